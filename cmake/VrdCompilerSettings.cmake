@@ -1,0 +1,49 @@
+# Compiler and linker settings shared by every target of the project.
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+# Everything is hidden unless marked VRD_API: an ELF library exports every
+# symbol otherwise, and plug-ins would interpose each other's copies.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+# Release without -g (CI speed), -O2 rather than CMake's -O3.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+
+# ccache with its cache outside the checkout; CCACHE_BASEDIR makes paths
+# relative so a fresh clone in another folder still hits the cache.
+find_program(VRD_CCACHE ccache)
+if(VRD_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;CCACHE_BASEDIR=${PROJECT_SOURCE_DIR};CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=time_macros;${VRD_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
+endif()
+
+# Flags for our own code only (third-party headers come in as SYSTEM includes).
+# -ffp-contract=off: g++ would otherwise fuse a*b+c into FMA on FMA targets,
+# and the geometry code relies on exact IEEE results. Never -ffast-math.
+set(VRD_WARNING_FLAGS -Wall -Wextra -Werror)
+set(VRD_CODE_FLAGS -ffp-contract=off -fno-strict-aliasing)
+
+set(VRD_SANITIZER_FLAGS "")
+if(VRD_SANITIZE STREQUAL "address")
+  set(VRD_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+elseif(VRD_SANITIZE STREQUAL "thread")
+  set(VRD_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT VRD_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "VRD_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+if(VRD_SANITIZER_FLAGS)
+  add_compile_options(${VRD_SANITIZER_FLAGS})
+  add_link_options(${VRD_SANITIZER_FLAGS})
+endif()
+
+# Applies the project's own flags to a target of ours.
+function(vrd_apply_code_flags target)
+  target_compile_options(${target} PRIVATE ${VRD_WARNING_FLAGS} ${VRD_CODE_FLAGS})
+endfunction()

@@ -1,0 +1,57 @@
+# Functions that create the project's targets, so that every component,
+# plug-in and test gets the same flags and layout.
+
+# vrd_add_core_component(<name> SOURCES ... [DEPENDS <targets>...] [NO_UNITY])
+#
+# One folder of the core (or of util) becomes an OBJECT library
+# vrd_core_<name>, linked into the core shared library and into the static
+# test variant. DEPENDS lists the other components and third-party targets it
+# may use; keep it honest, it documents the layering. A component is built as a
+# unity build unless NO_UNITY is given: file-local names must therefore be
+# unique within the folder.
+function(vrd_add_core_component name)
+  cmake_parse_arguments(ARG "NO_UNITY" "" "SOURCES;DEPENDS" ${ARGN})
+  set(target vrd_core_${name})
+  add_library(${target} OBJECT ${ARG_SOURCES})
+  vrd_apply_code_flags(${target})
+  target_compile_definitions(${target} PRIVATE VRD_BUILDING_CORE)
+  target_include_directories(${target}
+    PUBLIC "${PROJECT_SOURCE_DIR}/include"
+    PRIVATE "${PROJECT_SOURCE_DIR}")
+  if(ARG_DEPENDS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  endif()
+  if(NOT ARG_NO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VRD_CORE_COMPONENTS ${target})
+endfunction()
+
+# vrd_add_plugin(<name> SOURCES ... [LIBS ...])
+#
+# A plug-in: a MODULE library com.ostrell.vrd.<name>.so in the plug-in folder,
+# linked against the core, exporting exactly its four C entry points
+# (cmake/plugin.map), finding its own dependencies beside itself ($ORIGIN).
+function(vrd_add_plugin name)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  set(target vrd_plugin_${name})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY "${VRD_PLUGIN_OUTPUT_DIRECTORY}")
+  endif()
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME "com.ostrell.vrd.${name}"
+    LIBRARY_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIRECTORY}"
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN")
+  vrd_apply_code_flags(${target})
+  target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE vrd_core ${ARG_LIBS})
+  target_link_options(${target} PRIVATE
+    "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/plugin.map"
+    "LINKER:--no-undefined"
+    "LINKER:--exclude-libs,ALL")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/plugin.map")
+endfunction()
