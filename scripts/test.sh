@@ -42,6 +42,7 @@ bash scripts/install-deps.sh
 bash scripts/make-test-locales.sh build/locale
 
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+bash scripts/slowest-units.sh build
 run_ctest build
 
 # Suppressions: the one by-design leak (a factory replaced under its id).
