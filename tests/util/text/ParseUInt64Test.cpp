@@ -21,6 +21,15 @@ std::string show(const std::wstring& text, int base) {
   return out + "\" base " + std::to_string(base);
 }
 
+template <typename Exception> void expectThrow(const std::wstring& text, int base, const char* message) {
+  try {
+    (void)util::parseUInt64(text, base);
+    ADD_FAILURE() << "no exception for " << show(text, base);
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), message) << show(text, base);
+  }
+}
+
 } // namespace
 
 // Test numbers that parse, including the cases that answer 0 for leftovers.
@@ -70,26 +79,14 @@ TEST(ParseUInt64, Errors) {
   const std::pair<std::wstring, int> invalid[] = {{L"", 10},   {L"x", 10},   {L"-", 10},     {L" ", 10},
                                                   {L"+x", 10}, {L"8", 8},    {L"1", 1},      {L"1", 37},
                                                   {L"1", -1},  {L"- 1", 10}, {L"\uFF11", 10}};
-  for (const auto& [text, base] : invalid) {
-    try {
-      (void)util::parseUInt64(text, base);
-      ADD_FAILURE() << "no exception for " << show(text, base);
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), "invalid stoull argument") << show(text, base);
-    }
-  }
+  for (const auto& [text, base] : invalid)
+    expectThrow<std::invalid_argument>(text, base, "invalid stoull argument");
   const std::pair<std::wstring, int> outOfRange[] = {{L"10000000000000000", 16},
                                                      {L"18446744073709551616", 10},
                                                      {L"-18446744073709551616", 10},
                                                      {L"99999999999999999999x", 10}};
-  for (const auto& [text, base] : outOfRange) {
-    try {
-      (void)util::parseUInt64(text, base);
-      ADD_FAILURE() << "no exception for " << show(text, base);
-    } catch (const std::out_of_range& e) {
-      EXPECT_STREQ(e.what(), "stoull argument out of range") << show(text, base);
-    }
-  }
+  for (const auto& [text, base] : outOfRange)
+    expectThrow<std::out_of_range>(text, base, "stoull argument out of range");
 }
 
 // Test that random ASCII texts parse as the C library's wcstoull reads them.
