@@ -76,7 +76,7 @@ void expectValues() {
 
 } // namespace
 
-// Test numbers that parse, including the cases that answer 0 for leftovers.
+// Test that numbers parse by the wcstoull rules and leftovers give 0.
 TEST(ParseUInt64, Values) {
   expectValues();
 }
@@ -96,7 +96,7 @@ TEST(ParseUInt64, ValuesUnderGermanLocale) {
   EXPECT_EQ(util::parseUInt64(L"1.000", 10), 0u);
 }
 
-// Test the two exceptions and their texts.
+// Test that unparsable and overflowing texts throw with the runtime's texts.
 TEST(ParseUInt64, Errors) {
   const std::pair<std::wstring, int> invalid[] = {{L"", 10},   {L"x", 10},   {L"-", 10},     {L" ", 10},
                                                   {L"+x", 10}, {L"8", 8},    {L"1", 1},      {L"1", 37},

@@ -130,7 +130,7 @@ TEST(StringConversion, TruncationKeepsLowByte) {
   EXPECT_EQ(util::toNarrowByTruncation(L""), "");
 }
 
-// Test the hex-digit helpers, including a value above one byte.
+// Test that the hex helpers give upper-case digits and use only the low byte.
 TEST(StringConversion, HexDigits) {
   EXPECT_EQ(util::getHexDigits(), "0123456789ABCDEF");
   EXPECT_EQ(&util::getHexDigits(), &util::getHexDigits());
