@@ -10,8 +10,9 @@
 #include "vrd/FileLogHandler.h"
 #include "vrd/Log.h"
 
+#include "util/StringConversion.h"
+
 #include <boost/date_time/posix_time/posix_time_types.hpp>
-#include <boost/locale/encoding_utf.hpp>
 #include <boost/log/attributes/attribute_value_impl.hpp>
 #include <boost/log/attributes/value_extraction.hpp>
 #include <boost/log/core/core.hpp>
@@ -98,7 +99,7 @@ private:
 class LogHandlerConsoleBackend : public sinks::basic_formatted_sink_backend<wchar_t, sinks::synchronized_feeding> {
 public:
   void consume(const logging::record_view&, const string_type& line) {
-    std::string out = boost::locale::conv::utf_to_utf<char>(line, boost::locale::conv::skip);
+    std::string out = util::toOSNarrowFromUTF16(line);
     if (out.empty() || out.back() != '\n')
       out.push_back('\n');
     std::clog.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -305,8 +306,7 @@ void addLogHandler(vrd::LogHandler* handler) {
     kind = &reg.mConsole;
   } else if (auto* fileHandler = dynamic_cast<vrd::FileLogHandler*>(handler)) {
     const wchar_t* path = fileHandler->getPath();
-    std::string pattern =
-        boost::locale::conv::utf_to_utf<char>(std::wstring(path ? path : L""), boost::locale::conv::skip);
+    std::string pattern = util::toOSNarrowFromUTF16(path != nullptr ? path : L"");
     if (pattern.empty())
       pattern = "%5N.log";
     // Without open_mode and auto_flush, Boost 1.74 never creates the file.
@@ -318,7 +318,7 @@ void addLogHandler(vrd::LogHandler* handler) {
     // The back end gets UTF-8 bytes of our own conversion: no named locale.
     sink->set_formatter(
         [format = LineFormat(true, true)](const logging::record_view& rec, logging::formatting_ostream& strm) {
-          strm << boost::locale::conv::utf_to_utf<char>(format(rec), boost::locale::conv::skip);
+          strm << util::toOSNarrowFromUTF16(format(rec));
         });
     entry.sink = sink;
     entry.drain = drainOnly(sink);
