@@ -160,9 +160,11 @@ public:
 
 } // namespace
 
+// Never destroyed, like the logger: a record may still arrive while the
+// process's static objects go away.
 static Registry& registry() {
-  static Registry theRegistry;
-  return theRegistry;
+  static Registry* theRegistry = new Registry();
+  return *theRegistry;
 }
 
 static void appendDigits(std::wstring& out, int64_t value, int width) {
