@@ -1,0 +1,97 @@
+//===- core/attributes/BuiltinMaterialAttributesBuilder.cpp - Setters -----===//
+#include "vrdx/BuiltinMaterialAttributesBuilder.h"
+
+#include "core/attributes/BuiltinDispatch.h"
+#include "core/attributes/BuiltinKeyTables.h"
+
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace vrdx {
+
+using builtin_dispatch::BuiltinTableId;
+
+#define VRD_MATERIAL_SETTER_KEY(id) (VRD_BUILTIN_KEY(material_##id) + builtin_keys_detail::materialPrefixLength)
+
+// Nested in the interface, so that it may name the protected setters.
+struct BuiltinMaterialAttributesBuilder::Tables {
+  using Self = BuiltinMaterialAttributesBuilder;
+  using FloatSetter = void (Self::*)(double);
+  using StringSetter = void (Self::*)(const std::wstring&);
+
+  static const std::unordered_map<std::wstring, FloatSetter>& floats() {
+    static const std::unordered_map<std::wstring, FloatSetter> table = [] {
+      builtin_dispatch::countTableBuild(BuiltinTableId::MaterialFloatSetters);
+      std::unordered_map<std::wstring, FloatSetter> t;
+#define VRD_INSERT(id) t.emplace(VRD_MATERIAL_SETTER_KEY(id), &Self::id);
+      VRDX_BUILTIN_MATERIAL_FLOAT_KEYS(VRD_INSERT)
+#undef VRD_INSERT
+      return t;
+    }();
+    return table;
+  }
+
+  // A null setter marks a texture key: its text is set only with its texture.
+  static const std::unordered_map<std::wstring, StringSetter>& strings() {
+    static const std::unordered_map<std::wstring, StringSetter> table = [] {
+      builtin_dispatch::countTableBuild(BuiltinTableId::MaterialStringSetters);
+      std::unordered_map<std::wstring, StringSetter> t;
+#define VRD_INSERT(id) t.emplace(VRD_MATERIAL_SETTER_KEY(id), &Self::id);
+#define VRD_RESERVE(id) t.emplace(VRD_MATERIAL_SETTER_KEY(id), nullptr);
+#define VRD_SKIP(id)
+      VRDX_BUILTIN_MATERIAL_STRING_KEYS(VRD_RESERVE, VRD_INSERT, VRD_SKIP)
+#undef VRD_SKIP
+#undef VRD_RESERVE
+#undef VRD_INSERT
+      return t;
+    }();
+    return table;
+  }
+};
+
+BuiltinMaterialAttributesBuilder::~BuiltinMaterialAttributesBuilder() = default;
+
+bool BuiltinMaterialAttributesBuilder::setBuiltinBool(const std::wstring& key, bool value) {
+#define VRD_SET_IF_KEY(id)                                                                                             \
+  if (key == VRD_MATERIAL_SETTER_KEY(id)) {                                                                            \
+    id(value);                                                                                                         \
+    return true;                                                                                                       \
+  }
+  VRDX_BUILTIN_MATERIAL_BOOL_KEYS(VRD_SET_IF_KEY)
+#undef VRD_SET_IF_KEY
+  return false;
+}
+
+bool BuiltinMaterialAttributesBuilder::setBuiltinFloat(const std::wstring& key, double value) {
+  const auto& table = Tables::floats();
+  const auto it = table.find(key);
+  if (it == table.end())
+    return false;
+  (this->*(it->second))(value);
+  return true;
+}
+
+// Exception texts carry the low 8 bits of each character of the key.
+static std::string reservedKeyMessage(const std::wstring& key) {
+  std::string message = "Key ";
+  for (const wchar_t c : key)
+    message += static_cast<char>(static_cast<unsigned char>(c & 0xFF));
+  message += " reserved.";
+  return message;
+}
+
+bool BuiltinMaterialAttributesBuilder::setBuiltinString(const std::wstring& key, const std::wstring& value) {
+  const auto& table = Tables::strings();
+  const auto it = table.find(key);
+  if (it == table.end())
+    return false;
+  if (it->second == nullptr)
+    throw std::domain_error(reservedKeyMessage(key));
+  (this->*(it->second))(value);
+  return true;
+}
+
+#undef VRD_MATERIAL_SETTER_KEY
+
+} // namespace vrdx
