@@ -43,6 +43,15 @@ unsigned tableBuildCount(BuiltinTableId id);
 /// life of the library.
 const std::wstring& emptyString();
 
+/// Builds one process-wide table: counts the build, then lets \p fill insert
+/// the entries into an empty \p Table.
+template <class Table, class Fill> Table buildTable(BuiltinTableId id, Fill fill) {
+  countTableBuild(id);
+  Table table;
+  fill(table);
+  return table;
+}
+
 template <class Result, class Owner> using GetterTable = std::unordered_map<std::wstring, Result (Owner::*)() const>;
 
 template <class T> struct NonDeduced { using type = T; };

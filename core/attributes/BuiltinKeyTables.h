@@ -69,6 +69,11 @@ inline constexpr std::size_t materialPrefixLength = sizeof("material.") - 1;
 /// The full key of identifier \p id, as a const wchar_t*.
 #define VRD_BUILTIN_KEY(id) (::vrdx::builtin_keys_detail::keyTexts.id.text)
 
+/// A material's key for material identifier \p id: the material table's key
+/// without "material." (L"ambient.b" for ambient_b).
+#define VRD_BUILTIN_MATERIAL_KEY(id)                                                                                   \
+  (VRD_BUILTIN_KEY(material_##id) + ::vrdx::builtin_keys_detail::materialPrefixLength)
+
 #define VRD_BUILTIN_STRING_ENTRY(id) {VRD_BUILTIN_KEY(id), ::vrdx::BuiltinKeyType::String},
 #define VRD_BUILTIN_FLOAT_ENTRY(id) {VRD_BUILTIN_KEY(id), ::vrdx::BuiltinKeyType::Float},
 #define VRD_BUILTIN_BOOL_ENTRY(id) {VRD_BUILTIN_KEY(id), ::vrdx::BuiltinKeyType::Bool},

@@ -12,49 +12,40 @@ namespace vrdx {
 
 using builtin_dispatch::BuiltinTableId;
 
-#define VRD_MATERIAL_SETTER_KEY(id) (VRD_BUILTIN_KEY(material_##id) + builtin_keys_detail::materialPrefixLength)
-
 // Nested in the interface, so that it may name the protected setters.
 struct BuiltinMaterialAttributesBuilder::Tables {
   using Self = BuiltinMaterialAttributesBuilder;
   using FloatSetter = void (Self::*)(double);
   using StringSetter = void (Self::*)(const std::wstring&);
 
+#define VRD_INSERT(id) table.emplace(VRD_BUILTIN_MATERIAL_KEY(id), &Self::id);
+#define VRD_RESERVE(id) table.emplace(VRD_BUILTIN_MATERIAL_KEY(id), nullptr);
+#define VRD_SKIP(id)
+
   static const std::unordered_map<std::wstring, FloatSetter>& floats() {
-    static const std::unordered_map<std::wstring, FloatSetter> table = [] {
-      builtin_dispatch::countTableBuild(BuiltinTableId::MaterialFloatSetters);
-      std::unordered_map<std::wstring, FloatSetter> t;
-#define VRD_INSERT(id) t.emplace(VRD_MATERIAL_SETTER_KEY(id), &Self::id);
-      VRDX_BUILTIN_MATERIAL_FLOAT_KEYS(VRD_INSERT)
-#undef VRD_INSERT
-      return t;
-    }();
+    static const auto table = builtin_dispatch::buildTable<std::unordered_map<std::wstring, FloatSetter>>(
+        BuiltinTableId::MaterialFloatSetters, [](auto& table) { VRDX_BUILTIN_MATERIAL_FLOAT_KEYS(VRD_INSERT) });
     return table;
   }
 
   // A null setter marks a texture key: its text is set only with its texture.
   static const std::unordered_map<std::wstring, StringSetter>& strings() {
-    static const std::unordered_map<std::wstring, StringSetter> table = [] {
-      builtin_dispatch::countTableBuild(BuiltinTableId::MaterialStringSetters);
-      std::unordered_map<std::wstring, StringSetter> t;
-#define VRD_INSERT(id) t.emplace(VRD_MATERIAL_SETTER_KEY(id), &Self::id);
-#define VRD_RESERVE(id) t.emplace(VRD_MATERIAL_SETTER_KEY(id), nullptr);
-#define VRD_SKIP(id)
-      VRDX_BUILTIN_MATERIAL_STRING_KEYS(VRD_RESERVE, VRD_INSERT, VRD_SKIP)
+    static const auto table = builtin_dispatch::buildTable<std::unordered_map<std::wstring, StringSetter>>(
+        BuiltinTableId::MaterialStringSetters,
+        [](auto& table) { VRDX_BUILTIN_MATERIAL_STRING_KEYS(VRD_RESERVE, VRD_INSERT, VRD_SKIP) });
+    return table;
+  }
+
 #undef VRD_SKIP
 #undef VRD_RESERVE
 #undef VRD_INSERT
-      return t;
-    }();
-    return table;
-  }
 };
 
 BuiltinMaterialAttributesBuilder::~BuiltinMaterialAttributesBuilder() = default;
 
 bool BuiltinMaterialAttributesBuilder::setBuiltinBool(const std::wstring& key, bool value) {
 #define VRD_SET_IF_KEY(id)                                                                                             \
-  if (key == VRD_MATERIAL_SETTER_KEY(id)) {                                                                            \
+  if (key == VRD_BUILTIN_MATERIAL_KEY(id)) {                                                                           \
     id(value);                                                                                                         \
     return true;                                                                                                       \
   }
@@ -91,7 +82,5 @@ bool BuiltinMaterialAttributesBuilder::setBuiltinString(const std::wstring& key,
   (this->*(it->second))(value);
   return true;
 }
-
-#undef VRD_MATERIAL_SETTER_KEY
 
 } // namespace vrdx

@@ -13,60 +13,51 @@ using builtin_dispatch::GetterTable;
 struct BuiltinShapeAttributes::Tables {
   using Self = BuiltinShapeAttributes;
 
-#define VRD_INSERT(id) t.emplace(VRD_BUILTIN_KEY(id), &Self::id);
+#define VRD_INSERT(id) table.emplace(VRD_BUILTIN_KEY(id), &Self::id);
 #define VRD_INSERT_MATERIAL(id) VRD_INSERT(material_##id)
+#define VRD_APPEND(id) table.emplace_back(VRD_BUILTIN_KEY(id));
+#define VRD_APPEND_MATERIAL(id) VRD_APPEND(material_##id)
 
   static const GetterTable<bool, Self>& bools() {
-    static const GetterTable<bool, Self> table = [] {
-      builtin_dispatch::countTableBuild(BuiltinTableId::ShapeBool);
-      GetterTable<bool, Self> t;
-      VRDX_BUILTIN_SHAPE_GETTER_BOOL_KEYS(VRD_INSERT, VRD_INSERT_MATERIAL)
-      return t;
-    }();
+    static const auto table =
+        builtin_dispatch::buildTable<GetterTable<bool, Self>>(BuiltinTableId::ShapeBool, [](auto& table) {
+          VRDX_BUILTIN_SHAPE_GETTER_BOOL_KEYS(VRD_INSERT, VRD_INSERT_MATERIAL)
+        });
     return table;
   }
 
   static const GetterTable<double, Self>& floats() {
-    static const GetterTable<double, Self> table = [] {
-      builtin_dispatch::countTableBuild(BuiltinTableId::ShapeFloat);
-      GetterTable<double, Self> t;
-      VRDX_BUILTIN_SHAPE_GETTER_FLOAT_KEYS(VRD_INSERT, VRD_INSERT_MATERIAL)
-      return t;
-    }();
+    static const auto table =
+        builtin_dispatch::buildTable<GetterTable<double, Self>>(BuiltinTableId::ShapeFloat, [](auto& table) {
+          VRDX_BUILTIN_SHAPE_GETTER_FLOAT_KEYS(VRD_INSERT, VRD_INSERT_MATERIAL)
+        });
     return table;
   }
 
   static const GetterTable<const std::wstring&, Self>& strings() {
-    static const GetterTable<const std::wstring&, Self> table = [] {
-      builtin_dispatch::countTableBuild(BuiltinTableId::ShapeString);
-      GetterTable<const std::wstring&, Self> t;
-      VRDX_BUILTIN_SHAPE_GETTER_STRING_KEYS(VRD_INSERT, VRD_INSERT_MATERIAL)
-      return t;
-    }();
+    static const auto table = builtin_dispatch::buildTable<GetterTable<const std::wstring&, Self>>(
+        BuiltinTableId::ShapeString,
+        [](auto& table) { VRDX_BUILTIN_SHAPE_GETTER_STRING_KEYS(VRD_INSERT, VRD_INSERT_MATERIAL) });
     return table;
   }
-
-#undef VRD_INSERT_MATERIAL
-#undef VRD_INSERT
 
   // Bool keys, then float keys, then string keys; within a group in getter
   // order, so that listings are the same in every run.
   static const std::vector<std::wstring>& keyList() {
-    static const std::vector<std::wstring> keys = [] {
-      builtin_dispatch::countTableBuild(BuiltinTableId::ShapeKeyList);
-      std::vector<std::wstring> k;
-      k.reserve(bools().size() + floats().size() + strings().size());
-#define VRD_APPEND(id) k.emplace_back(VRD_BUILTIN_KEY(id));
-#define VRD_APPEND_MATERIAL(id) VRD_APPEND(material_##id)
-      VRDX_BUILTIN_SHAPE_GETTER_BOOL_KEYS(VRD_APPEND, VRD_APPEND_MATERIAL)
-      VRDX_BUILTIN_SHAPE_GETTER_FLOAT_KEYS(VRD_APPEND, VRD_APPEND_MATERIAL)
-      VRDX_BUILTIN_SHAPE_GETTER_STRING_KEYS(VRD_APPEND, VRD_APPEND_MATERIAL)
-#undef VRD_APPEND_MATERIAL
-#undef VRD_APPEND
-      return k;
-    }();
+    static const auto keys =
+        builtin_dispatch::buildTable<std::vector<std::wstring>>(BuiltinTableId::ShapeKeyList, [](auto& table) {
+          table.reserve(bools().size() + floats().size() + strings().size());
+          VRDX_BUILTIN_SHAPE_GETTER_BOOL_KEYS(VRD_APPEND, VRD_APPEND_MATERIAL)
+          VRDX_BUILTIN_SHAPE_GETTER_FLOAT_KEYS(VRD_APPEND, VRD_APPEND_MATERIAL)
+          VRDX_BUILTIN_SHAPE_GETTER_STRING_KEYS(VRD_APPEND, VRD_APPEND_MATERIAL)
+        });
     return keys;
   }
+
+#undef VRD_APPEND_MATERIAL
+#undef VRD_APPEND
+#undef VRD_INSERT_MATERIAL
+#undef VRD_INSERT
 };
 
 BuiltinShapeAttributes::~BuiltinShapeAttributes() = default;

@@ -42,27 +42,23 @@ bool readsAreComplete(const FakeMaterial& material, const FakeShape& shape, int 
   keys.clear();
   shape.fillBuiltinKeys(keys);
   complete &= keys.size() == 115;
+  // Every key of the list is found by the typed read.
+  const auto allFound = [](const std::vector<std::string>& list, const auto& read) {
+    bool all = true;
+    for (const auto& key : list) {
+      bool found = false;
+      read(widen(key), found);
+      all &= found;
+    }
+    return all;
+  };
+  using Key = const std::wstring&;
+  complete &= allFound(materialKeysOfCode(1), [&](Key k, bool& f) { material.getBuiltinFloat(k, f); });
+  complete &= allFound(materialKeysOfCode(0), [&](Key k, bool& f) { material.getBuiltinString(k, f); });
+  complete &= allFound(shapeKeysOfCode(2), [&](Key k, bool& f) { shape.getBuiltinBool(k, f); });
+  complete &= allFound(shapeKeysOfCode(1), [&](Key k, bool& f) { shape.getBuiltinFloat(k, f); });
+  complete &= allFound(shapeKeysOfCode(0), [&](Key k, bool& f) { shape.getBuiltinString(k, f); });
   bool found = false;
-  for (const auto& key : materialKeysOfCode(1)) {
-    material.getBuiltinFloat(widen(key), found);
-    complete &= found;
-  }
-  for (const auto& key : materialKeysOfCode(0)) {
-    material.getBuiltinString(widen(key), found);
-    complete &= found;
-  }
-  for (const auto& key : shapeKeysOfCode(1)) {
-    shape.getBuiltinFloat(widen(key), found);
-    complete &= found;
-  }
-  for (const auto& key : shapeKeysOfCode(0)) {
-    shape.getBuiltinString(widen(key), found);
-    complete &= found;
-  }
-  for (const auto& key : shapeKeysOfCode(2)) {
-    shape.getBuiltinBool(widen(key), found);
-    complete &= found;
-  }
   material.getBuiltinBool(L"doubleSided", found);
   return complete && found;
 }
