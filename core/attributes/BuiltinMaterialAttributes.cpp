@@ -9,8 +9,9 @@ namespace vrdx {
 using builtin_dispatch::BuiltinTableId;
 using builtin_dispatch::GetterTable;
 
-// Nested in the interface, so that it may name the protected getters.
-struct BuiltinMaterialAttributes::Tables {
+// Nested in the interface, so that it may name the protected getters; hidden,
+// as nothing outside the core uses it.
+struct __attribute__((visibility("hidden"))) BuiltinMaterialAttributes::Tables {
   using Self = BuiltinMaterialAttributes;
 
 #define VRD_INSERT(id) table.emplace(VRD_BUILTIN_MATERIAL_KEY(id), &Self::id);

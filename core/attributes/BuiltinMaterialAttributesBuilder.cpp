@@ -12,8 +12,9 @@ namespace vrdx {
 
 using builtin_dispatch::BuiltinTableId;
 
-// Nested in the interface, so that it may name the protected setters.
-struct BuiltinMaterialAttributesBuilder::Tables {
+// Nested in the interface, so that it may name the protected setters; hidden,
+// as nothing outside the core uses it.
+struct __attribute__((visibility("hidden"))) BuiltinMaterialAttributesBuilder::Tables {
   using Self = BuiltinMaterialAttributesBuilder;
   using FloatSetter = void (Self::*)(double);
   using StringSetter = void (Self::*)(const std::wstring&);
