@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -269,6 +270,19 @@ public:
     }
     throw std::logic_error("no symbol " + name);
   }
+  /// The largest name offset of a defined default-visible global function.
+  std::size_t lastFunctionNameOffset() const {
+    Elf64_Shdr symbols = section(dynsymIndex());
+    std::size_t last = 0;
+    for (std::size_t offset = symbols.sh_offset; offset < symbols.sh_offset + symbols.sh_size;
+         offset += sizeof(Elf64_Sym)) {
+      Elf64_Sym symbol = get<Elf64_Sym>(offset);
+      if (symbol.st_shndx != SHN_UNDEF && ELF64_ST_TYPE(symbol.st_info) == STT_FUNC &&
+          ELF64_ST_BIND(symbol.st_info) != STB_LOCAL && ELF64_ST_VISIBILITY(symbol.st_other) == STV_DEFAULT)
+        last = std::max<std::size_t>(last, symbol.st_name);
+    }
+    return last;
+  }
   template <typename T> T get(std::size_t offset) const {
     T value;
     std::memcpy(&value, mBytes.data() + offset, sizeof(T));
@@ -359,10 +373,10 @@ TEST_F(SharedLibraryTest, ProbeRefusesMalformedFiles) {
        "invalid dynamic symbol table"},
       {"unterminated name",
        [](ElfImage& image) {
-         Elf64_Sym symbol = image.get<Elf64_Sym>(image.symbolOffset("vrdTestAnswer"));
+         // Cut the names inside the exported function name that comes last.
          std::size_t strtab = image.section(image.dynsymIndex()).sh_link;
          Elf64_Shdr strings = image.section(strtab);
-         strings.sh_size = symbol.st_name + 3;
+         strings.sh_size = image.lastFunctionNameOffset() + 3;
          image.setSection(strtab, strings);
        },
        "invalid dynamic symbol table"},
