@@ -1,9 +1,8 @@
 //===- util/system/SharedLibrary.cpp - Loading and probing shared libraries ===//
 #include "util/system/SharedLibrary.h"
 
+#include "util/StringConversion.h"
 #include "util/system/ElfProbe.h"
-
-#include <boost/locale/encoding_utf.hpp>
 
 #include <cerrno>
 #include <climits>
@@ -33,15 +32,6 @@ private:
   std::string mPath;
   ExportedFunctions mFunctions;
 };
-
-// Paths are UTF-8 on this platform whatever the locale says.
-static std::string toNarrowPath(const std::wstring& path) {
-  return boost::locale::conv::utf_to_utf<char>(path.c_str(), boost::locale::conv::skip);
-}
-
-static std::wstring fromNarrowPath(const char* path) {
-  return boost::locale::conv::utf_to_utf<wchar_t>(path, boost::locale::conv::skip);
-}
 
 // The loader's text cut to 255 bytes, never inside a UTF-8 sequence.
 static std::string systemMessage(const char* text) {
@@ -76,7 +66,7 @@ static LoadedLibrary* openLibrary(const std::string& path, int mode) {
 }
 
 ModuleHandle loadLibrary(const std::wstring& path, int mode) {
-  const std::string narrow = toNarrowPath(path);
+  const std::string narrow = toOSNarrowFromUTF16(path);
   try {
     return openLibrary(narrow, mode);
   } catch (const std::runtime_error& e) {
@@ -127,7 +117,7 @@ void getCoreModulePath(std::wstring& path) {
   if (::realpath(info.dli_fname, resolved) == nullptr)
     throw std::runtime_error("error while trying to get current module path': " +
                              systemMessage(errnoText(errno).c_str()));
-  path = fromNarrowPath(resolved);
+  path = toUTF16FromOSNarrow(resolved);
 }
 
 std::wstring getCoreModulePath() {
