@@ -114,9 +114,10 @@ void getCoreModulePath(std::wstring& path) {
   if (::dladdr(reinterpret_cast<void*>(self), &info) == 0 || info.dli_fname == nullptr)
     throw std::runtime_error("error while trying to get current module handle': " + systemMessage(::dlerror()));
   char resolved[PATH_MAX];
-  if (::realpath(info.dli_fname, resolved) == nullptr)
-    throw std::runtime_error("error while trying to get current module path': " +
-                             systemMessage(errnoText(errno).c_str()));
+  if (::realpath(info.dli_fname, resolved) == nullptr) {
+    const std::string reason = errnoText(errno);
+    throw std::runtime_error("error while trying to get current module path': " + systemMessage(reason.c_str()));
+  }
   path = toUTF16FromOSNarrow(resolved);
 }
 
