@@ -1,4 +1,4 @@
-//===- tests/abi/CrossLibraryExceptionTest.cpp - Exceptions across libraries ===//
+//===- tests/abi/CrossLibraryExceptionTest.cpp - Exceptions both ways -----===//
 #include "util/RuntimeErrorST.h"
 #include "vrdx/StatusException.h"
 

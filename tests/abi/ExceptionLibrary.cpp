@@ -1,4 +1,4 @@
-//===- tests/abi/ExceptionLibrary.cpp - Throws and catches the core's types ===//
+//===- tests/abi/ExceptionLibrary.cpp - Throws and catches ----------------===//
 //
 // Built like a plug-in against the shared core and opened with dlopen, so the
 // core's exception types cross a real library boundary in both directions.

@@ -1,4 +1,4 @@
-//===- util/system/SharedLibrary.cpp - Loading and probing shared libraries ===//
+//===- util/system/SharedLibrary.cpp - Loading and probing libraries ------===//
 #include "util/system/SharedLibrary.h"
 
 #include "util/StringConversion.h"

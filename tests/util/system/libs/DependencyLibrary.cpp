@@ -1,4 +1,4 @@
-//===- tests/util/system/libs/DependencyLibrary.cpp - A plug-in's dependency ===//
+//===- tests/util/system/libs/DependencyLibrary.cpp - A dependency --------===//
 //
 // Appends "dependency" to the file named by VRD_TEST_MARKER_FILE when loaded.
 //

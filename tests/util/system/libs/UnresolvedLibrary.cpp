@@ -1,4 +1,4 @@
-//===- tests/util/system/libs/UnresolvedLibrary.cpp - Needs a missing symbol ===//
+//===- tests/util/system/libs/UnresolvedLibrary.cpp - Lacks a symbol ------===//
 //
 // Linked without a definition of vrdTestMissingSymbol: its exports are fine,
 // but a real load with immediate binding fails.

@@ -1,4 +1,4 @@
-//===- tests/util/system/libs/UsesDependencyLibrary.cpp - Needs a library ===//
+//===- tests/util/system/libs/UsesDependencyLibrary.cpp - Uses a library --===//
 //
 // Calls into libvrd_test_dependency.so, which sits in the same folder.
 //
