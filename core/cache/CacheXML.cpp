@@ -3,22 +3,122 @@
 
 #include "core/cache/ContentTypeCache.h"
 #include "core/cache/PersistentCache.h"
+#include "core/xml/XMLWriter.h"
 
-#include <stdexcept>
+#include <charconv>
+#include <locale>
+#include <sstream>
+#include <string_view>
 
 namespace vrd {
+
+static void writeCacheText(std::ostream& os, std::string_view text) {
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// "\n\t<name>value</name>", the value in decimal.
+template <typename T> static void writeNumberElement(std::ostream& os, const char* name, T value) {
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), value);
+  writeCacheText(os, "\n\t<");
+  writeCacheText(os, name);
+  writeCacheText(os, ">");
+  writeCacheText(os, std::string_view(digits, static_cast<size_t>(end.ptr - digits)));
+  writeCacheText(os, "</");
+  writeCacheText(os, name);
+  writeCacheText(os, ">");
+}
+
+static void writeKeyTable(std::ostream& os, const cache::KeyTable& keys) {
+  writeCacheText(os, "\n<Key2IDMap>");
+  for (const auto& k : keys) {
+    writeCacheText(os, "\n\t<Key2IDEntry>");
+    writeXMLElement(os, "key", k.first);
+    writeNumberElement(os, "id", k.second);
+    writeCacheText(os, "\n\t</Key2IDEntry>");
+  }
+  writeCacheText(os, "\n\t</Key2IDMap>");
+}
+
+void DefaultCache::PersistentCache::PersistentEntry::toXML(std::ostream& os) const {
+  writeXMLPointerElement(os, "ptr", mData.get());
+  writeNumberElement(os, "size", mSize);
+  writeNumberElement(os, "lockCount", mLockCount);
+  writeNumberElement(os, "refCount", mRefCount);
+}
+
+void DefaultCache::PersistentCacheNR::PersistentEntryNR::toXML(std::ostream& os) const {
+  PersistentEntry::toXML(os);
+  writeXMLPointerElement(os, "hash", reinterpret_cast<const void*>(static_cast<uintptr_t>(mHash)));
+}
+
+void DefaultCache::PersistentCache::toXML(std::ostream& os) const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  writeCacheText(os, "\n<PersistentBlobCache>");
+  writeNumberElement(os, "PersistentBlobType", mType);
+  writeKeyTable(os, mKeys);
+  writeCacheText(os, "\n<ID2PersistentMap>");
+  for (const auto& e : mEntries) {
+    writeCacheText(os, "\n\t<PersistentEntry>");
+    writeNumberElement(os, "id", e.first);
+    e.second->toXML(os);
+    writeCacheText(os, "\n\t</PersistentEntry>");
+  }
+  writeCacheText(os, "\n\t</ID2PersistentMap>");
+  writeCacheText(os, "\n</PersistentBlobCache>");
+}
+
+void DefaultCache::ContentTypeCache::TransientEntry::toXML(std::ostream& os) const {
+  writeXMLPointerElement(os, "ptr", mBlob);
+  writeNumberElement(os, "RefCount", mRefCount);
+}
+
+void DefaultCache::ContentTypeNR::TransientEntryNR::toXML(std::ostream& os) const {
+  TransientEntry::toXML(os);
+  if (mPersistentIds.empty())
+    return;
+  const std::vector<int64_t> ids(mPersistentIds.begin(), mPersistentIds.end());
+  writeXMLAttributePersistentIds(os, ids.data(), ids.size());
+}
+
+void DefaultCache::ContentTypeCache::toXML(std::ostream& os, uint32_t type) const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (mKeys.empty())
+    return;
+  writeCacheText(os, "\n<ContentTypeCache>");
+  writeNumberElement(os, "ContentType", type);
+  writeCacheText(os, "\n<TransientBlobCache>");
+  writeKeyTable(os, mKeys);
+  writeCacheText(os, "\n<ID2TransientMap>");
+  for (const auto& e : mEntries) {
+    writeCacheText(os, "\n\t<TransientEntry>");
+    writeNumberElement(os, "id", e.first);
+    e.second->toXML(os);
+    writeCacheText(os, "\n\t</TransientEntry>");
+  }
+  writeCacheText(os, "\n\t</ID2TransientMap>");
+  // Store mutexes under the sub-cache's: the permitted order.
+  for (const auto& store : mPersistentCaches)
+    store->toXML(os);
+  writeCacheText(os, "\n</TransientBlobCache>");
+  writeCacheText(os, "\n</ContentTypeCache>");
+}
+
+std::string DefaultCache::xmlText() const {
+  std::ostringstream os;
+  os.imbue(std::locale::classic());
+  writeCacheText(os, "<DefaultCache>");
+  writeNumberElement(os, "nonRedundand", mNonRedundant ? 1 : 0);
+  for (uint32_t type = 0; type < CONTENT_TYPE_COUNT; ++type)
+    mSubCaches[type]->toXML(os, type);
+  writeCacheText(os, "\n</DefaultCache>");
+  return os.str();
+}
 
 char* DefaultCache::toXML(char* result, size_t*, Status* stat) const {
   if (stat != nullptr)
     *stat = STATUS_UNSPECIFIED_ERROR;
   return result;
 }
-
-void DefaultCache::ContentTypeCache::toXML(std::ostream&) const {}
-void DefaultCache::ContentTypeCache::TransientEntry::toXML(std::ostream&) const {}
-void DefaultCache::ContentTypeNR::TransientEntryNR::toXML(std::ostream&) const {}
-void DefaultCache::PersistentCache::toXML(std::ostream&) const {}
-void DefaultCache::PersistentCache::PersistentEntry::toXML(std::ostream&) const {}
-void DefaultCache::PersistentCacheNR::PersistentEntryNR::toXML(std::ostream&) const {}
 
 } // namespace vrd

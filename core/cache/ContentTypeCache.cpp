@@ -119,11 +119,6 @@ void DefaultCache::ContentTypeCache::flushEntry(const wchar_t* key) {
     flushKeyLocked(k);
 }
 
-bool DefaultCache::ContentTypeCache::empty() const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  return mKeys.empty();
-}
-
 DefaultCache::ContentTypeNR::~ContentTypeNR() = default;
 
 size_t DefaultCache::ContentTypeNR::IdsHash::operator()(const std::vector<uint64_t>& ids) const noexcept {

@@ -65,9 +65,9 @@ public:
   /// The store of \p type, or null.
   PersistentCache* persistentCache(uint32_t type) const;
 
-  void toXML(std::ostream& os) const;
-  /// Whether no key is filed.
-  bool empty() const;
+  /// Writes the "ContentTypeCache" element of \p type, or nothing when no
+  /// key is filed.
+  void toXML(std::ostream& os, uint32_t type) const;
 
 protected:
   using EntryTable = std::unordered_map<uint64_t, std::unique_ptr<TransientEntry>>;

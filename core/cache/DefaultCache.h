@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace vrd {
 
@@ -39,7 +40,11 @@ public:
   DefaultCache(const DefaultCache&) = delete;
   DefaultCache& operator=(const DefaultCache&) = delete;
 
+  /// The XML description under the string-buffer rule (status 26 when
+  /// \p result is too short); each sub-cache is read under its mutex.
   char* toXML(char* result, size_t* resultSize, Status* stat = nullptr) const override;
+  /// The text that toXML delivers.
+  std::string xmlText() const;
 
   const void* insertAndGetTransientBlob(ContentType type, const wchar_t* key, const void* blob) override;
   const void* getTransientBlob(ContentType type, const wchar_t* key) override;
