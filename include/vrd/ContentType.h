@@ -1,4 +1,4 @@
-//===- vrd/ContentType.h - Kinds of decoded content -----------------------===//
+//===- vrd/ContentType.h - Kinds of content -------------------------------===//
 #ifndef VRD_CONTENTTYPE_H
 #define VRD_CONTENTTYPE_H
 
@@ -6,14 +6,16 @@
 
 namespace vrd {
 
-/// The kinds of content that decoders produce and caches keep, by number.
+/// The kind of a piece of content: what a decoder produces, what an encoder
+/// consumes, what an output or a cache section holds. The numbers are fixed;
+/// the cache indexes its sections by them.
 enum ContentType : int32_t {
   CT_UNDEFINED = 0,
   CT_GEOMETRY = 1,
   CT_MATERIAL = 2,
   CT_TEXTURE = 3,
   CT_SHADER = 4,
-  CT_SRB = 5,
+  CT_SRB = 5, ///< a compiled rule file
   CT_INITIALSHAPE = 6,
   CT_SRLERROR = 7,
   CT_SRLPRINT = 8,
@@ -22,7 +24,7 @@ enum ContentType : int32_t {
   CT_SHAPETREE = 11,
   CT_STRING = 12,
   CT_TABLE = 13,
-  CT_COUNT = 14
+  CT_COUNT = 14 ///< the number of kinds; not a kind
 };
 
 } // namespace vrd

@@ -1,6 +1,8 @@
 //===- ParseUInt64Test.cpp - The wcstoull-compatible parser ---------------===//
 #include "util/StringConversion.h"
 
+#include "support/TestLocales.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -30,10 +32,8 @@ template <typename Exception> void expectThrow(const std::wstring& text, int bas
   }
 }
 
-} // namespace
-
-// Test numbers that parse, including the cases that answer 0 for leftovers.
-TEST(ParseUInt64, Values) {
+// Numbers that parse, including the cases that answer 0 for leftovers.
+void expectValues() {
   struct Case {
     std::wstring text;
     int base;
@@ -74,7 +74,29 @@ TEST(ParseUInt64, Values) {
   }
 }
 
-// Test the two exceptions and their texts.
+} // namespace
+
+// Test that numbers parse by the wcstoull rules and leftovers give 0.
+TEST(ParseUInt64, Values) {
+  expectValues();
+}
+
+// Test that a global locale with grouping and decimal comma changes nothing.
+TEST(ParseUInt64, ValuesUnderGroupingLocale) {
+  vrdtest::ScopedGlobalLocale scoped(vrdtest::makeGroupingLocale());
+  expectValues();
+  EXPECT_EQ(util::parseUInt64(L"1.000", 10), 0u);
+}
+
+// Test that the German locale (also the C library's) changes nothing.
+TEST(ParseUInt64, ValuesUnderGermanLocale) {
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  vrdtest::ScopedGlobalLocale scoped(*german);
+  expectValues();
+  EXPECT_EQ(util::parseUInt64(L"1.000", 10), 0u);
+}
+
+// Test that unparsable and overflowing texts throw with the runtime's texts.
 TEST(ParseUInt64, Errors) {
   const std::pair<std::wstring, int> invalid[] = {{L"", 10},   {L"x", 10},   {L"-", 10},     {L" ", 10},
                                                   {L"+x", 10}, {L"8", 8},    {L"1", 1},      {L"1", 37},
