@@ -3,6 +3,8 @@
 
 #include "core/cache/ContentTypeCache.h"
 #include "core/cache/PersistentCache.h"
+#include "core/runtime/ErrorFrame.h"
+#include "core/runtime/StringBuffer.h"
 #include "core/xml/XMLWriter.h"
 
 #include <charconv>
@@ -115,10 +117,13 @@ std::string DefaultCache::xmlText() const {
   return os.str();
 }
 
-char* DefaultCache::toXML(char* result, size_t*, Status* stat) const {
-  if (stat != nullptr)
-    *stat = STATUS_UNSPECIFIED_ERROR;
-  return result;
+char* DefaultCache::toXML(char* result, size_t* resultSize, Status* stat) const {
+  try {
+    return copyToStringBuffer(xmlText(), result, resultSize, stat);
+  } catch (...) {
+    statusFromCurrentException("DefaultCache::toXML", stat);
+    return result;
+  }
 }
 
 } // namespace vrd

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -103,6 +104,18 @@ TEST_F(DefaultCacheXML, FreshCacheIsTheBareFrame) {
   EXPECT_EQ("<DefaultCache>\n\t<nonRedundand>0</nonRedundand>\n</DefaultCache>", describe(*makeCache()));
   EXPECT_EQ("<DefaultCache>\n\t<nonRedundand>1</nonRedundand>\n</DefaultCache>",
             describe(*makeCache(CacheObject::CACHE_TYPE_NONREDUNDANT)));
+}
+
+// Test that a short buffer gets the cut text, status 26 and the needed size.
+TEST_F(DefaultCacheXML, ShortBufferReportsTheNeededSize) {
+  CachePtr cache = makeCache();
+  char buffer[8];
+  size_t size = sizeof(buffer);
+  vrd::Status status = vrd::STATUS_OK;
+  EXPECT_EQ(buffer, cache->toXML(buffer, &size, &status));
+  EXPECT_EQ(vrd::STATUS_STRING_TRUNCATED, status);
+  EXPECT_EQ(std::strlen("<DefaultCache>\n\t<nonRedundand>0</nonRedundand>\n</DefaultCache>") + 1, size);
+  EXPECT_STREQ("<Defaul", buffer);
 }
 
 // Test that a texture sub-cache without keys is left out even when its
