@@ -42,6 +42,25 @@ static void writeKeyTable(std::ostream& os, const cache::KeyTable& keys) {
   writeCacheText(os, "\n\t</Key2IDMap>");
 }
 
+// An id-to-entry table; each entry writes its own fields.
+template <typename EntryTable>
+static void writeEntryTable(std::ostream& os, std::string_view tableName, std::string_view entryName,
+                            const EntryTable& entries) {
+  const auto tag = [&os](std::string_view open, std::string_view name) {
+    writeCacheText(os, open);
+    writeCacheText(os, name);
+    writeCacheText(os, ">");
+  };
+  tag("\n<", tableName);
+  for (const auto& e : entries) {
+    tag("\n\t<", entryName);
+    writeNumberElement(os, "id", e.first);
+    e.second->toXML(os);
+    tag("\n\t</", entryName);
+  }
+  tag("\n\t</", tableName);
+}
+
 void DefaultCache::PersistentCache::PersistentEntry::toXML(std::ostream& os) const {
   writeXMLPointerElement(os, "ptr", mData.get());
   writeNumberElement(os, "size", mSize);
@@ -59,14 +78,7 @@ void DefaultCache::PersistentCache::toXML(std::ostream& os) const {
   writeCacheText(os, "\n<PersistentBlobCache>");
   writeNumberElement(os, "PersistentBlobType", mType);
   writeKeyTable(os, mKeys);
-  writeCacheText(os, "\n<ID2PersistentMap>");
-  for (const auto& e : mEntries) {
-    writeCacheText(os, "\n\t<PersistentEntry>");
-    writeNumberElement(os, "id", e.first);
-    e.second->toXML(os);
-    writeCacheText(os, "\n\t</PersistentEntry>");
-  }
-  writeCacheText(os, "\n\t</ID2PersistentMap>");
+  writeEntryTable(os, "ID2PersistentMap", "PersistentEntry", mEntries);
   writeCacheText(os, "\n</PersistentBlobCache>");
 }
 
@@ -91,14 +103,7 @@ void DefaultCache::ContentTypeCache::toXML(std::ostream& os, uint32_t type) cons
   writeNumberElement(os, "ContentType", type);
   writeCacheText(os, "\n<TransientBlobCache>");
   writeKeyTable(os, mKeys);
-  writeCacheText(os, "\n<ID2TransientMap>");
-  for (const auto& e : mEntries) {
-    writeCacheText(os, "\n\t<TransientEntry>");
-    writeNumberElement(os, "id", e.first);
-    e.second->toXML(os);
-    writeCacheText(os, "\n\t</TransientEntry>");
-  }
-  writeCacheText(os, "\n\t</ID2TransientMap>");
+  writeEntryTable(os, "ID2TransientMap", "TransientEntry", mEntries);
   // Store mutexes under the sub-cache's: the permitted order.
   for (const auto& store : mPersistentCaches)
     store->toXML(os);

@@ -2,7 +2,7 @@
 #include "vrd/Cache.h"
 #include "vrd/CacheObject.h"
 
-#include "core/cache/CacheTestBlob.h"
+#include "core/cache/CacheTestSupport.h"
 
 #include <gtest/gtest.h>
 

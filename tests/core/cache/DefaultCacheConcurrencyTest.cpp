@@ -3,7 +3,7 @@
 
 #include "vrd/CacheObject.h"
 
-#include "core/cache/CacheTestBlob.h"
+#include "core/cache/CacheTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,11 @@
 
 namespace {
 
-using cachetest::DeletionLog;
-using cachetest::TestBlob;
+using namespace cachetest;
 using vrd::Cache;
 using vrd::CacheObject;
 
 constexpr int THREADS = 16;
-constexpr auto TEXTURE = static_cast<vrd::ContentType>(3);
-
-struct CacheDestroyer {
-  void operator()(CacheObject* cache) const { cache->destroy(); }
-};
-using CachePtr = std::unique_ptr<CacheObject, CacheDestroyer>;
 
 void runThreads(int count, const std::function<void(int)>& body) {
   std::vector<std::thread> threads;
@@ -35,13 +28,6 @@ void runThreads(int count, const std::function<void(int)>& body) {
     threads.emplace_back(body, t);
   for (auto& thread : threads)
     thread.join();
-}
-
-size_t countOf(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-    ++n;
-  return n;
 }
 
 // Inserts, gets, releases and flushes from every thread; the content type

@@ -3,7 +3,7 @@
 
 #include "vrd/CacheObject.h"
 
-#include "core/cache/CacheTestBlob.h"
+#include "core/cache/CacheTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +14,9 @@
 
 namespace {
 
-using cachetest::blobName;
-using cachetest::DeletionLog;
-using cachetest::TestBlob;
+using namespace cachetest;
 using vrd::Cache;
 using vrd::CacheObject;
-
-constexpr auto GEOMETRY = static_cast<vrd::ContentType>(1);
-constexpr auto MATERIAL = static_cast<vrd::ContentType>(2);
-constexpr auto TEXTURE = static_cast<vrd::ContentType>(3);
-constexpr auto SHAPE_TREE = static_cast<vrd::ContentType>(11);
-constexpr auto INFO = static_cast<Cache::PersistentBlobType>(0);
-constexpr auto PIXELS = static_cast<Cache::PersistentBlobType>(1);
-
-struct CacheDestroyer {
-  void operator()(CacheObject* cache) const { cache->destroy(); }
-};
-using CachePtr = std::unique_ptr<CacheObject, CacheDestroyer>;
-
-CachePtr makeCache(CacheObject::CacheType type = CacheObject::CACHE_TYPE_DEFAULT) {
-  return CachePtr(CacheObject::create(type));
-}
 
 class DefaultCache : public ::testing::Test {
 protected:
@@ -43,10 +25,6 @@ protected:
     size_t size = 0;
     const void* data = cache.getPersistentBlob(type, key, &size);
     return std::string(static_cast<const char*>(data), size);
-  }
-  static void insertBlocks(Cache& cache, const wchar_t* key, const std::string& info, const std::string& pixels) {
-    cache.insertAndGetPersistentBlob(PIXELS, key, pixels.data(), pixels.size());
-    cache.insertAndGetPersistentBlob(INFO, key, info.data(), info.size());
   }
 
   DeletionLog mLog;
@@ -201,19 +179,6 @@ TEST_F(DefaultCache, PersistentStoresAreSeparate) {
   EXPECT_EQ("", persistentText(*cache, PIXELS, L"k"));
 }
 
-// Test that the default kind keeps identical bytes under two keys twice.
-TEST_F(DefaultCache, DefaultKindKeepsIdenticalBytesTwice) {
-  CachePtr cache = makeCache();
-  insertBlocks(*cache, L"a", "info", "pixels");
-  insertBlocks(*cache, L"b", "info", "pixels");
-  size_t size = 0;
-  EXPECT_NE(cache->getPersistentBlob(PIXELS, L"a", &size), cache->getPersistentBlob(PIXELS, L"b", &size));
-  const void* first = blob(L"first");
-  const void* second = blob(L"second");
-  EXPECT_EQ(first, cache->insertAndGetTransientBlob(TEXTURE, L"a", first));
-  EXPECT_EQ(second, cache->insertAndGetTransientBlob(TEXTURE, L"b", second));
-}
-
 // Test that textures with identical blocks share one persistent entry per
 // type and one transient entry, and that the shared entry goes with the
 // first flushed key.
@@ -251,19 +216,33 @@ TEST_F(DefaultCache, NonRedundantKindSharesIdenticalTextures) {
   EXPECT_EQ((std::vector<std::wstring>{L"second", L"first", L"third"}), mLog.names());
 }
 
-// Test that blocks of equal length that differ in one byte are not shared,
-// nor are the textures on them.
-TEST_F(DefaultCache, NonRedundantKindSeparatesBlocksDifferingInOneByte) {
-  CachePtr cache = makeCache(CacheObject::CACHE_TYPE_NONREDUNDANT);
-  insertBlocks(*cache, L"a", "info", "pixels-0");
-  insertBlocks(*cache, L"b", "info", "pixels-1");
-  size_t size = 0;
-  EXPECT_NE(cache->getPersistentBlob(PIXELS, L"a", &size), cache->getPersistentBlob(PIXELS, L"b", &size));
-  EXPECT_EQ(cache->getPersistentBlob(INFO, L"a", &size), cache->getPersistentBlob(INFO, L"b", &size));
-  const void* first = blob(L"first");
-  const void* second = blob(L"second");
-  EXPECT_EQ(first, cache->insertAndGetTransientBlob(TEXTURE, L"a", first));
-  EXPECT_EQ(second, cache->insertAndGetTransientBlob(TEXTURE, L"b", second));
+// Test that only identical blocks in the non-redundant kind share an entry,
+// and textures only when both of their blocks do.
+TEST_F(DefaultCache, SharingNeedsIdenticalBlocksAndTheNonRedundantKind) {
+  struct Case {
+    CacheObject::CacheType kind;
+    const char* pixelsB;
+    bool pixelsShared;
+    bool infoShared;
+  };
+  const Case cases[] = {
+      {CacheObject::CACHE_TYPE_DEFAULT, "pixels-0", false, false},
+      {CacheObject::CACHE_TYPE_NONREDUNDANT, "pixels-1", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixelsB);
+    CachePtr cache = makeCache(c.kind);
+    insertBlocks(*cache, L"a", "info", "pixels-0");
+    insertBlocks(*cache, L"b", "info", c.pixelsB);
+    size_t size = 0;
+    EXPECT_EQ(c.pixelsShared,
+              cache->getPersistentBlob(PIXELS, L"a", &size) == cache->getPersistentBlob(PIXELS, L"b", &size));
+    EXPECT_EQ(c.infoShared, cache->getPersistentBlob(INFO, L"a", &size) == cache->getPersistentBlob(INFO, L"b", &size));
+    const void* first = blob(L"first");
+    const void* second = blob(L"second");
+    EXPECT_EQ(first, cache->insertAndGetTransientBlob(TEXTURE, L"a", first));
+    EXPECT_EQ(second, cache->insertAndGetTransientBlob(TEXTURE, L"b", second));
+  }
 }
 
 // Test that a shared persistent entry needs every lock of every key back,

@@ -3,7 +3,7 @@
 
 #include "vrd/CacheObject.h"
 
-#include "core/cache/CacheTestBlob.h"
+#include "core/cache/CacheTestSupport.h"
 #include "support/TestLocales.h"
 
 #include <gtest/gtest.h>
@@ -13,31 +13,15 @@
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-using cachetest::DeletionLog;
-using cachetest::TestBlob;
+using namespace cachetest;
 using vrd::Cache;
 using vrd::CacheObject;
-
-constexpr auto GEOMETRY = static_cast<vrd::ContentType>(1);
-constexpr auto TEXTURE = static_cast<vrd::ContentType>(3);
-constexpr auto INFO = static_cast<Cache::PersistentBlobType>(0);
-constexpr auto PIXELS = static_cast<Cache::PersistentBlobType>(1);
-
-struct CacheDestroyer {
-  void operator()(CacheObject* cache) const { cache->destroy(); }
-};
-using CachePtr = std::unique_ptr<CacheObject, CacheDestroyer>;
-
-CachePtr makeCache(CacheObject::CacheType type = CacheObject::CACHE_TYPE_DEFAULT) {
-  return CachePtr(CacheObject::create(type));
-}
 
 std::string describe(const CacheObject& cache) {
   return static_cast<const vrd::DefaultCache&>(cache).xmlText();
@@ -45,18 +29,18 @@ std::string describe(const CacheObject& cache) {
 
 // Every content of the element \p name, in document order.
 std::vector<std::string> elementTexts(const std::string& xml, const std::string& name) {
-  const std::regex pattern("<" + name + ">([^<]*)</" + name + ">");
+  const std::string open = "<" + name + ">";
+  const std::string close = "</" + name + ">";
   std::vector<std::string> texts;
-  for (std::sregex_iterator it(xml.begin(), xml.end(), pattern), end; it != end; ++it)
-    texts.push_back((*it)[1]);
+  for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at)) {
+    at += open.size();
+    const size_t end = xml.find(close, at);
+    if (end == std::string::npos)
+      break;
+    texts.push_back(xml.substr(at, end - at));
+    at = end + close.size();
+  }
   return texts;
-}
-
-size_t countOf(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-    ++n;
-  return n;
 }
 
 bool haveTool(const char* path, const char* package) {
@@ -91,11 +75,6 @@ std::string hexOf(const std::string& bytes) {
 
 class DefaultCacheXML : public ::testing::Test {
 protected:
-  static void insertBlocks(Cache& cache, const wchar_t* key, const std::string& info, const std::string& pixels) {
-    cache.insertAndGetPersistentBlob(PIXELS, key, pixels.data(), pixels.size());
-    cache.insertAndGetPersistentBlob(INFO, key, info.data(), info.size());
-  }
-
   DeletionLog mLog;
 };
 
