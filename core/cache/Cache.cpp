@@ -3,23 +3,18 @@
 #include "vrd/CacheObject.h"
 
 #include "core/cache/DefaultCache.h"
+#include "core/cache/TransientBlob.h"
 
 namespace vrd {
 
 Cache::~Cache() = default;
 
+TransientBlob::~TransientBlob() = default;
+
 void Cache::deleteTransientBlob(const void* blob) {
-  if (blob == nullptr)
-    return;
-  // The blob's type is unknown here; its contract is that its first virtual
-  // function is its destructor. Under the Itanium C++ ABI that puts the
-  // complete-object destructor in vtable slot 0 and the deleting destructor,
-  // which also frees the object, in slot 1 (a base at a non-zero offset has a
-  // thunk there that adjusts the pointer).
-  using DeletingDestructor = void (*)(void*);
-  void* object = const_cast<void*>(blob);
-  void* const* vtable = *static_cast<void* const* const*>(object);
-  reinterpret_cast<DeletingDestructor>(vtable[1])(object);
+  // Every transient blob the core files is a TransientBlob handed over as an
+  // untyped pointer to that base.
+  delete static_cast<const TransientBlob*>(blob);
 }
 
 CacheObject::~CacheObject() = default;

@@ -17,9 +17,9 @@ namespace vrd {
 /// the core's own implementation (CacheObject::create). Every operation may be
 /// called from any number of threads at once.
 ///
-/// A transient blob is a pointer to a polymorphic object whose first virtual
-/// function is its virtual destructor; the cache deletes it through
-/// deleteTransientBlob once it owns it.
+/// Transient blobs are objects the core makes (decoded content with its
+/// warnings) and hands over as untyped pointers; a cache that owns one deletes
+/// it through deleteTransientBlob, which runs the blob's virtual destructor.
 class VRD_API Cache {
 public:
   /// The persistent stores of the texture content.

@@ -2,6 +2,7 @@
 #ifndef VRD_TESTS_CORE_CACHE_CACHETESTSUPPORT_H
 #define VRD_TESTS_CORE_CACHE_CACHETESTSUPPORT_H
 
+#include "core/cache/TransientBlob.h"
 #include "vrd/CacheObject.h"
 
 #include <algorithm>
@@ -38,14 +39,13 @@ private:
   std::vector<std::wstring> mNames;
 };
 
-/// A transient blob shaped as the cache expects (first virtual function the
-/// destructor) that records its name when deleted and may run an action
+/// A transient blob that records its name when deleted and may run an action
 /// from its destructor.
-class TestBlob {
+class TestBlob : public vrd::TransientBlob {
 public:
   TestBlob(std::wstring name, DeletionLog& log, std::function<void()> onDelete = {})
       : mName(std::move(name)), mLog(log), mOnDelete(std::move(onDelete)) {}
-  virtual ~TestBlob() {
+  ~TestBlob() override {
     if (mOnDelete)
       mOnDelete();
     mLog.record(mName);
