@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -87,6 +88,9 @@ TEST(FloatString, AppendsToExistingText) {
 TEST(FloatString, TextsIgnoreTheGlobalLocale) {
   {
     testsupport::GlobalLocaleGuard guard(testsupport::commaLocale());
+    std::wostringstream streamed; // the locale is in force for ordinary streams
+    streamed << 0.5;
+    EXPECT_EQ(L"0,5", streamed.str());
     for (const Row& r : kRows)
       EXPECT_EQ(std::wstring(r.expected), text(r.value)) << r.expected;
   }
