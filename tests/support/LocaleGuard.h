@@ -2,6 +2,8 @@
 #ifndef VRD_TESTS_SUPPORT_LOCALEGUARD_H
 #define VRD_TESTS_SUPPORT_LOCALEGUARD_H
 
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <locale>
@@ -63,5 +65,16 @@ inline bool onCI() {
 }
 
 } // namespace testsupport
+
+/// Declares `var`, the de_DE.UTF-8 locale, or fails (on CI) or skips the test
+/// when the locale was not generated.
+#define VRD_GERMAN_LOCALE_OR_SKIP(var)                                                                                 \
+  const auto var##Optional = testsupport::germanLocale();                                                              \
+  if (!var##Optional) {                                                                                                \
+    if (testsupport::onCI())                                                                                           \
+      FAIL() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";                                  \
+    GTEST_SKIP() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";                              \
+  }                                                                                                                    \
+  const std::locale& var = *var##Optional
 
 #endif // VRD_TESTS_SUPPORT_LOCALEGUARD_H

@@ -124,13 +124,8 @@ TEST(MathFunctions, WarningsIgnoreTheGlobalLocale) {
     testsupport::GlobalLocaleGuard guard(testsupport::commaLocale());
     check();
   }
-  const auto german = testsupport::germanLocale();
-  if (!german) {
-    if (testsupport::onCI())
-      FAIL() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";
-    GTEST_SKIP() << "locale de_DE.UTF-8 missing";
-  }
-  testsupport::GlobalLocaleGuard guard(*german);
+  VRD_GERMAN_LOCALE_OR_SKIP(german);
+  testsupport::GlobalLocaleGuard guard(german);
   check();
 }
 

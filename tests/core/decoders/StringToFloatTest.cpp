@@ -67,9 +67,16 @@ TEST(StringToFloat, Table) {
 
 // Test that a decimal-comma global locale does not change the reading.
 TEST(StringToFloat, IgnoresTheGlobalLocale) {
-  testsupport::GlobalLocaleGuard guard(testsupport::commaLocale());
+  {
+    testsupport::GlobalLocaleGuard guard(testsupport::commaLocale());
+    EXPECT_EQ(3.5, stringToFloat(L"3.5"));
+    EXPECT_EQ(1.0, stringToFloat(L"1,5"));
+  }
+  VRD_GERMAN_LOCALE_OR_SKIP(german);
+  testsupport::GlobalLocaleGuard guard(german);
   EXPECT_EQ(3.5, stringToFloat(L"3.5"));
   EXPECT_EQ(1.0, stringToFloat(L"1,5"));
+  EXPECT_EQ(12.0, stringToFloat(L" 12,5px"));
 }
 
 } // namespace

@@ -94,13 +94,8 @@ TEST(FloatString, TextsIgnoreTheGlobalLocale) {
     for (const Row& r : kRows)
       EXPECT_EQ(std::wstring(r.expected), text(r.value)) << r.expected;
   }
-  const auto german = testsupport::germanLocale();
-  if (!german) {
-    if (testsupport::onCI())
-      FAIL() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";
-    GTEST_SKIP() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";
-  }
-  testsupport::GlobalLocaleGuard guard(*german);
+  VRD_GERMAN_LOCALE_OR_SKIP(german);
+  testsupport::GlobalLocaleGuard guard(german);
   for (const Row& r : kRows)
     EXPECT_EQ(std::wstring(r.expected), text(r.value)) << r.expected;
 }
