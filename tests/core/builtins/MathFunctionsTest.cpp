@@ -2,7 +2,7 @@
 #include "core/builtins/MathFunctions.h"
 
 #include "core/values/Constants.h"
-#include "support/LocaleGuard.h"
+#include "support/TestLocales.h"
 #include "tests/core/builtins/BuiltinTestValues.h"
 
 #include <gtest/gtest.h>
@@ -121,11 +121,11 @@ TEST(MathFunctions, WarningsIgnoreTheGlobalLocale) {
     EXPECT_EQ(L"(2)[0.5,1234567]", show(GC::abs(floats({-0.5, 1234567}))));
   };
   {
-    testsupport::GlobalLocaleGuard guard(testsupport::commaLocale());
+    vrdtest::ScopedGlobalLocale guard(vrdtest::makeGroupingLocale());
     check();
   }
-  VRD_GERMAN_LOCALE_OR_SKIP(german);
-  testsupport::GlobalLocaleGuard guard(german);
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  vrdtest::ScopedGlobalLocale guard(*german);
   check();
 }
 

@@ -1,7 +1,7 @@
 //===- tests/util/format/FloatStringTest.cpp - Rule float text ------------===//
 #include "util/format/FloatString.h"
 
-#include "support/LocaleGuard.h"
+#include "support/TestLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -87,15 +87,15 @@ TEST(FloatString, AppendsToExistingText) {
 // Test that a global locale with a decimal comma changes no text.
 TEST(FloatString, TextsIgnoreTheGlobalLocale) {
   {
-    testsupport::GlobalLocaleGuard guard(testsupport::commaLocale());
-    std::wostringstream streamed; // the locale is in force for ordinary streams
+    vrdtest::ScopedGlobalLocale guard(vrdtest::makeGroupingLocale());
+    std::ostringstream streamed; // the locale is in force for ordinary streams
     streamed << 0.5;
-    EXPECT_EQ(L"0,5", streamed.str());
+    EXPECT_EQ("0,5", streamed.str());
     for (const Row& r : kRows)
       EXPECT_EQ(std::wstring(r.expected), text(r.value)) << r.expected;
   }
-  VRD_GERMAN_LOCALE_OR_SKIP(german);
-  testsupport::GlobalLocaleGuard guard(german);
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  vrdtest::ScopedGlobalLocale guard(*german);
   for (const Row& r : kRows)
     EXPECT_EQ(std::wstring(r.expected), text(r.value)) << r.expected;
 }
