@@ -53,7 +53,7 @@ const Row kRows[] = {
     {L"-0", -0.0},
 };
 
-// Test the reading of whole texts, digit prefixes and texts without a number.
+// Test that whole texts, digit prefixes and texts without a number read as documented.
 TEST(StringToFloat, Table) {
   for (const Row& r : kRows) {
     const double v = stringToFloat(r.text);

@@ -62,7 +62,7 @@ const Row kRows[] = {
     {1e20, L"1.0e20"},
 };
 
-// Test the text of the documented values, halves and boundaries, byte for byte.
+// Test that documented values, halves and boundaries read byte for byte as listed.
 TEST(FloatString, TableOfTexts) {
   for (const Row& r : kRows)
     EXPECT_EQ(std::wstring(r.expected), text(r.value)) << r.expected;
