@@ -31,13 +31,14 @@ static void writeEscaped(std::ostream& os, const wchar_t* text) {
   writeUTF8(os, escapeXML(text));
 }
 
-static void writeScalarStart(std::ostream& os, std::wstring_view key) {
+// The scalar form: key, value and type name in one element.
+template <typename WriteValue>
+static std::ostream& writeScalar(std::ostream& os, std::wstring_view key, std::string_view typeName,
+                                 WriteValue writeValue) {
   writeText(os, "\n\t<attribute key=\"");
   writeUTF8(os, key);
   writeText(os, "\" value=\"");
-}
-
-static std::ostream& writeScalarEnd(std::ostream& os, std::string_view typeName) {
+  writeValue(os);
   writeText(os, "\" type=\"");
   writeText(os, typeName);
   writeText(os, "\"/>");
@@ -107,33 +108,23 @@ std::ostream& writeXMLPointerElement(std::ostream& os, const char* name, const v
 }
 
 std::ostream& writeXMLAttributeBool(std::ostream& os, const wchar_t* key, bool value) {
-  writeScalarStart(os, key);
-  writeBool(os, value);
-  return writeScalarEnd(os, "bool");
+  return writeScalar(os, key, "bool", [&](std::ostream& out) { writeBool(out, value); });
 }
 
 std::ostream& writeXMLAttributeInt(std::ostream& os, const wchar_t* key, int32_t value) {
-  writeScalarStart(os, key);
-  writeInteger(os, value);
-  return writeScalarEnd(os, "int");
+  return writeScalar(os, key, "int", [&](std::ostream& out) { writeInteger(out, value); });
 }
 
 std::ostream& writeXMLAttributeHandle(std::ostream& os, int64_t handle, const wchar_t* /*ignoredKey*/) {
-  writeScalarStart(os, L"handle");
-  writeInteger(os, handle);
-  return writeScalarEnd(os, "int64");
+  return writeScalar(os, L"handle", "int64", [&](std::ostream& out) { writeInteger(out, handle); });
 }
 
 std::ostream& writeXMLAttributeFloat(std::ostream& os, const wchar_t* key, double value) {
-  writeScalarStart(os, key);
-  writeXMLReal(os, value);
-  return writeScalarEnd(os, "float");
+  return writeScalar(os, key, "float", [&](std::ostream& out) { writeXMLReal(out, value); });
 }
 
 std::ostream& writeXMLAttributeString(std::ostream& os, const wchar_t* key, const wchar_t* value) {
-  writeScalarStart(os, key);
-  writeEscaped(os, value);
-  return writeScalarEnd(os, "str");
+  return writeScalar(os, key, "str", [&](std::ostream& out) { writeEscaped(out, value); });
 }
 
 std::ostream& writeXMLAttributeBoolArray(std::ostream& os, const wchar_t* key, const bool* values, std::size_t count) {

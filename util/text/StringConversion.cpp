@@ -9,27 +9,25 @@ namespace util {
 
 // Both directions skip what cannot be converted, so valid text always
 // converts and the result is sized by the conversion itself (a wide character
-// may need four UTF-8 bytes).
-std::string toOSNarrowFromUTF16(std::wstring_view text) {
-  const std::wstring_view::size_type end = text.find(L'\0');
-  if (end != std::wstring_view::npos)
+// may need four UTF-8 bytes). The text ends at its first NUL.
+template <typename To, typename From>
+static std::basic_string<To> convertUTF(std::basic_string_view<From> text, const char* failureText) {
+  const typename std::basic_string_view<From>::size_type end = text.find(From());
+  if (end != std::basic_string_view<From>::npos)
     text = text.substr(0, end);
   try {
-    return boost::locale::conv::utf_to_utf<char>(text.data(), text.data() + text.size(), boost::locale::conv::skip);
+    return boost::locale::conv::utf_to_utf<To>(text.data(), text.data() + text.size(), boost::locale::conv::skip);
   } catch (const boost::locale::conv::conversion_error&) {
-    throw std::runtime_error("WideCharToMultiByte failed.");
+    throw std::runtime_error(failureText);
   }
 }
 
+std::string toOSNarrowFromUTF16(std::wstring_view text) {
+  return convertUTF<char>(text, "WideCharToMultiByte failed.");
+}
+
 std::wstring toUTF16FromOSNarrow(std::string_view text) {
-  const std::string_view::size_type end = text.find('\0');
-  if (end != std::string_view::npos)
-    text = text.substr(0, end);
-  try {
-    return boost::locale::conv::utf_to_utf<wchar_t>(text.data(), text.data() + text.size(), boost::locale::conv::skip);
-  } catch (const boost::locale::conv::conversion_error&) {
-    throw std::runtime_error("MultiByteToWideChar() failed.");
-  }
+  return convertUTF<wchar_t>(text, "MultiByteToWideChar() failed.");
 }
 
 std::string toNarrowByTruncation(std::wstring_view text) {

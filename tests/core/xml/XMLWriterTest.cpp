@@ -74,7 +74,7 @@ const char* const kSampleDocument =
 
 } // namespace
 
-// Test the exact text of the scalar attribute writers.
+// Test that the scalar attribute writers give their exact texts.
 TEST(XMLWriter, ScalarAttributes) {
   const std::pair<std::string, std::string> cases[] = {
       {written([](std::ostream& os) { writeXMLAttributeInt(os, L"k", 5); }),
@@ -100,7 +100,7 @@ TEST(XMLWriter, ScalarAttributes) {
     EXPECT_EQ(actual, expected);
 }
 
-// Test the exact text of the array writers, empty arrays included.
+// Test that the array writers give their exact texts, empty arrays included.
 TEST(XMLWriter, ArrayAttributes) {
   const int32_t ints[] = {1, 2};
   // A bool array is read as bytes: 2 is true as well.
@@ -134,8 +134,8 @@ TEST(XMLWriter, ArrayAttributes) {
     EXPECT_EQ(actual, expected);
 }
 
-// Test the real-number text: notation bounds, 15 fraction digits, signs,
-// non-finite values and the extremes of the double range.
+// Test that real numbers keep the notation bounds, 15 fraction digits, signs,
+// non-finite texts and the extremes of the double range.
 TEST(XMLWriter, RealText) {
   const std::pair<double, const char*> cases[] = {
       {1, "1.0"},
@@ -203,7 +203,7 @@ TEST(XMLWriter, Escaping) {
   EXPECT_EQ(written([](std::ostream& os) { writeXMLElement(os, "e", L"<a & b>"); }), "\n\t<e><a & b></e>");
 }
 
-// Test escapeXML on its own: every entity, other characters kept, end at NUL.
+// Test that escapeXML replaces the five characters, keeps the rest, ends at NUL.
 TEST(XMLWriter, EscapeXML) {
   EXPECT_EQ(escapeXML(L"a&b\"c<d>e'f\\g"), L"a&amp;b&quot;c&lt;d&gt;e&apos;f\\g");
   EXPECT_EQ(escapeXML(L""), L"");

@@ -19,7 +19,7 @@ std::string encode(const std::string& bytes) {
 
 } // namespace
 
-// Test the RFC 4648 vectors and the padding of one, two and three bytes.
+// Test that the RFC 4648 vectors come out, padded for one and two final bytes.
 TEST(Base64, RfcVectors) {
   const std::pair<const char*, const char*> cases[] = {{"", ""},
                                                        {"f", "Zg=="},
@@ -35,7 +35,7 @@ TEST(Base64, RfcVectors) {
   EXPECT_EQ(encode(std::string(1, '\0')), "AA==");
 }
 
-// Test random inputs of every length 0-100 against Python's base64.b64encode.
+// Test that random inputs of every length 0-100 encode as Python's base64.b64encode does.
 TEST(Base64, AgreesWithPython) {
   const char* python = VRD_PYTHON3;
   if (access(python, X_OK) != 0) {

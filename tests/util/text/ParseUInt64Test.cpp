@@ -1,6 +1,8 @@
 //===- ParseUInt64Test.cpp - The wcstoull-compatible parser ---------------===//
 #include "util/StringConversion.h"
 
+#include "support/TestLocales.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -21,10 +23,17 @@ std::string show(const std::wstring& text, int base) {
   return out + "\" base " + std::to_string(base);
 }
 
-} // namespace
+template <typename Exception> void expectThrow(const std::wstring& text, int base, const char* message) {
+  try {
+    (void)util::parseUInt64(text, base);
+    ADD_FAILURE() << "no exception for " << show(text, base);
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), message) << show(text, base);
+  }
+}
 
-// Test numbers that parse, including the cases that answer 0 for leftovers.
-TEST(ParseUInt64, Values) {
+// Numbers that parse, including the cases that answer 0 for leftovers.
+void expectValues() {
   struct Case {
     std::wstring text;
     int base;
@@ -65,31 +74,41 @@ TEST(ParseUInt64, Values) {
   }
 }
 
-// Test the two exceptions and their texts.
+} // namespace
+
+// Test that numbers parse by the wcstoull rules and leftovers give 0.
+TEST(ParseUInt64, Values) {
+  expectValues();
+}
+
+// Test that a global locale with grouping and decimal comma changes nothing.
+TEST(ParseUInt64, ValuesUnderGroupingLocale) {
+  vrdtest::ScopedGlobalLocale scoped(vrdtest::makeGroupingLocale());
+  expectValues();
+  EXPECT_EQ(util::parseUInt64(L"1.000", 10), 0u);
+}
+
+// Test that the German locale (also the C library's) changes nothing.
+TEST(ParseUInt64, ValuesUnderGermanLocale) {
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  vrdtest::ScopedGlobalLocale scoped(*german);
+  expectValues();
+  EXPECT_EQ(util::parseUInt64(L"1.000", 10), 0u);
+}
+
+// Test that unparsable and overflowing texts throw with the runtime's texts.
 TEST(ParseUInt64, Errors) {
   const std::pair<std::wstring, int> invalid[] = {{L"", 10},   {L"x", 10},   {L"-", 10},     {L" ", 10},
                                                   {L"+x", 10}, {L"8", 8},    {L"1", 1},      {L"1", 37},
                                                   {L"1", -1},  {L"- 1", 10}, {L"\uFF11", 10}};
-  for (const auto& [text, base] : invalid) {
-    try {
-      (void)util::parseUInt64(text, base);
-      ADD_FAILURE() << "no exception for " << show(text, base);
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), "invalid stoull argument") << show(text, base);
-    }
-  }
+  for (const auto& [text, base] : invalid)
+    expectThrow<std::invalid_argument>(text, base, "invalid stoull argument");
   const std::pair<std::wstring, int> outOfRange[] = {{L"10000000000000000", 16},
                                                      {L"18446744073709551616", 10},
                                                      {L"-18446744073709551616", 10},
                                                      {L"99999999999999999999x", 10}};
-  for (const auto& [text, base] : outOfRange) {
-    try {
-      (void)util::parseUInt64(text, base);
-      ADD_FAILURE() << "no exception for " << show(text, base);
-    } catch (const std::out_of_range& e) {
-      EXPECT_STREQ(e.what(), "stoull argument out of range") << show(text, base);
-    }
-  }
+  for (const auto& [text, base] : outOfRange)
+    expectThrow<std::out_of_range>(text, base, "stoull argument out of range");
 }
 
 // Test that random ASCII texts parse as the C library's wcstoull reads them.

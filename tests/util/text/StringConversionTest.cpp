@@ -16,27 +16,40 @@ namespace {
 const std::wstring kWide = L"\u00E9\u20AC\U0001F600";
 const std::string kUtf8 = "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
 
-// Sets LANG and the C library's locale from the environment, as a host that
-// calls setlocale(LC_ALL, "") does; restores both.
-class ScopedLang {
+// Sets one locale variable of the environment, restoring it on destruction.
+class ScopedEnv {
 public:
-  explicit ScopedLang(const char* lang) {
-    if (const char* old = std::getenv("LANG"))
-      mOldLang = old;
-    mOldLocale = std::setlocale(LC_ALL, nullptr);
-    setenv("LANG", lang, 1);
-    std::setlocale(LC_ALL, "");
+  ScopedEnv(const char* name, const char* value) : mName(name) {
+    if (const char* old = std::getenv(name))
+      mOld = old;
+    setenv(name, value, 1);
   }
-  ~ScopedLang() {
-    if (mOldLang)
-      setenv("LANG", mOldLang->c_str(), 1);
+  ~ScopedEnv() {
+    if (mOld)
+      setenv(mName, mOld->c_str(), 1);
     else
-      unsetenv("LANG");
-    std::setlocale(LC_ALL, mOldLocale.c_str());
+      unsetenv(mName);
   }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
-  std::optional<std::string> mOldLang;
+  const char* mName;
+  std::optional<std::string> mOld;
+};
+
+// LANG=C (and LC_ALL, which would override it) applied with
+// setlocale(LC_ALL, ""), as a host does at start-up; restores all of it.
+class ScopedLangC {
+public:
+  ScopedLangC() : mOldLocale(std::setlocale(LC_ALL, nullptr)) { std::setlocale(LC_ALL, ""); }
+  ~ScopedLangC() { std::setlocale(LC_ALL, mOldLocale.c_str()); }
+  ScopedLangC(const ScopedLangC&) = delete;
+  ScopedLangC& operator=(const ScopedLangC&) = delete;
+
+private:
+  ScopedEnv mLang{"LANG", "C"};
+  ScopedEnv mAll{"LC_ALL", "C"};
   std::string mOldLocale;
 };
 
@@ -49,7 +62,7 @@ void expectUtf8RoundTrip() {
 
 // Test that the narrow encoding is UTF-8 under the C locale (LANG=C).
 TEST(StringConversion, NarrowIsUtf8UnderLangC) {
-  ScopedLang lang("C");
+  ScopedLangC lang;
   ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
   expectUtf8RoundTrip();
 }
@@ -117,7 +130,7 @@ TEST(StringConversion, TruncationKeepsLowByte) {
   EXPECT_EQ(util::toNarrowByTruncation(L""), "");
 }
 
-// Test the hex-digit helpers, including a value above one byte.
+// Test that the hex helpers give upper-case digits and use only the low byte.
 TEST(StringConversion, HexDigits) {
   EXPECT_EQ(util::getHexDigits(), "0123456789ABCDEF");
   EXPECT_EQ(&util::getHexDigits(), &util::getHexDigits());
