@@ -99,8 +99,7 @@ struct RecordRange {
   const char* const* mBase;
   UriRanges* const* mOut;
 
-  template <typename Context>
-  void operator()(const boost::iterator_range<Iterator>& r, Context&, bool&) const {
+  template <typename Context> void operator()(const boost::iterator_range<Iterator>& r, Context&, bool&) const {
     (*mOut)->*mField = UriRange{static_cast<size_t>(r.begin() - *mBase), static_cast<size_t>(r.end() - *mBase)};
   }
 };
@@ -111,16 +110,13 @@ struct RecordUserInfo {
   const char* const* mBase;
   UriRanges* const* mOut;
 
-  template <typename Context>
-  void operator()(const boost::iterator_range<Iterator>& r, Context&, bool&) const {
-    (*mOut)->mUserInfo =
-        UriRange{static_cast<size_t>(r.begin() - *mBase), static_cast<size_t>(r.end() - 1 - *mBase)};
+  template <typename Context> void operator()(const boost::iterator_range<Iterator>& r, Context&, bool&) const {
+    (*mOut)->mUserInfo = UriRange{static_cast<size_t>(r.begin() - *mBase), static_cast<size_t>(r.end() - 1 - *mBase)};
   }
 };
 
 struct CheckIpLiteral {
-  template <typename Context>
-  void operator()(const boost::iterator_range<Iterator>& r, Context&, bool& pass) const {
+  template <typename Context> void operator()(const boost::iterator_range<Iterator>& r, Context&, bool& pass) const {
     std::string_view inner(r.begin(), static_cast<size_t>(r.end() - r.begin()));
     pass = isIPv6Address(inner) || isIPvFuture(inner);
   }
@@ -136,13 +132,13 @@ public:
         mRecordQuery{&UriRanges::mQuery, &mBase, &mOut}, mRecordFragment{&UriRanges::mFragment, &mBase, &mOut},
         mRecordUserInfo{&mBase, &mOut} {
     // ASCII classes: the standard ones follow the C library's locale.
+    using qi::lit;
+    using qi::raw;
     using qi::ascii::alnum;
     using qi::ascii::alpha;
     using qi::ascii::char_;
     using qi::ascii::digit;
     using qi::ascii::xdigit;
-    using qi::lit;
-    using qi::raw;
 
     unreserved = alnum | char_("-._~");
     subDelims = char_("!$&'()*+,;=");
@@ -164,8 +160,8 @@ public:
     hierPart = (lit("//") >> authority >> raw[pathAbempty][mRecordPath]) | raw[pathAbsolute][mRecordPath] |
                raw[pathRootless][mRecordPath] | raw[qi::eps][mRecordPath];
     queryOrFragment = *(pchar | char_("/?"));
-    uri = raw[scheme][mRecordScheme] >> lit(':') >> hierPart            //
-          >> -(lit('?') >> raw[queryOrFragment][mRecordQuery])       //
+    uri = raw[scheme][mRecordScheme] >> lit(':') >> hierPart   //
+          >> -(lit('?') >> raw[queryOrFragment][mRecordQuery]) //
           >> -(lit('#') >> raw[queryOrFragment][mRecordFragment]) >> qi::eoi;
   }
 
@@ -185,8 +181,8 @@ private:
   UriRanges* mOut = nullptr;
   RecordRange mRecordScheme, mRecordHost, mRecordPort, mRecordPath, mRecordQuery, mRecordFragment;
   RecordUserInfo mRecordUserInfo;
-  Rule unreserved, subDelims, pctEncoded, pchar, scheme, userInfo, ipLiteralBody, ipLiteral, regName, host,
-      segment, segmentNz, pathAbempty, pathAbsolute, pathRootless, authority, hierPart, queryOrFragment, uri;
+  Rule unreserved, subDelims, pctEncoded, pchar, scheme, userInfo, ipLiteralBody, ipLiteral, regName, host, segment,
+      segmentNz, pathAbempty, pathAbsolute, pathRootless, authority, hierPart, queryOrFragment, uri;
 };
 
 } // namespace

@@ -92,7 +92,8 @@ TEST(URIUtils, CreateDataURI) {
 // Test the composite checks in their order and the text they make.
 TEST(URIUtils, CreateCompositeURI) {
   auto zip = URI::create(L"file:/C:/a.zip");
-  EXPECT_EQ(L"zip:file:/C:/a.zip!/t/w.png", URIUtils::createCompositeURI(zip, L"zip", L"/t/w.png", L"", L"")->wstring());
+  EXPECT_EQ(L"zip:file:/C:/a.zip!/t/w.png",
+            URIUtils::createCompositeURI(zip, L"zip", L"/t/w.png", L"", L"")->wstring());
   auto withParts = URIUtils::createCompositeURI(zip, L"zip", L"/t/w.png", L"q=1", L"f");
   EXPECT_EQ(L"zip:file:/C:/a.zip!/t/w.png?q=1#f", withParts->wstring());
   EXPECT_EQ(L"q=1", withParts->getQuery());
@@ -112,7 +113,8 @@ TEST(URIUtils, CreateCompositeURI) {
 TEST(URIUtils, ReplaceFilenameAndExtension) {
   auto file = URI::create(L"file:/C:/data/a.obj");
   EXPECT_EQ(L"file:/C:/data/b.obj", URIUtils::replaceFilename(file, L"b.obj")->wstring());
-  EXPECT_EQ(L"file:/C:/data/b.obj", URIUtils::replaceFilename(URI::create(L"file:///C:/data/a.obj"), L"b.obj")->wstring());
+  EXPECT_EQ(L"file:/C:/data/b.obj",
+            URIUtils::replaceFilename(URI::create(L"file:///C:/data/a.obj"), L"b.obj")->wstring());
   EXPECT_EQ(L"file:/C:/data/sub/b.obj", URIUtils::replaceFilename(file, L"sub\\b.obj")->wstring());
   EXPECT_EQ(L"file:/C:/data/my%20b.obj", URIUtils::replaceFilename(file, L"my b.obj")->wstring());
   EXPECT_EQ(L"builtin:sphere", URIUtils::replaceFilename(URI::create(L"builtin:cube"), L"sphere")->wstring());
@@ -138,8 +140,8 @@ TEST(URIUtils, QueriesAndFragments) {
   EXPECT_EQ(L"memory://1f/20.png?name=a%20b&width=4", URIUtils::addQuery(named, L"width", L"4")->wstring());
   EXPECT_EQ(L"memory://1f/20.png?a=1&b=2",
             URIUtils::addQuery(base, std::map<std::wstring, std::wstring>{{L"b", L"2"}, {L"a", L"1"}})->wstring());
-  EXPECT_EQ(L"x=1&", URIUtils::addQuery(URI::create(L"memory://1f/20?x=1"), std::map<std::wstring, std::wstring>{})
-                         ->getQuery());
+  EXPECT_EQ(L"x=1&",
+            URIUtils::addQuery(URI::create(L"memory://1f/20?x=1"), std::map<std::wstring, std::wstring>{})->getQuery());
   EXPECT_EQ(L"memory://1f/20.png?k=v", URIUtils::addQuery(base, std::wstring(L"k=v"))->wstring());
   EXPECT_EQ(L"memory://1f/20.png#off=10&len=5",
             URIUtils::addFragment(URIUtils::addFragment(base, L"off", L"10"), L"len", L"5")->wstring());
