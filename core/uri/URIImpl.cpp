@@ -91,27 +91,6 @@ std::wstring findItemValue(const std::wstring& items, const std::wstring& key) {
 
 } // namespace
 
-const std::wstring URI::SCHEME_FILE = L"file";
-const std::wstring URI::SCHEME_BUILTIN = L"builtin";
-const std::wstring URI::SCHEME_MEMORY = L"memory";
-const std::wstring URI::SCHEME_DATA = L"data";
-const std::wstring URI::SCHEME_QBX = L"qbx";
-const std::wstring URI::SCHEME_ZIP = L"zip";
-const std::wstring URI::SCHEME_SAMBA = L"smb";
-const std::wstring URI::SCHEME_UNC = L"unc";
-const std::wstring URI::DELIM_SCHEME = L":";
-const std::wstring URI::DELIM_ENTRY = L"!";
-const std::wstring URI::DELIM_QUERY = L"?";
-const std::wstring URI::DELIM_QUERY_ITEM = L"&";
-const std::wstring URI::DELIM_FRAGMENT = L"#";
-const std::wstring URI::DELIM_FRAGMENT_ITEM = L"&";
-const std::wstring URI::QUERY_TEXTURE_NAME = L"name";
-const std::wstring URI::QUERY_TEXTURE_WIDTH = L"width";
-const std::wstring URI::QUERY_TEXTURE_HEIGHT = L"height";
-const std::wstring URI::QUERY_TEXTURE_FORMAT = L"format";
-
-URI::~URI() = default;
-
 std::shared_ptr<URI> URI::create() {
   static const auto* empty = new std::shared_ptr<URI>(std::make_shared<URIImpl>());
   return *empty;

@@ -1,4 +1,4 @@
-//===- vrdx/URI.h - The one URI value of the system -----------------------===//
+//===- vrdx/URI.h - The URI value -----------------------------------------===//
 #ifndef VRDX_URI_H
 #define VRDX_URI_H
 
@@ -9,11 +9,11 @@
 
 namespace vrdx {
 
-/// An immutable URI: RFC 3986 text with the system's rules (backslashes read
-/// as slashes, file URIs with absolute paths, composite URIs "scheme:nested!path"
-/// naming an entry inside a container). Components are held percent-decoded;
-/// the text keeps its escapes. Made by create() or the URIUtils functions and
-/// shared by std::shared_ptr; safe to read from any number of threads.
+/// A parsed URI: its text and its percent-decoded components. Never changes
+/// once made; shared through std::shared_ptr. Making a URI from text never
+/// fails: text that is no URI gives a URI whose isValid() is false and whose
+/// components are empty. A composite URI (scheme ":" nested URI "!" path)
+/// names an entry inside the container named by the nested URI.
 class VRD_API URI {
 public:
   static const std::wstring SCHEME_FILE;
@@ -35,46 +35,42 @@ public:
   static const std::wstring QUERY_TEXTURE_HEIGHT;
   static const std::wstring QUERY_TEXTURE_FORMAT;
 
-  /// The empty URI: one process-wide instance, not valid, all texts empty.
+  /// The one empty URI of the process (not valid, everything empty).
   static std::shared_ptr<URI> create();
-  /// Parses \p text. Never fails: a text that is not a URI gives a URI whose
-  /// isValid() answers false.
+  /// A new URI parsed from \p text.
   static std::shared_ptr<URI> create(const std::wstring& text);
 
-  /// The text passed the checks, the grammar and the file rule; for a
-  /// composite text, the outer part's verdict.
+  /// Whether the text is a URI (for a composite, the outer part's verdict).
   virtual bool isValid() const = 0;
-  /// The scheme is exactly "file", there is no valid nested URI, and query and
-  /// fragment are empty.
+  /// A "file" URI without a valid nested URI, query or fragment.
   virtual bool isFilePath() const = 0;
-  /// A nested URI exists and is valid.
+  /// Whether a valid nested URI exists.
   virtual bool isComposite() const = 0;
-  /// The nested URI (also when not valid); null without composite form.
+  /// The nested URI, also when it is not valid; null without composite form.
   virtual std::shared_ptr<URI> getNestedURI() const = 0;
-  /// The text, with its percent escapes.
+  /// The text.
   virtual const std::wstring& wstring() const = 0;
   /// The text in UTF-8.
   virtual std::string string() const = 0;
-  /// A path the operating system can open for file and unc URIs, else the text.
+  /// The file-system form of the URI.
   virtual std::wstring getNativeString() const = 0;
   virtual const std::wstring& getScheme() const = 0;
-  /// The decoded host (user info and port are not part of it).
+  /// The decoded host.
   virtual const std::wstring& getAuthority() const = 0;
-  /// The decoded path; "/C:/x" is held as "C:/x".
   virtual std::wstring getPath() const = 0;
   /// The file name of the path without its extension.
   virtual std::wstring getBaseName() const = 0;
   /// The extension of the path's file name with its leading ".".
   virtual const std::wstring& getExtension() const = 0;
   virtual bool hasQuery() const = 0;
-  /// The value of the first "key=value" item of the decoded query; empty when
-  /// none matches (case-sensitive).
+  /// The value of the query item \p key.
   virtual std::wstring getQueryValue(const std::wstring& key) const = 0;
   virtual const std::wstring& getQuery() const = 0;
   virtual bool hasFragment() const = 0;
-  /// As getQueryValue, on the fragment.
+  /// The value of the fragment item \p key.
   virtual std::wstring getFragmentValue(const std::wstring& key) const = 0;
   virtual const std::wstring& getFragment() const = 0;
+
   virtual ~URI();
 
 protected:
