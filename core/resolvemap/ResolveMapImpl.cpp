@@ -184,11 +184,15 @@ const wchar_t* const* ResolveMapImpl::getStringArray(const wchar_t*, size_t*, vr
   return nullptr;
 }
 
-// The candidates for the compiled rule file: keys ending in ".srb" without
-// "$", or else the one key ending in ".srb" if there is exactly one.
-static std::vector<const wchar_t*> findSRBCandidates(const wchar_t* const* keys, size_t count) {
+// The candidates for the compiled rule file among the keys of getKeys: keys
+// ending in ".srb" without "$", or else the one key ending in ".srb" if there
+// is exactly one. False when getKeys reported a failure through \p stat.
+static bool findSRBCandidates(const vrd::ResolveMap& map, vrd::Status* stat, std::vector<const wchar_t*>& plain) {
+  size_t count = 0;
+  const wchar_t* const* keys = map.getKeys(&count, stat);
+  if (stat != nullptr && *stat != vrd::STATUS_OK)
+    return false;
   static const std::wstring suffix = L".srb";
-  std::vector<const wchar_t*> plain;
   std::vector<const wchar_t*> all;
   for (size_t i = 0; i < count; ++i) {
     const std::wstring_view key(keys[i]);
@@ -199,17 +203,15 @@ static std::vector<const wchar_t*> findSRBCandidates(const wchar_t* const* keys,
       plain.push_back(keys[i]);
   }
   if (plain.empty() && all.size() == 1)
-    return all;
-  return plain;
+    plain = all;
+  return true;
 }
 
 const wchar_t* ResolveMapImpl::findSRBKey(vrd::Status* stat) const {
   try {
-    size_t count = 0;
-    const wchar_t* const* keys = getKeys(&count, stat);
-    if (stat != nullptr && *stat != vrd::STATUS_OK)
+    std::vector<const wchar_t*> candidates;
+    if (!findSRBCandidates(*this, stat, candidates))
       return nullptr;
-    const std::vector<const wchar_t*> candidates = findSRBCandidates(keys, count);
     if (candidates.size() == 1) {
       setMapStatus(stat, vrd::STATUS_OK);
       return candidates.front();
@@ -224,11 +226,9 @@ const wchar_t* ResolveMapImpl::findSRBKey(vrd::Status* stat) const {
 
 const wchar_t** ResolveMapImpl::findSRBKeys(const wchar_t** result, size_t* resultSize, vrd::Status* stat) const {
   try {
-    size_t count = 0;
-    const wchar_t* const* keys = getKeys(&count, stat);
-    if (stat != nullptr && *stat != vrd::STATUS_OK)
+    std::vector<const wchar_t*> candidates;
+    if (!findSRBCandidates(*this, stat, candidates))
       return nullptr;
-    const std::vector<const wchar_t*> candidates = findSRBCandidates(keys, count);
     if (candidates.empty()) {
       setMapStatus(stat, vrd::STATUS_NO_SRB_FOUND);
       *resultSize = 0;
