@@ -202,82 +202,62 @@ Status DefaultSRLHandler::srlPrint(size_t /*isIndex*/, int32_t /*shapeID*/, cons
   return mCallbacks.write(mPrintOutput, text != nullptr ? text : L"");
 }
 
-Status DefaultSRLHandler::srlReportBool(size_t isIndex, int32_t shapeID, const wchar_t* key, bool value) {
+template <typename AppendValue>
+Status DefaultSRLHandler::writeReport(size_t isIndex, int32_t shapeID, const wchar_t* key, const wchar_t* suffix,
+                                      AppendValue appendValue) {
   if (mReportOutput == 0)
     return STATUS_OK;
   std::wstring line = reportHead(isIndex, shapeID, key);
-  line += boolText(value);
-  line.push_back(L'\n');
+  appendValue(line);
+  line += suffix;
   return writeText(mReportOutput, line);
+}
+
+Status DefaultSRLHandler::srlReportBool(size_t isIndex, int32_t shapeID, const wchar_t* key, bool value) {
+  return writeReport(isIndex, shapeID, key, L"\n", [value](std::wstring& line) { line += boolText(value); });
 }
 
 Status DefaultSRLHandler::srlReportFloat(size_t isIndex, int32_t shapeID, const wchar_t* key, double value) {
-  if (mReportOutput == 0)
-    return STATUS_OK;
-  std::wstring line = reportHead(isIndex, shapeID, key);
-  appendGeneral(line, value, 6);
-  line.push_back(L'\n');
-  return writeText(mReportOutput, line);
+  return writeReport(isIndex, shapeID, key, L"\n", [value](std::wstring& line) { appendGeneral(line, value, 6); });
 }
 
 Status DefaultSRLHandler::srlReportString(size_t isIndex, int32_t shapeID, const wchar_t* key, const wchar_t* value) {
-  if (mReportOutput == 0)
-    return STATUS_OK;
-  std::wstring line = reportHead(isIndex, shapeID, key);
-  appendQuoted(line, value);
-  line.push_back(L'\n');
-  return writeText(mReportOutput, line);
+  return writeReport(isIndex, shapeID, key, L"\n", [value](std::wstring& line) { appendQuoted(line, value); });
 }
 
 Status DefaultSRLHandler::attrBool(size_t isIndex, int32_t shapeID, const wchar_t* key, bool value) {
-  if (mReportOutput == 0)
-    return STATUS_OK;
-  std::wstring line = reportHead(isIndex, shapeID, key);
-  line += boolText(value);
-  line += L" [evalBool]\n";
-  return writeText(mReportOutput, line);
+  return writeReport(isIndex, shapeID, key, L" [evalBool]\n", [value](std::wstring& line) { line += boolText(value); });
 }
 
 Status DefaultSRLHandler::attrFloat(size_t isIndex, int32_t shapeID, const wchar_t* key, double value) {
-  if (mReportOutput == 0)
-    return STATUS_OK;
-  std::wstring line = reportHead(isIndex, shapeID, key);
-  appendGeneral(line, value, 20);
-  line += L"  [evalFloat]\n";
-  return writeText(mReportOutput, line);
+  return writeReport(isIndex, shapeID, key, L"  [evalFloat]\n",
+                     [value](std::wstring& line) { appendGeneral(line, value, 20); });
 }
 
 Status DefaultSRLHandler::attrString(size_t isIndex, int32_t shapeID, const wchar_t* key, const wchar_t* value) {
-  if (mReportOutput == 0)
-    return STATUS_OK;
-  std::wstring line = reportHead(isIndex, shapeID, key);
-  appendQuoted(line, value);
-  line += L" [evalString]\n";
-  return writeText(mReportOutput, line);
+  return writeReport(isIndex, shapeID, key, L" [evalString]\n",
+                     [value](std::wstring& line) { appendQuoted(line, value); });
 }
 
 template <typename Value, typename AppendValue>
 Status DefaultSRLHandler::writeArray(size_t isIndex, int32_t shapeID, const wchar_t* key, const Value* values,
                                      size_t count, size_t nRows, const wchar_t* closing, AppendValue appendValue) {
-  if (mReportOutput == 0)
-    return STATUS_OK;
-  std::wstring line = reportHead(isIndex, shapeID, key);
-  line.push_back(L'(');
-  if (nRows > 1) {
-    appendInt(line, nRows);
-    line.push_back(L'x');
-    appendInt(line, count / nRows);
-  } else {
-    appendInt(line, count);
-  }
-  line += L") [";
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0)
-      line.push_back(L',');
-    appendValue(line, values[i]);
-  }
-  line += closing;
-  return writeText(mReportOutput, line);
+  return writeReport(isIndex, shapeID, key, closing, [&](std::wstring& line) {
+    line.push_back(L'(');
+    if (nRows > 1) {
+      appendInt(line, nRows);
+      line.push_back(L'x');
+      appendInt(line, count / nRows);
+    } else {
+      appendInt(line, count);
+    }
+    line += L") [";
+    for (size_t i = 0; i < count; ++i) {
+      if (i > 0)
+        line.push_back(L',');
+      appendValue(line, values[i]);
+    }
+  });
 }
 
 Status DefaultSRLHandler::attrBoolArray(size_t isIndex, int32_t shapeID, const wchar_t* key, const bool* values,

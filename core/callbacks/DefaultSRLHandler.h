@@ -70,6 +70,9 @@ private:
   Status openOutput(uint64_t& handle, const wchar_t* encoderId, ContentType contentType, const wchar_t* name);
   Status closeOutput(uint64_t& handle);
   Status writeText(uint64_t handle, const std::wstring& text);
+  template <typename AppendValue>
+  Status writeReport(size_t isIndex, int32_t shapeID, const wchar_t* key, const wchar_t* suffix,
+                     AppendValue appendValue);
   template <typename Value, typename AppendValue>
   Status writeArray(size_t isIndex, int32_t shapeID, const wchar_t* key, const Value* values, size_t count,
                     size_t nRows, const wchar_t* closing, AppendValue appendValue);

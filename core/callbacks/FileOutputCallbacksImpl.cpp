@@ -3,8 +3,6 @@
 
 #include "core/callbacks/HandlerCallbacks.h"
 #include "core/callbacks/OutputText.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
 #include "core/xml/XMLWriter.h"
 
 #include "util/PathContainment.h"
@@ -15,11 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <locale>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/types.h>
@@ -51,7 +47,7 @@ struct FileRecord {
 class FileOutputCallbacksImpl final : public HandlerCallbacks<FileOutputCallbacks> {
 public:
   explicit FileOutputCallbacksImpl(const wchar_t* baseDir)
-      : mBaseDir(baseDir), mBasePath(util::toOSNarrowFromUTF16(mBaseDir)) {}
+      : mBaseDir(checkedBaseDir(baseDir)), mBasePath(util::toOSNarrowFromUTF16(mBaseDir)) {}
 
   // The handler goes first (it closes nothing); files still open are closed
   // with their records.
@@ -70,6 +66,11 @@ public:
   char* toXML(char* result, size_t* resultSize, Status* stat) const override;
 
 private:
+  static const wchar_t* checkedBaseDir(const wchar_t* baseDir) {
+    if (baseDir == nullptr)
+      throw std::invalid_argument("baseDir must not be null");
+    return baseDir;
+  }
   static FileRecord* record(uint64_t handle) { return reinterpret_cast<FileRecord*>(handle); }
 
   const std::wstring mBaseDir;
@@ -193,33 +194,16 @@ Status FileOutputCallbacksImpl::close(uint64_t handle, const size_t* /*isIndices
 }
 
 char* FileOutputCallbacksImpl::toXML(char* result, size_t* resultSize, Status* stat) const {
-  try {
-    std::ostringstream os;
-    os.imbue(std::locale::classic());
-    os << "<FileOutputCallbacks>";
-    writeXMLAttributeString(os, L"baseDir", mBaseDir.c_str());
-    os << "\n</FileOutputCallbacks>";
-    return copyToStringBuffer(os.str(), result, resultSize, stat);
-  } catch (...) {
-    statusFromCurrentException("`anonymous-namespace'::FileOutputCallbacksImpl::toXML", stat);
-    return result;
-  }
+  return callbacksToXML(
+      "`anonymous-namespace'::FileOutputCallbacksImpl::toXML", "FileOutputCallbacks",
+      [this](std::ostream& os) { writeXMLAttributeString(os, L"baseDir", mBaseDir.c_str()); }, result, resultSize,
+      stat);
 }
 
 FileOutputCallbacks* FileOutputCallbacks::create(const wchar_t* baseDir, StringEncoding encoding,
                                                  const wchar_t* generateErrorLogName, Status* stat) {
-  if (stat != nullptr)
-    *stat = STATUS_OK;
-  try {
-    if (baseDir == nullptr)
-      throw std::invalid_argument("baseDir must not be null");
-    auto callbacks = std::make_unique<FileOutputCallbacksImpl>(baseDir);
-    callbacks->makeHandler(encoding, generateErrorLogName);
-    return callbacks.release();
-  } catch (...) {
-    statusFromCurrentException("vrd::FileOutputCallbacks::create", stat);
-    return nullptr;
-  }
+  return createWithHandler<FileOutputCallbacksImpl>("vrd::FileOutputCallbacks::create", encoding, generateErrorLogName,
+                                                    stat, baseDir);
 }
 
 } // namespace vrd

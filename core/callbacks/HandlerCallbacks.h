@@ -3,8 +3,13 @@
 #define VRD_CORE_CALLBACKS_HANDLERCALLBACKS_H
 
 #include "core/callbacks/DefaultSRLHandler.h"
+#include "core/runtime/ErrorFrame.h"
+#include "core/runtime/StringBuffer.h"
 
+#include <locale>
 #include <memory>
+#include <sstream>
+#include <utility>
 
 namespace vrd {
 
@@ -78,6 +83,41 @@ public:
 protected:
   std::unique_ptr<DefaultSRLHandler> mHandler;
 };
+
+/// The create functions of both: builds Impl from \p args, then its handler,
+/// inside the host-API frame named \p context. Answers null on failure.
+template <typename Impl, typename... Args>
+Impl* createWithHandler(const char* context, SimpleOutputCallbacks::StringEncoding encoding,
+                        const wchar_t* generateErrorLogName, Status* stat, Args&&... args) {
+  if (stat != nullptr)
+    *stat = STATUS_OK;
+  try {
+    auto callbacks = std::make_unique<Impl>(std::forward<Args>(args)...);
+    callbacks->makeHandler(encoding, generateErrorLogName);
+    return callbacks.release();
+  } catch (...) {
+    statusFromCurrentException(context, stat);
+    return nullptr;
+  }
+}
+
+/// The toXML of both: "<element>", what \p writeAttribute writes and
+/// "\n</element>" under the string-buffer rule, inside the frame \p context.
+template <typename WriteAttribute>
+char* callbacksToXML(const char* context, const char* element, WriteAttribute writeAttribute, char* result,
+                     size_t* resultSize, Status* stat) {
+  try {
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    os << '<' << element << '>';
+    writeAttribute(os);
+    os << "\n</" << element << '>';
+    return copyToStringBuffer(os.str(), result, resultSize, stat);
+  } catch (...) {
+    statusFromCurrentException(context, stat);
+    return result;
+  }
+}
 
 } // namespace vrd
 

@@ -3,18 +3,14 @@
 
 #include "core/callbacks/HandlerCallbacks.h"
 #include "core/callbacks/OutputText.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
 #include "core/xml/XMLWriter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <locale>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -171,31 +167,16 @@ const uint8_t* MemoryOutputCallbacksImpl::getBlock(size_t blockIndex, size_t* si
 }
 
 char* MemoryOutputCallbacksImpl::toXML(char* result, size_t* resultSize, Status* stat) const {
-  try {
-    std::ostringstream os;
-    os.imbue(std::locale::classic());
-    os << "<MemoryOutputCallbacks>";
-    writeXMLAttributeInt(os, L"numberOfBlocks", static_cast<int32_t>(getNumBlocks()));
-    os << "\n</MemoryOutputCallbacks>";
-    return copyToStringBuffer(os.str(), result, resultSize, stat);
-  } catch (...) {
-    statusFromCurrentException("`anonymous-namespace'::MemoryOutputCallbacksImpl::toXML", stat);
-    return result;
-  }
+  return callbacksToXML(
+      "`anonymous-namespace'::MemoryOutputCallbacksImpl::toXML", "MemoryOutputCallbacks",
+      [this](std::ostream& os) { writeXMLAttributeInt(os, L"numberOfBlocks", static_cast<int32_t>(getNumBlocks())); },
+      result, resultSize, stat);
 }
 
 MemoryOutputCallbacks* MemoryOutputCallbacks::create(StringEncoding encoding, const wchar_t* generateErrorLogName,
                                                      Status* stat) {
-  if (stat != nullptr)
-    *stat = STATUS_OK;
-  try {
-    auto callbacks = std::make_unique<MemoryOutputCallbacksImpl>();
-    callbacks->makeHandler(encoding, generateErrorLogName);
-    return callbacks.release();
-  } catch (...) {
-    statusFromCurrentException("vrd::MemoryOutputCallbacks::create", stat);
-    return nullptr;
-  }
+  return createWithHandler<MemoryOutputCallbacksImpl>("vrd::MemoryOutputCallbacks::create", encoding,
+                                                      generateErrorLogName, stat);
 }
 
 } // namespace vrd
