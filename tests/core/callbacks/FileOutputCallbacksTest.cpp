@@ -48,6 +48,12 @@ protected:
     return status;
   }
 
+  // Opens a UTF-8 output in mode REPLACE.
+  static uint64_t openOutput(FileOutputCallbacks& cb, const wchar_t* name, vrd::Status* status) {
+    return cb.open(L"enc", vrd::CT_GEOMETRY, name, SimpleOutputCallbacks::SE_UTF8, SimpleOutputCallbacks::REPLACE,
+                   status);
+  }
+
   static std::wstring wide(const fs::path& p) { return util::toUTF16FromOSNarrow(p.string()); }
 
   vrdtest::TempFolder mTemp;
@@ -77,9 +83,7 @@ TEST_F(FileOutputCallbacksTest, MissingBaseDirectoryFailsAndCreatesNothing) {
     log.clear();
     auto cb = make(missing);
     vrd::Status status = vrd::STATUS_OK;
-    EXPECT_EQ(cb->open(L"enc", vrd::CT_GEOMETRY, L"sub/a.obj", SimpleOutputCallbacks::SE_UTF8,
-                       SimpleOutputCallbacks::REPLACE, &status),
-              0u);
+    EXPECT_EQ(openOutput(*cb, L"sub/a.obj", &status), 0u);
     EXPECT_EQ(status, vrd::STATUS_COULD_NOT_OPEN_FILE);
     const std::vector<RecordingLogHandler::Record> records = log.records();
     ASSERT_EQ(records.size(), 1u);
@@ -107,9 +111,7 @@ TEST_F(FileOutputCallbacksTest, OpenModesAndNullName) {
   EXPECT_EQ(readFile(mBase / "a.obj"), "newer");
 
   vrd::Status status = vrd::STATUS_OK;
-  EXPECT_EQ(cb->open(L"enc", vrd::CT_GEOMETRY, nullptr, SimpleOutputCallbacks::SE_UTF8, SimpleOutputCallbacks::REPLACE,
-                     &status),
-            0u);
+  EXPECT_EQ(openOutput(*cb, nullptr, &status), 0u);
   EXPECT_EQ(status, vrd::STATUS_COULD_NOT_OPEN_FILE);
   ASSERT_EQ(log.texts(), std::vector<std::wstring>{L"Could not open file (nullptr ptr)"});
 }
@@ -123,9 +125,7 @@ TEST_F(FileOutputCallbacksTest, NamesLeavingTheBaseAreRefused) {
   for (const wchar_t* name : {L"../x", L"sub/../../x", L"/../x", L"..\\x", L"sub\\..\\..\\..\\x"}) {
     log.clear();
     vrd::Status status = vrd::STATUS_OK;
-    EXPECT_EQ(cb->open(L"enc", vrd::CT_GEOMETRY, name, SimpleOutputCallbacks::SE_UTF8, SimpleOutputCallbacks::REPLACE,
-                       &status),
-              0u);
+    EXPECT_EQ(openOutput(*cb, name, &status), 0u);
     EXPECT_EQ(status, vrd::STATUS_COULD_NOT_OPEN_FILE) << name;
     EXPECT_EQ(log.texts(), std::vector<std::wstring>{L"Could not open file '" + std::wstring(name) +
                                                      L"': the name leaves the base directory '" + wide(mBase) + L"'"});
@@ -138,8 +138,7 @@ TEST_F(FileOutputCallbacksTest, NamesLeavingTheBaseAreRefused) {
 TEST_F(FileOutputCallbacksTest, CloseOfUnknownHandlesAnswers9) {
   auto cb = make(mBase);
   vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-  const uint64_t handle = cb->open(L"enc", vrd::CT_GEOMETRY, L"a.obj", SimpleOutputCallbacks::SE_UTF8,
-                                   SimpleOutputCallbacks::REPLACE, &status);
+  const uint64_t handle = openOutput(*cb, L"a.obj", &status);
   ASSERT_NE(handle, 0u);
   EXPECT_EQ(cb->close(handle, nullptr, 0), vrd::STATUS_OK);
   EXPECT_EQ(cb->close(handle, nullptr, 0), vrd::STATUS_COULD_NOT_CLOSE_FILE);
@@ -153,8 +152,7 @@ TEST_F(FileOutputCallbacksTest, CloseOfUnknownHandlesAnswers9) {
 TEST_F(FileOutputCallbacksTest, SeekAndTellBeyondTwoGigabytes) {
   auto cb = make(mBase);
   vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-  const uint64_t handle = cb->open(L"enc", vrd::CT_GEOMETRY, L"sparse.bin", SimpleOutputCallbacks::SE_UTF8,
-                                   SimpleOutputCallbacks::REPLACE, &status);
+  const uint64_t handle = openOutput(*cb, L"sparse.bin", &status);
   ASSERT_NE(handle, 0u);
   const int64_t threeGiB = int64_t(3) << 30;
   EXPECT_EQ(cb->seek(handle, threeGiB, SimpleOutputCallbacks::SO_BEGIN), vrd::STATUS_OK);
