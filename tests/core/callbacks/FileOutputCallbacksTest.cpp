@@ -134,6 +134,21 @@ TEST_F(FileOutputCallbacksTest, NamesLeavingTheBaseAreRefused) {
   EXPECT_FALSE(fs::exists(mTemp.path().parent_path() / "x"));
 }
 
+// Test that an empty base directory uses names as given, absolute ones included, but still refuses climbing "..".
+TEST_F(FileOutputCallbacksTest, EmptyBaseDirectoryUsesNamesAsGiven) {
+  RecordingLogHandler log;
+  ScopedLogHandler scope(log);
+  auto cb = make(fs::path());
+  const std::wstring absolute = wide(mBase / "abs.obj");
+  ASSERT_EQ(writeOutput(*cb, absolute.c_str(), "abs"), vrd::STATUS_OK);
+  EXPECT_EQ(readFile(mBase / "abs.obj"), "abs");
+  vrd::Status status = vrd::STATUS_OK;
+  EXPECT_EQ(openOutput(*cb, L"../vrd-never-written.obj", &status), 0u);
+  EXPECT_EQ(status, vrd::STATUS_COULD_NOT_OPEN_FILE);
+  EXPECT_EQ(log.texts(), std::vector<std::wstring>{L"Could not open file '../vrd-never-written.obj': the name leaves "
+                                                   L"the base directory ''"});
+}
+
 // Test that close answers 9 for a handle closed before or never issued.
 TEST_F(FileOutputCallbacksTest, CloseOfUnknownHandlesAnswers9) {
   auto cb = make(mBase);
