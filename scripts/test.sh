@@ -10,6 +10,30 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
 start=$SECONDS
+passed=0
+failed=0
+
+# run_ctest <build-dir> [ctest arguments...]: runs one suite, adds its counts
+# to the totals and stops the script on a failure.
+run_ctest() {
+  local dir="$1"; shift
+  local log="$dir/ctest-summary.log"
+  local rc=0
+  (cd "$dir" && LOCPATH="$root/build/locale" ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log" || rc=$?
+  local line
+  line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)"
+  if [[ -n "$line" ]]; then
+    local f total
+    f="$(sed -E 's/.*, ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")"
+    total="$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")"
+    passed=$((passed + total - f))
+    failed=$((failed + f))
+  fi
+  if [[ $rc -ne 0 ]]; then
+    echo "tests: $passed passed, $((failed > 0 ? failed : 1)) failed"
+    exit "$rc"
+  fi
+}
 
 bash scripts/install-deps.sh
 
@@ -18,17 +42,19 @@ bash scripts/install-deps.sh
 bash scripts/make-test-locales.sh build/locale
 
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
-(cd build && LOCPATH="$root/build/locale" ctest --output-on-failure -j "$jobs")
+bash scripts/slowest-units.sh build
+run_ctest build
 
 # Suppressions: the one by-design leak (a factory replaced under its id).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Release -DVRD_SANITIZE=address
-(cd build-asan && LOCPATH="$root/build/locale" ctest --output-on-failure -j "$jobs" -LE no-asan)
+run_ctest build-asan -LE no-asan
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Release -DVRD_SANITIZE=thread
-(cd build-tsan && LOCPATH="$root/build/locale" ctest --output-on-failure -j "$jobs" -L concurrency --no-tests=ignore)
+run_ctest build-tsan -L concurrency --no-tests=ignore
 
 echo "test.sh: all suites passed in $((SECONDS - start)) s"
+echo "tests: $passed passed, $failed failed"
