@@ -39,7 +39,13 @@ def strip_special(name):
     return name
 
 
+# ASan's ODR indicators of exported globals: "__odr_asan." + mangled name.
+ASAN_ODR = re.compile(r"^__odr_asan\._ZN(3vrd|4vrdx|4util|11CoreToolbox)")
+
+
 def is_ours(name):
+    if ASAN_ODR.match(name):
+        return True
     bare = strip_special(name)
     # Functions answering templates of ours ("std::vector<vrd::X> vrd::f()")
     # start with the return type; look at the qualified name before "(".

@@ -1,0 +1,9 @@
+//===- core/runtime/MemoryOutputCallbacks.cpp - vrd::MemoryOutputCallbacks ---===//
+#include "vrd/MemoryOutputCallbacks.h"
+
+namespace vrd {
+
+// Key function: the one vtable and type_info live in the core.
+MemoryOutputCallbacks::~MemoryOutputCallbacks() = default;
+
+} // namespace vrd
