@@ -2,11 +2,11 @@
 #include "core/rules/ClassInfo.h"
 
 #include "core/rules/ClassFileInput.h"
-#include "core/rules/RulesLog.h"
 
 #include "util/RuntimeErrorST.h"
 #include "util/console/StandardError.h"
 #include "vrd/Status.h"
+#include "vrdx/LogFormatter.h"
 #include "vrdx/StatusException.h"
 
 #include <boost/format.hpp>
@@ -251,7 +251,7 @@ std::string CPEClass::getString() const {
 
 void CPEClass::validate() const {
   if (name_index >= pool->entries.size()) {
-    logRulesError("SRB file contains illegal name index).");
+    vrdx::LogFormatter(vrd::LOG_ERROR, "SRB file contains illegal name index).");
     throw vrdx::StatusException(vrd::STATUS_SRB_ERROR);
   }
 }

@@ -2,6 +2,7 @@
 #include "core/rules/ClassInfo.h"
 
 #include "ClassFileBytes.h"
+#include "core/logging/RecordingLogHandler.h"
 
 #include "util/RuntimeErrorST.h"
 #include "vrdx/StatusException.h"
@@ -404,6 +405,8 @@ TEST(ClassInfo, ReferenceValueTexts) {
 
 // Test that the validation pass refuses a class name index outside the pool with status 33.
 TEST(ClassInfo, ValidationOfClassNameIndex) {
+  vrdtest::RecordingLogHandler handler;
+  vrdtest::ScopedLogHandler scope(handler);
   Bytes b;
   b.utf8("A").u1(7).u2(3);
   try {
@@ -411,7 +414,9 @@ TEST(ClassInfo, ValidationOfClassNameIndex) {
     FAIL();
   } catch (const vrdx::StatusException& e) {
     EXPECT_EQ(vrd::STATUS_SRB_ERROR, e.getStatus());
+    EXPECT_STREQ("SRB error.", e.what());
   }
+  EXPECT_EQ(std::vector<std::wstring>{L"SRB file contains illegal name index)."}, handler.texts());
   Bytes ok;
   ok.utf8("A").u1(7).u2(2);
   EXPECT_NO_THROW(readClass(classFile(3, ok, 1)));
