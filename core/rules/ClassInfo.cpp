@@ -573,7 +573,7 @@ size_t decodeType(const std::string& desc, size_t pos, int* code, bool isArray) 
     if (pos >= desc.size())
       throwBadDescriptor(desc);
     const char c = desc[pos];
-    int result = AAT_UNKNOWN;
+    int result = vrd::AAT_UNKNOWN;
     switch (c) {
     case '[':
       ++pos;
@@ -583,26 +583,26 @@ size_t decodeType(const std::string& desc, size_t pos, int* code, bool isArray) 
     case 'C':
     case 'F':
     case 'J':
-    case 'S': result = AAT_UNKNOWN; break;
-    case 'D': result = isArray ? AAT_FLOAT_ARRAY : AAT_FLOAT; break;
-    case 'I': result = isArray ? AAT_UNKNOWN : AAT_INT; break;
-    case 'V': result = isArray ? AAT_UNKNOWN : AAT_VOID; break;
-    case 'Z': result = isArray ? AAT_BOOL_ARRAY : AAT_BOOL; break;
+    case 'S': result = vrd::AAT_UNKNOWN; break;
+    case 'D': result = isArray ? vrd::AAT_FLOAT_ARRAY : vrd::AAT_FLOAT; break;
+    case 'I': result = isArray ? vrd::AAT_UNKNOWN : vrd::AAT_INT; break;
+    case 'V': result = isArray ? vrd::AAT_UNKNOWN : vrd::AAT_VOID; break;
+    case 'Z': result = isArray ? vrd::AAT_BOOL_ARRAY : vrd::AAT_BOOL; break;
     case 'L': {
       const size_t end = desc.find(';', pos);
       if (end == std::string::npos)
         throwBadDescriptor(desc);
       if (code != nullptr) {
         if (endsWith(desc, end, "java/lang/String"))
-          *code = isArray ? AAT_STR_ARRAY : AAT_STR;
+          *code = isArray ? vrd::AAT_STR_ARRAY : vrd::AAT_STR;
         else if (endsWith(desc, end, "com/ostrell/gc/FloatArray"))
-          *code = AAT_FLOAT_ARRAY;
+          *code = vrd::AAT_FLOAT_ARRAY;
         else if (endsWith(desc, end, "com/ostrell/gc/BoolArray"))
-          *code = AAT_BOOL_ARRAY;
+          *code = vrd::AAT_BOOL_ARRAY;
         else if (endsWith(desc, end, "com/ostrell/gc/StringArray"))
-          *code = AAT_STR_ARRAY;
+          *code = vrd::AAT_STR_ARRAY;
         else
-          *code = AAT_UNKNOWN;
+          *code = vrd::AAT_UNKNOWN;
       }
       return end + 1;
     }
@@ -619,12 +619,12 @@ int decodeMethodDescriptor(const std::string& desc, std::vector<int>* codes) {
   const size_t close = desc.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open)
     throwBadDescriptor(desc);
-  int returnCode = AAT_UNKNOWN;
+  int returnCode = vrd::AAT_UNKNOWN;
   decodeType(desc, close + 1, &returnCode);
   std::vector<int> result{returnCode};
   size_t pos = open + 1;
   while (pos < close) {
-    int c = AAT_UNKNOWN;
+    int c = vrd::AAT_UNKNOWN;
     pos = decodeType(desc, pos, &c);
     result.push_back(c);
   }

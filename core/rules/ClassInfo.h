@@ -10,6 +10,8 @@
 
 #include "core/rules/ClassAttributes.h"
 
+#include "vrd/AnnotationArgument.h"
+
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -19,19 +21,6 @@
 
 class ClassInfo;
 class ConstantPool;
-
-/// Value-type codes of rule entries, parameters and annotation arguments.
-enum AnnotationArgumentType : int32_t {
-  AAT_VOID = 0,
-  AAT_BOOL = 1,
-  AAT_FLOAT = 2,
-  AAT_STR = 3,
-  AAT_INT = 4,
-  AAT_UNKNOWN = 5,
-  AAT_BOOL_ARRAY = 6,
-  AAT_FLOAT_ARRAY = 7,
-  AAT_STR_ARRAY = 8
-};
 
 /// One constant-pool entry. Its kind is its class; it stores no tag.
 class ConstantPoolEntry {
@@ -239,7 +228,7 @@ public:
 std::string readModifiedUtf8(std::istream& in);
 
 /// Decodes the one type that starts at \p pos of \p desc, stores its
-/// AnnotationArgumentType code in \p code unless it is null, and answers the
+/// vrd::AnnotationArgumentType code in \p code unless it is null, and answers the
 /// position after it. A character that begins no type (also the end of the
 /// text, or a class name without ";") throws vrdx::StatusException 33
 /// "decodeType() failed, desc was " + desc.
