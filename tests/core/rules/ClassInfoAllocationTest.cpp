@@ -83,8 +83,8 @@ TEST(ClassInfoAllocation, HugeDeclaredLengthsAllocateLittle) {
     bool malformed = false;
     const size_t peak = peakWhileReading(f, malformed);
     EXPECT_TRUE(malformed);
-    // the model's own objects plus a buffer for the bytes that really arrived
-    EXPECT_LT(peak, 8 * 1024u) << "file of " << f.size() << " bytes";
+    // the model's own objects plus the bytes that really arrived
+    EXPECT_LT(peak, 8 * f.size()) << "file of " << f.size() << " bytes";
   }
 }
 

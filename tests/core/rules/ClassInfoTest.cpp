@@ -403,6 +403,42 @@ TEST(ClassInfo, ReferenceValueTexts) {
   }
 }
 
+// Test that the debug dump and display texts of pool entries have their fixed forms.
+TEST(ClassInfo, PrintAndDescribe) {
+  Bytes b;
+  b.utf8("pkg/C");       // 1
+  b.u1(7).u2(1);         // 2 Class
+  b.utf8("m");           // 3
+  b.utf8("(D[ZLx/Y;)V"); // 4
+  b.u1(12).u2(3).u2(4);  // 5 NameAndType
+  b.u1(10).u2(2).u2(5);  // 6 Methodref
+  b.u1(9).u2(2).u2(5);   // 7 Fieldref
+  b.u1(8).u2(1);         // 8 String
+  b.u1(11).u2(2).u2(5);  // 9 InterfaceMethodref
+  b.u1(3).u4(42);        // 10 Integer
+  auto ci = readClass(classFile(11, b, 2));
+  auto printed = [&](int i) {
+    std::ostringstream os;
+    ci->constant_pool->entries[i]->print(os);
+    return os.str();
+  };
+  EXPECT_EQ("{tag=Utf8; value=\"pkg/C\"}", printed(1));
+  EXPECT_EQ("{tag=Class; name_index=1 [pkg/C]}", printed(2));
+  EXPECT_EQ("{tag=NameAndType; name_index=3; descriptor_index=4}", printed(5));
+  EXPECT_EQ("{tag=Method; classIndex=2; nameAndTypeIndex=5}", printed(6));
+  EXPECT_EQ("{tag=Field; classIndex=2; nameAndTypeIndex=5}", printed(7));
+  EXPECT_EQ("{tag=String; string_index=1 [pkg/C]}", printed(8));
+  EXPECT_EQ("{tag=InterfaceMethodRef; classIndex=2; nameAndTypeIndex=5}", printed(9));
+  EXPECT_EQ("{tag=Integer; value=42}", printed(10));
+  const auto& e = ci->constant_pool->entries;
+  EXPECT_EQ("Class pkg.C", e[2]->describe());
+  EXPECT_EQ("m(double, boolean[], x.Y)", e[5]->describe());
+  EXPECT_EQ("Method m(double, boolean[], x.Y)", e[6]->describe());
+  EXPECT_EQ("\"pkg/C\"", e[8]->describe());
+  EXPECT_EQ("Integer 42", e[10]->describe());
+  EXPECT_EQ("", e[1]->describe());
+}
+
 // Test that the validation pass refuses a class name index outside the pool with status 33.
 TEST(ClassInfo, ValidationOfClassNameIndex) {
   vrdtest::RecordingLogHandler handler;
