@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <locale>
 #include <map>
@@ -100,6 +101,19 @@ const AttributeCode* codeOf(const MethodInfo& m) {
     if (auto* c = dynamic_cast<const AttributeCode*>(a.get()))
       return c;
   return nullptr;
+}
+
+// Expects \p f to throw std::runtime_error with \p text after writing exactly
+// \p line to the standard error stream.
+void expectErrorWithStdErr(const std::function<void()>& f, const char* text, const std::string& line) {
+  StdErrCapture cap;
+  try {
+    f();
+    ADD_FAILURE() << text;
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(text, e.what());
+  }
+  EXPECT_EQ(std::vector<std::string>{line}, cap.lines);
 }
 
 class ClassInfoFixtures : public ::testing::TestWithParam<const char*> {};
@@ -203,39 +217,16 @@ TEST(ClassInfo, HeaderChecks) {
   Bytes pool;
   pool.utf8("A");
   EXPECT_NO_THROW(readClass(classFile(2, pool, 1)));
-  {
-    StdErrCapture cap;
-    try {
-      readClass(std::string("\xCA\xFE\xBA\xBE\x00\x00\x00\x33", 8));
-      FAIL();
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ("SRB file contains bytecode of version 51.0, not supported.", e.what());
-    }
-    EXPECT_EQ(std::vector<std::string>{"Unknown version: 51.0"}, cap.lines);
-  }
-  {
-    StdErrCapture cap;
-    try {
-      readClass(std::string(4, '\0'));
-      FAIL();
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ("SRB file contains invalid magic word '0x00000000'", e.what());
-    }
-    EXPECT_EQ(std::vector<std::string>{"invalid magic: 0x0"}, cap.lines);
-  }
-  {
-    Bytes four;
-    four.utf8("A").utf8("B").utf8("C").utf8("D");
-    EXPECT_NO_THROW(readClass(classFile(5, four, 4)));
-    StdErrCapture cap;
-    try {
-      readClass(classFile(5, four, 5));
-      FAIL();
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ("Reading SRB failed (class index 5 not in pool (count 5)).", e.what());
-    }
-    EXPECT_EQ(std::vector<std::string>{"this_class_index not in pool: 5 >= 5"}, cap.lines);
-  }
+  expectErrorWithStdErr([&] { readClass(std::string("\xCA\xFE\xBA\xBE\x00\x00\x00\x33", 8)); },
+                        "SRB file contains bytecode of version 51.0, not supported.", "Unknown version: 51.0");
+  expectErrorWithStdErr([&] { readClass(std::string(4, '\0')); }, "SRB file contains invalid magic word '0x00000000'",
+                        "invalid magic: 0x0");
+  Bytes four;
+  four.utf8("A").utf8("B").utf8("C").utf8("D");
+  EXPECT_NO_THROW(readClass(classFile(5, four, 4)));
+  expectErrorWithStdErr([&] { readClass(classFile(5, four, 5)); },
+                        "Reading SRB failed (class index 5 not in pool (count 5)).",
+                        "this_class_index not in pool: 5 >= 5");
 }
 
 // Test that tags outside 1-12 fail with "Unknown tag" and name slot and tag on stderr.
@@ -381,26 +372,10 @@ TEST(ClassInfo, ReferenceValueTexts) {
   EXPECT_EQ("pkg/C.m()V", poolText(*ci, 10));
   EXPECT_EQ("m()V", poolText(*ci, 5));
   EXPECT_EQ("pkg/C", poolText(*ci, 9));
-  {
-    StdErrCapture cap;
-    try {
-      poolText(*ci, 7);
-      FAIL();
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ("Reading SRB error:  pool[3] != CPEClass", e.what());
-    }
-    EXPECT_EQ(std::vector<std::string>{"CPERef : pool[3] != CPEClass "}, cap.lines);
-  }
-  {
-    StdErrCapture cap;
-    try {
-      poolText(*ci, 8);
-      FAIL();
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ("Reading SRB error:  pool[4] !=  CPENameAndType", e.what());
-    }
-    EXPECT_EQ(std::vector<std::string>{"CPERef : pool[4] != CPENameAndType "}, cap.lines);
-  }
+  expectErrorWithStdErr([&] { poolText(*ci, 7); }, "Reading SRB error:  pool[3] != CPEClass",
+                        "CPERef : pool[3] != CPEClass ");
+  expectErrorWithStdErr([&] { poolText(*ci, 8); }, "Reading SRB error:  pool[4] !=  CPENameAndType",
+                        "CPERef : pool[4] != CPENameAndType ");
 }
 
 // Test that the debug dump and display texts of pool entries have their fixed forms.
