@@ -3,6 +3,7 @@
 
 #include "ClassFileBytes.h"
 #include "core/logging/RecordingLogHandler.h"
+#include "support/TestLocales.h"
 
 #include "util/RuntimeErrorST.h"
 #include "vrdx/StatusException.h"
@@ -314,15 +315,8 @@ TEST(ClassInfo, ModifiedUtf8) {
   }
 }
 
-// A numpunct that groups digits by three with ",".
-struct GroupingPunct : std::numpunct<char> {
-  char do_thousands_sep() const override { return ','; }
-  std::string do_grouping() const override { return "\3"; }
-  char do_decimal_point() const override { return ';'; }
-};
-
-// Test that number entries give their printf-like texts, never grouped, whatever the global locale.
-TEST(ClassInfo, NumberValueTexts) {
+// The value texts of a pool of number entries, read under \p locale.
+std::vector<std::string> numberTextsUnder(const std::locale& locale) {
   Bytes b;
   auto f32 = [](float f) {
     uint32_t u;
@@ -343,15 +337,26 @@ TEST(ClassInfo, NumberValueTexts) {
   b.u1(3).u4(1234567);                                                    // 11
   b.u1(4).u4(f32(std::numeric_limits<float>::infinity()));                // 12
   b.utf8("c");                                                            // 13
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new GroupingPunct));
+  vrdtest::ScopedGlobalLocale scoped(locale);
   auto ci = readClass(classFile(14, b, 13));
   std::vector<std::string> texts;
   for (int i : {1, 2, 4, 5, 7, 9, 11, 12})
     texts.push_back(poolText(*ci, i));
-  std::locale::global(previous);
-  EXPECT_EQ((std::vector<std::string>{"-5", "-9223372036854775808", "0.100000001", "0.10000000000000001", "nan", "-inf",
-                                      "1234567", "inf"}),
-            texts);
+  return texts;
+}
+
+const std::vector<std::string> kNumberTexts = {
+    "-5", "-9223372036854775808", "0.100000001", "0.10000000000000001", "nan", "-inf", "1234567", "inf"};
+
+// Test that number entries give their printf-like texts, never grouped, under a grouping locale.
+TEST(ClassInfo, NumberValueTextsUnderGroupingLocale) {
+  EXPECT_EQ(kNumberTexts, numberTextsUnder(vrdtest::makeGroupingLocale()));
+}
+
+// Test that number entries give the same texts under the German locale.
+TEST(ClassInfo, NumberValueTextsUnderGermanLocale) {
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  EXPECT_EQ(kNumberTexts, numberTextsUnder(*german));
 }
 
 // Test that reference entries with slots of the wrong kind fail with the exact texts.

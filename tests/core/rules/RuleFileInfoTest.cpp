@@ -3,6 +3,7 @@
 
 #include "ClassFileBytes.h"
 #include "core/rules/ClassInfo.h"
+#include "support/TestLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -360,19 +361,15 @@ TEST(RuleFileInfoImpl, EntryCopyFrom) {
   }
 }
 
-// A numpunct that groups digits by three with "," and writes ";" as decimal point.
-struct GroupingPunct : std::numpunct<char> {
-  char do_thousands_sep() const override { return ','; }
-  std::string do_grouping() const override { return "\3"; }
-  char do_decimal_point() const override { return ';'; }
-};
-
-// Test that argument values and names are written escaped, in UTF-8, locale-free, and parse back the same.
-TEST(RuleFileInfoImpl, ArgumentValuesAndEscaping) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new GroupingPunct));
-  auto info = infoOf("Escape");
-  const std::string xml = xmlOf(*info);
-  std::locale::global(previous);
+// Checks the XML of the Escape fixture, written under \p locale.
+void checkEscapeXml(const std::locale& locale) {
+  std::unique_ptr<RuleFileInfoImpl> info;
+  std::string xml;
+  {
+    vrdtest::ScopedGlobalLocale scoped(locale);
+    info = infoOf("Escape");
+    xml = xmlOf(*info);
+  }
   const std::string annotation = "<annotation name=\"a&quot;&lt;&amp;&apos;&gt;b\"><arguments>"
                                  "<argument type=\"str\" key=\"k&lt;&amp;&gt;\" value=\"it&apos;s &amp; co\"/>"
                                  "<argument type=\"str\" value=\"caf\xC3\xA9 \xE2\x82\xAC\"/>"
@@ -392,6 +389,17 @@ TEST(RuleFileInfoImpl, ArgumentValuesAndEscaping) {
   EXPECT_STREQ(L"a\"<&'>b", a->getName());
   EXPECT_STREQ(L"caf\u00e9 \u20ac", a->getArgument(1)->getString());
   EXPECT_STREQ(L"", a->getArgument(1)->getKey());
+}
+
+// Test that argument values and names are written escaped, in UTF-8, locale-free, and parse back the same.
+TEST(RuleFileInfoImpl, ArgumentValuesAndEscapingUnderGroupingLocale) {
+  checkEscapeXml(vrdtest::makeGroupingLocale());
+}
+
+// Test that the XML is the same under the German locale.
+TEST(RuleFileInfoImpl, ArgumentValuesAndEscapingUnderGermanLocale) {
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  checkEscapeXml(*german);
 }
 
 // Test that toXML follows the string-buffer rule.
