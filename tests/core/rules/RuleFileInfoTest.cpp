@@ -425,6 +425,14 @@ TEST(RuleFileInfoImpl, ToXmlBuffer) {
   EXPECT_EQ(vrd::STATUS_STRING_TRUNCATED, st);
   EXPECT_EQ(text.size() + 1, size);
 
+  RuleFileInfoImpl unnamed;
+  unnamed.reserve(1, 0);
+  unnamed.setAttributeCount(1);
+  EXPECT_EQ("<rulefileinfo><attributes><entry returntype=\"?\" name=\"(null)\"><parameters></parameters>"
+            "<annotations>\n</annotations>\n</entry></attributes><rules></rules><annotations>\n</annotations>\n"
+            "</rulefileinfo>",
+            xmlOf(unnamed));
+
   AnnotationArgumentImpl arg(L"k", 0.5);
   EXPECT_EQ("<argument type=\"float\" key=\"k\" value=\"0.5\"/>", xmlOf(arg));
   AnnotationImpl ann(L"n", arg);
@@ -453,6 +461,12 @@ TEST(RuleFileInfoImpl, CreateAndReserve) {
   EXPECT_STREQ(L"@Hidden", copy->getAttribute(1)->getAnnotation(2)->getName());
   EXPECT_THROW(copy->setAttributeCount(4), std::out_of_range);
   EXPECT_EQ(kSimpleXml, xmlOf(*infoOf("Simple")));
+
+  // a description as built from a class has capacity 0: a smaller request keeps every entry
+  auto built = infoOf("Simple");
+  built->reserve(0, 2);
+  EXPECT_EQ(2u, built->getRuleCapacity());
+  EXPECT_EQ(kSimpleXml, xmlOf(*built));
 }
 
 } // namespace
