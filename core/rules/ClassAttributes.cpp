@@ -3,6 +3,7 @@
 
 #include "core/rules/ClassFileInput.h"
 #include "core/rules/ClassInfo.h"
+#include "core/rules/OpcodeTable.h"
 
 #include <boost/format.hpp>
 
@@ -100,15 +101,175 @@ const LocalVariableInfo* AttributeCode::findLocalVariable(int slot) const {
   return nullptr;
 }
 
+namespace {
+// Bounds-checked operand reads of a bytecode listing.
+class CodeCursor {
+public:
+  explicit CodeCursor(const std::vector<uint8_t>& code) : mCode(code) {}
+  bool has(size_t pos, size_t n) const { return pos <= mCode.size() && n <= mCode.size() - pos; }
+  uint32_t u1(size_t pos) const { return mCode[pos]; }
+  uint32_t u2(size_t pos) const { return (u1(pos) << 8) | u1(pos + 1); }
+  int32_t s1(size_t pos) const { return static_cast<int8_t>(mCode[pos]); }
+  int32_t s2(size_t pos) const { return static_cast<int16_t>(u2(pos)); }
+  int32_t s4(size_t pos) const { return static_cast<int32_t>((u2(pos) << 16) | u2(pos + 2)); }
+
+private:
+  const std::vector<uint8_t>& mCode;
+};
+} // namespace
+
+static void printPoolReference(std::ostream& os, const ConstantPool& pool, uint32_t index) {
+  os << " #" << index << " <";
+  try {
+    os << entryAt(pool, index).describe();
+  } catch (const std::exception&) {
+    os << "?";
+  }
+  os << ">";
+}
+
+static void printLocal(std::ostream& os, const AttributeCode& code, uint32_t slot) {
+  os << " " << slot;
+  const LocalVariableInfo* v = code.findLocalVariable(static_cast<int>(slot));
+  if (v == nullptr)
+    return;
+  try {
+    os << " (" << entryAt(*code.pool, v->descriptor_index).getString() << " "
+       << entryAt(*code.pool, v->name_index).getString() << ")";
+  } catch (const std::exception&) {
+    os << " (?)";
+  }
+}
+
+// Prints the operands of the instruction at pc; answers its length, or 0 when
+// its operands run past the code.
+static size_t printOperands(std::ostream& os, const AttributeCode& code, const CodeCursor& c, size_t pc, int format) {
+  static const char* const kArrayTypes[] = {"boolean", "char", "float", "double", "byte", "short", "int", "long"};
+  switch (format) {
+  case 2:
+    if (!c.has(pc + 1, 2))
+      return 0;
+    printPoolReference(os, *code.pool, c.u2(pc + 1));
+    return 3;
+  case 3:
+    if (!c.has(pc + 1, 1))
+      return 0;
+    printLocal(os, code, c.u1(pc + 1));
+    return 2;
+  case 4:
+    if (!c.has(pc + 1, 1))
+      return 0;
+    printPoolReference(os, *code.pool, c.u1(pc + 1));
+    return 2;
+  case 5:
+    if (!c.has(pc + 1, 3))
+      return 0;
+    printPoolReference(os, *code.pool, c.u2(pc + 1));
+    os << " " << c.u1(pc + 3);
+    return 4;
+  case 7:
+    if (!c.has(pc + 1, 2))
+      return 0;
+    os << " " << c.s2(pc + 1);
+    return 3;
+  case 8:
+    if (!c.has(pc + 1, 2))
+      return 0;
+    os << " " << static_cast<int64_t>(pc) + c.s2(pc + 1);
+    return 3;
+  case 9:
+    if (!c.has(pc + 1, 4))
+      return 0;
+    os << " " << static_cast<int64_t>(pc) + c.s4(pc + 1);
+    return 5;
+  case 10: {
+    if (!c.has(pc + 1, 1))
+      return 0;
+    const uint32_t t = c.u1(pc + 1);
+    if (t >= 4 && t <= 11)
+      os << " " << kArrayTypes[t - 4];
+    else
+      os << " " << t;
+    return 2;
+  }
+  case 11:
+    if (!c.has(pc + 1, 4))
+      return 0;
+    printPoolReference(os, *code.pool, c.u2(pc + 1));
+    os << " " << c.u1(pc + 3);
+    return 5;
+  case 12:
+    if (!c.has(pc + 1, 2))
+      return 0;
+    printLocal(os, code, c.u1(pc + 1));
+    os << " " << c.s1(pc + 2);
+    return 3;
+  case 14:
+    if (!c.has(pc + 1, 1))
+      return 0;
+    os << " " << c.s1(pc + 1);
+    return 2;
+  case 15:
+  case 16: {
+    const size_t base = (pc + 4) & ~size_t{3};
+    if (!c.has(base, 12))
+      return 0;
+    os << " default " << static_cast<int64_t>(pc) + c.s4(base);
+    if (format == 15) {
+      const int64_t low = c.s4(base + 4), high = c.s4(base + 8);
+      const int64_t n = high - low + 1;
+      if (n < 0 || !c.has(base + 12, static_cast<size_t>(n) * 4))
+        return 0;
+      for (int64_t i = 0; i < n; ++i)
+        os << ", " << low + i << ": " << static_cast<int64_t>(pc) + c.s4(base + 12 + static_cast<size_t>(i) * 4);
+      return base + 12 + static_cast<size_t>(n) * 4 - pc;
+    }
+    const int64_t n = c.s4(base + 4);
+    if (n < 0 || !c.has(base + 8, static_cast<size_t>(n) * 8))
+      return 0;
+    for (int64_t i = 0; i < n; ++i) {
+      const size_t at = base + 8 + static_cast<size_t>(i) * 8;
+      os << ", " << c.s4(at) << ": " << static_cast<int64_t>(pc) + c.s4(at + 4);
+    }
+    return base + 8 + static_cast<size_t>(n) * 8 - pc;
+  }
+  case 17: {
+    if (!c.has(pc + 1, 3))
+      return 0;
+    const uint32_t op = c.u1(pc + 1);
+    os << " " << opcodeTable()[op].mnemonic;
+    printLocal(os, code, c.u2(pc + 2));
+    if (op != 132)
+      return 4;
+    if (!c.has(pc + 4, 2))
+      return 0;
+    os << " " << c.s2(pc + 4);
+    return 6;
+  }
+  case 18:
+  case 19:
+  case 20:
+  case 21: printLocal(os, code, static_cast<uint32_t>(format - 18)); return 1;
+  default: return 1;
+  }
+}
+
 void AttributeCode::print(std::ostream& os) const {
   Attribute::print(os);
   os << "; max_stack=" << max_stack << "; max_locals=" << max_locals << "; code_length=" << code_length
      << "; exception_table_length=" << exception_table_length << "\n";
-  // Raw code bytes; an instruction-level listing is not part of this build.
-  for (size_t i = 0; i < code.size(); ++i)
-    os << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(code[i]) << std::dec
-       << ((i % 16 == 15) ? "\n" : " ");
-  os << "\n";
+  const CodeCursor cursor(code);
+  for (size_t pc = 0; pc < code.size();) {
+    const OpcodeInfo& info = opcodeTable()[code[pc]];
+    os << std::setw(7) << pc << " " << info.mnemonic;
+    const size_t length = printOperands(os, *this, cursor, pc, info.format);
+    os << "\n";
+    if (length == 0) {
+      os << "<operands past the end of the code>\n";
+      break;
+    }
+    pc += length;
+  }
   for (const auto& e : exception_table)
     os << "{start_pc=" << e->start_pc << "; end_pc=" << e->end_pc << "; handler_pc=" << e->handler_pc
        << "; catch_type=" << e->catch_type << "}\n";

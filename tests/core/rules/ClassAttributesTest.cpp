@@ -3,6 +3,7 @@
 
 #include "ClassFileBytes.h"
 #include "core/rules/ClassInfo.h"
+#include "core/rules/OpcodeTable.h"
 
 #include "vrdx/StatusException.h"
 
@@ -201,6 +202,43 @@ TEST(ClassAttributes, CodeRemembersTheLastLocalVariableTable) {
   EXPECT_EQ(12, emptyCode->attribute_length);
 }
 
+// Test that the opcode table holds the listing's mnemonics and operand kinds.
+TEST(ClassAttributes, OpcodeTable) {
+  const auto& t = opcodeTable();
+  const std::pair<int, const char*> names[] = {{0, "nop"},          {186, "xxxunusedxxx"}, {189, "anewarray class"},
+                                               {201, "jsr_w"},      {202, "breakpoint"},   {203, "rserved203"},
+                                               {253, "rserved253"}, {254, "impdep1"},      {255, "impdep2"}};
+  for (const auto& [op, name] : names)
+    EXPECT_EQ(name, t[op].mnemonic) << op;
+  const std::pair<int, int> formats[] = {{0, 1},    {18, 4},   {19, 2},  {21, 3},  {26, 18},  {45, 21},  {59, 18},
+                                         {78, 21},  {132, 12}, {153, 8}, {169, 3}, {170, 15}, {171, 16}, {185, 11},
+                                         {188, 10}, {196, 17}, {197, 5}, {200, 9}, {16, 14},  {17, 7},   {177, 1}};
+  for (const auto& [op, format] : formats)
+    EXPECT_EQ(format, t[op].format) << op;
+}
+
+// Test that a Code attribute lists its instructions with offsets, operands and local names.
+TEST(ClassAttributes, CodeListing) {
+  std::istringstream in(testsrb::readFile(testsrb::fixturePath("Simple.srb")));
+  ClassInfo ci(in);
+  const AttributeCode* small = nullptr;
+  for (const auto& m : ci.methods)
+    if (ci.constant_pool->entries[m->name_index]->getString() == "Default$Small")
+      for (const auto& a : m->attributes)
+        if (auto* c = dynamic_cast<const AttributeCode*>(a.get()))
+          small = c;
+  ASSERT_NE(nullptr, small);
+  std::ostringstream os;
+  small->print(os);
+  const std::string text = os.str();
+  for (const char* line : {"name=Code; attribute_length=", "; max_stack=9; max_locals=3; code_length=16",
+                           "\n      3 dload_1 1 (D w)\n", "\n     12 invokestatic #",
+                           " <Method s(com.ostrell.gc.Scale, double, com.ostrell.gc.Scale, double, "
+                           "com.ostrell.gc.Scale, double)>\n",
+                           "\n     15 return\n"})
+    EXPECT_NE(std::string::npos, text.find(line)) << line << "\n" << text;
+}
+
 // Test that declared lengths beyond the file fail as a malformed file.
 TEST(ClassAttributes, LengthsBeyondTheFileFail) {
   Bytes code;
@@ -236,6 +274,10 @@ TEST(ClassAttributes, TruncationsAndFlipsOnlyThrow) {
     try {
       std::istringstream in(bytes);
       ClassInfo ci(in);
+      std::ostringstream dump;
+      for (const auto& m : ci.methods)
+        for (const auto& a : m->attributes)
+          a->print(dump);
       for (const auto& e : ci.constant_pool->entries)
         if (e) {
           try {
