@@ -55,3 +55,18 @@ function(vrd_add_plugin name)
     "LINKER:--exclude-libs,ALL")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/plugin.map")
 endfunction()
+
+# vrd_add_subdirectories()
+#
+# Adds every immediate subfolder of the current source folder that has a
+# CMakeLists.txt, in name order. New folders need no edit of their parent, so
+# work on different subsystems never touches one shared list.
+function(vrd_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    endif()
+  endforeach()
+endfunction()

@@ -1,4 +1,4 @@
-//===- core/runtime/StringBuffer.h - Text results into caller buffers ----===//
+//===- core/runtime/StringBuffer.h - Text results into caller buffers -----===//
 //
 // Every host-API function that answers text delivers it through this one
 // rule, for narrow and wide text alike.

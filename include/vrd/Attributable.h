@@ -1,4 +1,4 @@
-//===- vrd/Attributable.h - Host read view of typed key/value sets -------===//
+//===- vrd/Attributable.h - Host read view of typed key/value sets --------===//
 #ifndef VRD_ATTRIBUTABLE_H
 #define VRD_ATTRIBUTABLE_H
 

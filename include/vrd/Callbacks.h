@@ -21,8 +21,7 @@ enum SRLErrorLevel : int32_t {
 /// reports, evaluated attributes, progress and coordinate queries. The host
 /// implements it and keeps it alive for the whole call; the runtime may call
 /// it from worker threads. Every text argument is a NUL-terminated wide
-/// string owned by the caller, valid during the call only. A non-zero answer
-/// stops the work that produced the record.
+/// string owned by the caller, valid during the call only.
 class VRD_API Callbacks {
 public:
   /// What srlGetCoord answers.

@@ -1,4 +1,4 @@
-//===- vrdx/Attributable.h - Extension read view of typed key/value sets -===//
+//===- vrdx/Attributable.h - Extension read view of key/value sets --------===//
 #ifndef VRDX_ATTRIBUTABLE_H
 #define VRDX_ATTRIBUTABLE_H
 

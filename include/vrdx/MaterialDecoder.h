@@ -1,4 +1,4 @@
-//===- vrdx/MaterialDecoder.h - Base of material decoders ----------------===//
+//===- vrdx/MaterialDecoder.h - Base of material decoders -----------------===//
 #ifndef VRDX_MATERIALDECODER_H
 #define VRDX_MATERIALDECODER_H
 

@@ -1,4 +1,4 @@
-//===- vrdx/MaterialEncoder.h - Base of material encoders ----------------===//
+//===- vrdx/MaterialEncoder.h - Base of material encoders -----------------===//
 #ifndef VRDX_MATERIALENCODER_H
 #define VRDX_MATERIALENCODER_H
 

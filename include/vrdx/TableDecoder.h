@@ -1,4 +1,4 @@
-//===- vrdx/TableDecoder.h - Base of table decoders ----------------------===//
+//===- vrdx/TableDecoder.h - Base of table decoders -----------------------===//
 #ifndef VRDX_TABLEDECODER_H
 #define VRDX_TABLEDECODER_H
 

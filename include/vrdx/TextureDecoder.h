@@ -1,4 +1,4 @@
-//===- vrdx/TextureDecoder.h - Base of texture decoders ------------------===//
+//===- vrdx/TextureDecoder.h - Base of texture decoders -------------------===//
 #ifndef VRDX_TEXTUREDECODER_H
 #define VRDX_TEXTUREDECODER_H
 

@@ -1,4 +1,4 @@
-//===- vrdx/TextureEncoder.h - Base of texture encoders ------------------===//
+//===- vrdx/TextureEncoder.h - Base of texture encoders -------------------===//
 #ifndef VRDX_TEXTUREENCODER_H
 #define VRDX_TEXTUREENCODER_H
 
