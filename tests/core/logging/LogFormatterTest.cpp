@@ -2,8 +2,11 @@
 #include "core/logging/RecordingLogHandler.h"
 
 #include "vrd/Log.h"
+#include "vrdx/BoundingBox.h"
+#include "vrdx/DebugUtils.h"
 #include "vrdx/LogFormatter.h"
 #include "vrdx/LogFwd.h"
+#include "vrdx/URI.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
@@ -11,6 +14,8 @@
 #include <cstdlib>
 #include <functional>
 #include <locale>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,6 +58,35 @@ protected:
 
   RecordingLogHandler mHandler;
   std::unique_ptr<ScopedLogHandler> mScope;
+};
+
+// A URI that answers a fixed text and validity.
+class FakeURI : public vrdx::URI {
+public:
+  FakeURI(std::wstring text, bool valid) : mText(std::move(text)), mValid(valid) {}
+  bool isValid() const override { return mValid; }
+  bool isFilePath() const override { return false; }
+  bool isComposite() const override { return false; }
+  std::shared_ptr<URI> getNestedURI() const override { return nullptr; }
+  const std::wstring& wstring() const override { return mText; }
+  std::string string() const override { return {}; }
+  std::wstring getNativeString() const override { return {}; }
+  const std::wstring& getScheme() const override { return mEmpty; }
+  const std::wstring& getAuthority() const override { return mEmpty; }
+  std::wstring getPath() const override { return {}; }
+  std::wstring getBaseName() const override { return {}; }
+  const std::wstring& getExtension() const override { return mEmpty; }
+  bool hasQuery() const override { return false; }
+  std::wstring getQueryValue(const std::wstring&) const override { return {}; }
+  const std::wstring& getQuery() const override { return mEmpty; }
+  bool hasFragment() const override { return false; }
+  std::wstring getFragmentValue(const std::wstring&) const override { return {}; }
+  const std::wstring& getFragment() const override { return mEmpty; }
+
+private:
+  std::wstring mText;
+  bool mValid;
+  std::wstring mEmpty;
 };
 
 struct TextCase {
@@ -131,6 +165,20 @@ std::vector<TextCase> textCases() {
        L"ab"},
       {"embedded NUL ends narrow text", [] { LogFormatter(kInfo) % std::string("ab\0cd", 5); }, L"ab"},
       {"wide text", [] { LogFormatter(kInfo) % std::wstring(L"\U0001F600"); }, L"\U0001F600"},
+      {"empty URI pointer", [] { LogFormatter(kInfo) % std::shared_ptr<vrdx::URI>(); }, L"(invalid url pointer)"},
+      {"invalid URI", [] { LogFormatter(kInfo) % std::shared_ptr<vrdx::URI>(std::make_shared<FakeURI>(L"x:", false)); },
+       L"(invalid url content)"},
+      {"valid URI",
+       [] {
+         LogFormatter(kInfo, std::string("uri %1%")) %
+             std::shared_ptr<vrdx::URI>(std::make_shared<FakeURI>(L"file:/a/\u00E9.obj", true));
+       },
+       L"uri file:/a/\u00E9.obj"},
+      {"bounding box",
+       [] {
+         LogFormatter(kInfo) % vrdx::BoundingBox({0, 1, 2}, {3, 4, 5});
+       },
+       L"[ (0, 3) (1, 4) (2, 5) ]"},
       {"LogFwd", [] { vrdx::LogFwd<1, 2, LogFormatter>("x %s") % "y"; }, L"x y"},
       {"LogFwd exception", [] { vrdx::LogFwd<1, 2, LogFormatter>("ctx: ", std::runtime_error("50%")); }, L"ctx: 50%"},
   };
@@ -174,6 +222,16 @@ TEST_F(LogFormatterTest, NumbersIgnoreGermanLocale) {
   LogFormatter(kInfo, std::string("%1% %2% %3$.2f")) % (1.0 / 3) % 1234567 % 0.5;
   std::locale::global(saved);
   EXPECT_EQ(std::vector<std::wstring>{L"0.333333 1234567 0.50"}, mHandler.texts());
+}
+
+// Test the box text on a stream of its own: the stream's precision applies.
+TEST(DebugUtils, BoundingBoxText) {
+  std::wostringstream os;
+  os.imbue(std::locale::classic());
+  vrdx::DebugUtils::operator<<(os, vrdx::BoundingBox({-0.5, 1.0 / 3, 1e20}, {2.5, 7, -0.0}));
+  os.precision(2);
+  vrdx::DebugUtils::operator<<(os << L"|", vrdx::BoundingBox({1.0 / 3, 0, 0}, {1, 1, 1}));
+  EXPECT_EQ(L"[ (-0.5, 2.5) (0.333333, 7) (1e+20, -0) ]|[ (0.33, 1) (0, 1) (0, 1) ]", os.str());
 }
 
 // Test that LogFwd fixes its level.
