@@ -1,4 +1,4 @@
-//===- core/rules/ClassFileInput.cpp - Checked reads of a compiled rule file ===//
+//===- core/rules/ClassFileInput.cpp - Checked reads of a rule file -------===//
 #include "core/rules/ClassFileInput.h"
 
 #include "core/rules/ClassInfo.h"

@@ -1,4 +1,4 @@
-//===- core/rules/ClassFileInput.h - Checked reads of a compiled rule file -===//
+//===- core/rules/ClassFileInput.h - Checked reads of a compiled rule file ===//
 #ifndef VRD_CORE_RULES_CLASSFILEINPUT_H
 #define VRD_CORE_RULES_CLASSFILEINPUT_H
 

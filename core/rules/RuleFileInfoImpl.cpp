@@ -1,4 +1,4 @@
-//===- core/rules/RuleFileInfoImpl.cpp - Description of a compiled rule file ===//
+//===- core/rules/RuleFileInfoImpl.cpp - Description of a rule file -------===//
 #include "core/rules/RuleFileInfoImpl.h"
 
 #include "core/attributestore/AttribNameUtils.h"

@@ -1,4 +1,4 @@
-//===- tests/core/rules/ClassInfoAllocationTest.cpp - Memory of huge lengths ===//
+//===- tests/core/rules/ClassInfoAllocationTest.cpp - Huge lengths --------===//
 //
 // Replaces the global operator new, so it is an executable of its own.
 //
