@@ -359,15 +359,22 @@ TEST(ClassInfo, NumberValueTextsUnderGermanLocale) {
   EXPECT_EQ(kNumberTexts, numberTextsUnder(*german));
 }
 
+// Pool slots 1-6: Utf8 "pkg/C", its Class, Utf8 "m", Utf8 \p descriptor, their
+// NameAndType and a Methodref of class and name-and-type.
+Bytes methodPool(const std::string& descriptor) {
+  Bytes b;
+  b.utf8("pkg/C");
+  b.u1(7).u2(1);
+  b.utf8("m");
+  b.utf8(descriptor);
+  b.u1(12).u2(3).u2(4);
+  b.u1(10).u2(2).u2(5);
+  return b;
+}
+
 // Test that reference entries with slots of the wrong kind fail with the exact texts.
 TEST(ClassInfo, ReferenceValueTexts) {
-  Bytes b;
-  b.utf8("pkg/C");      // 1
-  b.u1(7).u2(1);        // 2 Class
-  b.utf8("m");          // 3
-  b.utf8("()V");        // 4
-  b.u1(12).u2(3).u2(4); // 5 NameAndType
-  b.u1(10).u2(2).u2(5); // 6 Methodref, good
+  Bytes b = methodPool("()V");
   b.u1(10).u2(3).u2(5); // 7 class slot is a Utf8
   b.u1(9).u2(2).u2(4);  // 8 name-and-type slot is a Utf8
   b.u1(8).u2(1);        // 9 String
@@ -385,17 +392,11 @@ TEST(ClassInfo, ReferenceValueTexts) {
 
 // Test that the debug dump and display texts of pool entries have their fixed forms.
 TEST(ClassInfo, PrintAndDescribe) {
-  Bytes b;
-  b.utf8("pkg/C");       // 1
-  b.u1(7).u2(1);         // 2 Class
-  b.utf8("m");           // 3
-  b.utf8("(D[ZLx/Y;)V"); // 4
-  b.u1(12).u2(3).u2(4);  // 5 NameAndType
-  b.u1(10).u2(2).u2(5);  // 6 Methodref
-  b.u1(9).u2(2).u2(5);   // 7 Fieldref
-  b.u1(8).u2(1);         // 8 String
-  b.u1(11).u2(2).u2(5);  // 9 InterfaceMethodref
-  b.u1(3).u4(42);        // 10 Integer
+  Bytes b = methodPool("(D[ZLx/Y;)V");
+  b.u1(9).u2(2).u2(5);  // 7 Fieldref
+  b.u1(8).u2(1);        // 8 String
+  b.u1(11).u2(2).u2(5); // 9 InterfaceMethodref
+  b.u1(3).u4(42);       // 10 Integer
   auto ci = readClass(classFile(11, b, 2));
   auto printed = [&](int i) {
     std::ostringstream os;
