@@ -56,11 +56,12 @@ TEST(AttributeMapImpl, ConcurrentReadersShareTheCaches) {
           vrd::Status stat = vrd::STATUS_UNSPECIFIED_ERROR;
           const wchar_t* const* array = map->getStringArray((L"sa" + std::to_wstring(a)).c_str(), &count, &stat);
           mine.arrays.push_back(array);
-          mine.valuesRight = mine.valuesRight && stat == vrd::STATUS_OK && count == 2 &&
+          mine.valuesRight = mine.valuesRight && stat == vrd::STATUS_OK && count == 2 && array != nullptr &&
                              std::wstring(array[0]) == L"first value of array " + std::to_wstring(a);
         }
       };
       const auto readKeys = [&] {
+        // A quarter of the threads make the key list through the extension view.
         if (t % 4 == 3)
           mine.extKeys = &ext.getKeys();
         mine.keys = map->getKeys(&mine.keyCount);
