@@ -5,6 +5,7 @@
 #include "core/extensions/OptionStatesImpl.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "support/PythonOracle.h"
+#include "support/TestLocales.h"
 
 #include "vrd/Log.h"
 #include "vrdx/AnnotationBuilder.h"
@@ -453,6 +454,29 @@ for block in ('InitialShapeAttributes', 'DefaultOptions'):
             "('scale_state', 'ENABLED', 'str')]\n"
             "  name [('@Label', [('str', None, 'Name & more')]), ('@Order', [('float', None, '3')])]\n",
             output);
+}
+
+// The numbers of a description's XML under the current global locale.
+void checkNumbersIgnoreLocale(const std::locale& locale) {
+  auto info = describedEncoder();
+  info->setMerit(1234567.5);
+  info->addAnnotation(L"scale", vrdx::AnnotationBuilder::createAnnotation(L"@Order", L"", 1234.5));
+  vrdtest::ScopedGlobalLocale scope(locale);
+  const std::string xml = xmlOf(*info);
+  EXPECT_NE(std::string::npos, xml.find("<Merit>1.23457e+06</Merit>"));
+  EXPECT_NE(std::string::npos, xml.find("<argument type=\"float\" value=\"1234.5\"/>"));
+  EXPECT_NE(std::string::npos, xml.find("key=\"scale\" value=\"1.0\" type=\"float\""));
+}
+
+// Test that numbers in the XML ignore a grouping global locale.
+TEST(EncoderInfoImpl, XMLNumbersUnderGroupingLocale) {
+  checkNumbersIgnoreLocale(vrdtest::makeGroupingLocale());
+}
+
+// Test that numbers in the XML ignore the German global locale.
+TEST(EncoderInfoImpl, XMLNumbersUnderGermanLocale) {
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  checkNumbersIgnoreLocale(*german);
 }
 
 // Test that a content type out of range makes toXML fail with status 1 and
