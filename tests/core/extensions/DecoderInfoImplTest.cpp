@@ -3,9 +3,7 @@
 
 #include "core/attributes/PODStringVector.h"
 #include "core/extensions/DescriptionTestSupport.h"
-#include "core/logging/RecordingLogHandler.h"
 
-#include "vrd/Log.h"
 #include "vrdx/FileExtensions.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +14,6 @@
 
 namespace {
 
-using vrdtest::RecordingLogHandler;
-using vrdtest::ScopedLogHandler;
 using vrdtest::xmlOf;
 
 vrd::DecoderInfoImpl srbDecoderInfo(const char* icon = nullptr) {
@@ -130,19 +126,7 @@ TEST(DecoderInfoImpl, XMLBufferRule) {
 // lines of the exception mapping.
 TEST(DecoderInfoImpl, XMLOfTypeOutOfRange) {
   const vrd::DecoderInfoImpl info(static_cast<vrd::ContentType>(14), L"id", L"n", L"d", L".x;", 1000.0, nullptr, false);
-  RecordingLogHandler handler({vrd::LOG_ERROR});
-  char buffer[8] = "keep";
-  size_t size = sizeof(buffer);
-  vrd::Status status = vrd::STATUS_OK;
-  {
-    ScopedLogHandler scope(handler);
-    info.toXML(buffer, &size, &status);
-  }
-  EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, status);
-  EXPECT_STREQ("keep", buffer);
-  EXPECT_EQ(
-      (std::vector<std::wstring>{L"DecoderInfoImpl::toXML failed, exception caught: 'content type is out of range'"}),
-      handler.texts());
+  vrdtest::expectXMLFailure(info, L"DecoderInfoImpl::toXML failed, exception caught: 'content type is out of range'");
 }
 
 // Test that a copy keeps valid icon pointers after its source is gone.

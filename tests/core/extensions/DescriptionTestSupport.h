@@ -2,6 +2,8 @@
 #ifndef VRD_TESTS_CORE_EXTENSIONS_DESCRIPTIONTESTSUPPORT_H
 #define VRD_TESTS_CORE_EXTENSIONS_DESCRIPTIONTESTSUPPORT_H
 
+#include "core/logging/RecordingLogHandler.h"
+
 #include "vrd/Attributable.h"
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
@@ -44,6 +46,22 @@ inline std::string xmlOf(const vrd::Object& object) {
   EXPECT_EQ(vrd::STATUS_OK, status);
   text.resize(size - 1);
   return text;
+}
+
+/// Checks that toXML of \p object fails with status 1 and the one error log
+/// line \p logLine, leaving the buffer alone.
+inline void expectXMLFailure(const vrd::Object& object, const std::wstring& logLine) {
+  RecordingLogHandler handler({vrd::LOG_ERROR});
+  char buffer[8] = "keep";
+  size_t size = sizeof(buffer);
+  vrd::Status status = vrd::STATUS_OK;
+  {
+    ScopedLogHandler scope(handler);
+    EXPECT_EQ(buffer, object.toXML(buffer, &size, &status));
+  }
+  EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, status);
+  EXPECT_STREQ("keep", buffer);
+  EXPECT_EQ(std::vector<std::wstring>{logLine}, handler.texts());
 }
 
 } // namespace vrdtest

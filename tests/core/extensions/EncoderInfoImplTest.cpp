@@ -202,22 +202,31 @@ TEST(EncoderInfoImpl, StateKeysBareInMapsSuffixedInXML) {
     EXPECT_NE(std::string::npos, xml.find(std::string("key=\"") + key + "\" value=\"ENABLED\" type=\"str\"")) << key;
 }
 
-// Test that an option key beginning with "/enc/" is logged and refused with
-// status 25 while the map stays stored, and that null is refused.
-TEST(EncoderInfoImpl, SetDefaultOptionsRefusesEncoderKeys) {
-  auto info = std::make_unique<TestEncoderInfo>();
+// Runs \p call, which must throw StatusException 25 after logging \p logLine.
+void expectKeyNotSupported(const std::function<void()>& call, const std::wstring& logLine) {
   RecordingLogHandler handler({vrd::LOG_ERROR});
   {
     ScopedLogHandler scope(handler);
     try {
-      info->setDefaultOptions(
-          makeMap([](vrd::AttributeMapBuilder& b) { ASSERT_EQ(vrd::STATUS_OK, b.setInt(L"/enc/x", 1)); }));
-      FAIL() << "no exception";
+      call();
+      ADD_FAILURE() << "no exception";
     } catch (const vrdx::StatusException& e) {
       EXPECT_EQ(vrd::STATUS_KEY_NOT_SUPPORTED, e.getStatus());
     }
   }
-  EXPECT_EQ((std::vector<std::wstring>{L"encoder option key '/enc/x' must not start with /enc/"}), handler.texts());
+  EXPECT_EQ(std::vector<std::wstring>{logLine}, handler.texts());
+}
+
+// Test that an option key beginning with "/enc/" is logged and refused with
+// status 25 while the map stays stored, and that null is refused.
+TEST(EncoderInfoImpl, SetDefaultOptionsRefusesEncoderKeys) {
+  auto info = std::make_unique<TestEncoderInfo>();
+  expectKeyNotSupported(
+      [&] {
+        info->setDefaultOptions(
+            makeMap([](vrd::AttributeMapBuilder& b) { ASSERT_EQ(vrd::STATUS_OK, b.setInt(L"/enc/x", 1)); }));
+      },
+      L"encoder option key '/enc/x' must not start with /enc/");
   EXPECT_EQ((std::vector<std::wstring>{L"/enc/x"}), sortedKeys(info->defaults()));
 
   try {
@@ -232,18 +241,12 @@ TEST(EncoderInfoImpl, SetDefaultOptionsRefusesEncoderKeys) {
 // refused with status 25 while the map stays stored.
 TEST(EncoderInfoImpl, SetInitialShapeAttributesRequiresEncoderKeys) {
   auto info = describedEncoder();
-  RecordingLogHandler handler({vrd::LOG_ERROR});
-  {
-    ScopedLogHandler scope(handler);
-    try {
-      info->setInitialShapeAttributes(
-          makeMap([](vrd::AttributeMapBuilder& b) { ASSERT_EQ(vrd::STATUS_OK, b.setInt(L"a", 1)); }));
-      FAIL() << "no exception";
-    } catch (const vrdx::StatusException& e) {
-      EXPECT_EQ(vrd::STATUS_KEY_NOT_SUPPORTED, e.getStatus());
-    }
-  }
-  EXPECT_EQ((std::vector<std::wstring>{L"initial shape attribute key 'a' must start with /enc/"}), handler.texts());
+  expectKeyNotSupported(
+      [&] {
+        info->setInitialShapeAttributes(
+            makeMap([](vrd::AttributeMapBuilder& b) { ASSERT_EQ(vrd::STATUS_OK, b.setInt(L"a", 1)); }));
+      },
+      L"initial shape attribute key 'a' must start with /enc/");
   size_t count = 0;
   const wchar_t* const* keys = info->getInitialShapeAttributeKeys(&count);
   ASSERT_EQ(1u, count);
@@ -484,19 +487,7 @@ TEST(EncoderInfoImpl, XMLNumbersUnderGermanLocale) {
 TEST(EncoderInfoImpl, XMLOfTypeOutOfRange) {
   vrd::EncoderInfoImpl info;
   info.setType(static_cast<vrd::ContentType>(14));
-  RecordingLogHandler handler({vrd::LOG_ERROR});
-  char buffer[8] = "keep";
-  size_t size = sizeof(buffer);
-  vrd::Status status = vrd::STATUS_OK;
-  {
-    ScopedLogHandler scope(handler);
-    EXPECT_EQ(buffer, info.toXML(buffer, &size, &status));
-  }
-  EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, status);
-  EXPECT_STREQ("keep", buffer);
-  EXPECT_EQ(
-      (std::vector<std::wstring>{L"EncoderInfoImpl::toXML failed, exception caught: 'content type is out of range'"}),
-      handler.texts());
+  vrdtest::expectXMLFailure(info, L"EncoderInfoImpl::toXML failed, exception caught: 'content type is out of range'");
 }
 
 // Test the string-buffer rule of toXML.
