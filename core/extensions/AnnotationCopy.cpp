@@ -1,8 +1,6 @@
 //===- core/extensions/AnnotationCopy.cpp - Annotations of any origin -----===//
 #include "core/extensions/AnnotationCopy.h"
 
-#include "vrdx/VRDUtils.h"
-
 namespace vrd {
 
 AnnotationArgumentImpl copyArgument(const vrd::AnnotationArgument& argument) {
@@ -15,14 +13,11 @@ AnnotationArgumentImpl copyArgument(const vrd::AnnotationArgument& argument) {
   return copy;
 }
 
-std::unique_ptr<const AnnotationImpl> adoptAnnotation(const vrd::Annotation* annotation) {
-  if (const auto* own = dynamic_cast<const AnnotationImpl*>(annotation))
-    return std::unique_ptr<const AnnotationImpl>(own);
-  std::unique_ptr<const vrd::Annotation, vrdx::VRDUtils::ObjectDestroyer> foreign(annotation);
+std::unique_ptr<const AnnotationImpl> copyAnnotation(const vrd::Annotation& annotation) {
   auto copy = std::make_unique<AnnotationImpl>();
-  copy->mName = annotation->getName() != nullptr ? annotation->getName() : L"";
-  for (size_t i = 0; i < annotation->getNumArguments(); ++i)
-    copy->mArguments.push_back(copyArgument(*annotation->getArgument(i)));
+  copy->mName = annotation.getName() != nullptr ? annotation.getName() : L"";
+  for (size_t i = 0; i < annotation.getNumArguments(); ++i)
+    copy->mArguments.push_back(copyArgument(*annotation.getArgument(i)));
   return copy;
 }
 

@@ -15,10 +15,8 @@ namespace vrd {
 /// any implementation can be kept.
 AnnotationArgumentImpl copyArgument(const vrd::AnnotationArgument& argument);
 
-/// Takes ownership of \p annotation (not null): the core's own annotations
-/// are kept as they are; any other implementation is copied through its
-/// getters and released with destroy().
-std::unique_ptr<const AnnotationImpl> adoptAnnotation(const vrd::Annotation* annotation);
+/// A copy of \p annotation made through its host getters.
+std::unique_ptr<const AnnotationImpl> copyAnnotation(const vrd::Annotation& annotation);
 
 } // namespace vrd
 

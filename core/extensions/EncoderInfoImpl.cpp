@@ -273,8 +273,24 @@ void EncoderInfoImpl::addAnnotation(const std::wstring& key, const Annotation* a
                                 "', it was not found in the options nor in the initial shape attributes.");
   if (annotation == nullptr)
     return;
-  std::unique_ptr<const AnnotationImpl> adopted = adoptAnnotation(annotation);
-  mAnnotations[key].push_back(std::move(adopted));
+  // Everything that can fail happens before the annotation is taken over, so
+  // that a failure leaves it the caller's.
+  const auto* own = dynamic_cast<const AnnotationImpl*>(annotation);
+  std::unique_ptr<const AnnotationImpl> copy = own != nullptr ? nullptr : copyAnnotation(*annotation);
+  const auto entry = mAnnotations.try_emplace(key).first;
+  try {
+    entry->second.reserve(entry->second.size() + 1);
+  } catch (...) {
+    if (entry->second.empty())
+      mAnnotations.erase(entry);
+    throw;
+  }
+  if (own != nullptr) {
+    entry->second.emplace_back(own);
+  } else {
+    entry->second.push_back(std::move(copy));
+    annotation->destroy();
+  }
 }
 
 void EncoderInfoImpl::setIcon(const char* icon) {

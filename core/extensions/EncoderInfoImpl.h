@@ -70,9 +70,10 @@ public:
   /// Whether \p options (may be null: false) has exactly the default option
   /// keys; a mismatch is logged at debug level.
   bool checkOptionKeys(const AttributeMap* options) const;
-  /// Appends \p annotation to \p key's list and takes ownership of it. Throws
-  /// std::invalid_argument when neither map holds \p key; the annotation then
-  /// stays the caller's.
+  /// Appends \p annotation to \p key's list and takes ownership of it (one of
+  /// another implementation is copied and released). Throws
+  /// std::invalid_argument when neither map holds \p key; on any exception
+  /// the annotation stays the caller's. Null is ignored.
   void addAnnotation(const std::wstring& key, const Annotation* annotation);
 
   void setType(ContentType type) { mType = type; }

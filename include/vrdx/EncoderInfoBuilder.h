@@ -64,7 +64,8 @@ public:
   /// Appends \p annotation to the annotations of \p key and takes ownership
   /// of it. Throws std::invalid_argument "cannot annotate key '<key>', it was
   /// not found in the options nor in the initial shape attributes." when
-  /// neither map holds \p key; the annotation then stays the caller's.
+  /// neither map holds \p key; on any exception the annotation stays the
+  /// caller's.
   void addAnnotation(const std::wstring& key, const vrd::Annotation* annotation);
 
 private:

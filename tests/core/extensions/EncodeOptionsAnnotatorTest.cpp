@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -233,6 +234,47 @@ TEST(EncodeOptionsAnnotator, UnknownKey) {
   InfoPtr info(builder.create());
   ASSERT_EQ(1u, info->getNumAnnotations(L"opt"));
   EXPECT_EQ(2u, info->getAnnotation(L"opt", 0)->getNumArguments());
+}
+
+// An annotation of another implementation, which records its release.
+class ForeignAnnotation : public vrd::Annotation {
+public:
+  explicit ForeignAnnotation(bool& released) : mReleased(released) {}
+  char* toXML(char* result, size_t* resultSize, vrd::Status* /*stat*/) const override {
+    *resultSize = 1;
+    return result;
+  }
+  const wchar_t* getName() const override { return L"@Foreign"; }
+  size_t getNumArguments() const override { return 1; }
+  const vrd::AnnotationArgument* getArgument(size_t /*i*/) const override { return mArgument.get(); }
+
+protected:
+  ~ForeignAnnotation() override { mReleased = true; }
+
+private:
+  bool& mReleased;
+  std::unique_ptr<AnnotationArgumentImpl> mArgument = std::make_unique<AnnotationArgumentImpl>(L"k", 2.0);
+};
+
+// Test that an annotation of another implementation is kept as a copy and
+// released when accepted, and left alone when refused.
+TEST(EncoderInfoBuilder, ForeignAnnotation) {
+  vrdx::EncoderInfoBuilder builder;
+  describeOptions(builder);
+  bool refusedReleased = false;
+  auto* refused = new ForeignAnnotation(refusedReleased);
+  EXPECT_THROW(builder.addAnnotation(L"k", refused), std::invalid_argument);
+  EXPECT_FALSE(refusedReleased);
+  refused->destroy();
+
+  bool released = false;
+  builder.addAnnotation(L"opt", new ForeignAnnotation(released));
+  EXPECT_TRUE(released);
+  InfoPtr info(builder.create());
+  const std::vector<Read> read = annotationsOf(*info, L"opt");
+  ASSERT_EQ(1u, read.size());
+  EXPECT_EQ(L"@Foreign", read[0].name);
+  EXPECT_EQ((std::vector<Arg>{num(L"k", 2.0)}), read[0].args);
 }
 
 // Test the builder's setters as the description reports them.
