@@ -3,6 +3,7 @@
 
 #include "util/RuntimeErrorST.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -118,6 +119,10 @@ CSVLayout detectCSVLayout(const std::wstring& text, const std::wstring& candidat
 
 std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(const std::wstring& text, wchar_t delimiter) {
   std::vector<std::shared_ptr<const std::wstring>> cells;
+  // Every cell ends at a delimiter or a line feed, or at the end: a bound that
+  // saves the regrowth of millions of entries in large tables.
+  cells.reserve(1 + static_cast<std::size_t>(std::count_if(
+                        text.begin(), text.end(), [delimiter](wchar_t c) { return c == delimiter || c == L'\n'; })));
   std::wstring cell;
   bool quoted = false;
   bool atFieldStart = true;
