@@ -6,9 +6,28 @@
 #include "core/values/Constants.h"
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace GC {
+
+/// Fills a new vector of n elements with make(i), allocating once. Plain
+/// numbers are written in place; other elements are appended.
+template <typename R, typename Make> std::shared_ptr<std::vector<R>> buildElements(std::size_t n, Make make) {
+  if constexpr (std::is_arithmetic_v<R>) {
+    auto out = std::make_shared<std::vector<R>>(n);
+    R* dst = out->data();
+    for (std::size_t i = 0; i < n; ++i)
+      dst[i] = make(i);
+    return out;
+  } else {
+    auto out = std::make_shared<std::vector<R>>();
+    out->reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+      out->push_back(make(i));
+    return out;
+  }
+}
 
 /// A new array of op(element) with a's row count, allocated once; the shared
 /// empty array of R when a is empty.
@@ -17,12 +36,8 @@ std::shared_ptr<Array<R>> mapElements(const std::shared_ptr<Array<T>>& a, Op op)
   const std::size_t n = a->size();
   if (n == 0)
     return emptyArray<R>();
-  auto out = std::make_shared<std::vector<R>>();
-  out->reserve(n);
   const T* in = a->elements().data();
-  for (std::size_t i = 0; i < n; ++i)
-    out->push_back(op(in[i]));
-  return makeArray(std::move(out), a->rows());
+  return makeArray(buildElements<R>(n, [&](std::size_t i) { return op(in[i]); }), a->rows());
 }
 
 /// A new array of op(a[i], b[i]) with a's row count, after checking that a
@@ -33,13 +48,9 @@ std::shared_ptr<Array<R>> zipElements(const std::shared_ptr<Array<A>>& a, const 
   const std::size_t n = a->size();
   if (n == 0)
     return emptyArray<R>();
-  auto out = std::make_shared<std::vector<R>>();
-  out->reserve(n);
   const A* pa = a->elements().data();
   const B* pb = b->elements().data();
-  for (std::size_t i = 0; i < n; ++i)
-    out->push_back(op(pa[i], pb[i]));
-  return makeArray(std::move(out), a->rows());
+  return makeArray(buildElements<R>(n, [&](std::size_t i) { return op(pa[i], pb[i]); }), a->rows());
 }
 
 } // namespace GC

@@ -12,7 +12,7 @@ namespace {
 
 using namespace testvalues;
 
-// Test the nine false texts and texts that are only close to them.
+// Test that exactly the nine false texts are false.
 TEST(Conversions, TruthOfTexts) {
   for (const wchar_t* t : {L"f", L"false", L"0", L"0.0", L"0.00", L"0.000", L"0.0000", L"0.00000", L"0.000000"})
     EXPECT_FALSE(GC::toBool(str(t))) << t;
@@ -20,7 +20,7 @@ TEST(Conversions, TruthOfTexts) {
     EXPECT_TRUE(GC::toBool(str(t))) << t;
 }
 
-// Test the truth of floats: only values equal to zero are false.
+// Test that only floats equal to zero are false.
 TEST(Conversions, TruthOfFloats) {
   EXPECT_FALSE(GC::toBool(0.0));
   EXPECT_FALSE(GC::toBool(-0.0));
@@ -29,7 +29,7 @@ TEST(Conversions, TruthOfFloats) {
   EXPECT_TRUE(GC::toBool(-std::numeric_limits<double>::infinity()));
 }
 
-// Test the number of a text through stringToFloat.
+// Test that texts read as numbers through stringToFloat.
 TEST(Conversions, NumberOfTexts) {
   EXPECT_EQ(1000.0, GC::toFloat(str(L"1e3")));
   EXPECT_EQ(-2.5, GC::toFloat(str(L"-2.5")));
@@ -67,7 +67,7 @@ TEST(Conversions, IdentitiesAndSharedTexts) {
   EXPECT_EQ(f->toString().get(), GC::str(f).get());
 }
 
-// Test the texts of floats and arrays.
+// Test that floats and arrays convert to their text forms.
 TEST(Conversions, TextsOfFloatsAndArrays) {
   EXPECT_EQ(L"2", *GC::str(2.0));
   EXPECT_EQ(L"nan", *GC::str(-std::numeric_limits<double>::quiet_NaN()));
@@ -77,7 +77,7 @@ TEST(Conversions, TextsOfFloatsAndArrays) {
   EXPECT_EQ(L"(2)[1.5,-0]", show(GC::stringArray(floats({1.5, -0.0}))));
 }
 
-// Test array conversions: element by element with the argument's row count.
+// Test that array conversions go element by element and keep the row count.
 TEST(Conversions, ArrayConversionsKeepRows) {
   const auto m = GC::floatArray(bools({1, 0, 1, 0, 0, 1}, 2));
   EXPECT_EQ(2u, m->rows());

@@ -2,7 +2,7 @@
 #include "core/builtins/MathFunctions.h"
 
 #include "core/values/Constants.h"
-#include "support/LocaleGuard.h"
+#include "support/TestLocales.h"
 #include "tests/core/builtins/BuiltinTestValues.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using namespace testvalues;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-// Test the exact doubles of the trigonometric functions in degrees.
+// Test that the trigonometric functions in degrees give the exact doubles.
 TEST(MathFunctions, TrigonometryInDegrees) {
   RecordingEnv env;
   EXPECT_EQ(0.49999999999999994, GC::sin(30));
@@ -32,7 +32,7 @@ TEST(MathFunctions, TrigonometryInDegrees) {
   EXPECT_TRUE(env.warnings.empty());
 }
 
-// Test the rounding functions, halves to even and signed zeros included.
+// Test that rint rounds halves to even and the rounding keeps signed zeros.
 TEST(MathFunctions, Rounding) {
   EXPECT_EQ(0.0, GC::rint(0.5));
   EXPECT_EQ(2.0, GC::rint(1.5));
@@ -55,7 +55,7 @@ TEST(MathFunctions, AbsClearsTheSignBit) {
   EXPECT_EQ(GC::emptyFloatArray().get(), GC::abs(floats({}, 2)).get());
 }
 
-// Test the warnings and NaN results of invalid sqrt, acos and asin arguments.
+// Test that invalid sqrt, acos and asin arguments warn once and answer a positive NaN.
 TEST(MathFunctions, InvalidArgumentsWarnAndAnswerNaN) {
   RecordingEnv env;
   const double r = GC::sqrt(env, -4);
@@ -83,7 +83,7 @@ TEST(MathFunctions, SqrtOfNegativeZeroAndNaN) {
   EXPECT_TRUE(env.warnings.empty());
 }
 
-// Test the logarithms, exp and pow, which never warn.
+// Test that the logarithms, exp and pow answer the standard results.
 TEST(MathFunctions, LogarithmsExpAndPow) {
   EXPECT_EQ(-kInf, GC::ln(0));
   EXPECT_TRUE(std::isnan(GC::ln(-1)));
@@ -93,7 +93,7 @@ TEST(MathFunctions, LogarithmsExpAndPow) {
   EXPECT_EQ(0.5, GC::pow(4, -0.5));
 }
 
-// Test isnan, isinf and isNull of floats, strings and arrays.
+// Test that isnan, isinf and isNull classify floats, strings and arrays.
 TEST(MathFunctions, NanInfAndNullTests) {
   EXPECT_TRUE(GC::isnan(kNaN));
   EXPECT_TRUE(GC::isnan(-kNaN));
@@ -121,16 +121,11 @@ TEST(MathFunctions, WarningsIgnoreTheGlobalLocale) {
     EXPECT_EQ(L"(2)[0.5,1234567]", show(GC::abs(floats({-0.5, 1234567}))));
   };
   {
-    testsupport::GlobalLocaleGuard guard(testsupport::commaLocale());
+    vrdtest::ScopedGlobalLocale guard(vrdtest::makeGroupingLocale());
     check();
   }
-  const auto german = testsupport::germanLocale();
-  if (!german) {
-    if (testsupport::onCI())
-      FAIL() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";
-    GTEST_SKIP() << "locale de_DE.UTF-8 missing";
-  }
-  testsupport::GlobalLocaleGuard guard(*german);
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  vrdtest::ScopedGlobalLocale guard(*german);
   check();
 }
 

@@ -181,7 +181,7 @@ std::string mismatchText(const std::function<void()>& f) {
   return "";
 }
 
-// Test every (name, descriptor) pair of the operator builtins once.
+// Test that every (name, descriptor) pair of the operator builtins gives its result.
 TEST(Operators, TableOfEveryOverload) {
   std::set<std::pair<std::string, std::string>> seen;
   std::map<std::string, int> perFamily;
@@ -211,7 +211,7 @@ TEST(Operators, AddSharesOrFormatsOperands) {
   EXPECT_NE(GC::emptyString().get(), GC::add(GC::emptyString(), 1.0).get());
 }
 
-// Test the whole-value order of strings and arrays.
+// Test that strings and arrays order by units, rows and columns as documented.
 TEST(Operators, WholeValueOrder) {
   EXPECT_TRUE(GC::lt(str(L"a"), str(L"ab")));
   EXPECT_TRUE(GC::lt(str(L"B"), str(L"a")));
@@ -256,7 +256,7 @@ TEST(Operators, ShapeMismatchThrows) {
             }));
 }
 
-// Test IEEE results of elementwise arithmetic, and the order of scalar-first forms.
+// Test that elementwise arithmetic is IEEE and scalar-first forms keep their order.
 TEST(Operators, ElementwiseArithmeticAndOrder) {
   EXPECT_EQ(L"(3)[inf,-inf,nan]", show(GC::dotDiv(floats({1, -1, 0}), 0.0)));
   EXPECT_EQ(L"(2)[1.5,-1.5]", show(GC::dotRem(floats({5.5, -5.5}), 2.0)));
@@ -270,7 +270,7 @@ TEST(Operators, ElementwiseArithmeticAndOrder) {
   EXPECT_EQ(L"(2)[-1,1]", show(GC::dotSub(2.0, floats({3, 1}))));
 }
 
-// Test concatenation element by element: row count kept, strings shared.
+// Test that elementwise concatenation keeps the row count and shares strings.
 TEST(Operators, ElementwiseConcatenation) {
   const auto ids = GC::dotAdd(str(L"id"), floats({1, 2, 3, 4}, 2));
   EXPECT_EQ(2u, ids->rows());

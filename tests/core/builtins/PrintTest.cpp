@@ -20,7 +20,7 @@ TEST(Print, AppendsOneLinePerCall) {
   EXPECT_EQ(L"a\n2\ntrue\n", env.print);
 }
 
-// Test the empty string and NaN lines.
+// Test that the empty string prints a lone line feed and NaN prints "nan".
 TEST(Print, EmptyStringAndNaN) {
   RecordingEnv env;
   (void)GC::print(env, str(L""));

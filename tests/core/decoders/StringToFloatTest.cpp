@@ -1,7 +1,7 @@
 //===- tests/core/decoders/StringToFloatTest.cpp - Number of a text -------===//
 #include "core/decoders/StringToFloat.h"
 
-#include "support/LocaleGuard.h"
+#include "support/TestLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ const Row kRows[] = {
     {L"-0", -0.0},
 };
 
-// Test the reading of whole texts, digit prefixes and texts without a number.
+// Test that whole texts, digit prefixes and texts without a number read as documented.
 TEST(StringToFloat, Table) {
   for (const Row& r : kRows) {
     const double v = stringToFloat(r.text);
@@ -67,9 +67,16 @@ TEST(StringToFloat, Table) {
 
 // Test that a decimal-comma global locale does not change the reading.
 TEST(StringToFloat, IgnoresTheGlobalLocale) {
-  testsupport::GlobalLocaleGuard guard(testsupport::commaLocale());
+  {
+    vrdtest::ScopedGlobalLocale guard(vrdtest::makeGroupingLocale());
+    EXPECT_EQ(3.5, stringToFloat(L"3.5"));
+    EXPECT_EQ(1.0, stringToFloat(L"1,5"));
+  }
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  vrdtest::ScopedGlobalLocale guard(*german);
   EXPECT_EQ(3.5, stringToFloat(L"3.5"));
   EXPECT_EQ(1.0, stringToFloat(L"1,5"));
+  EXPECT_EQ(12.0, stringToFloat(L" 12,5px"));
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST(Array, ArraysFromOneVectorShareIt) {
   EXPECT_EQ(&a->elements(), &b->elements());
 }
 
-// Test the size limit at, above and below the limit, and for limits 0 and below.
+// Test that the size check passes at the limit, throws above it, and treats limits <= 0 as 0.
 TEST(Array, CheckArraySizeThrowsAboveTheLimit) {
   EXPECT_NO_THROW(GC::checkArraySize(100000, GC::arraySizeLimit(100000)));
   EXPECT_EQ("Array size 100001 exceeds maximum size 100000", sizeError(100001, GC::arraySizeLimit(100000)));

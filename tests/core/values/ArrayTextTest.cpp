@@ -21,7 +21,7 @@ bool endsWith(const std::wstring& text, const std::wstring& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Test the vector form of the three element types.
+// Test that vectors of the three element types read "(n)[...]".
 TEST(Array, VectorTextOfEachElementType) {
   EXPECT_EQ(L"(3)[1.5,2,-0]", *arrayOf<double>({1.5, 2.0, -0.0}, 1)->toString());
   EXPECT_EQ(L"(2)[true,false]", *arrayOf<unsigned char>({1, 0}, 1)->toString());
@@ -31,7 +31,7 @@ TEST(Array, VectorTextOfEachElementType) {
   EXPECT_EQ(L"(4)[nan,inf,-inf,100000000000000.]", *arrayOf<double>({-nan, inf, -inf, 1e14}, 1)->toString());
 }
 
-// Test the matrix form: right-aligned columns, three spaces at least, no "]".
+// Test that matrices right-align columns with three spaces at least and no "]".
 TEST(Array, MatrixTextAlignsColumns) {
   EXPECT_EQ(L"(2x3)\n   1   22     3\n   4    5   666", *arrayOf<double>({1, 22, 3, 4, 5, 666}, 2)->toString());
   EXPECT_EQ(L"(2x2)\n    true   false\n   false    true", *arrayOf<unsigned char>({1, 0, 0, 1}, 2)->toString());
@@ -51,7 +51,7 @@ TEST(Array, EmptyArraysShareOneTextPerType) {
   EXPECT_EQ(GC::emptyStringArray()->toString().get(), arrayOf<GC::StringPtr>({}, 2)->toString().get());
 }
 
-// Test the elision of long vector texts after the 10000th character.
+// Test that long vector texts are cut after the element reaching 10000 characters.
 TEST(Array, LongVectorTextIsElided) {
   const auto ones = arrayOf<double>(std::vector<double>(20000, 1.0), 1);
   const std::wstring& t = *ones->toString();
@@ -66,7 +66,7 @@ TEST(Array, LongVectorTextIsElided) {
   EXPECT_EQ(10001u, exact->toString()->size());
 }
 
-// Test the elision of long matrix texts, which has no closing mark.
+// Test that long matrix texts are cut likewise and keep no closing mark.
 TEST(Array, LongMatrixTextIsElidedWithoutClosingMark) {
   const auto ones = arrayOf<double>(std::vector<double>(20000, 1.0), 2);
   const std::wstring& t = *ones->toString();

@@ -5,7 +5,7 @@
 
 namespace {
 
-// Test the values of the constants and that each call answers one object.
+// Test that the constants hold their values and each call answers one object.
 TEST(Constants, ValuesAndIdentity) {
   EXPECT_EQ(L"", *GC::emptyString());
   EXPECT_EQ(L"true", *GC::trueString());

@@ -1,7 +1,7 @@
 //===- tests/util/format/FloatStringTest.cpp - Rule float text ------------===//
 #include "util/format/FloatString.h"
 
-#include "support/LocaleGuard.h"
+#include "support/TestLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ const Row kRows[] = {
     {1e20, L"1.0e20"},
 };
 
-// Test the text of the documented values, halves and boundaries, byte for byte.
+// Test that documented values, halves and boundaries read byte for byte as listed.
 TEST(FloatString, TableOfTexts) {
   for (const Row& r : kRows)
     EXPECT_EQ(std::wstring(r.expected), text(r.value)) << r.expected;
@@ -87,20 +87,15 @@ TEST(FloatString, AppendsToExistingText) {
 // Test that a global locale with a decimal comma changes no text.
 TEST(FloatString, TextsIgnoreTheGlobalLocale) {
   {
-    testsupport::GlobalLocaleGuard guard(testsupport::commaLocale());
-    std::wostringstream streamed; // the locale is in force for ordinary streams
+    vrdtest::ScopedGlobalLocale guard(vrdtest::makeGroupingLocale());
+    std::ostringstream streamed; // the locale is in force for ordinary streams
     streamed << 0.5;
-    EXPECT_EQ(L"0,5", streamed.str());
+    EXPECT_EQ("0,5", streamed.str());
     for (const Row& r : kRows)
       EXPECT_EQ(std::wstring(r.expected), text(r.value)) << r.expected;
   }
-  const auto german = testsupport::germanLocale();
-  if (!german) {
-    if (testsupport::onCI())
-      FAIL() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";
-    GTEST_SKIP() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";
-  }
-  testsupport::GlobalLocaleGuard guard(*german);
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  vrdtest::ScopedGlobalLocale guard(*german);
   for (const Row& r : kRows)
     EXPECT_EQ(std::wstring(r.expected), text(r.value)) << r.expected;
 }
