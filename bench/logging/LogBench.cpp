@@ -31,27 +31,27 @@ public:
 
 const std::string kName = "building.obj";
 
-// A record below the global level: no handler can take it.
-void BM_RecordBelowGlobalLevel(benchmark::State& state) {
+// Formats and emits the benchmark's record at recordLevel under
+// globalLevel, with one no-op host handler registered.
+void runRecords(benchmark::State& state, vrd::LogLevel globalLevel, vrd::LogLevel recordLevel) {
   NoOpHandler handler;
   (void)vrd::addLogHandler(&handler);
-  vrd::setLogLevel(vrd::LOG_ERROR);
+  vrd::setLogLevel(globalLevel);
   for (auto _ : state)
-    vrdx::LogFormatter(vrd::LOG_DEBUG, std::string("Encoder '%s' : failed to open file/block '%s' (%d).")) % "obj" %
+    vrdx::LogFormatter(recordLevel, std::string("Encoder '%s' : failed to open file/block '%s' (%d).")) % "obj" %
         kName % 42;
   (void)vrd::removeLogHandler(&handler);
+}
+
+// A record below the global level: no handler can take it.
+void BM_RecordBelowGlobalLevel(benchmark::State& state) {
+  runRecords(state, vrd::LOG_ERROR, vrd::LOG_DEBUG);
 }
 BENCHMARK(BM_RecordBelowGlobalLevel)->ThreadRange(1, 8);
 
 // A record delivered to a host handler that does nothing with it.
 void BM_RecordToNoOpHandler(benchmark::State& state) {
-  NoOpHandler handler;
-  (void)vrd::addLogHandler(&handler);
-  vrd::setLogLevel(vrd::LOG_TRACE);
-  for (auto _ : state)
-    vrdx::LogFormatter(vrd::LOG_ERROR, std::string("Encoder '%s' : failed to open file/block '%s' (%d).")) % "obj" %
-        kName % 42;
-  (void)vrd::removeLogHandler(&handler);
+  runRecords(state, vrd::LOG_TRACE, vrd::LOG_ERROR);
 }
 BENCHMARK(BM_RecordToNoOpHandler)->ThreadRange(1, 8);
 

@@ -160,9 +160,11 @@ public:
 
 } // namespace
 
+// Never destroyed, like the logger: a record may still arrive while the
+// process's static objects go away.
 static Registry& registry() {
-  static Registry theRegistry;
-  return theRegistry;
+  static Registry* theRegistry = new Registry();
+  return *theRegistry;
 }
 
 static void appendDigits(std::wstring& out, int64_t value, int width) {
@@ -383,11 +385,13 @@ LogHandler::~LogHandler() = default;
 ConsoleLogHandler::~ConsoleLogHandler() = default;
 FileLogHandler::~FileLogHandler() = default;
 
-Status addLogHandler(LogHandler* handler) {
+// 28 for a null handler and for a failure with a standard exception (an
+// unknown handler to remove, a sink that cannot be made), 1 for others.
+static Status changeRegistration(LogHandler* handler, void (*change)(LogHandler*)) {
   if (handler == nullptr)
     return STATUS_ILLEGAL_LOG_HANDLER;
   try {
-    LogImpl::addLogHandler(handler);
+    change(handler);
     return STATUS_OK;
   } catch (const std::exception&) {
     return STATUS_ILLEGAL_LOG_HANDLER;
@@ -396,17 +400,12 @@ Status addLogHandler(LogHandler* handler) {
   }
 }
 
+Status addLogHandler(LogHandler* handler) {
+  return changeRegistration(handler, &LogImpl::addLogHandler);
+}
+
 Status removeLogHandler(LogHandler* handler) {
-  if (handler == nullptr)
-    return STATUS_ILLEGAL_LOG_HANDLER;
-  try {
-    LogImpl::removeLogHandler(handler);
-    return STATUS_OK;
-  } catch (const std::exception&) {
-    return STATUS_ILLEGAL_LOG_HANDLER;
-  } catch (...) {
-    return STATUS_UNSPECIFIED_ERROR;
-  }
+  return changeRegistration(handler, &LogImpl::removeLogHandler);
 }
 
 Status setLogLevel(LogLevel level) {

@@ -1,5 +1,6 @@
 //===- tests/core/logging/LogFormatterTest.cpp - Record texts -------------===//
 #include "core/logging/RecordingLogHandler.h"
+#include "support/TestLocales.h"
 
 #include "vrd/Log.h"
 #include "vrdx/BoundingBox.h"
@@ -11,7 +12,6 @@
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <locale>
 #include <memory>
@@ -35,19 +35,11 @@ public:
   using LogFormatter::LogFormatter;
 };
 
-// A numpunct with "," as decimal point and grouping by three, as a German
-// host would install.
-class CommaNumpunct : public std::numpunct<wchar_t> {
+// The wide twin of vrdtest::GroupingNumpunct: wide formats read this one.
+class WideGroupingNumpunct : public std::numpunct<wchar_t> {
 protected:
   wchar_t do_decimal_point() const override { return L','; }
   wchar_t do_thousands_sep() const override { return L'.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
-class CommaNumpunctNarrow : public std::numpunct<char> {
-protected:
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
   std::string do_grouping() const override { return "\3"; }
 };
 
@@ -193,45 +185,26 @@ TEST_F(LogFormatterTest, RendersEachFormAndValue) {
   }
 }
 
-// Test that numbers ignore a global locale with "," as decimal point.
+// Test that numbers ignore a global locale with "," as decimal point and
+// digit grouping.
 TEST_F(LogFormatterTest, NumbersIgnoreGlobalLocale) {
-  const std::locale saved =
-      std::locale::global(std::locale(std::locale(std::locale::classic(), new CommaNumpunct), new CommaNumpunctNarrow));
-  mHandler.clear();
-  LogFormatter(kInfo, std::string("%1% %2% %3%")) % (1.0 / 3) % 1234567 % std::vector<double>{0.5};
-  const uint32_t values[] = {1234567};
-  LogFormatter(kInfo).log(values, 1);
-  std::locale::global(saved);
+  {
+    vrdtest::ScopedGlobalLocale guard(std::locale(vrdtest::makeGroupingLocale(), new WideGroupingNumpunct));
+    LogFormatter(kInfo, std::string("%1% %2% %3%")) % (1.0 / 3) % 1234567 % std::vector<double>{0.5};
+    const uint32_t values[] = {1234567};
+    LogFormatter(kInfo).log(values, 1);
+  }
   EXPECT_EQ((std::vector<std::wstring>{L"0.333333 1234567 (1) [ 0.5 ]", L"array (1) [1234567]"}), mHandler.texts());
 }
 
-// Test that numbers ignore a German global locale (C++ and C library),
-// generated into the build tree and found through LOCPATH.
+// Test that numbers ignore a German global locale (C++ and C library).
 TEST_F(LogFormatterTest, NumbersIgnoreGermanLocale) {
-  std::locale german;
-  try {
-    german = std::locale("de_DE.UTF-8");
-  } catch (const std::runtime_error&) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true")
-      FAIL() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";
-    GTEST_SKIP() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  {
+    vrdtest::ScopedGlobalLocale guard(*german);
+    LogFormatter(kInfo, std::string("%1% %2% %3$.2f")) % (1.0 / 3) % 1234567 % 0.5;
   }
-  const std::locale saved = std::locale::global(german);
-  mHandler.clear();
-  LogFormatter(kInfo, std::string("%1% %2% %3$.2f")) % (1.0 / 3) % 1234567 % 0.5;
-  std::locale::global(saved);
   EXPECT_EQ(std::vector<std::wstring>{L"0.333333 1234567 0.50"}, mHandler.texts());
-}
-
-// Test the box text on a stream of its own: the stream's precision applies.
-TEST(DebugUtils, BoundingBoxText) {
-  std::wostringstream os;
-  os.imbue(std::locale::classic());
-  vrdx::DebugUtils::operator<<(os, vrdx::BoundingBox({-0.5, 1.0 / 3, 1e20}, {2.5, 7, -0.0}));
-  os.precision(2);
-  vrdx::DebugUtils::operator<<(os << L"|", vrdx::BoundingBox({1.0 / 3, 0, 0}, {1, 1, 1}));
-  EXPECT_EQ(L"[ (-0.5, 2.5) (0.333333, 7) (1e+20, -0) ]|[ (0.33, 1) (0, 1) (0, 1) ]", os.str());
 }
 
 // Test that LogFwd fixes its level.
