@@ -36,29 +36,13 @@ void CSVDecoder::decode(std::vector<std::shared_ptr<Content>>& results, std::ist
 }
 
 CSVDecoderFactory::CSVDecoderFactory()
-    : DecoderFactory(vrd::CT_TABLE, kCSVDecoderID, kCSVDecoderName, kCSVDecoderDescription,
-                     FileExtensions(std::vector<std::wstring>{L".csv", L".srlmat"}), nullptr, ER_NONE) {}
+    : BuiltinDecoderFactory(vrd::CT_TABLE, kCSVDecoderID, kCSVDecoderName, kCSVDecoderDescription,
+                            FileExtensions(std::vector<std::wstring>{L".csv", L".srlmat"})) {}
 
 CSVDecoderFactory::~CSVDecoderFactory() = default;
 
 Extension* CSVDecoderFactory::create() const {
   return new CSVDecoder();
-}
-
-const std::wstring& CSVDecoderFactory::getID() const {
-  return kCSVDecoderID;
-}
-
-const std::wstring& CSVDecoderFactory::getName() const {
-  return kCSVDecoderName;
-}
-
-const std::wstring& CSVDecoderFactory::getDescription() const {
-  return kCSVDecoderDescription;
-}
-
-vrd::ContentType CSVDecoderFactory::getContentType() const {
-  return vrd::CT_TABLE;
 }
 
 } // namespace vrdx

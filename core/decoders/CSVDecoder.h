@@ -2,7 +2,7 @@
 #ifndef VRD_CORE_DECODERS_CSVDECODER_H
 #define VRD_CORE_DECODERS_CSVDECODER_H
 
-#include "vrdx/DecoderFactory.h"
+#include "core/decoders/BuiltinDecoderFactory.h"
 #include "vrdx/TableDecoder.h"
 
 namespace vrdx {
@@ -24,17 +24,13 @@ public:
 
 /// The factory of CSVDecoder: id "com.ostrell.vrd.core.CSVDecoder",
 /// extensions ".csv" and ".srlmat".
-class CSVDecoderFactory final : public DecoderFactory {
+class CSVDecoderFactory final : public BuiltinDecoderFactory {
 public:
   CSVDecoderFactory();
   ~CSVDecoderFactory() override;
 
   /// A new CSVDecoder owned by the caller.
   Extension* create() const override;
-  const std::wstring& getID() const override;
-  const std::wstring& getName() const override;
-  const std::wstring& getDescription() const override;
-  vrd::ContentType getContentType() const override;
 };
 
 } // namespace vrdx

@@ -24,29 +24,13 @@ void TextDecoder::decode(std::vector<std::shared_ptr<Content>>& results, std::is
 }
 
 TextDecoderFactory::TextDecoderFactory()
-    : DecoderFactory(vrd::CT_STRING, kTextDecoderID, kTextDecoderName, kTextDecoderDescription,
-                     FileExtensions(kTextDecoderExtension), nullptr, ER_NONE) {}
+    : BuiltinDecoderFactory(vrd::CT_STRING, kTextDecoderID, kTextDecoderName, kTextDecoderDescription,
+                            FileExtensions(kTextDecoderExtension)) {}
 
 TextDecoderFactory::~TextDecoderFactory() = default;
 
 Extension* TextDecoderFactory::create() const {
   return new TextDecoder();
-}
-
-const std::wstring& TextDecoderFactory::getID() const {
-  return kTextDecoderID;
-}
-
-const std::wstring& TextDecoderFactory::getName() const {
-  return kTextDecoderName;
-}
-
-const std::wstring& TextDecoderFactory::getDescription() const {
-  return kTextDecoderDescription;
-}
-
-vrd::ContentType TextDecoderFactory::getContentType() const {
-  return vrd::CT_STRING;
 }
 
 } // namespace vrdx

@@ -2,7 +2,7 @@
 #ifndef VRD_CORE_DECODERS_TEXTDECODER_H
 #define VRD_CORE_DECODERS_TEXTDECODER_H
 
-#include "vrdx/DecoderFactory.h"
+#include "core/decoders/BuiltinDecoderFactory.h"
 #include "vrdx/StringDecoder.h"
 
 namespace vrdx {
@@ -21,17 +21,13 @@ public:
 
 /// The factory of TextDecoder: id "com.ostrell.vrd.core.TextDecoder",
 /// extension ".txt".
-class TextDecoderFactory final : public DecoderFactory {
+class TextDecoderFactory final : public BuiltinDecoderFactory {
 public:
   TextDecoderFactory();
   ~TextDecoderFactory() override;
 
   /// A new TextDecoder owned by the caller.
   Extension* create() const override;
-  const std::wstring& getID() const override;
-  const std::wstring& getName() const override;
-  const std::wstring& getDescription() const override;
-  vrd::ContentType getContentType() const override;
 };
 
 } // namespace vrdx
