@@ -6,6 +6,7 @@
 #include "core/decoders/TableImpl.h"
 #include "core/decoders/TextReader.h"
 #include "support/PythonOracle.h"
+#include "support/TestLocales.h"
 #include "util/RuntimeErrorST.h"
 
 #include <gtest/gtest.h>
@@ -188,8 +189,11 @@ TEST(CSVDecoder, EncodingsAndLineEndsGiveTheSameCells) {
   }
 }
 
-// Test that cells read as numbers by the cell rules, once, into one shared vector.
-TEST(CSVDecoder, FloatCells) {
+namespace {
+
+// Decodes a table and checks the numbers of its cells, and that the same
+// vector is answered again.
+void expectFloatCells() {
   vrdx::CSVDecoder decoder;
   const auto table = decodeTable(decoder, "3.5; 7;12px;12.5px;abc\n-2e3;1,5;.5;;inf");
   ASSERT_TRUE(table);
@@ -206,6 +210,24 @@ TEST(CSVDecoder, FloatCells) {
   }
   EXPECT_EQ(table->getFloatCells(), numbers);
   EXPECT_EQ(table->getFloatCells(), numbers);
+}
+
+} // namespace
+
+// Test that cells read as numbers by the cell rules, once, into one shared vector.
+TEST(CSVDecoder, FloatCells) {
+  expectFloatCells();
+}
+
+// Test that the numbers of cells do not follow a decimal-comma global locale.
+TEST(CSVDecoder, FloatCellsUnderForeignLocales) {
+  {
+    vrdtest::ScopedGlobalLocale scoped(vrdtest::makeGroupingLocale());
+    expectFloatCells();
+  }
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  vrdtest::ScopedGlobalLocale scoped(*german);
+  expectFloatCells();
 }
 
 // Test that decode replaces earlier results with exactly one table.

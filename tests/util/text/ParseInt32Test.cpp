@@ -1,6 +1,8 @@
 //===- ParseInt32Test.cpp - The stoi-compatible parser --------------------===//
 #include "util/StringConversion.h"
 
+#include "support/TestLocales.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -28,10 +30,7 @@ template <typename Exception> void expectThrow(const std::wstring& text, const c
   }
 }
 
-} // namespace
-
-// Test that the leading number is read and what follows it is ignored.
-TEST(ParseInt32, Values) {
+void expectValues() {
   const std::pair<std::wstring, int32_t> cases[] = {
       {L"10", 10},
       {L" 10", 10},
@@ -48,6 +47,26 @@ TEST(ParseInt32, Values) {
   };
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(util::parseInt32(text), expected) << show(text);
+}
+
+} // namespace
+
+// Test that the leading number is read and what follows it is ignored.
+TEST(ParseInt32, Values) {
+  expectValues();
+}
+
+// Test that a global locale with grouping and decimal comma, and the German locale, change nothing.
+TEST(ParseInt32, ValuesUnderForeignLocales) {
+  {
+    vrdtest::ScopedGlobalLocale scoped(vrdtest::makeGroupingLocale());
+    expectValues();
+    EXPECT_EQ(util::parseInt32(L"1.000"), 1);
+  }
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  vrdtest::ScopedGlobalLocale scoped(*german);
+  expectValues();
+  EXPECT_EQ(util::parseInt32(L"1.000"), 1);
 }
 
 // Test that texts without a number and numbers outside 32 bits throw with the runtime's texts.
