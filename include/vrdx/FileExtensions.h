@@ -1,4 +1,4 @@
-//===- vrdx/FileExtensions.h - File extensions of an encoder or decoder ---===//
+//===- vrdx/FileExtensions.h - A list of file extensions ------------------===//
 #ifndef VRDX_FILEEXTENSIONS_H
 #define VRDX_FILEEXTENSIONS_H
 
@@ -10,13 +10,14 @@
 
 namespace vrdx {
 
-/// A list of file extensions (".obj"), compared case-sensitively.
+/// The file extensions of an encoder or decoder, each with its leading "."
+/// (".obj"), in the order given. Not thread-safe for concurrent writes.
 class VRD_API FileExtensions {
 public:
-  /// No extensions.
-  FileExtensions() = default;
+  /// An empty list.
+  FileExtensions();
   /// The one extension \p extension. Throws std::invalid_argument "file
-  /// extension must begin with a '.'" when it does not.
+  /// extension must begin with a '.'" when it does not begin with ".".
   explicit FileExtensions(const std::wstring& extension);
   /// The extensions as given, unchecked.
   explicit FileExtensions(const std::vector<std::wstring>& extensions);
@@ -24,20 +25,18 @@ public:
   FileExtensions& operator=(const FileExtensions& other);
   ~FileExtensions();
 
-  /// The extensions joined, each followed by ";" (".obj;.mtl;", "" for none).
-  const std::wstring& toString() const { return mJoined; }
-  /// Whether one extension equals \p extension exactly.
+  /// The extensions concatenated, each followed by ";" (".csv;.srlmat;"); the
+  /// empty text for an empty list.
+  const std::wstring& toString() const;
+  /// Whether one extension equals \p extension exactly (case-sensitive).
   bool contains(const std::wstring& extension) const;
   /// The extension at \p index. Throws std::range_error "extension list index
-  /// is out of range" for an index not below the count.
-  const std::wstring& item(size_t index) const;
-  const std::vector<std::wstring>& items() const { return mExtensions; }
+  /// is out of range" when \p index is not below the count.
+  const std::wstring& item(std::size_t index) const;
+  const std::vector<std::wstring>& items() const;
 
 private:
-  void join();
-
-  std::vector<std::wstring> mExtensions;
-  // Kept up to date by every change, so that reading it is thread-safe.
+  std::vector<std::wstring> mItems;
   std::wstring mJoined;
 };
 
