@@ -1,0 +1,182 @@
+//===- core/builtins/ArrayAccess.h - Element reads: _$item -----------------===//
+//
+// Positions are doubles rounded to the nearest integer, ties to even. A
+// position that is NaN, negative after rounding or past the end reads the
+// element type's default (false, 0.0, emptyString()); nothing is reported.
+// Array results never share the indexed array's element list; an empty index
+// array or a mask without true elements gives the shared empty array.
+//
+// Forms by their index arguments: 1 position, 2 row and column, 3 index
+// array, 4 mask, 5 row indices and column, 6 row mask and column, 7 row and
+// column indices, 8 row and column mask, 9-12 row and column indices or masks.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_CORE_BUILTINS_ARRAYACCESS_H
+#define VRD_CORE_BUILTINS_ARRAYACCESS_H
+
+#include "core/values/Array.h"
+#include "core/values/BuiltinEnv.h"
+#include "core/values/Constants.h"
+
+#include <cmath>
+#include <optional>
+
+namespace GC {
+
+template <typename T> using ArrayPtr = std::shared_ptr<Array<T>>;
+
+/// The default element: false, 0.0 or emptyString().
+template <typename T> T defaultElement() {
+  return T();
+}
+template <> inline StringPtr defaultElement<StringPtr>() {
+  return emptyString();
+}
+
+/// The positions of the true elements of mask, in list order, as one row;
+/// emptyFloatArray() when there is none.
+FloatArrayPtr maskToIndices(const BoolArray& mask);
+
+/// A write position: nothing for NaN, infinities and values below 0 after
+/// rounding to nearest-even (-0.5 gives 0). Throws std::runtime_error "Array
+/// size exceeds maximum size" from 2^64 on.
+std::optional<std::uint64_t> toArrayIndex(double x);
+
+/// The largest toArrayIndex of the entries in list order (nothing when none
+/// gives a position); throws as toArrayIndex does.
+std::optional<std::uint64_t> maxArrayIndex(const FloatArray& indices);
+
+/// The list position of a read position below size, or nothing.
+inline std::optional<std::uint64_t> readPosition(double x, std::uint64_t size) {
+  if (std::isnan(x))
+    return std::nullopt;
+  const double p = std::nearbyint(x);
+  // Compared as doubles first, so infinities never reach the conversion.
+  if (p < 0 || p >= static_cast<double>(size))
+    return std::nullopt;
+  return static_cast<std::uint64_t>(p);
+}
+
+/// Form 1: the element at linear position x, or the default.
+template <typename T> T itemAt(const Array<T>& a, double x) {
+  const auto p = readPosition(x, a.size());
+  return p ? a[*p] : defaultElement<T>();
+}
+
+/// Form 2: the element at (row, column), or the default.
+template <typename T> T itemAt(const Array<T>& a, double row, double column) {
+  if (std::isnan(row) || std::isnan(column))
+    return defaultElement<T>();
+  const auto r = readPosition(row, a.rows());
+  if (!r)
+    return defaultElement<T>();
+  const auto c = readPosition(column, a.columns());
+  if (!c)
+    return defaultElement<T>();
+  return a.at(*r, *c);
+}
+
+namespace detail {
+
+template <typename T> std::shared_ptr<std::vector<T>> newElements(std::uint64_t n) {
+  auto elements = std::make_shared<std::vector<T>>();
+  elements->reserve(n);
+  return elements;
+}
+
+/// |R| x |C| under the limit, the product checked for overflow.
+void checkGridSize(std::uint64_t rows, std::uint64_t columns, std::uint64_t limit);
+
+} // namespace detail
+
+/// Form 3: one element per entry of indices, shaped like indices.
+template <typename T> ArrayPtr<T> selectItems(const Array<T>& a, const FloatArray& indices) {
+  if (indices.empty())
+    return emptyArray<T>();
+  auto out = detail::newElements<T>(indices.size());
+  for (double x : indices.elements())
+    out->push_back(itemAt(a, x));
+  return makeArray(std::move(out), indices.rows());
+}
+
+/// Form 5: (R[k], column) for every k, as one column.
+template <typename T> ArrayPtr<T> selectItems(const Array<T>& a, const FloatArray& rows, double column) {
+  if (rows.empty())
+    return emptyArray<T>();
+  auto out = detail::newElements<T>(rows.size());
+  for (double r : rows.elements())
+    out->push_back(itemAt(a, r, column));
+  return makeArray(std::move(out), rows.size());
+}
+
+/// Form 7: (row, C[k]) for every k, as one row.
+template <typename T> ArrayPtr<T> selectItems(const Array<T>& a, double row, const FloatArray& columns) {
+  if (columns.empty())
+    return emptyArray<T>();
+  auto out = detail::newElements<T>(columns.size());
+  for (double c : columns.elements())
+    out->push_back(itemAt(a, row, c));
+  return makeArray(std::move(out), 1);
+}
+
+/// Form 9: the grid of (R[j], C[k]) with |R| rows. Throws std::runtime_error
+/// "Array size N exceeds maximum size L" before allocating a grid beyond limit.
+template <typename T>
+ArrayPtr<T> selectItems(const Array<T>& a, const FloatArray& rows, const FloatArray& columns, std::uint64_t limit) {
+  if (rows.empty() || columns.empty())
+    return emptyArray<T>();
+  detail::checkGridSize(rows.size(), columns.size(), limit);
+  auto out = detail::newElements<T>(rows.size() * columns.size());
+  for (double r : rows.elements())
+    for (double c : columns.elements())
+      out->push_back(itemAt(a, r, c));
+  return makeArray(std::move(out), rows.size());
+}
+
+// The twelve _$item forms over shared values. Forms 9-12 read the size limit
+// from env.
+
+template <typename T> T item(const ArrayPtr<T>& a, double x) {
+  return itemAt(*a, x);
+}
+template <typename T> T item(const ArrayPtr<T>& a, double row, double column) {
+  return itemAt(*a, row, column);
+}
+template <typename T> ArrayPtr<T> item(const ArrayPtr<T>& a, const FloatArrayPtr& indices) {
+  return selectItems(*a, *indices);
+}
+template <typename T> ArrayPtr<T> item(const ArrayPtr<T>& a, const BoolArrayPtr& mask) {
+  return selectItems(*a, *maskToIndices(*mask));
+}
+template <typename T> ArrayPtr<T> item(const ArrayPtr<T>& a, const FloatArrayPtr& rows, double column) {
+  return selectItems(*a, *rows, column);
+}
+template <typename T> ArrayPtr<T> item(const ArrayPtr<T>& a, const BoolArrayPtr& rowMask, double column) {
+  return selectItems(*a, *maskToIndices(*rowMask), column);
+}
+template <typename T> ArrayPtr<T> item(const ArrayPtr<T>& a, double row, const FloatArrayPtr& columns) {
+  return selectItems(*a, row, *columns);
+}
+template <typename T> ArrayPtr<T> item(const ArrayPtr<T>& a, double row, const BoolArrayPtr& columnMask) {
+  return selectItems(*a, row, *maskToIndices(*columnMask));
+}
+template <typename T>
+ArrayPtr<T> item(BuiltinEnv& env, const ArrayPtr<T>& a, const FloatArrayPtr& rows, const FloatArrayPtr& columns) {
+  return selectItems(*a, *rows, *columns, arraySizeLimit(env.maxArraySize()));
+}
+template <typename T>
+ArrayPtr<T> item(BuiltinEnv& env, const ArrayPtr<T>& a, const BoolArrayPtr& rowMask, const FloatArrayPtr& columns) {
+  return selectItems(*a, *maskToIndices(*rowMask), *columns, arraySizeLimit(env.maxArraySize()));
+}
+template <typename T>
+ArrayPtr<T> item(BuiltinEnv& env, const ArrayPtr<T>& a, const FloatArrayPtr& rows, const BoolArrayPtr& columnMask) {
+  return selectItems(*a, *rows, *maskToIndices(*columnMask), arraySizeLimit(env.maxArraySize()));
+}
+template <typename T>
+ArrayPtr<T> item(BuiltinEnv& env, const ArrayPtr<T>& a, const BoolArrayPtr& rowMask, const BoolArrayPtr& columnMask) {
+  return selectItems(*a, *maskToIndices(*rowMask), *maskToIndices(*columnMask), arraySizeLimit(env.maxArraySize()));
+}
+
+} // namespace GC
+
+#endif // VRD_CORE_BUILTINS_ARRAYACCESS_H

@@ -1,0 +1,150 @@
+//===- tests/core/builtins/StringFunctionsTest.cpp - String builtins ------===//
+#include "core/builtins/StringFunctions.h"
+
+#include "core/values/Constants.h"
+#include "tests/core/builtins/BuiltinTestValues.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+using namespace testvalues;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<std::wstring> piecesOf(const GC::StringArrayPtr& a) {
+  std::vector<std::wstring> out;
+  for (const auto& s : a->elements())
+    out.push_back(*s);
+  return out;
+}
+
+std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+// Test that find counts non-overlapping occurrences and rounds n up.
+TEST(StringFunctions, Find) {
+  const auto abcb = str(L"abcb");
+  const auto b = str(L"b");
+  EXPECT_EQ(1, GC::find(abcb, b, 0));
+  EXPECT_EQ(3, GC::find(abcb, b, 1));
+  EXPECT_EQ(3, GC::find(abcb, b, 0.5));
+  EXPECT_EQ(-1, GC::find(abcb, b, 2));
+  EXPECT_EQ(-1, GC::find(abcb, b, -1));
+  EXPECT_EQ(-1, GC::find(abcb, b, 1e300));
+  EXPECT_EQ(-1, GC::find(abcb, str(L""), 0));
+  EXPECT_EQ(2, GC::find(str(L"aaaa"), str(L"aa"), 1));
+  EXPECT_EQ(-1, GC::find(str(L"aaaa"), str(L"aa"), 2));
+}
+
+// Test that count and len count characters and non-overlapping occurrences.
+TEST(StringFunctions, CountAndLen) {
+  EXPECT_EQ(2, GC::count(str(L"aaaa"), str(L"aa")));
+  EXPECT_EQ(0, GC::count(str(L""), str(L"a")));
+  EXPECT_EQ(0, GC::count(str(L"a"), str(L"")));
+  EXPECT_EQ(3, GC::len(str(L"abc")));
+  EXPECT_EQ(1, GC::len(str(L"\U0001F600")));
+}
+
+// Test that substring rounds to even, clamps, and answers the shared empty string when end < start.
+TEST(StringFunctions, Substring) {
+  const auto hello = str(L"hello");
+  EXPECT_EQ(L"el", *GC::substring(hello, 1, 3));
+  EXPECT_EQ(L"ll", *GC::substring(hello, 2.5, 4.5));
+  EXPECT_EQ(L"hello", *GC::substring(hello, -5, 99));
+  EXPECT_EQ(GC::emptyString().get(), GC::substring(hello, 4, 2).get());
+  EXPECT_EQ(GC::emptyString().get(), GC::substring(hello, 9, 12).get());
+  // Out-of-range and NaN bounds, which a plain int conversion leaves undefined.
+  EXPECT_EQ(L"hello", *GC::substring(hello, 0, 1e300));
+  EXPECT_EQ(L"he", *GC::substring(hello, -1e300, 2));
+  EXPECT_EQ(L"he", *GC::substring(hello, kNaN, 2));
+  EXPECT_EQ(GC::emptyString().get(), GC::substring(hello, 1e300, -1e300).get());
+}
+
+struct SplitCase {
+  const wchar_t* text;
+  const wchar_t* separator;
+  std::vector<std::wstring> pieces;
+};
+
+// Test that splitString cuts at plain and regular-expression separators into one row.
+TEST(StringFunctions, SplitTable) {
+  const SplitCase cases[] = {
+      {L"a,b,,c", L",", {L"a", L"b", L"", L"c"}},
+      {L",a,", L",", {L"", L"a", L""}},
+      {L"a::b:::c", L"::", {L"a", L"b", L":c"}},
+      {L"a.b", L".", {L"a", L"b"}},
+      {L"a.b", L"$.", {L"", L"", L"", L""}},
+      {L"axb", L"$x", {L"a", L"b"}},
+      {L"abc", L"x", {L"abc"}},
+      {L"a1b22c", L"$\\d+", {L"a", L"b", L"c"}},
+      {L"abc", L"", {L"", L"a", L"b", L"c", L""}},
+      {L"abc", L"$", {L"", L"a", L"b", L"c", L""}},
+      {L"abc", L"$x*", {L"", L"a", L"b", L"c", L""}},
+  };
+  for (const SplitCase& c : cases) {
+    RecordingEnv env;
+    const auto r = GC::splitString(env, str(c.text), str(c.separator));
+    EXPECT_EQ(c.pieces, piecesOf(r)) << c.text << " by " << c.separator;
+    EXPECT_EQ(1u, r->rows()) << c.text << " by " << c.separator;
+    EXPECT_TRUE(env.errors.empty());
+  }
+}
+
+// Test that the character split ends in the shared empty string and an empty text gives the shared empty array.
+TEST(StringFunctions, SplitSharedResults) {
+  RecordingEnv env;
+  const auto r = GC::splitString(env, str(L"abc"), str(L""));
+  EXPECT_EQ(GC::emptyString().get(), (*r)[0].get());
+  EXPECT_EQ(GC::emptyString().get(), (*r)[4].get());
+  EXPECT_EQ(GC::emptyStringArray().get(), GC::splitString(env, str(L""), str(L",")).get());
+}
+
+// Test that regular-expression errors are reported once with Boost's text and the pieces made so far answered.
+TEST(StringFunctions, SplitRegexErrors) {
+  RecordingEnv env;
+  const auto r = GC::splitString(env, str(L"a(b"), str(L"$("));
+  EXPECT_EQ(0u, r->size());
+  EXPECT_EQ(0u, r->rows());
+  ASSERT_EQ(1u, env.errors.size());
+  EXPECT_EQ(L"Unmatched marking parenthesis ( or \\(.  The error occurred while parsing the regular expression: "
+            L"'(>>>HERE>>>'.",
+            env.errors[0]);
+
+  RecordingEnv env2;
+  const auto r2 = GC::splitString(env2, str((L"x," + std::wstring(40, L'a')).c_str()), str(L"$,|(a+)+b"));
+  EXPECT_EQ(std::vector<std::wstring>{L"x"}, piecesOf(r2));
+  ASSERT_EQ(1u, env2.errors.size());
+  EXPECT_EQ(L"The complexity of matching the regular expression exceeded predefined bounds.  Try refactoring the "
+            L"regular expression to make each choice made by the state machine unambiguous.  This exception is "
+            L"thrown to prevent \"eternal\" matches that take an indefinite period time to locate.",
+            env2.errors[0]);
+}
+
+// Test that too many pieces throw the size error for each kind of separator.
+TEST(StringFunctions, SplitSizeLimit) {
+  RecordingEnv env;
+  env.maxSize = 2;
+  EXPECT_EQ("Array size 3 exceeds maximum size 2", errorOf([&] { GC::splitString(env, str(L"a,b,c"), str(L",")); }));
+  EXPECT_EQ("Array size 3 exceeds maximum size 2", errorOf([&] { GC::splitString(env, str(L"a::b::c"), str(L"::")); }));
+  EXPECT_EQ("Array size 3 exceeds maximum size 2", errorOf([&] { GC::splitString(env, str(L"a1b2c"), str(L"$\\d")); }));
+  EXPECT_EQ("no error", errorOf([&] { GC::splitString(env, str(L"a,b"), str(L",")); }));
+  env.maxSize = 3;
+  EXPECT_EQ("Array size 4 exceeds maximum size 3", errorOf([&] { GC::splitString(env, str(L"ab"), str(L"")); }));
+  env.maxSize = 0;
+  EXPECT_EQ("Array size 1 exceeds maximum size 0", errorOf([&] { GC::splitString(env, str(L"abc"), str(L"x")); }));
+  env.maxSize = -4;
+  EXPECT_EQ("Array size 1 exceeds maximum size 0", errorOf([&] { GC::splitString(env, str(L"abc"), str(L"xy")); }));
+  EXPECT_TRUE(env.errors.empty());
+}
+
+} // namespace
