@@ -12,7 +12,10 @@ if(VRD_BUILD_TESTS)
   # Test oracles run with Debian's interpreter, which has Debian's modules;
   # the python3 first on PATH may be another installation.
   set(VRD_PYTHON3 /usr/bin/python3)
+  # Independent readers that tests compare with (test-only dependencies).
+  find_package(uriparser 0.9 REQUIRED CONFIG)
 endif()
 if(VRD_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
+  find_package(uriparser 0.9 REQUIRED CONFIG)
 endif()

@@ -10,8 +10,9 @@
 #include "vrd/FileLogHandler.h"
 #include "vrd/Log.h"
 
+#include "util/StringConversion.h"
+
 #include <boost/date_time/posix_time/posix_time_types.hpp>
-#include <boost/locale/encoding_utf.hpp>
 #include <boost/log/attributes/attribute_value_impl.hpp>
 #include <boost/log/attributes/value_extraction.hpp>
 #include <boost/log/core/core.hpp>
@@ -98,7 +99,7 @@ private:
 class LogHandlerConsoleBackend : public sinks::basic_formatted_sink_backend<wchar_t, sinks::synchronized_feeding> {
 public:
   void consume(const logging::record_view&, const string_type& line) {
-    std::string out = boost::locale::conv::utf_to_utf<char>(line, boost::locale::conv::skip);
+    std::string out = util::toOSNarrowFromUTF16(line);
     if (out.empty() || out.back() != '\n')
       out.push_back('\n');
     std::clog.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -159,9 +160,11 @@ public:
 
 } // namespace
 
+// Never destroyed, like the logger: a record may still arrive while the
+// process's static objects go away.
 static Registry& registry() {
-  static Registry theRegistry;
-  return theRegistry;
+  static Registry* theRegistry = new Registry();
+  return *theRegistry;
 }
 
 static void appendDigits(std::wstring& out, int64_t value, int width) {
@@ -305,8 +308,7 @@ void addLogHandler(vrd::LogHandler* handler) {
     kind = &reg.mConsole;
   } else if (auto* fileHandler = dynamic_cast<vrd::FileLogHandler*>(handler)) {
     const wchar_t* path = fileHandler->getPath();
-    std::string pattern =
-        boost::locale::conv::utf_to_utf<char>(std::wstring(path ? path : L""), boost::locale::conv::skip);
+    std::string pattern = util::toOSNarrowFromUTF16(path != nullptr ? path : L"");
     if (pattern.empty())
       pattern = "%5N.log";
     // Without open_mode and auto_flush, Boost 1.74 never creates the file.
@@ -318,7 +320,7 @@ void addLogHandler(vrd::LogHandler* handler) {
     // The back end gets UTF-8 bytes of our own conversion: no named locale.
     sink->set_formatter(
         [format = LineFormat(true, true)](const logging::record_view& rec, logging::formatting_ostream& strm) {
-          strm << boost::locale::conv::utf_to_utf<char>(format(rec), boost::locale::conv::skip);
+          strm << util::toOSNarrowFromUTF16(format(rec));
         });
     entry.sink = sink;
     entry.drain = drainOnly(sink);
@@ -383,11 +385,13 @@ LogHandler::~LogHandler() = default;
 ConsoleLogHandler::~ConsoleLogHandler() = default;
 FileLogHandler::~FileLogHandler() = default;
 
-Status addLogHandler(LogHandler* handler) {
+// 28 for a null handler and for a failure with a standard exception (an
+// unknown handler to remove, a sink that cannot be made), 1 for others.
+static Status changeRegistration(LogHandler* handler, void (*change)(LogHandler*)) {
   if (handler == nullptr)
     return STATUS_ILLEGAL_LOG_HANDLER;
   try {
-    LogImpl::addLogHandler(handler);
+    change(handler);
     return STATUS_OK;
   } catch (const std::exception&) {
     return STATUS_ILLEGAL_LOG_HANDLER;
@@ -396,17 +400,12 @@ Status addLogHandler(LogHandler* handler) {
   }
 }
 
+Status addLogHandler(LogHandler* handler) {
+  return changeRegistration(handler, &LogImpl::addLogHandler);
+}
+
 Status removeLogHandler(LogHandler* handler) {
-  if (handler == nullptr)
-    return STATUS_ILLEGAL_LOG_HANDLER;
-  try {
-    LogImpl::removeLogHandler(handler);
-    return STATUS_OK;
-  } catch (const std::exception&) {
-    return STATUS_ILLEGAL_LOG_HANDLER;
-  } catch (...) {
-    return STATUS_UNSPECIFIED_ERROR;
-  }
+  return changeRegistration(handler, &LogImpl::removeLogHandler);
 }
 
 Status setLogLevel(LogLevel level) {

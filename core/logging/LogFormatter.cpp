@@ -3,14 +3,20 @@
 
 #include "core/logging/LogCore.h"
 
+#include "util/StringConversion.h"
+#include "vrdx/BoundingBox.h"
+#include "vrdx/DebugUtils.h"
+#include "vrdx/URI.h"
+
 #include <boost/format.hpp>
-#include <boost/locale/encoding_utf.hpp>
 
 #include <locale>
 #include <sstream>
 
 namespace vrdx {
 
+// Narrow text (formats, prefixes, values) is UTF-8 and ends at its first NUL
+// (util::toUTF16FromOSNarrow).
 class LogFormatter::LogFormatterImpl {
 public:
   // The classic locale: numbers never follow the host's global locale.
@@ -22,15 +28,6 @@ public:
   boost::wformat mFormat;
 };
 
-// Narrow text is UTF-8 and ends at its first NUL, as a C string would.
-static std::wstring widen(const std::string& text) {
-  return boost::locale::conv::utf_to_utf<wchar_t>(text.c_str(), boost::locale::conv::skip);
-}
-
-static std::wstring widen(const char* text) {
-  return boost::locale::conv::utf_to_utf<wchar_t>(text, boost::locale::conv::skip);
-}
-
 static std::wstring joinPrefix(const std::wstring& format, const std::wstring& prefix) {
   return prefix.empty() ? format : prefix + L": " + format;
 }
@@ -38,36 +35,38 @@ static std::wstring joinPrefix(const std::wstring& format, const std::wstring& p
 LogFormatter::LogFormatter(vrd::LogLevel level) : mImpl(new LogFormatterImpl(level, L"%1%")) {}
 
 LogFormatter::LogFormatter(vrd::LogLevel level, const std::string& format)
-    : mImpl(new LogFormatterImpl(level, widen(format))) {}
+    : mImpl(new LogFormatterImpl(level, util::toUTF16FromOSNarrow(format))) {}
 
 LogFormatter::LogFormatter(vrd::LogLevel level, const std::wstring& format)
     : mImpl(new LogFormatterImpl(level, format)) {}
 
 LogFormatter::LogFormatter(vrd::LogLevel level, const std::string& format, const std::string& prefix)
-    : mImpl(new LogFormatterImpl(level, joinPrefix(widen(format), widen(prefix)))) {}
+    : mImpl(new LogFormatterImpl(level,
+                                 joinPrefix(util::toUTF16FromOSNarrow(format), util::toUTF16FromOSNarrow(prefix)))) {}
 
 LogFormatter::LogFormatter(vrd::LogLevel level, const std::wstring& format, const std::string& prefix)
-    : mImpl(new LogFormatterImpl(level, joinPrefix(format, widen(prefix)))) {}
+    : mImpl(new LogFormatterImpl(level, joinPrefix(format, util::toUTF16FromOSNarrow(prefix)))) {}
 
 LogFormatter::LogFormatter(vrd::LogLevel level, const std::wstring& format, const std::wstring& prefix)
     : mImpl(new LogFormatterImpl(level, joinPrefix(format, prefix))) {}
 
 // Unlike the string forms, a non-null empty prefix still gives ": ".
 LogFormatter::LogFormatter(vrd::LogLevel level, const char* format, const char* prefix)
-    : mImpl(new LogFormatterImpl(level, (prefix != nullptr ? widen(prefix) + L": " : std::wstring()) +
-                                            (format != nullptr ? widen(format) : std::wstring()))) {}
+    : mImpl(
+          new LogFormatterImpl(level, (prefix != nullptr ? util::toUTF16FromOSNarrow(prefix) + L": " : std::wstring()) +
+                                          (format != nullptr ? util::toUTF16FromOSNarrow(format) : std::wstring()))) {}
 
 LogFormatter::LogFormatter(vrd::LogLevel level, const wchar_t* format, const wchar_t* prefix)
     : mImpl(new LogFormatterImpl(level, (prefix != nullptr ? std::wstring(prefix) + L": " : std::wstring()) +
                                             (format != nullptr ? std::wstring(format) : std::wstring()))) {}
 
 LogFormatter::LogFormatter(vrd::LogLevel level, const std::exception& e) : LogFormatter(level) {
-  mImpl->mFormat % widen(e.what());
+  mImpl->mFormat % util::toUTF16FromOSNarrow(e.what());
 }
 
 LogFormatter::LogFormatter(vrd::LogLevel level, const std::string& text, const std::exception& e)
     : LogFormatter(level) {
-  mImpl->mFormat % widen(text + e.what());
+  mImpl->mFormat % util::toUTF16FromOSNarrow(text + e.what());
 }
 
 LogFormatter::~LogFormatter() {
@@ -154,7 +153,7 @@ LogFormatter& LogFormatter::operator%(const vrd::LogLevel& v) {
 }
 
 LogFormatter& LogFormatter::operator%(const char* v) {
-  mImpl->mFormat % (v != nullptr ? widen(v) : std::wstring(L"(null)"));
+  mImpl->mFormat % (v != nullptr ? util::toUTF16FromOSNarrow(v) : std::wstring(L"(null)"));
   return *this;
 }
 
@@ -164,7 +163,7 @@ LogFormatter& LogFormatter::operator%(const wchar_t* v) {
 }
 
 LogFormatter& LogFormatter::operator%(const std::string& v) {
-  mImpl->mFormat % widen(v);
+  mImpl->mFormat % util::toUTF16FromOSNarrow(v);
   return *this;
 }
 
@@ -189,7 +188,8 @@ static std::basic_string<Char> listText(const std::vector<Item>& items, Write wr
 }
 
 LogFormatter& LogFormatter::operator%(const std::vector<std::string>& v) {
-  mImpl->mFormat % widen(listText<char>(v, [](std::ostream& os, const std::string& s) { os << s; }));
+  mImpl->mFormat %
+      util::toUTF16FromOSNarrow(listText<char>(v, [](std::ostream& os, const std::string& s) { os << s; }));
   return *this;
 }
 
@@ -205,6 +205,24 @@ LogFormatter& LogFormatter::operator%(const std::vector<double>& v) {
 
 LogFormatter& LogFormatter::operator%(const std::vector<unsigned int>& v) {
   return log(v.data(), v.size());
+}
+
+LogFormatter& LogFormatter::operator%(const std::shared_ptr<URI>& v) {
+  if (!v)
+    mImpl->mFormat % L"(invalid url pointer)";
+  else if (!v->isValid())
+    mImpl->mFormat % L"(invalid url content)";
+  else
+    mImpl->mFormat % v->wstring();
+  return *this;
+}
+
+LogFormatter& LogFormatter::operator%(const BoundingBox& v) {
+  std::wostringstream os;
+  os.imbue(std::locale::classic());
+  DebugUtils::operator<<(os, v);
+  mImpl->mFormat % os.str();
+  return *this;
 }
 
 LogFormatter& LogFormatter::log(const uint32_t* values, size_t count) {

@@ -2,11 +2,11 @@
 #include "core/runtime/ErrorFrame.h"
 
 #include "util/RuntimeErrorST.h"
+#include "util/StringConversion.h"
 #include "vrdx/LogFormatter.h"
 #include "vrdx/StatusException.h"
 
 #include <boost/format.hpp>
-#include <boost/locale/encoding_utf.hpp>
 
 #include <exception>
 #include <locale>
@@ -24,7 +24,7 @@ std::string formatExceptionMessage(const char* context, const char* what) {
 static void reportMessage(const char* context, const char* what, std::wstring* message) {
   std::string text = formatExceptionMessage(context, what);
   if (message != nullptr)
-    *message = boost::locale::conv::utf_to_utf<wchar_t>(text.c_str(), boost::locale::conv::skip);
+    *message = util::toUTF16FromOSNarrow(text);
   // "%1%": a "%" inside the message is printed as it is.
   vrdx::LogFormatter(LOG_ERROR, std::string("%1%")) % text;
 }

@@ -6,6 +6,7 @@
 #include "vrd/Status.h"
 
 #include <cstddef>
+#include <string>
 
 namespace vrd {
 
@@ -20,6 +21,14 @@ public:
   /// not null, receives the status. Answers \p result.
   virtual char* toXML(char* result, size_t* resultSize, Status* stat = nullptr) const = 0;
 
+  /// Writes the whole XML document of the object into \p result under the
+  /// same string-buffer rule: the declaration line
+  /// "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>" and a line break, then
+  /// the toXML text. \p stat, if not null, receives 26 when the text was cut,
+  /// else 0. Never throws: a failure is logged and gives its status through
+  /// \p stat, leaving the buffer and the size untouched. Answers \p result.
+  char* toXMLDocument(char* result, size_t* resultSize, Status* stat = nullptr) const;
+
   /// Deletes the object through its virtual destructor. Does nothing when
   /// called through a null pointer. Never throws.
   void destroy() const;
@@ -32,5 +41,16 @@ protected:
 };
 
 } // namespace vrd
+
+namespace vrdx {
+namespace VRDUtils {
+
+/// The toXML text of \p object, whatever its length (a second toXML call
+/// when it exceeds 1 MiB). Throws std::invalid_argument "object pointer is
+/// not valid" for a null object; lets exceptions of toXML pass.
+VRD_API std::string objectToXML(const vrd::Object* object);
+
+} // namespace VRDUtils
+} // namespace vrdx
 
 #endif // VRD_OBJECT_H

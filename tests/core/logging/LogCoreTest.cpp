@@ -345,4 +345,66 @@ TEST(FileLogHandler, UnopenablePathFailsThenRecovers) {
   EXPECT_TRUE(matches(readFile(file), std::string(kTimeStamp) + R"( \[info\] kept\n)")) << readFile(file);
 }
 
+std::string xmlOf(const vrd::Object& object) {
+  size_t size = 0;
+  vrd::Status stat = vrd::STATUS_UNSPECIFIED_ERROR;
+  object.toXML(nullptr, &size, &stat);
+  EXPECT_EQ(vrd::STATUS_OK, stat);
+  std::string buffer(size, 'x');
+  object.toXML(buffer.data(), &size, &stat);
+  EXPECT_EQ(vrd::STATUS_OK, stat);
+  EXPECT_EQ(buffer.size(), size);
+  return buffer.substr(0, buffer.find('\0'));
+}
+
+const char* const kAllLevelsXML = "\n\t<attribute key=\"logLevel\" type=\"int_array\"><item>5</item><item>4</item>"
+                                  "<item>3</item><item>2</item><item>1</item><item>0</item></attribute>";
+
+// Test the XML description of both ready-made handlers, and status 0 with
+// the needed size when the buffer is short.
+TEST(ConsoleLogHandler, XmlDescription) {
+  auto* console = vrd::ConsoleLogHandler::create(vrd::LogHandler::ALL, vrd::LogHandler::ALL_COUNT);
+  const std::string expected = std::string("<ConsoleLogHandler>") + kAllLevelsXML + "\n</ConsoleLogHandler>";
+  EXPECT_EQ(expected, xmlOf(*console));
+
+  char buffer[8];
+  size_t size = sizeof(buffer);
+  vrd::Status stat = vrd::STATUS_UNSPECIFIED_ERROR;
+  EXPECT_EQ(buffer, console->toXML(buffer, &size, &stat));
+  EXPECT_EQ(vrd::STATUS_OK, stat);
+  EXPECT_EQ(expected.size() + 1, size);
+  EXPECT_STREQ("<Consol", buffer);
+  console->destroy();
+
+  auto* file = vrd::FileLogHandler::create(vrd::LogHandler::ALL, vrd::LogHandler::ALL_COUNT, L"/tmp/a&\u00E9.log");
+  EXPECT_EQ(std::string("<FileLogHandler>") + kAllLevelsXML +
+                "\n\t<attribute key=\"path\" value=\"/tmp/a&amp;\xC3\xA9.log\" type=\"str\"/>\n</FileLogHandler>",
+            xmlOf(*file));
+  EXPECT_STREQ(L"/tmp/a&\u00E9.log", file->getPath());
+  file->destroy();
+}
+
+// Test that the description reads the caller's level array as it is now,
+// while the sink keeps the set copied when the handler was added.
+TEST(ConsoleLogHandler, XmlReadsTheCallersLevelArray) {
+  vrd::LogLevel levels[] = {vrd::LOG_ERROR};
+  auto* console = vrd::ConsoleLogHandler::create(levels, 1);
+  std::string out;
+  {
+    StderrCapture capture;
+    {
+      ScopedLogHandler scope(*console);
+      levels[0] = vrd::LOG_INFO;
+      EXPECT_EQ(vrd::STATUS_OK, vrd::log(L"info", vrd::LOG_INFO));
+      EXPECT_EQ(vrd::STATUS_OK, vrd::log(L"error", vrd::LOG_ERROR));
+    }
+    out = capture.finish();
+  }
+  EXPECT_EQ("<ConsoleLogHandler>\n\t<attribute key=\"logLevel\" type=\"int_array\"><item>2</item></attribute>\n"
+            "</ConsoleLogHandler>",
+            xmlOf(*console));
+  console->destroy();
+  EXPECT_TRUE(matches(out, std::string(kTimeStamp) + R"( \[error\] error\n)")) << out;
+}
+
 } // namespace

@@ -1,16 +1,21 @@
 //===- tests/core/logging/LogFormatterTest.cpp - Record texts -------------===//
 #include "core/logging/RecordingLogHandler.h"
+#include "support/TestLocales.h"
 
 #include "vrd/Log.h"
+#include "vrdx/BoundingBox.h"
+#include "vrdx/DebugUtils.h"
 #include "vrdx/LogFormatter.h"
 #include "vrdx/LogFwd.h"
+#include "vrdx/URI.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <locale>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,19 +35,11 @@ public:
   using LogFormatter::LogFormatter;
 };
 
-// A numpunct with "," as decimal point and grouping by three, as a German
-// host would install.
-class CommaNumpunct : public std::numpunct<wchar_t> {
+// The wide twin of vrdtest::GroupingNumpunct: wide formats read this one.
+class WideGroupingNumpunct : public std::numpunct<wchar_t> {
 protected:
   wchar_t do_decimal_point() const override { return L','; }
   wchar_t do_thousands_sep() const override { return L'.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
-class CommaNumpunctNarrow : public std::numpunct<char> {
-protected:
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
   std::string do_grouping() const override { return "\3"; }
 };
 
@@ -53,6 +50,35 @@ protected:
 
   RecordingLogHandler mHandler;
   std::unique_ptr<ScopedLogHandler> mScope;
+};
+
+// A URI that answers a fixed text and validity.
+class FakeURI : public vrdx::URI {
+public:
+  FakeURI(std::wstring text, bool valid) : mText(std::move(text)), mValid(valid) {}
+  bool isValid() const override { return mValid; }
+  bool isFilePath() const override { return false; }
+  bool isComposite() const override { return false; }
+  std::shared_ptr<URI> getNestedURI() const override { return nullptr; }
+  const std::wstring& wstring() const override { return mText; }
+  std::string string() const override { return {}; }
+  std::wstring getNativeString() const override { return {}; }
+  const std::wstring& getScheme() const override { return mEmpty; }
+  const std::wstring& getAuthority() const override { return mEmpty; }
+  std::wstring getPath() const override { return {}; }
+  std::wstring getBaseName() const override { return {}; }
+  const std::wstring& getExtension() const override { return mEmpty; }
+  bool hasQuery() const override { return false; }
+  std::wstring getQueryValue(const std::wstring&) const override { return {}; }
+  const std::wstring& getQuery() const override { return mEmpty; }
+  bool hasFragment() const override { return false; }
+  std::wstring getFragmentValue(const std::wstring&) const override { return {}; }
+  const std::wstring& getFragment() const override { return mEmpty; }
+
+private:
+  std::wstring mText;
+  bool mValid;
+  std::wstring mEmpty;
 };
 
 struct TextCase {
@@ -131,6 +157,20 @@ std::vector<TextCase> textCases() {
        L"ab"},
       {"embedded NUL ends narrow text", [] { LogFormatter(kInfo) % std::string("ab\0cd", 5); }, L"ab"},
       {"wide text", [] { LogFormatter(kInfo) % std::wstring(L"\U0001F600"); }, L"\U0001F600"},
+      {"empty URI pointer", [] { LogFormatter(kInfo) % std::shared_ptr<vrdx::URI>(); }, L"(invalid url pointer)"},
+      {"invalid URI", [] { LogFormatter(kInfo) % std::shared_ptr<vrdx::URI>(std::make_shared<FakeURI>(L"x:", false)); },
+       L"(invalid url content)"},
+      {"valid URI",
+       [] {
+         LogFormatter(kInfo, std::string("uri %1%")) %
+             std::shared_ptr<vrdx::URI>(std::make_shared<FakeURI>(L"file:/a/\u00E9.obj", true));
+       },
+       L"uri file:/a/\u00E9.obj"},
+      {"bounding box",
+       [] {
+         LogFormatter(kInfo) % vrdx::BoundingBox({0, 1, 2}, {3, 4, 5});
+       },
+       L"[ (0, 3) (1, 4) (2, 5) ]"},
       {"LogFwd", [] { vrdx::LogFwd<1, 2, LogFormatter>("x %s") % "y"; }, L"x y"},
       {"LogFwd exception", [] { vrdx::LogFwd<1, 2, LogFormatter>("ctx: ", std::runtime_error("50%")); }, L"ctx: 50%"},
   };
@@ -145,34 +185,25 @@ TEST_F(LogFormatterTest, RendersEachFormAndValue) {
   }
 }
 
-// Test that numbers ignore a global locale with "," as decimal point.
+// Test that numbers ignore a global locale with "," as decimal point and
+// digit grouping.
 TEST_F(LogFormatterTest, NumbersIgnoreGlobalLocale) {
-  const std::locale saved =
-      std::locale::global(std::locale(std::locale(std::locale::classic(), new CommaNumpunct), new CommaNumpunctNarrow));
-  mHandler.clear();
-  LogFormatter(kInfo, std::string("%1% %2% %3%")) % (1.0 / 3) % 1234567 % std::vector<double>{0.5};
-  const uint32_t values[] = {1234567};
-  LogFormatter(kInfo).log(values, 1);
-  std::locale::global(saved);
+  {
+    vrdtest::ScopedGlobalLocale guard(std::locale(vrdtest::makeGroupingLocale(), new WideGroupingNumpunct));
+    LogFormatter(kInfo, std::string("%1% %2% %3%")) % (1.0 / 3) % 1234567 % std::vector<double>{0.5};
+    const uint32_t values[] = {1234567};
+    LogFormatter(kInfo).log(values, 1);
+  }
   EXPECT_EQ((std::vector<std::wstring>{L"0.333333 1234567 (1) [ 0.5 ]", L"array (1) [1234567]"}), mHandler.texts());
 }
 
-// Test that numbers ignore a German global locale (C++ and C library),
-// generated into the build tree and found through LOCPATH.
+// Test that numbers ignore a German global locale (C++ and C library).
 TEST_F(LogFormatterTest, NumbersIgnoreGermanLocale) {
-  std::locale german;
-  try {
-    german = std::locale("de_DE.UTF-8");
-  } catch (const std::runtime_error&) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true")
-      FAIL() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";
-    GTEST_SKIP() << "locale de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  {
+    vrdtest::ScopedGlobalLocale guard(*german);
+    LogFormatter(kInfo, std::string("%1% %2% %3$.2f")) % (1.0 / 3) % 1234567 % 0.5;
   }
-  const std::locale saved = std::locale::global(german);
-  mHandler.clear();
-  LogFormatter(kInfo, std::string("%1% %2% %3$.2f")) % (1.0 / 3) % 1234567 % 0.5;
-  std::locale::global(saved);
   EXPECT_EQ(std::vector<std::wstring>{L"0.333333 1234567 0.50"}, mHandler.texts());
 }
 

@@ -1,0 +1,62 @@
+//===- bench/uri/URIParseBench.cpp - Making URIs from text ----------------===//
+//
+// Baseline: liburiparser's uriParseSingleUriA on the same texts (grammar and
+// ranges only; no decoding, interning or composite split).
+//
+//===----------------------------------------------------------------------===//
+#include "vrdx/URI.h"
+
+#include <benchmark/benchmark.h>
+#include <uriparser/Uri.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::wstring>& mixedTexts() {
+  static const std::vector<std::wstring> texts = [] {
+    std::vector<std::wstring> t;
+    for (int i = 0; i < 1000; ++i) {
+      std::wstring n = std::to_wstring(i % 97);
+      switch (i % 4) {
+      case 0: t.push_back(L"file:/C:/data/assets/model" + n + L".obj"); break;
+      case 1: t.push_back(L"memory://7f3a2b" + n + L"/1000.png?name=tex" + n + L"&width=4"); break;
+      case 2: t.push_back(L"qbx:file:/home/u/rules/pkg" + n + L".qbx!/assets/facade" + n + L".jpg"); break;
+      default: t.push_back(L"not a uri " + n); break;
+      }
+    }
+    return t;
+  }();
+  return texts;
+}
+
+void BM_URICreate(benchmark::State& state) {
+  const auto& texts = mixedTexts();
+  size_t i = 0;
+  for (auto _ : state) {
+    auto uri = vrdx::URI::create(texts[i++ % texts.size()]);
+    benchmark::DoNotOptimize(uri);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_URICreate)->Threads(1)->Threads(8)->UseRealTime();
+
+void BM_UriparserBaseline(benchmark::State& state) {
+  std::vector<std::string> narrow;
+  for (const auto& t : mixedTexts())
+    narrow.emplace_back(t.begin(), t.end());
+  size_t i = 0;
+  for (auto _ : state) {
+    UriUriA uri;
+    const char* error = nullptr;
+    int rc = uriParseSingleUriA(&uri, narrow[i++ % narrow.size()].c_str(), &error);
+    if (rc == URI_SUCCESS)
+      uriFreeUriMembersA(&uri);
+    benchmark::DoNotOptimize(rc);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UriparserBaseline)->Threads(1)->Threads(8)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,84 @@
+//===- core/runtime/StringUtils.cpp - Text conversions for hosts ----------===//
+#include "vrd/StringUtils.h"
+
+#include "core/runtime/ErrorFrame.h"
+#include "core/runtime/StringBuffer.h"
+#include "core/runtime/StringUtilsTesting.h"
+#include "util/StringConversion.h"
+#include "vrdx/URIUtils.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace vrd {
+
+namespace {
+bool gFailConversionsForTest = false;
+
+// The conversions below cannot fail on this platform; tests make them fail to
+// check what the host then gets.
+void failIfAskedForTest() {
+  if (gFailConversionsForTest)
+    throw std::runtime_error("conversion failure for test");
+}
+} // namespace
+
+void failStringUtilsConversionsForTest(bool fail) {
+  gFailConversionsForTest = fail;
+}
+
+// The system's narrow encoding is UTF-8 on this platform, so the code-page
+// conversions and the UTF-8 ones are the same skipping conversions.
+
+char* StringUtils::toOSNarrowFromUTF16(const wchar_t* utf16String, char* result, size_t* resultSize, Status* stat) {
+  try {
+    failIfAskedForTest();
+    return copyToStringBuffer(util::toOSNarrowFromUTF16(std::wstring(utf16String)), result, resultSize, stat);
+  } catch (...) {
+    statusFromCurrentException("vrd::StringUtils::toOSNarrowFromUTF16", stat);
+    *resultSize = 0;
+    return result;
+  }
+}
+
+wchar_t* StringUtils::toUTF16FromOSNarrow(const char* osString, wchar_t* result, size_t* resultSize, Status* stat) {
+  try {
+    failIfAskedForTest();
+    return copyToStringBuffer(util::toUTF16FromOSNarrow(std::string(osString)), result, resultSize, stat);
+  } catch (...) {
+    statusFromCurrentException("vrd::StringUtils::toUTF16FromOSNarrow", stat);
+    return result;
+  }
+}
+
+wchar_t* StringUtils::toUTF16FromUTF8(const char* utf8String, wchar_t* result, size_t* resultSize, Status* stat) {
+  try {
+    failIfAskedForTest();
+    return copyToStringBuffer(util::toUTF16FromOSNarrow(std::string(utf8String)), result, resultSize, stat);
+  } catch (...) {
+    statusFromCurrentException("vrd::StringUtils::toUTF16FromUTF8", stat);
+    return result;
+  }
+}
+
+char* StringUtils::toUTF8FromUTF16(const wchar_t* utf16String, char* result, size_t* resultSize, Status* stat) {
+  try {
+    failIfAskedForTest();
+    return copyToStringBuffer(util::toOSNarrowFromUTF16(std::wstring(utf16String)), result, resultSize, stat);
+  } catch (...) {
+    statusFromCurrentException("vrd::StringUtils::toUTF8FromUTF16", stat);
+    return result;
+  }
+}
+
+char* StringUtils::percentEncode(const char* utf8String, char* result, size_t* resultSize, Status* stat) {
+  try {
+    failIfAskedForTest();
+    return copyToStringBuffer(vrdx::URIUtils::percentEncode(std::string(utf8String)), result, resultSize, stat);
+  } catch (...) {
+    statusFromCurrentException("vrd::StringUtils::percentEncode", stat);
+    return result;
+  }
+}
+
+} // namespace vrd

@@ -1,0 +1,13 @@
+//===- core/runtime/StringUtilsTesting.h - Test seam of vrd::StringUtils --===//
+#ifndef VRD_CORE_RUNTIME_STRINGUTILSTESTING_H
+#define VRD_CORE_RUNTIME_STRINGUTILSTESTING_H
+
+namespace vrd {
+
+/// Makes every vrd::StringUtils conversion throw inside (tests only; not
+/// thread-safe).
+void failStringUtilsConversionsForTest(bool fail);
+
+} // namespace vrd
+
+#endif // VRD_CORE_RUNTIME_STRINGUTILSTESTING_H

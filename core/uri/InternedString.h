@@ -1,0 +1,49 @@
+//===- core/uri/InternedString.h - Process-wide interned wide strings -----===//
+//
+// URI components and resolve-map keys and values are interned: equal texts
+// share one stored copy, so tables can hash and compare handles instead of
+// texts. The tables live only in the core (one copy per process).
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_CORE_URI_INTERNEDSTRING_H
+#define VRD_CORE_URI_INTERNEDSTRING_H
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vrdx {
+
+/// Which intern table a value lives in: general wide strings (shared with the
+/// resolve maps) or file-system paths.
+enum class InternTable { Strings, Paths };
+
+/// A handle to an interned wide string. Two handles of one table are equal
+/// exactly when their texts are equal. Copying is cheap; the stored text lives
+/// as long as any handle. Thread-safe.
+class InternedWString {
+public:
+  /// The empty text (shared, never stored in a table).
+  InternedWString();
+  explicit InternedWString(const std::wstring& text, InternTable table = InternTable::Strings);
+
+  const std::wstring& get() const { return *mValue; }
+  bool operator==(const InternedWString& other) const { return mValue == other.mValue; }
+  bool operator!=(const InternedWString& other) const { return mValue != other.mValue; }
+  size_t hash() const { return std::hash<const void*>()(mValue.get()); }
+
+  /// Number of texts stored in \p table (for tests).
+  static size_t tableSize(InternTable table);
+
+private:
+  std::shared_ptr<const std::wstring> mValue;
+};
+
+struct InternedWStringHash {
+  size_t operator()(const InternedWString& s) const { return s.hash(); }
+};
+
+} // namespace vrdx
+
+#endif // VRD_CORE_URI_INTERNEDSTRING_H

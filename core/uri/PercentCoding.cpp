@@ -1,0 +1,78 @@
+//===- core/uri/PercentCoding.cpp - Percent encoding of URI text ----------===//
+#include "util/StringConversion.h"
+#include "vrdx/URIUtils.h"
+
+#include <array>
+
+namespace vrdx::URIUtils {
+
+namespace {
+
+// The 82 characters that encoding keeps: unreserved ones and the reserved
+// ones that structure a URI (so paths and queries stay readable).
+const std::array<bool, 128>& keptCharacters() {
+  static const std::array<bool, 128> table = [] {
+    std::array<bool, 128> t{};
+    for (char c : std::string_view("-._~:/?#@!$&'()*+,;="))
+      t[static_cast<unsigned char>(c)] = true;
+    for (int c = 'a'; c <= 'z'; ++c)
+      t[c] = t[c - 'a' + 'A'] = true;
+    for (int c = '0'; c <= '9'; ++c)
+      t[c] = true;
+    return t;
+  }();
+  return table;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+} // namespace
+
+std::string percentEncode(const std::string& utf8) {
+  const auto& kept = keptCharacters();
+  const std::string& hex = util::getHexDigits();
+  std::string out;
+  out.reserve(utf8.size());
+  for (char c : utf8) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 128 && kept[u]) {
+      out += c;
+    } else {
+      out += '%';
+      out += hex[u >> 4];
+      out += hex[u & 0xF];
+    }
+  }
+  return out;
+}
+
+std::wstring percentEncode(const std::wstring& text) {
+  return util::toUTF16FromOSNarrow(percentEncode(util::toOSNarrowFromUTF16(text)));
+}
+
+std::string percentDecode(const std::string& encoded) {
+  std::string out;
+  out.reserve(encoded.size());
+  for (size_t i = 0; i < encoded.size(); ++i) {
+    int high, low;
+    if (encoded[i] == '%' && i + 2 < encoded.size() && (high = hexValue(encoded[i + 1])) >= 0 &&
+        (low = hexValue(encoded[i + 2])) >= 0) {
+      out += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      // A "%" without two hexadecimal digits is kept as it is.
+      out += encoded[i];
+    }
+  }
+  return out;
+}
+
+} // namespace vrdx::URIUtils

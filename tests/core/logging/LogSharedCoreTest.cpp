@@ -1,0 +1,47 @@
+//===- tests/core/logging/LogSharedCoreTest.cpp - Through the shared core -===//
+//
+// Links the real shared library, as a host and a plug-in do: LogFwd and the
+// log functions need nothing but the core's exported symbols.
+//
+//===----------------------------------------------------------------------===//
+#include "core/logging/RecordingLogHandler.h"
+
+#include "vrd/ConsoleLogHandler.h"
+#include "vrd/Log.h"
+#include "vrdx/LogFwd.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Test that records built with LogFwd in this binary reach a host handler
+// through the shared core, with the level fixed by the template.
+TEST(LogSharedCore, LogFwdReachesHostHandler) {
+  vrdtest::RecordingLogHandler handler;
+  vrdtest::ScopedLogHandler scope(handler);
+  vrdx::LogFwd<1, 4, vrdx::LogFormatter>("Encoder '%s' : failed to open file/block '%s'.") % "obj" %
+      std::wstring(L"a.obj");
+  vrdx::LogFwd<1, 5, vrdx::LogFormatter>("ctx: ", std::runtime_error("boom"));
+  const auto records = handler.records();
+  ASSERT_EQ(2u, records.size());
+  EXPECT_EQ(L"Encoder 'obj' : failed to open file/block 'a.obj'.", records[0].text);
+  EXPECT_EQ(vrd::LOG_ERROR, records[0].level);
+  EXPECT_EQ(L"ctx: boom", records[1].text);
+  EXPECT_EQ(vrd::LOG_FATAL, records[1].level);
+}
+
+// Test that the ready-made handlers are told apart across the library
+// boundary: a console handler made by the core is accepted and removed.
+TEST(LogSharedCore, ReadyMadeHandlerAcrossTheBoundary) {
+  vrd::LogLevel fatalOnly[] = {vrd::LOG_FATAL};
+  auto* console = vrd::ConsoleLogHandler::create(fatalOnly, 1);
+  EXPECT_EQ(vrd::STATUS_OK, vrd::addLogHandler(console));
+  EXPECT_EQ(vrd::STATUS_OK, vrd::removeLogHandler(console));
+  EXPECT_EQ(vrd::STATUS_ILLEGAL_LOG_HANDLER, vrd::removeLogHandler(console));
+  console->destroy();
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+//===- tests/core/uri/URITest.cpp - Parsing URIs into their components ----===//
+#include "vrdx/URI.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using vrdx::URI;
+
+struct UriCase {
+  const wchar_t* input;
+  bool valid;
+  const wchar_t* text;
+  const wchar_t* scheme;
+  const wchar_t* authority;
+  const wchar_t* path;
+  const wchar_t* baseName;
+  const wchar_t* extension;
+  const wchar_t* query;
+  const wchar_t* fragment;
+  bool filePath;
+  bool composite;
+  const wchar_t* nestedText; // nullptr: no nested URI at all
+  bool nestedValid;
+  const wchar_t* native;
+};
+
+void PrintTo(const UriCase& c, std::ostream* os) {
+  *os << "input #" << std::wstring(c.input).size();
+}
+
+class URIParsing : public testing::TestWithParam<UriCase> {};
+
+// Test that every component of a URI made from text is what the rules say.
+TEST_P(URIParsing, ComponentsMatch) {
+  const UriCase& c = GetParam();
+  std::shared_ptr<URI> uri = URI::create(c.input);
+  SCOPED_TRACE(testing::Message() << "input: " << std::string(c.input, c.input + std::wstring(c.input).size()));
+  EXPECT_EQ(c.valid, uri->isValid());
+  EXPECT_EQ(std::wstring(c.text), uri->wstring());
+  EXPECT_EQ(std::wstring(c.scheme), uri->getScheme());
+  EXPECT_EQ(std::wstring(c.authority), uri->getAuthority());
+  EXPECT_EQ(std::wstring(c.path), uri->getPath());
+  EXPECT_EQ(std::wstring(c.baseName), uri->getBaseName());
+  EXPECT_EQ(std::wstring(c.extension), uri->getExtension());
+  EXPECT_EQ(std::wstring(c.query), uri->getQuery());
+  EXPECT_EQ(std::wstring(c.fragment), uri->getFragment());
+  EXPECT_EQ(c.filePath, uri->isFilePath());
+  EXPECT_EQ(c.composite, uri->isComposite());
+  if (c.nestedText == nullptr) {
+    EXPECT_EQ(nullptr, uri->getNestedURI());
+  } else {
+    ASSERT_NE(nullptr, uri->getNestedURI());
+    EXPECT_EQ(std::wstring(c.nestedText), uri->getNestedURI()->wstring());
+    EXPECT_EQ(c.nestedValid, uri->getNestedURI()->isValid());
+  }
+  EXPECT_EQ(std::wstring(c.native), uri->getNativeString());
+  EXPECT_FALSE(uri->hasQuery() == std::wstring(c.query).empty());
+  EXPECT_FALSE(uri->hasFragment() == std::wstring(c.fragment).empty());
+}
+
+// clang-format off
+const UriCase kCases[] = {
+  // input, valid, text, scheme, authority, path, baseName, extension, query, fragment, filePath, composite, nested, nestedValid, native
+  {L"file:/C:/data/a.obj", true, L"file:/C:/data/a.obj", L"file", L"", L"C:/data/a.obj", L"a", L".obj", L"", L"", true, false, nullptr, false, L"C:/data/a.obj"},
+  {L"file:///C:/data/a.obj", true, L"file:///C:/data/a.obj", L"file", L"", L"C:/data/a.obj", L"a", L".obj", L"", L"", true, false, nullptr, false, L"C:/data/a.obj"},
+  {L"file:/C:\\data\\.\\a.obj", true, L"file:/C:/data/a.obj", L"file", L"", L"C:/data/a.obj", L"a", L".obj", L"", L"", true, false, nullptr, false, L"C:/data/a.obj"},
+  {L"C:\\data\\a.obj", false, L"", L"", L"", L"", L"", L"", L"", L"", false, false, nullptr, false, L""},
+  {L"C:/data/a.obj", true, L"C:/data/a.obj", L"C", L"", L"/data/a.obj", L"a", L".obj", L"", L"", false, false, nullptr, false, L"C:/data/a.obj"},
+  {L"file:data/a.obj", false, L"file:data/a.obj", L"", L"", L"", L"", L"", L"", L"", false, false, nullptr, false, L"file:data/a.obj"},
+  {L"file:", false, L"file:", L"", L"", L"", L"", L"", L"", L"", false, false, nullptr, false, L"file:"},
+  {L"FILE:data/a.obj", true, L"FILE:data/a.obj", L"FILE", L"", L"data/a.obj", L"a", L".obj", L"", L"", false, false, nullptr, false, L"FILE:data/a.obj"},
+  {L"file:/C:/my file.obj", false, L"", L"", L"", L"", L"", L"", L"", L"", false, false, nullptr, false, L""},
+  {L"file:/C:/my%20file.obj", true, L"file:/C:/my%20file.obj", L"file", L"", L"C:/my file.obj", L"my file", L".obj", L"", L"", true, false, nullptr, false, L"C:/my file.obj"},
+  {L"file:/C:/caf%C3%A9.png", true, L"file:/C:/caf%C3%A9.png", L"file", L"", L"C:/caf\u00e9.png", L"caf\u00e9", L".png", L"", L"", true, false, nullptr, false, L"C:/caf\u00e9.png"},
+  {L"file:/C:/a%FF.png", true, L"file:/C:/a%FF.png", L"file", L"", L"C:/a.png", L"a", L".png", L"", L"", true, false, nullptr, false, L"C:/a.png"},
+  {L"file:/C:/caf%E9.png", true, L"file:/C:/caf%E9.png", L"file", L"", L"C:/cafpng", L"cafpng", L"", L"", L"", true, false, nullptr, false, L"C:/cafpng"},
+  {L"file:/C:/\u00e9.obj", false, L"", L"", L"", L"", L"", L"", L"", L"", false, false, nullptr, false, L""},
+  {L"file:/C:/\u0161.obj", true, L"file:/C:/a.obj", L"file", L"", L"C:/a.obj", L"a", L".obj", L"", L"", true, false, nullptr, false, L"C:/a.obj"},
+  {L"zip:file:/C:/assets/pack.zip!/textures/wall.png", true, L"zip:file:/C:/assets/pack.zip!/textures/wall.png", L"zip", L"", L"/textures/wall.png", L"wall", L".png", L"", L"", false, true, L"file:/C:/assets/pack.zip", true, L"zip:file:/C:/assets/pack.zip!/textures/wall.png"},
+  {L"qbx:zip:file:/a.zip!/b.qbx!/c/d.obj", true, L"qbx:zip:file:/a.zip!/b.qbx!/c/d.obj", L"qbx", L"", L"/c/d.obj", L"d", L".obj", L"", L"", false, true, L"zip:file:/a.zip!/b.qbx", true, L"qbx:zip:file:/a.zip!/b.qbx!/c/d.obj"},
+  {L"zip:nothing!/a.png", true, L"zip:/a.png", L"zip", L"", L"/a.png", L"a", L".png", L"", L"", false, false, L"nothing", false, L"zip:/a.png"},
+  {L"memory://1f/20.png?name=a!b", true, L"memory:b", L"memory", L"", L"b", L"b", L"", L"", L"", false, false, L"//1f/20.png?name=a", false, L"memory:b"},
+  {L"unc://server/share/dir/f.obj", true, L"unc://server/share/dir/f.obj", L"unc", L"server", L"/share/dir/f.obj", L"f", L".obj", L"", L"", false, false, nullptr, false, L"//server/share/dir/f.obj"},
+  {L"memory://1f/20?name=a&width=4&x&k=b=c", true, L"memory://1f/20?name=a&width=4&x&k=b=c", L"memory", L"1f", L"/20", L"20", L"", L"name=a&width=4&x&k=b=c", L"", false, false, nullptr, false, L"memory://1f/20?name=a&width=4&x&k=b=c"},
+  {L"file:/p/.hidden", true, L"file:/p/.hidden", L"file", L"", L"/p/.hidden", L"", L".hidden", L"", L"", true, false, nullptr, false, L"/p/.hidden"},
+  {L"file:/p/a.tar.gz", true, L"file:/p/a.tar.gz", L"file", L"", L"/p/a.tar.gz", L"a.tar", L".gz", L"", L"", true, false, nullptr, false, L"/p/a.tar.gz"},
+  {L"file:/p/dir/", true, L"file:/p/dir/", L"file", L"", L"/p/dir/", L".", L"", L"", L"", true, false, nullptr, false, L"/p/dir/"},
+  {L"builtin:cube", true, L"builtin:cube", L"builtin", L"", L"cube", L"cube", L"", L"", L"", false, false, nullptr, false, L"builtin:cube"},
+  {L"file:/a/././b.obj", true, L"file:/a/./b.obj", L"file", L"", L"/a/./b.obj", L"b", L".obj", L"", L"", true, false, nullptr, false, L"/a/./b.obj"},
+  {L"./file:/x.obj", true, L"file:/x.obj", L"file", L"", L"/x.obj", L"x", L".obj", L"", L"", true, false, nullptr, false, L"/x.obj"},
+  {L"file:/C:/a.obj#x!y", false, L"file:y", L"", L"", L"", L"", L"", L"", L"", false, false, L"/C:/a.obj#x", false, L"file:y"},
+  {L"file:/C:/", true, L"file:/C:/", L"file", L"", L"C:/", L"/", L"", L"", L"", true, false, nullptr, false, L"C:/"},
+  {L"file:/p/a.", true, L"file:/p/a.", L"file", L"", L"/p/a.", L"a", L".", L"", L"", true, false, nullptr, false, L"/p/a."},
+  {L"file:/ab:/x", true, L"file:/ab:/x", L"file", L"", L"/ab:/x", L"x", L"", L"", L"", true, false, nullptr, false, L"/ab:/x"},
+  {L"file://host/dir/a.obj", true, L"file://host/dir/a.obj", L"file", L"host", L"/dir/a.obj", L"a", L".obj", L"", L"", true, false, nullptr, false, L"/dir/a.obj"},
+  {L"file:/a.obj?q=1#f", true, L"file:/a.obj?q=1#f", L"file", L"", L"/a.obj", L"a", L".obj", L"q=1", L"f", false, false, nullptr, false, L"file:/a.obj?q=1#f"},
+  {L"", false, L"", L"", L"", L"", L"", L"", L"", L"", false, false, nullptr, false, L""},
+  {L"./", false, L"", L"", L"", L"", L"", L"", L"", L"", false, false, nullptr, false, L""},
+  {L"nocolon", false, L"nocolon", L"", L"", L"", L"", L"", L"", L"", false, false, nullptr, false, L"nocolon"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, URIParsing, testing::ValuesIn(kCases));
+
+// Test that a long file path and a long unc path come back unchanged on this
+// platform (the Windows long-path prefixes do not apply).
+TEST(URI, LongNativePathsStayUnchanged) {
+  std::wstring longPath = L"/" + std::wstring(299, L'x');
+  auto file = URI::create(L"file:" + longPath);
+  ASSERT_TRUE(file->isValid());
+  EXPECT_EQ(longPath, file->getNativeString());
+  auto unc = URI::create(L"unc://server/share" + longPath);
+  EXPECT_EQ(L"//server/share" + longPath, unc->getNativeString());
+}
+
+// Test that query and fragment items are found by exact key.
+TEST(URI, ItemLookUp) {
+  auto uri = URI::create(L"memory://1f/20?name=a&width=4&x&k=b=c#w=5&a%26b=z");
+  EXPECT_EQ(L"a", uri->getQueryValue(L"name"));
+  EXPECT_EQ(L"4", uri->getQueryValue(L"width"));
+  EXPECT_EQ(L"", uri->getQueryValue(L"x"));
+  EXPECT_EQ(L"b=c", uri->getQueryValue(L"k"));
+  EXPECT_EQ(L"", uri->getQueryValue(L"Name"));
+  EXPECT_EQ(L"", uri->getQueryValue(L""));
+  EXPECT_EQ(L"5", uri->getFragmentValue(L"w"));
+  // The look-up reads the decoded text: an escaped "&" splits like a plain one.
+  EXPECT_EQ(L"z", uri->getFragmentValue(L"b"));
+  EXPECT_EQ(L"", uri->getFragmentValue(L"a&b"));
+}
+
+// Test that the empty URI is one shared, invalid object.
+TEST(URI, EmptyUriIsShared) {
+  auto a = URI::create();
+  auto b = URI::create();
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_FALSE(a->isValid());
+  EXPECT_EQ(L"", a->wstring());
+  EXPECT_EQ(L"", a->getScheme());
+  EXPECT_EQ(nullptr, a->getNestedURI());
+}
+
+// Test that equal components of different URIs share one stored copy.
+TEST(URI, ComponentsAreInterned) {
+  auto a = URI::create(L"file:/shared/dir/a.obj?q");
+  auto b = URI::create(L"file:/shared/dir/a.obj?q");
+  EXPECT_EQ(&a->getScheme(), &b->getScheme());
+  EXPECT_EQ(&a->getQuery(), &b->getQuery());
+  EXPECT_EQ(&a->getExtension(), &b->getExtension());
+  EXPECT_EQ(&a->wstring(), &b->wstring());
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+//===- support/PythonOracle.h - Running Python oracles from tests ---------===//
+//
+// Oracles run with Debian's interpreter (VRD_PYTHON3, /usr/bin/python3), which
+// has Debian's Python modules. With CI=true a missing interpreter fails the
+// test; locally it skips naming the package.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_TESTS_SUPPORT_PYTHONORACLE_H
+#define VRD_TESTS_SUPPORT_PYTHONORACLE_H
+
+#include "support/TestLocales.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace vrdtest {
+
+/// Skips (locally) or fails (CI) the current test when the interpreter is missing.
+#define VRD_REQUIRE_PYTHON()                                                                                           \
+  do {                                                                                                                 \
+    if (access(VRD_PYTHON3, X_OK) != 0) {                                                                              \
+      if (::vrdtest::isCI())                                                                                           \
+        FAIL() << VRD_PYTHON3 << " is missing (Debian package python3)";                                               \
+      GTEST_SKIP() << VRD_PYTHON3 << " is missing (Debian package python3)";                                           \
+    }                                                                                                                  \
+  } while (false)
+
+/// Runs \p script with the Python oracle, feeding \p input on standard input,
+/// and answers its standard output. Throws std::runtime_error when the script
+/// fails.
+inline std::string runPython(const std::string& script, const std::string& input = std::string()) {
+  char dir[] = "/tmp/vrd-python-XXXXXX";
+  if (mkdtemp(dir) == nullptr)
+    throw std::runtime_error("cannot create a temporary folder");
+  const std::string scriptPath = std::string(dir) + "/oracle.py";
+  const std::string inputPath = std::string(dir) + "/input";
+  std::ofstream(scriptPath, std::ios::binary) << script;
+  std::ofstream(inputPath, std::ios::binary) << input;
+  const std::string command = std::string(VRD_PYTHON3) + " " + scriptPath + " < " + inputPath;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  int status = -1;
+  if (pipe != nullptr) {
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+      output.append(buffer, n);
+    status = pclose(pipe);
+  }
+  std::remove(scriptPath.c_str());
+  std::remove(inputPath.c_str());
+  rmdir(dir);
+  if (status != 0)
+    throw std::runtime_error("python oracle failed: " + output);
+  return output;
+}
+
+} // namespace vrdtest
+
+#endif // VRD_TESTS_SUPPORT_PYTHONORACLE_H
