@@ -2,9 +2,15 @@
 #include "core/builtins/ArraySorting.h"
 
 #include "core/values/Constants.h"
+#include "support/PythonOracle.h"
 #include "tests/core/builtins/ArrayTestSupport.h"
+#include "util/StringConversion.h"
 
 #include <gtest/gtest.h>
+
+#include <charconv>
+#include <random>
+#include <sstream>
 
 namespace {
 
@@ -43,6 +49,106 @@ TEST(ArraySorting, SharedResults) {
   EXPECT_EQ(GC::emptyFloatArray().get(), GC::sortRowIndices(*floats({})).get());
   EXPECT_EQ(GC::singleZeroFloatArray().get(), GC::sortRowIndices(*floats({1, 2, 3})).get());
   EXPECT_EQ(GC::singleZeroFloatArray().get(), GC::sortRowIndices(*strings({L"x", L"y"})).get());
+}
+
+} // namespace
+
+namespace {
+
+// Python's stable sort with NaN last and -0 equal to 0; one output line per case.
+const char* const kSortOracle = R"PY(
+import math
+import sys
+
+def key(v):
+    if isinstance(v, float):
+        return (math.isnan(v), 0.0 if math.isnan(v) else v)
+    return v
+
+for line in sys.stdin:
+    kind, rows, *tokens = line.split()
+    rows = int(rows)
+    values = [float(t) for t in tokens] if kind == "f" else [bytes.fromhex(t[1:]).decode() for t in tokens]
+    n = len(values)
+    columns = n // rows if rows else 0
+    order = list(range(n))
+    if columns >= 2:
+        for r in range(rows):
+            part = order[r * columns:(r + 1) * columns]
+            order[r * columns:(r + 1) * columns] = sorted(part, key=lambda p: key(values[p]))
+    row_order = sorted(range(rows), key=lambda r: [key(v) for v in values[r * columns:(r + 1) * columns]])
+    print(" ".join(map(str, order)) + " | " + " ".join(map(str, row_order)))
+)PY";
+
+// Python reads "nan", "inf", "-inf" and the shortest round-trip text.
+std::string floatText(double x) {
+  if (std::isnan(x))
+    return "nan";
+  if (std::isinf(x))
+    return x > 0 ? "inf" : "-inf";
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, x).ptr);
+}
+
+std::string positionsText(const GC::FloatArrayPtr& a) {
+  std::string out;
+  for (double x : a->elements())
+    out += (out.empty() ? "" : " ") + std::to_string(static_cast<long long>(x));
+  return out;
+}
+
+// Test that both sorts agree with Python's stable sort over random floats with ties, NaN and signed zeros, and strings.
+TEST(ArraySorting, AgreesWithPython) {
+  VRD_REQUIRE_PYTHON();
+  std::mt19937 random(11);
+  const double pool[] = {kNaN, -0.0, 0.0, 1, 1, 2, -3, 0.5, 1e300, -kInf, kInf};
+  const wchar_t* const words[] = {L"", L"a", L"A", L"ab", L"b", L"B", L"a\u00e9", L"ba", L"a"};
+  std::string input;
+  std::vector<std::string> ours;
+  for (int i = 0; i < 400; ++i) {
+    const std::uint64_t rows = 1 + random() % 4;
+    const std::uint64_t n = rows * (random() % 5);
+    std::string line;
+    if (i % 2 == 0) {
+      std::vector<double> v(n);
+      for (double& x : v)
+        x = pool[random() % (sizeof pool / sizeof pool[0])];
+      const auto a = floats(v, rows);
+      line = "f " + std::to_string(a->rows());
+      for (double x : v)
+        line += " " + floatText(x);
+      input += line + "\n";
+      ours.push_back(positionsText(GC::sortIndices(*a)) + " | " + positionsText(GC::sortRowIndices(*a)));
+    } else {
+      std::vector<const wchar_t*> v(n);
+      for (auto& w : v)
+        w = words[random() % (sizeof words / sizeof words[0])];
+      const auto a = strings(v, rows);
+      line = "s " + std::to_string(a->rows());
+      for (const wchar_t* w : v) {
+        line += " x";
+        for (char c : util::toOSNarrowFromUTF16(w)) {
+          static const char* const digits = "0123456789abcdef";
+          line += digits[(static_cast<unsigned char>(c) >> 4) & 15];
+          line += digits[c & 15];
+        }
+      }
+      input += line + "\n";
+      ours.push_back(positionsText(GC::sortIndices(*a)) + " | " + positionsText(GC::sortRowIndices(*a)));
+    }
+  }
+  std::istringstream expected(vrdtest::runPython(kSortOracle, input));
+  std::string line;
+  int mismatches = 0;
+  std::istringstream inputLines(input);
+  std::string inputLine;
+  for (const std::string& mine : ours) {
+    ASSERT_TRUE(std::getline(expected, line));
+    std::getline(inputLines, inputLine);
+    if (line != mine && ++mismatches <= 10)
+      ADD_FAILURE() << inputLine << "\n  python: " << line << "\n  ours:   " << mine;
+  }
+  EXPECT_EQ(0, mismatches);
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 #include "core/builtins/StringFunctions.h"
 
 #include "core/values/Constants.h"
+#include "support/PythonOracle.h"
 #include "tests/core/builtins/BuiltinTestValues.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -145,6 +149,72 @@ TEST(StringFunctions, SplitSizeLimit) {
   env.maxSize = -4;
   EXPECT_EQ("Array size 1 exceeds maximum size 0", errorOf([&] { GC::splitString(env, str(L"abc"), str(L"xy")); }));
   EXPECT_TRUE(env.errors.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Pieces cut by the split rule from Python's matches; one output line per case.
+const char* const kRegexSplitOracle = R"PY(
+import re
+import sys
+for line in sys.stdin:
+    pattern, text = [bytes.fromhex(h).decode() for h in line.split()]
+    pieces, begin = [], 0
+    for m in re.finditer(pattern, text, re.M | re.S | re.A):
+        pieces.append(text[begin:m.start()])
+        begin = m.end()
+    pieces.append(text[begin:])
+    print(" ".join(p.encode().hex() or "-" for p in pieces))
+)PY";
+
+std::string hexOf(const std::wstring& w) {
+  static const char* const digits = "0123456789abcdef";
+  std::string out;
+  for (wchar_t c : w) {
+    out += digits[(c >> 4) & 15];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+// Test that regular-expression splits give the pieces Python's matcher gives in multi-line, dot-all, ASCII mode.
+TEST(StringFunctions, RegexSplitAgreesWithPython) {
+  VRD_REQUIRE_PYTHON();
+  const std::wstring patterns[] = {L"\\d+", L"[,;]",  L"a|b", L"x*",    L"a*",   L".",    L"^",    L"$",
+                                   L"\\s+", L",\\s*", L"\\b", L"(?=b)", L"\\w+", L"a\\n", L"^a|b$"};
+  const wchar_t alphabet[] = L"ab,; x12\n\tdb";
+  std::mt19937 random(7);
+  std::vector<std::wstring> texts = {L"a\nb", L"\n", L"ab\n\nba", L"x", L"a1b22c"};
+  while (texts.size() < 150) {
+    std::wstring t(1 + random() % 12, L' ');
+    for (wchar_t& c : t)
+      c = alphabet[random() % (sizeof alphabet / sizeof alphabet[0] - 1)];
+    texts.push_back(t);
+  }
+  std::string input;
+  std::vector<std::string> ours;
+  RecordingEnv env;
+  for (const auto& p : patterns) {
+    for (const auto& t : texts) {
+      input += hexOf(p) + " " + hexOf(t) + "\n";
+      std::string line;
+      for (const auto& piece : GC::splitString(env, str(t.c_str()), str((L"$" + p).c_str()))->elements())
+        line += (line.empty() ? "" : " ") + (piece->empty() ? std::string("-") : hexOf(*piece));
+      ours.push_back(line);
+    }
+  }
+  EXPECT_TRUE(env.errors.empty());
+  std::istringstream expected(vrdtest::runPython(kRegexSplitOracle, input));
+  std::string line;
+  int mismatches = 0;
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    ASSERT_TRUE(std::getline(expected, line));
+    if (line != ours[i] && ++mismatches <= 10)
+      ADD_FAILURE() << "case " << i << ": python " << line << " ours " << ours[i];
+  }
+  EXPECT_EQ(0, mismatches);
 }
 
 } // namespace
