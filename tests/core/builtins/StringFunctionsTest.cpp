@@ -200,7 +200,8 @@ TEST(StringFunctions, RegexSplitAgreesWithPython) {
     for (const auto& t : texts) {
       input += hexOf(p) + " " + hexOf(t) + "\n";
       std::string line;
-      for (const auto& piece : GC::splitString(env, str(t.c_str()), str((L"$" + p).c_str()))->elements())
+      const auto pieces = GC::splitString(env, str(t.c_str()), str((L"$" + p).c_str()));
+      for (const auto& piece : pieces->elements())
         line += (line.empty() ? "" : " ") + (piece->empty() ? std::string("-") : hexOf(*piece));
       ours.push_back(line);
     }
