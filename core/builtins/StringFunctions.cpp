@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale>
 
 namespace GC {
 
@@ -148,6 +149,8 @@ static StringArrayPtr splitByRegex(BuiltinEnv& env, const std::wstring& text, co
   boost::wregex expression;
   boost::wsregex_iterator it;
   try {
+    // Character classes must not follow the host's global locale.
+    expression.imbue(std::locale::classic());
     expression.assign(pattern);
     // The iterator searches on from the end of each match and refuses an
     // empty match at the start of the search after an empty match.

@@ -98,6 +98,7 @@ TEST(ArrayCreation, AbsentStrings) {
   const auto a = GC::createArray(env, withNull, 1);
   EXPECT_EQ(L"(2)[,a]", *a->toString());
   EXPECT_EQ(L"(2)[x,xa]", *GC::dotAdd(str(L"x"), a)->toString());
+  EXPECT_EQ(L"x(2)[,a]", *GC::add(str(L"x"), a));
   EXPECT_EQ(L"(2)[0,1]", *GC::sortIndices(*a)->toString());
   EXPECT_EQ(L"a", *GC::sum(*a));
   EXPECT_EQ(0, GC::index(*a, str(L"")));

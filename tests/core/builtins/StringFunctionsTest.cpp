@@ -155,6 +155,21 @@ TEST(StringFunctions, SplitSizeLimit) {
 
 namespace {
 
+// Test that size errors and regular-expression classes do not follow the global locale.
+TEST(StringFunctions, IndependentOfTheGlobalLocale) {
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  for (const std::locale& locale : {*german, vrdtest::makeGroupingLocale()}) {
+    vrdtest::ScopedGlobalLocale scoped(locale);
+    RecordingEnv env;
+    env.maxSize = 1000;
+    const std::wstring text = std::wstring(1000, L',');
+    EXPECT_EQ("Array size 1001 exceeds maximum size 1000",
+              errorOf([&] { GC::splitString(env, str(text.c_str()), str(L",")); }));
+    const auto pieces = GC::splitString(env, str(L"x\u00e9y z"), str(L"$\\w+"));
+    EXPECT_EQ((std::vector<std::wstring>{L"", L"\u00e9", L" ", L""}), piecesOf(pieces));
+  }
+}
+
 // Pieces cut by the split rule from Python's matches; one output line per case.
 const char* const kRegexSplitOracle = R"PY(
 import re
