@@ -26,14 +26,25 @@ static FloatArrayPtr positionsAsArray(const std::vector<std::uint64_t>& position
   return makeArray(std::move(elements), rows);
 }
 
-template <typename T> FloatArrayPtr sortIndices(const Array<T>& source) {
-  const std::uint64_t n = source.size();
+// The shared answers for fewer than two entries; null otherwise.
+static FloatArrayPtr trivialOrder(std::uint64_t n) {
   if (n == 0)
     return emptyFloatArray();
   if (n == 1)
     return singleZeroFloatArray();
+  return nullptr;
+}
+
+static std::vector<std::uint64_t> identityOrder(std::uint64_t n) {
   std::vector<std::uint64_t> positions(n);
   std::iota(positions.begin(), positions.end(), std::uint64_t(0));
+  return positions;
+}
+
+template <typename T> FloatArrayPtr sortIndices(const Array<T>& source) {
+  if (FloatArrayPtr trivial = trivialOrder(source.size()))
+    return trivial;
+  std::vector<std::uint64_t> positions = identityOrder(source.size());
   const std::uint64_t columns = source.columns();
   if (columns >= 2) {
     const auto& e = source.elements();
@@ -45,13 +56,9 @@ template <typename T> FloatArrayPtr sortIndices(const Array<T>& source) {
 }
 
 template <typename T> FloatArrayPtr sortRowIndices(const Array<T>& source) {
-  const std::uint64_t n = source.rows();
-  if (n == 0)
-    return emptyFloatArray();
-  if (n == 1)
-    return singleZeroFloatArray();
-  std::vector<std::uint64_t> positions(n);
-  std::iota(positions.begin(), positions.end(), std::uint64_t(0));
+  if (FloatArrayPtr trivial = trivialOrder(source.rows()))
+    return trivial;
+  std::vector<std::uint64_t> positions = identityOrder(source.rows());
   const std::uint64_t columns = source.columns();
   const auto& e = source.elements();
   const auto before = [&e, columns](std::uint64_t p, std::uint64_t q) {

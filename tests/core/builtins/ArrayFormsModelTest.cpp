@@ -36,16 +36,6 @@ struct Case {
   GC::FloatArrayPtr values;
 };
 
-std::string numberText(double x) {
-  if (std::isnan(x))
-    return "nan";
-  if (std::isinf(x))
-    return x > 0 ? "inf" : "-inf";
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, x);
-  return std::string(buf, res.ptr);
-}
-
 std::string bitsText(double x) {
   std::int64_t b;
   std::memcpy(&b, &x, sizeof b);
@@ -55,7 +45,7 @@ std::string bitsText(double x) {
 template <typename T> void writeArray(std::ostream& out, const GC::Array<T>& a) {
   out << ' ' << a.rows() << ' ' << a.size();
   for (const T& e : a.elements())
-    out << ' ' << numberText(static_cast<double>(e));
+    out << ' ' << pythonFloatText(static_cast<double>(e));
 }
 
 std::string caseLine(const Case& c) {
@@ -67,7 +57,7 @@ std::string caseLine(const Case& c) {
   for (const Arg& a : c.args) {
     out << ' ' << a.tag;
     if (a.tag == 'f')
-      out << ' ' << numberText(a.number);
+      out << ' ' << pythonFloatText(a.number);
     else if (a.tag == 'i')
       writeArray(out, *a.indices);
     else
@@ -78,7 +68,7 @@ std::string caseLine(const Case& c) {
       out << " a";
       writeArray(out, *c.values);
     } else {
-      out << " f " << numberText(c.value);
+      out << " f " << pythonFloatText(c.value);
     }
   }
   return out.str();

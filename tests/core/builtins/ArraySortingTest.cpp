@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <random>
 #include <sstream>
 
@@ -80,16 +79,6 @@ for line in sys.stdin:
     print(" ".join(map(str, order)) + " | " + " ".join(map(str, row_order)))
 )PY";
 
-// Python reads "nan", "inf", "-inf" and the shortest round-trip text.
-std::string floatText(double x) {
-  if (std::isnan(x))
-    return "nan";
-  if (std::isinf(x))
-    return x > 0 ? "inf" : "-inf";
-  char buf[32];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, x).ptr);
-}
-
 std::string positionsText(const GC::FloatArrayPtr& a) {
   std::string out;
   for (double x : a->elements())
@@ -116,7 +105,7 @@ TEST(ArraySorting, AgreesWithPython) {
       const auto a = floats(v, rows);
       line = "f " + std::to_string(a->rows());
       for (double x : v)
-        line += " " + floatText(x);
+        line += " " + pythonFloatText(x);
       input += line + "\n";
       ours.push_back(positionsText(GC::sortIndices(*a)) + " | " + positionsText(GC::sortRowIndices(*a)));
     } else {

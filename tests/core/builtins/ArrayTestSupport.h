@@ -4,6 +4,8 @@
 
 #include "tests/core/builtins/BuiltinTestValues.h"
 
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -23,6 +25,17 @@ inline std::string errorOf(const std::function<void()>& f) {
     return e.what();
   }
   return "no error";
+}
+
+/// A double as Python's float() reads it back exactly: "nan", "inf", "-inf"
+/// or the shortest round-trip text.
+inline std::string pythonFloatText(double x) {
+  if (std::isnan(x))
+    return "nan";
+  if (std::isinf(x))
+    return x > 0 ? "inf" : "-inf";
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, x).ptr);
 }
 
 /// The elements of a float array.

@@ -3,7 +3,7 @@
 
 #include "core/values/Constants.h"
 #include "support/PythonOracle.h"
-#include "tests/core/builtins/BuiltinTestValues.h"
+#include "tests/core/builtins/ArrayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +17,11 @@ namespace {
 
 using namespace testvalues;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 std::vector<std::wstring> piecesOf(const GC::StringArrayPtr& a) {
   std::vector<std::wstring> out;
   for (const auto& s : a->elements())
     out.push_back(*s);
   return out;
-}
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "no error";
 }
 
 // Test that find counts non-overlapping occurrences and rounds n up.
