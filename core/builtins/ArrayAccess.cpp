@@ -3,8 +3,6 @@
 
 #include "core/builtins/ArrayUpdate.h"
 
-#include "util/ToIntChecked.h"
-
 #include <charconv>
 #include <stdexcept>
 #include <string>
@@ -24,29 +22,6 @@ FloatArrayPtr maskToIndices(const BoolArray& mask) {
     if (m[i] != 0)
       positions->push_back(static_cast<double>(i));
   return makeArray(std::move(positions), 1);
-}
-
-std::optional<std::uint64_t> toArrayIndex(double x) {
-  if (!std::isfinite(x))
-    return std::nullopt;
-  const double p = std::nearbyint(x);
-  if (p < 0)
-    return std::nullopt;
-  // From 2^64 on no position exists; the conversion would be undefined.
-  const auto position = util::toIntChecked<std::uint64_t>(p);
-  if (!position)
-    detail::throwSizeOverflow();
-  return position;
-}
-
-std::optional<std::uint64_t> maxArrayIndex(const FloatArray& indices) {
-  std::optional<std::uint64_t> largest;
-  for (double x : indices.elements()) {
-    const auto p = toArrayIndex(x);
-    if (p && (!largest || *p > *largest))
-      largest = p;
-  }
-  return largest;
 }
 
 void detail::checkGridSize(std::uint64_t rows, std::uint64_t columns, std::uint64_t limit) {

@@ -17,9 +17,10 @@
 #include "core/values/Array.h"
 #include "core/values/BuiltinEnv.h"
 #include "core/values/Constants.h"
+#include "util/ToIntChecked.h"
 
 #include <cmath>
-#include <optional>
+#include <limits>
 
 namespace GC {
 
@@ -37,51 +38,83 @@ template <> inline StringPtr defaultElement<StringPtr>() {
 /// emptyFloatArray() when there is none.
 FloatArrayPtr maskToIndices(const BoolArray& mask);
 
-/// A write position: nothing for NaN, infinities and values below 0 after
-/// rounding to nearest-even (-0.5 gives 0). Throws std::runtime_error "Array
-/// size exceeds maximum size" from 2^64 on.
-std::optional<std::uint64_t> toArrayIndex(double x);
+namespace detail {
 
-/// The largest toArrayIndex of the entries in list order (nothing when none
-/// gives a position); throws as toArrayIndex does.
-std::optional<std::uint64_t> maxArrayIndex(const FloatArray& indices);
+/// Throws std::runtime_error "Array size exceeds maximum size".
+[[noreturn]] void throwSizeOverflow();
 
-/// The list position of a read position below size, or nothing.
-inline std::optional<std::uint64_t> readPosition(double x, std::uint64_t size) {
+} // namespace detail
+
+/// The answer of the position functions below when there is no position.
+/// No double converts to it (the largest below 2^64 is 2^64 - 2048).
+constexpr std::uint64_t kNoPosition = std::numeric_limits<std::uint64_t>::max();
+
+/// A write position, or kNoPosition for NaN, infinities and values below 0
+/// after rounding to nearest-even (-0.5 gives 0). Throws std::runtime_error
+/// "Array size exceeds maximum size" from 2^64 on.
+inline std::uint64_t toArrayIndex(double x) {
+  if (!std::isfinite(x))
+    return kNoPosition;
+  const double p = std::rint(x);
+  if (p < 0)
+    return kNoPosition;
+  // The signed conversion is the cheap one on x86-64.
+  if (p < 9223372036854775808.0)
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(p));
+  // From 2^64 on no position exists; the conversion would be undefined.
+  const auto position = util::toIntChecked<std::uint64_t>(p);
+  if (!position)
+    detail::throwSizeOverflow();
+  return *position;
+}
+
+/// The largest toArrayIndex of the entries in list order, or kNoPosition
+/// when none gives a position; throws as toArrayIndex does.
+inline std::uint64_t maxArrayIndex(const FloatArray& indices) {
+  std::uint64_t largest = kNoPosition;
+  for (double x : indices.elements()) {
+    const std::uint64_t p = toArrayIndex(x);
+    if (p != kNoPosition && (largest == kNoPosition || p > largest))
+      largest = p;
+  }
+  return largest;
+}
+
+/// The list position of a read position below size, or kNoPosition.
+inline std::uint64_t readPosition(double x, std::uint64_t size) {
   if (std::isnan(x))
-    return std::nullopt;
-  const double p = std::nearbyint(x);
+    return kNoPosition;
+  const double p = std::rint(x);
   // Compared as doubles first, so infinities never reach the conversion.
   if (p < 0 || p >= static_cast<double>(size))
-    return std::nullopt;
-  return static_cast<std::uint64_t>(p);
+    return kNoPosition;
+  // Below a vector's size, so below 2^63: the cheap signed conversion fits.
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(p));
 }
 
 /// Form 1: the element at linear position x, or the default.
 template <typename T> T itemAt(const Array<T>& a, double x) {
-  const auto p = readPosition(x, a.size());
-  return p ? a[*p] : defaultElement<T>();
+  const std::uint64_t p = readPosition(x, a.size());
+  return p != kNoPosition ? a[p] : defaultElement<T>();
 }
 
 /// Form 2: the element at (row, column), or the default.
 template <typename T> T itemAt(const Array<T>& a, double row, double column) {
   if (std::isnan(row) || std::isnan(column))
     return defaultElement<T>();
-  const auto r = readPosition(row, a.rows());
-  if (!r)
+  const std::uint64_t r = readPosition(row, a.rows());
+  if (r == kNoPosition)
     return defaultElement<T>();
-  const auto c = readPosition(column, a.columns());
-  if (!c)
+  const std::uint64_t c = readPosition(column, a.columns());
+  if (c == kNoPosition)
     return defaultElement<T>();
-  return a.at(*r, *c);
+  return a.at(r, c);
 }
 
 namespace detail {
 
 template <typename T> std::shared_ptr<std::vector<T>> newElements(std::uint64_t n) {
-  auto elements = std::make_shared<std::vector<T>>();
-  elements->reserve(n);
-  return elements;
+  return std::make_shared<std::vector<T>>(n);
 }
 
 /// |R| x |C| under the limit, the product checked for overflow.
@@ -94,8 +127,9 @@ template <typename T> ArrayPtr<T> selectItems(const Array<T>& a, const FloatArra
   if (indices.empty())
     return emptyArray<T>();
   auto out = detail::newElements<T>(indices.size());
+  T* o = out->data();
   for (double x : indices.elements())
-    out->push_back(itemAt(a, x));
+    *o++ = itemAt(a, x);
   return makeArray(std::move(out), indices.rows());
 }
 
@@ -104,8 +138,9 @@ template <typename T> ArrayPtr<T> selectItems(const Array<T>& a, const FloatArra
   if (rows.empty())
     return emptyArray<T>();
   auto out = detail::newElements<T>(rows.size());
+  T* o = out->data();
   for (double r : rows.elements())
-    out->push_back(itemAt(a, r, column));
+    *o++ = itemAt(a, r, column);
   return makeArray(std::move(out), rows.size());
 }
 
@@ -114,8 +149,9 @@ template <typename T> ArrayPtr<T> selectItems(const Array<T>& a, double row, con
   if (columns.empty())
     return emptyArray<T>();
   auto out = detail::newElements<T>(columns.size());
+  T* o = out->data();
   for (double c : columns.elements())
-    out->push_back(itemAt(a, row, c));
+    *o++ = itemAt(a, row, c);
   return makeArray(std::move(out), 1);
 }
 
@@ -127,9 +163,10 @@ ArrayPtr<T> selectItems(const Array<T>& a, const FloatArray& rows, const FloatAr
     return emptyArray<T>();
   detail::checkGridSize(rows.size(), columns.size(), limit);
   auto out = detail::newElements<T>(rows.size() * columns.size());
+  T* o = out->data();
   for (double r : rows.elements())
     for (double c : columns.elements())
-      out->push_back(itemAt(a, r, c));
+      *o++ = itemAt(a, r, c);
   return makeArray(std::move(out), rows.size());
 }
 

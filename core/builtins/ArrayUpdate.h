@@ -37,7 +37,6 @@ template <typename T> struct GrownElements {
 
 namespace detail {
 
-[[noreturn]] void throwSizeOverflow();
 [[noreturn]] void throwCountMismatch(std::uint64_t indices, std::uint64_t values);
 
 } // namespace detail
@@ -46,10 +45,9 @@ namespace detail {
 /// the array is large enough, else the old rows placed in a grid of defaults.
 template <typename T>
 GrownElements<T> growToFit(const Array<T>& a, std::uint64_t row, std::uint64_t column, std::uint64_t limit) {
-  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   const std::uint64_t rows = a.rows();
   const std::uint64_t columns = a.columns();
-  if (row == kMax || column == kMax)
+  if (row == kNoPosition || column == kNoPosition)
     detail::throwSizeOverflow();
   const std::uint64_t newRows = std::max(rows, row + 1);
   const std::uint64_t newColumns = std::max(columns, column + 1);
@@ -77,8 +75,10 @@ template <typename T> GrownElements<T> growToFitPosition(const Array<T>& a, std:
 namespace detail {
 
 // Value sources: one value for every cell, or entry k of a value array.
+// OneValue holds a copy: a reference could alias the list being written,
+// and the compiler would reload it for every write.
 template <typename T> struct OneValue {
-  const T& value;
+  T value;
   const T& operator()(std::size_t) const { return value; }
 };
 template <typename T> struct ValueList {
@@ -92,73 +92,81 @@ template <typename T> ArrayPtr<T> finish(GrownElements<T>& g) {
 
 template <typename T, typename Values>
 ArrayPtr<T> writePositions(const ArrayPtr<T>& a, const FloatArray& indices, const Values& values, std::uint64_t limit) {
-  const auto largest = maxArrayIndex(indices);
-  if (!largest)
+  const std::uint64_t largest = maxArrayIndex(indices);
+  if (largest == kNoPosition)
     return a;
-  auto g = growToFitPosition(*a, *largest, limit);
+  auto g = growToFitPosition(*a, largest, limit);
   std::vector<T>& e = *g.elements;
   const auto& entries = indices.elements();
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (const auto p = toArrayIndex(entries[i]))
-      e[*p] = values(i);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::uint64_t p = toArrayIndex(entries[i]);
+    if (p != kNoPosition)
+      e[p] = values(i);
+  }
   return finish(g);
 }
 
 template <typename T, typename Values>
 ArrayPtr<T> writeRows(const ArrayPtr<T>& a, const FloatArray& rows, double column, const Values& values,
                       std::uint64_t limit) {
-  const auto largest = maxArrayIndex(rows);
-  if (!largest)
+  const std::uint64_t largest = maxArrayIndex(rows);
+  if (largest == kNoPosition)
     return a;
-  const auto c = toArrayIndex(column);
-  if (!c)
+  const std::uint64_t c = toArrayIndex(column);
+  if (c == kNoPosition)
     return a;
-  auto g = growToFit(*a, *largest, *c, limit);
+  auto g = growToFit(*a, largest, c, limit);
   std::vector<T>& e = *g.elements;
   const auto& entries = rows.elements();
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (const auto r = toArrayIndex(entries[i]))
-      e[g.columns * *r + *c] = values(i);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::uint64_t r = toArrayIndex(entries[i]);
+    if (r != kNoPosition)
+      e[g.columns * r + c] = values(i);
+  }
   return finish(g);
 }
 
 template <typename T, typename Values>
 ArrayPtr<T> writeColumns(const ArrayPtr<T>& a, double row, const FloatArray& columns, const Values& values,
                          std::uint64_t limit) {
-  const auto r = toArrayIndex(row);
-  if (!r)
+  const std::uint64_t r = toArrayIndex(row);
+  if (r == kNoPosition)
     return a;
-  const auto largest = maxArrayIndex(columns);
-  if (!largest)
+  const std::uint64_t largest = maxArrayIndex(columns);
+  if (largest == kNoPosition)
     return a;
-  auto g = growToFit(*a, *r, *largest, limit);
+  auto g = growToFit(*a, r, largest, limit);
   std::vector<T>& e = *g.elements;
   const auto& entries = columns.elements();
-  for (std::size_t j = 0; j < entries.size(); ++j)
-    if (const auto c = toArrayIndex(entries[j]))
-      e[g.columns * *r + *c] = values(j);
+  for (std::size_t j = 0; j < entries.size(); ++j) {
+    const std::uint64_t c = toArrayIndex(entries[j]);
+    if (c != kNoPosition)
+      e[g.columns * r + c] = values(j);
+  }
   return finish(g);
 }
 
 template <typename T, typename Values>
 ArrayPtr<T> writeGrid(const ArrayPtr<T>& a, const FloatArray& rows, const FloatArray& columns, const Values& values,
                       std::uint64_t limit) {
-  const auto largestRow = maxArrayIndex(rows);
-  const auto largestColumn = maxArrayIndex(columns);
-  if (!largestRow || !largestColumn)
+  const std::uint64_t largestRow = maxArrayIndex(rows);
+  const std::uint64_t largestColumn = maxArrayIndex(columns);
+  if (largestRow == kNoPosition || largestColumn == kNoPosition)
     return a;
-  auto g = growToFit(*a, *largestRow, *largestColumn, limit);
+  auto g = growToFit(*a, largestRow, largestColumn, limit);
   std::vector<T>& e = *g.elements;
   const auto& rowEntries = rows.elements();
   const auto& columnEntries = columns.elements();
   // i and j count every entry, valid or not, so a value array stays aligned.
   for (std::size_t i = 0; i < rowEntries.size(); ++i) {
-    const auto r = toArrayIndex(rowEntries[i]);
-    if (!r)
+    const std::uint64_t r = toArrayIndex(rowEntries[i]);
+    if (r == kNoPosition)
       continue;
-    for (std::size_t j = 0; j < columnEntries.size(); ++j)
-      if (const auto c = toArrayIndex(columnEntries[j]))
-        e[g.columns * *r + *c] = values(i * columnEntries.size() + j);
+    for (std::size_t j = 0; j < columnEntries.size(); ++j) {
+      const std::uint64_t c = toArrayIndex(columnEntries[j]);
+      if (c != kNoPosition)
+        e[g.columns * r + c] = values(i * columnEntries.size() + j);
+    }
   }
   return finish(g);
 }
@@ -181,23 +189,23 @@ template <typename T> using Value = typename Array<T>::value_type;
 
 /// Form 1: position x.
 template <typename T> ArrayPtr<T> setElems(BuiltinEnv& env, const ArrayPtr<T>& a, double x, const detail::Value<T>& v) {
-  const auto p = toArrayIndex(x);
-  if (!p)
+  const std::uint64_t p = toArrayIndex(x);
+  if (p == kNoPosition)
     return a;
-  auto g = growToFitPosition(*a, *p, arraySizeLimit(env.maxArraySize()));
-  (*g.elements)[*p] = v;
+  auto g = growToFitPosition(*a, p, arraySizeLimit(env.maxArraySize()));
+  (*g.elements)[p] = v;
   return detail::finish(g);
 }
 
 /// Form 2: row x, column y.
 template <typename T>
 ArrayPtr<T> setElems(BuiltinEnv& env, const ArrayPtr<T>& a, double x, double y, const detail::Value<T>& v) {
-  const auto r = toArrayIndex(x);
-  const auto c = toArrayIndex(y);
-  if (!r || !c)
+  const std::uint64_t r = toArrayIndex(x);
+  const std::uint64_t c = toArrayIndex(y);
+  if (r == kNoPosition || c == kNoPosition)
     return a;
-  auto g = growToFit(*a, *r, *c, arraySizeLimit(env.maxArraySize()));
-  (*g.elements)[g.columns * *r + *c] = v;
+  auto g = growToFit(*a, r, c, arraySizeLimit(env.maxArraySize()));
+  (*g.elements)[g.columns * r + c] = v;
   return detail::finish(g);
 }
 

@@ -44,7 +44,7 @@ double count(const StringPtr& text, const StringPtr& pattern) {
 static std::int64_t substringBound(double x) {
   if (std::isnan(x))
     return 0;
-  const double r = std::nearbyint(x);
+  const double r = std::rint(x);
   if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
     return std::numeric_limits<std::int32_t>::min();
   if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))

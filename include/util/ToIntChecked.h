@@ -2,28 +2,39 @@
 #ifndef UTIL_TOINTCHECKED_H
 #define UTIL_TOINTCHECKED_H
 
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <type_traits>
 
 namespace util {
 
+namespace detail {
+
+constexpr double powerOfTwo(int n) {
+  double r = 1.0;
+  for (int i = 0; i < n; ++i)
+    r *= 2.0;
+  return r;
+}
+
+} // namespace detail
+
 /// Converts x to T by truncation toward zero when the truncated value lies in
 /// [lo, hi]; answers nothing for NaN, infinities and every value outside
 /// (C++ leaves those conversions undefined). lo and hi must be values of T.
 template <typename T> std::optional<T> toIntChecked(double x, T lo, T hi) {
   static_assert(std::is_integral<T>::value, "integer target only");
-  if (std::isnan(x))
+  using Limits = std::numeric_limits<T>;
+  // min is 0 or -2^k and max + 1 is 2^k, all exact doubles. The conversion
+  // truncates, so it is defined for x in (min - 1, max + 1); where min - 1
+  // has no double of its own (k >= 53), no double lies between it and min.
+  constexpr double kLowest = static_cast<double>(Limits::min());
+  constexpr double kPastMax = detail::powerOfTwo(Limits::digits);
+  constexpr bool kWideSigned = Limits::is_signed && Limits::digits >= 53;
+  const bool aboveLowest = kWideSigned ? x >= kLowest : x > kLowest - 1.0;
+  if (!(aboveLowest && x < kPastMax)) // NaN fails here too
     return std::nullopt;
-  const double t = std::trunc(x);
-  // Powers of two bound T exactly as doubles: min is -2^k or 0 and max + 1
-  // is 2^k, so the comparisons below are exact.
-  constexpr double kLowest = static_cast<double>(std::numeric_limits<T>::min());
-  const double kPastMax = std::ldexp(1.0, std::numeric_limits<T>::digits);
-  if (t < kLowest || t >= kPastMax)
-    return std::nullopt;
-  const T v = static_cast<T>(t);
+  const T v = static_cast<T>(x);
   if (v < lo || v > hi)
     return std::nullopt;
   return v;
