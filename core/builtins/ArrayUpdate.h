@@ -96,9 +96,11 @@ ArrayPtr<T> writePositions(const ArrayPtr<T>& a, const FloatArray& indices, cons
   if (largest == kNoPosition)
     return a;
   auto g = growToFitPosition(*a, largest, limit);
-  std::vector<T>& e = *g.elements;
-  const auto& entries = indices.elements();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  // Plain pointers: the writes cannot then force reloads of the vectors.
+  T* const e = g.elements->data();
+  const double* const entries = indices.elements().data();
+  const std::size_t n = indices.size();
+  for (std::size_t i = 0; i < n; ++i) {
     const std::uint64_t p = toArrayIndex(entries[i]);
     if (p != kNoPosition)
       e[p] = values(i);
