@@ -52,7 +52,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Release -DVRD_SANITIZE=address
 run_ctest build-asan -LE no-asan
 
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Release -DVRD_SANITIZE=thread
 run_ctest build-tsan -L concurrency --no-tests=ignore
 

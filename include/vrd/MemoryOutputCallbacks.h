@@ -18,10 +18,21 @@ namespace vrd {
 /// block index must be below getNumBlocks() (not checked). The pointers
 /// answered stay valid until the callbacks are destroyed, the data pointer
 /// only until the next write into its block. Released with destroy().
+///
+/// open never fails and ignores the open mode; its encoder id and name must
+/// not be null. A write beyond the end first fills the gap with zeros; seek
+/// may go beyond the end and answers 12 for a position below 0; a write that
+/// cannot get the memory it needs answers 2. UTF-16 text blocks have no
+/// byte-order mark. close stores the initial-shape indices and keeps the
+/// block. Every handle given to write, seek, tell and close must come from
+/// open. open is safe on any thread; one block is written by one thread at a
+/// time.
 class VRD_API MemoryOutputCallbacks : public SimpleOutputCallbacks, public Object {
 public:
-  /// New callbacks owned by the caller, or null on failure.
-  /// \p generateErrorLogName may be null or empty (no log).
+  /// New callbacks owned by the caller; \p stat (may be null) receives 0.
+  /// \p encoding applies to the rule outputs and the generate-error log.
+  /// \p generateErrorLogName may be null or empty (no log); otherwise the log
+  /// is block 0, with the encoder id "(none)" and content type 0.
   static MemoryOutputCallbacks* create(StringEncoding encoding = SE_UTF8, const wchar_t* generateErrorLogName = nullptr,
                                        Status* stat = nullptr);
 
