@@ -1,0 +1,165 @@
+//===- tests/adaptors/SevenZipStreamAdaptorTest.cpp - Items of packages ---===//
+#include "adaptors/ArchiveStreamAdaptors.h"
+
+#include "adaptors/ArchiveFixtures.h"
+#include "adaptors/ResolveMapProviders.h"
+#include "adaptors/SevenZipArchive.h"
+
+#include "vrd/ResolveMap.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace vrdtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SevenZipStreamAdaptorTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    sFolder = new TempFolder();
+    const fs::path contents = sFolder->path() / "contents";
+    writePackageItems(contents);
+    make7z(contents, sFolder->path() / "pkg.qbx");
+    fs::copy_file(sFolder->path() / "pkg.qbx", sFolder->path() / "other.7z");
+    make7z(contents, sFolder->path() / "stored.qbx", "-mx0 -mhc=off");
+  }
+  static void TearDownTestSuite() {
+    delete sFolder;
+    sFolder = nullptr;
+  }
+  static fs::path path(const std::string& name) { return sFolder->path() / name; }
+
+  // The text of the exception createStream throws for \p item of \p archive.
+  template <typename Exception> static std::string failureOf(const fs::path& archive, const std::string& item) {
+    SevenZipStreamAdaptor adaptor;
+    try {
+      std::istream* stream = adaptor.createStream(itemURI(L"qbx", archive, item));
+      adaptor.destroyStream(stream);
+    } catch (const Exception& e) {
+      return e.what();
+    }
+    return "no exception";
+  }
+
+  static TempFolder* sFolder;
+};
+
+TempFolder* SevenZipStreamAdaptorTest::sFolder = nullptr;
+
+} // namespace
+
+// Test that every file item reads back with the bytes that 7zz extracts, under both schemes and extensions.
+TEST_F(SevenZipStreamAdaptorTest, ItemBytesEqualOracle) {
+  SevenZipStreamAdaptor adaptor;
+  for (const char* archive : {"pkg.qbx", "other.7z", "stored.qbx"}) {
+    const std::set<std::string> files = oracle7zFiles(path(archive));
+    EXPECT_EQ(7u, files.size()) << archive;
+    for (const std::string& item : files) {
+      if (item == "assets/empty.obj")
+        continue;
+      for (const wchar_t* scheme : {L"qbx", L"sevenzip"}) {
+        std::istream* stream = adaptor.createStream(itemURI(scheme, path(archive), item));
+        EXPECT_EQ(oracle7zBytes(path(archive), item), readStream(*stream)) << archive << " " << item;
+        adaptor.destroyStream(stream);
+      }
+    }
+  }
+}
+
+// Test that a percent escape in the URI path finds the item with the blank, and item names compare case-sensitively.
+TEST_F(SevenZipStreamAdaptorTest, ItemPathDecodingAndCase) {
+  SevenZipStreamAdaptor adaptor;
+  const auto uri = vrdx::URI::create(L"qbx:" + fileURI(path("pkg.qbx"))->wstring() + L"!/assets/my%20tree.obj");
+  std::istream* stream = adaptor.createStream(uri);
+  EXPECT_EQ("v 0 0 1\n", readStream(*stream));
+  adaptor.destroyStream(stream);
+  EXPECT_EQ("Could not read item '/assets/A.obj' in archive '" + path("pkg.qbx").string() + "'.",
+            failureOf<std::invalid_argument>(path("pkg.qbx"), "assets/A.obj"));
+}
+
+// Test that a missing item and an empty item give the same invalid_argument.
+TEST_F(SevenZipStreamAdaptorTest, MissingAndEmptyItems) {
+  const std::string archive = path("pkg.qbx").string();
+  EXPECT_EQ("Could not read item '/assets/none.obj' in archive '" + archive + "'.",
+            failureOf<std::invalid_argument>(path("pkg.qbx"), "assets/none.obj"));
+  EXPECT_EQ("Could not read item '/assets/empty.obj' in archive '" + archive + "'.",
+            failureOf<std::invalid_argument>(path("pkg.qbx"), "assets/empty.obj"));
+  EXPECT_EQ("Could not read item '/emptydir' in archive '" + archive + "'.",
+            failureOf<std::invalid_argument>(path("pkg.qbx"), "emptydir"));
+}
+
+// Test that damaged and missing archives throw archive errors and release the lock.
+TEST_F(SevenZipStreamAdaptorTest, ArchiveErrors) {
+  const std::string whole = readFile(path("pkg.qbx"));
+  TempFolder folder;
+  writeFile(folder.path() / "truncated.qbx", whole.substr(0, whole.size() / 2));
+  const std::string truncated = failureOf<std::runtime_error>(folder.path() / "truncated.qbx", "bin/city.srb");
+  EXPECT_EQ(0u, truncated.find("error while reading 7zip archive: ")) << truncated;
+  EXPECT_GT(truncated.size(), std::string("error while reading 7zip archive: ").size());
+
+  const std::string missing = failureOf<std::runtime_error>(folder.path() / "none.qbx", "bin/city.srb");
+  EXPECT_EQ(0u, missing.find("error while reading 7zip archive: ")) << missing;
+
+  // The lock is free again.
+  ASSERT_TRUE(getArchiveMutex().try_lock());
+  getArchiveMutex().unlock();
+}
+
+// Test that a flipped byte inside a stored item's data is an archive error, never the corrupted bytes.
+TEST_F(SevenZipStreamAdaptorTest, FlippedByteInStoredItem) {
+  std::string bytes = readFile(path("stored.qbx"));
+  const size_t at = bytes.find("v 1 0 0");
+  ASSERT_NE(std::string::npos, at);
+  bytes[at] ^= 0x20;
+  TempFolder folder;
+  writeFile(folder.path() / "flipped.qbx", bytes);
+  const std::string text = failureOf<std::runtime_error>(folder.path() / "flipped.qbx", ".ws/Lib/assets/lamp.obj");
+  EXPECT_EQ(0u, text.find("error while reading 7zip archive: ")) << text;
+}
+
+// Test that threads reading two packages never run archive code at the same time.
+TEST_F(SevenZipStreamAdaptorTest, ArchiveWorkIsSerialised) {
+  ArchiveRegion::resetPeakOccupancy();
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      SevenZipStreamAdaptor adaptor;
+      const fs::path archive = path(t % 2 == 0 ? "pkg.qbx" : "stored.qbx");
+      for (int i = 0; i < 5; ++i) {
+        std::istream* stream = adaptor.createStream(itemURI(L"qbx", archive, "data/big.bin"));
+        if (readStream(*stream).size() != 1200 * 1024)
+          ++failures;
+        adaptor.destroyStream(stream);
+      }
+    });
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(0, failures.load());
+  EXPECT_EQ(1, ArchiveRegion::getPeakOccupancy());
+}
+
+// Test that the header check of the provider takes no archive lock.
+TEST_F(SevenZipStreamAdaptorTest, HeaderCheckTakesNoLock) {
+  TempFolder folder;
+  writeFile(folder.path() / "t.qbx", "this is a text file, not an archive\n");
+  std::unique_lock<std::mutex> held(getArchiveMutex());
+  auto result = std::async(std::launch::async, [&] {
+    SevenZipResolveMapProvider provider;
+    return provider.createResolveMap(fileURI(folder.path() / "t.qbx"));
+  });
+  const bool finished = result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  held.unlock();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(nullptr, result.get());
+}
