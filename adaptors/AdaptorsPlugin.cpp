@@ -1,9 +1,6 @@
 //===- adaptors/AdaptorsPlugin.cpp - Factories and entry points -----------===//
 #include "adaptors/AdaptorsPlugin.h"
 
-#include "adaptors/ArchiveStreamAdaptors.h"
-#include "adaptors/FileSystemAdaptor.h"
-#include "adaptors/ResolveMapProviders.h"
 #include "adaptors/URITests.h"
 
 #include "vrdx/ExtensionManager.h"
@@ -22,93 +19,31 @@ static const std::wstring ZIP_ADAPTOR_NAME = L"ZIP File StreamAdaptor";
 static const std::wstring ZIP_PROVIDER_ID = L"com.ostrell.vrd.adaptors.ZipFileResolveMapProvider";
 static const std::wstring ZIP_PROVIDER_NAME = L"ZIP File ResolveMapProvider";
 static const std::wstring ZIP_DESCRIPTION = L"Resolves URIs inside ZIP archives.";
+static constexpr float DEFAULT_MERIT = 1.0f;
 static constexpr float SEVENZIP_MERIT = 2.0f;
 
-vrdx::Extension* FileSystemAdaptorFactory::create() const {
-  return new FileSystemAdaptor();
-}
-const std::wstring& FileSystemAdaptorFactory::getID() const {
-  return FILE_SYSTEM_ID;
-}
-const std::wstring& FileSystemAdaptorFactory::getName() const {
-  return FILE_SYSTEM_NAME;
-}
-const std::wstring& FileSystemAdaptorFactory::getDescription() const {
-  return FILE_SYSTEM_DESCRIPTION;
-}
-bool FileSystemAdaptorFactory::canHandleURI(std::shared_ptr<vrdx::URI> uri) const {
+static bool isFileSystemURI(const std::shared_ptr<vrdx::URI>& uri) {
   return uri->getScheme() == vrdx::URI::SCHEME_UNC || uri->getScheme() == vrdx::URI::SCHEME_FILE;
 }
 
-vrdx::Extension* SevenZipStreamAdaptorFactory::create() const {
-  return new SevenZipStreamAdaptor();
-}
-const std::wstring& SevenZipStreamAdaptorFactory::getID() const {
-  return SEVENZIP_ADAPTOR_ID;
-}
-const std::wstring& SevenZipStreamAdaptorFactory::getName() const {
-  return SEVENZIP_ADAPTOR_NAME;
-}
-const std::wstring& SevenZipStreamAdaptorFactory::getDescription() const {
-  return SEVENZIP_DESCRIPTION;
-}
-float SevenZipStreamAdaptorFactory::getMerit() const {
-  return SEVENZIP_MERIT;
-}
-bool SevenZipStreamAdaptorFactory::canHandleURI(std::shared_ptr<vrdx::URI> uri) const {
-  return isSevenZipItemURI(uri);
-}
-
-vrdx::Extension* SevenZipResolveMapProviderFactory::create() const {
-  return new SevenZipResolveMapProvider();
-}
-const std::wstring& SevenZipResolveMapProviderFactory::getID() const {
-  return SEVENZIP_PROVIDER_ID;
-}
-const std::wstring& SevenZipResolveMapProviderFactory::getName() const {
-  return SEVENZIP_PROVIDER_NAME;
-}
-const std::wstring& SevenZipResolveMapProviderFactory::getDescription() const {
-  return SEVENZIP_DESCRIPTION;
-}
-float SevenZipResolveMapProviderFactory::getMerit() const {
-  return SEVENZIP_MERIT;
-}
-bool SevenZipResolveMapProviderFactory::canHandleURI(std::shared_ptr<vrdx::URI> uri) const {
+static bool isSevenZipPackageURI(const std::shared_ptr<vrdx::URI>& uri) {
   return !uri->isComposite() && isSevenZipFileURI(*uri);
 }
 
-vrdx::Extension* ZipFileStreamAdaptorFactory::create() const {
-  return new ZipFileStreamAdaptor();
-}
-const std::wstring& ZipFileStreamAdaptorFactory::getID() const {
-  return ZIP_ADAPTOR_ID;
-}
-const std::wstring& ZipFileStreamAdaptorFactory::getName() const {
-  return ZIP_ADAPTOR_NAME;
-}
-const std::wstring& ZipFileStreamAdaptorFactory::getDescription() const {
-  return ZIP_DESCRIPTION;
-}
-bool ZipFileStreamAdaptorFactory::canHandleURI(std::shared_ptr<vrdx::URI> uri) const {
-  return isZipItemURI(uri);
-}
-
-vrdx::Extension* ZipFileResolveMapProviderFactory::create() const {
-  return new ZipFileResolveMapProvider();
-}
-const std::wstring& ZipFileResolveMapProviderFactory::getID() const {
-  return ZIP_PROVIDER_ID;
-}
-const std::wstring& ZipFileResolveMapProviderFactory::getName() const {
-  return ZIP_PROVIDER_NAME;
-}
-const std::wstring& ZipFileResolveMapProviderFactory::getDescription() const {
-  return ZIP_DESCRIPTION;
-}
-bool ZipFileResolveMapProviderFactory::canHandleURI(std::shared_ptr<vrdx::URI> uri) const {
+static bool isZipPackageURI(const std::shared_ptr<vrdx::URI>& uri) {
   return !uri->isComposite() && isZipFileURI(*uri);
 }
+
+const FactoryRow FileSystemAdaptorFactory::ROW = {FILE_SYSTEM_ID, FILE_SYSTEM_NAME, FILE_SYSTEM_DESCRIPTION,
+                                                  DEFAULT_MERIT, isFileSystemURI};
+const FactoryRow SevenZipStreamAdaptorFactory::ROW = {SEVENZIP_ADAPTOR_ID, SEVENZIP_ADAPTOR_NAME, SEVENZIP_DESCRIPTION,
+                                                      SEVENZIP_MERIT, isSevenZipItemURI};
+const FactoryRow SevenZipResolveMapProviderFactory::ROW = {SEVENZIP_PROVIDER_ID, SEVENZIP_PROVIDER_NAME,
+                                                           SEVENZIP_DESCRIPTION, SEVENZIP_MERIT, isSevenZipPackageURI};
+const FactoryRow ZipFileStreamAdaptorFactory::ROW = {ZIP_ADAPTOR_ID, ZIP_ADAPTOR_NAME, ZIP_DESCRIPTION, DEFAULT_MERIT,
+                                                     isZipItemURI};
+const FactoryRow ZipFileResolveMapProviderFactory::ROW = {ZIP_PROVIDER_ID, ZIP_PROVIDER_NAME, ZIP_DESCRIPTION,
+                                                          DEFAULT_MERIT, isZipPackageURI};
 
 extern "C" {
 

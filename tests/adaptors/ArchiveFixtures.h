@@ -10,16 +10,20 @@
 #include "support/PythonOracle.h"
 
 #include "util/StringConversion.h"
+#include "vrd/ResolveMap.h"
 #include "vrdx/URI.h"
 #include "vrdx/URIUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -181,6 +185,24 @@ inline std::set<std::string> oracleZipFiles(const std::filesystem::path& archive
 /// The bytes of one ZIP entry, from `unzip -p`.
 inline std::string oracleZipBytes(const std::filesystem::path& archive, const std::string& entry) {
   return runCommand("unzip -p " + quoted(archive.string()) + " " + quoted(entry));
+}
+
+/// The entries of a resolve map, which is released.
+inline std::map<std::wstring, std::wstring> entriesOf(const vrd::ResolveMap* map) {
+  std::map<std::wstring, std::wstring> entries;
+  size_t count = 0;
+  const wchar_t* const* keys = map->getKeys(&count);
+  for (size_t i = 0; i < count; ++i)
+    entries[keys[i]] = map->getString(keys[i]);
+  map->destroy();
+  return entries;
+}
+
+/// The peak resident size of the process so far, in KiB.
+inline long peakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 inline std::wstring wide(const std::string& utf8) {

@@ -20,17 +20,6 @@ namespace {
 
 using Entries = std::map<std::wstring, std::wstring>;
 
-// The entries of a map, which is released.
-Entries entriesOf(const vrd::ResolveMap* map) {
-  Entries entries;
-  size_t count = 0;
-  const wchar_t* const* keys = map->getKeys(&count);
-  for (size_t i = 0; i < count; ++i)
-    entries[keys[i]] = map->getString(keys[i]);
-  map->destroy();
-  return entries;
-}
-
 // A 7z package named \p name holding \p items, made with 7zz.
 fs::path makePackage(const TempFolder& folder, const std::string& name,
                      const std::vector<std::pair<std::string, std::string>>& items) {

@@ -127,6 +127,38 @@ TEST_F(SevenZipStreamAdaptorTest, FlippedByteInStoredItem) {
   EXPECT_EQ(0u, text.find("error while reading 7zip archive: ")) << text;
 }
 
+// Test that an item whose header declares 0x7FFFFFF0 bytes over 1000 stored ones fails quickly with little memory.
+TEST_F(SevenZipStreamAdaptorTest, HugeDeclaredSize) {
+  TempFolder folder;
+  writeFile(folder.path() / "c" / "h.bin", std::string(1000, 'h'));
+  make7z(folder.path() / "c", folder.path() / "h.qbx", "-mx0 -mhc=off");
+  // Rewrites the folder's unpack size (1000, coded 83 E8) as 0x7FFFFFF0 in
+  // the uncompressed header and fixes the header checksums.
+  const std::string script = "import sys, struct, zlib\n"
+                             "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                             "off, size, crc = struct.unpack_from('<QQI', data, 12)\n"
+                             "header = bytes(data[32 + off:32 + off + size])\n"
+                             "old = bytes([0x0C, 0x83, 0xE8])\n"
+                             "assert header.count(old) == 1\n"
+                             "header = header.replace(old, bytes([0x0C, 0xF0, 0xF0, 0xFF, 0xFF, 0x7F]))\n"
+                             "struct.pack_into('<QQI', data, 12, off, len(header), zlib.crc32(header))\n"
+                             "struct.pack_into('<I', data, 8, zlib.crc32(bytes(data[12:32])))\n"
+                             "open(sys.argv[1], 'wb').write(bytes(data[:32 + off]) + header)\n";
+  writeFile(folder.path() / "edit.py", script);
+  runCommand(std::string(VRD_PYTHON3) + " " + quoted((folder.path() / "edit.py").string()) + " " +
+             quoted((folder.path() / "h.qbx").string()));
+  ASSERT_NE(std::string::npos,
+            runCommand("7zz l -slt " + quoted((folder.path() / "h.qbx").string())).find("Size = 2147483632"));
+  const long before = peakResidentKiB();
+  const auto started = std::chrono::steady_clock::now();
+  const std::string text = failureOf<std::exception>(folder.path() / "h.qbx", "h.bin");
+  EXPECT_TRUE(text == "Could not read item '/h.bin' in archive '" + (folder.path() / "h.qbx").string() + "'." ||
+              text.rfind("error while reading 7zip archive: ", 0) == 0)
+      << text;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_LT(peakResidentKiB() - before, 64 * 1024);
+}
+
 // Test that threads reading two packages never run archive code at the same time.
 TEST_F(SevenZipStreamAdaptorTest, ArchiveWorkIsSerialised) {
   ArchiveRegion::resetPeakOccupancy();

@@ -21,16 +21,6 @@ namespace {
 
 using Entries = std::map<std::wstring, std::wstring>;
 
-Entries zipEntriesOf(const vrd::ResolveMap* map) {
-  Entries entries;
-  size_t count = 0;
-  const wchar_t* const* keys = map->getKeys(&count);
-  for (size_t i = 0; i < count; ++i)
-    entries[keys[i]] = map->getString(keys[i]);
-  map->destroy();
-  return entries;
-}
-
 class ZipFileTest : public ::testing::Test {
 protected:
   ZipFileTest() : mScoped(mLog, vrd::LOG_ERROR) {}
@@ -99,7 +89,7 @@ TEST_F(ZipFileTest, ListingWithoutManifest) {
   EXPECT_EQ((Entries{{L"img/a.png", L"zip:" + Z + L"!/img/a.png"},
                      {L"/Lib/b.obj", L"zip:" + Z + L"!/.ws/Lib/b.obj"},
                      {L"my tex.png", L"zip:" + Z + L"!/my%20tex.png"}}),
-            zipEntriesOf(map));
+            entriesOf(map));
   EXPECT_EQ((std::set<std::string>{"img/a.png", ".ws/Lib/b.obj", "my tex.png"}), oracleZipFiles(zip));
 }
 
@@ -112,7 +102,7 @@ TEST_F(ZipFileTest, ManifestEntriesOpen) {
                 {"tex/my wall.png", "wall bytes"}});
   const vrd::ResolveMap* map = ZipFileResolveMapProvider().createResolveMap(fileURI(zip));
   ASSERT_NE(nullptr, map);
-  const Entries entries = zipEntriesOf(map);
+  const Entries entries = entriesOf(map);
   ASSERT_EQ(1u, entries.size());
   EXPECT_EQ(L"zip:" + fileURI(zip)->wstring() + L"!/tex/my%20wall.png", entries.at(L"wall"));
   ZipFileStreamAdaptor adaptor;
@@ -135,7 +125,7 @@ TEST_F(ZipFileTest, ManifestAndOpenFailures) {
   makeZip(none, {{".resolvemap.xml", "<resolvemap/>"}, {"a.png", "a"}});
   const vrd::ResolveMap* empty = ZipFileResolveMapProvider().createResolveMap(fileURI(none));
   ASSERT_NE(nullptr, empty);
-  EXPECT_TRUE(zipEntriesOf(empty).empty());
+  EXPECT_TRUE(entriesOf(empty).empty());
 
   mLog.clear();
   const fs::path notZip = mFolder.path() / "text.zip";
@@ -169,8 +159,10 @@ TEST_F(ZipFileTest, HugeDeclaredSize) {
     setDeclaredSize(bytes, "h.bin", 0x7FFFFFF0u);
     writeFile(zip, bytes);
     mLog.clear();
+    const long before = peakResidentKiB();
     EXPECT_EQ("Could not read item '/h.bin' in archive '" + zip.string() + "'.", failureOf(zip, "h.bin"));
     EXPECT_EQ(std::vector<std::wstring>{L"Could not read entry 'h.bin' of zip file '" + wide(zip.string()) + L"'."},
               mLog.texts());
+    EXPECT_LT(peakResidentKiB() - before, 64 * 1024);
   }
 }
