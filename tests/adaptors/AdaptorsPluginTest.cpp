@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -166,4 +168,37 @@ TEST(AdaptorsPlugin, URITests) {
   EXPECT_FALSE(hasExtension(*uri(L"file:/tmp/a.7zz"), L".7z"));
   EXPECT_EQ(L"abc\u00c4", toLowerCopy(L"AbC\u00c4"));
   EXPECT_EQ(L"/tmp/my file.qbx", nativePathOf(*uri(L"file:/tmp/my%20file.qbx")));
+}
+
+// Test that the built plug-in library registers its five factories, and that after the factories are deleted and the
+// library is closed a second load hands fresh, working ones.
+TEST(AdaptorsPlugin, LoadRegisterUnloadAndLoadAgain) {
+  const std::string path = std::string(VRD_PLUGIN_DIR) + "/com.ostrell.vrd.adaptors.so";
+  for (int round = 0; round < 2; ++round) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, library) << dlerror();
+    using Register = void (*)(vrdx::ExtensionManager*);
+    using Unregister = void (*)();
+    using Version = int (*)();
+    const auto registerFactories = reinterpret_cast<Register>(dlsym(library, "registerExtensionFactories"));
+    const auto unregisterFactories = reinterpret_cast<Unregister>(dlsym(library, "unregisterExtensionFactories"));
+    const auto major = reinterpret_cast<Version>(dlsym(library, "getVersionMajor"));
+    const auto minor = reinterpret_cast<Version>(dlsym(library, "getVersionMinor"));
+    ASSERT_TRUE(registerFactories && unregisterFactories && major && minor);
+    EXPECT_EQ(3, major());
+    EXPECT_EQ(3, minor());
+    {
+      RecordingManager manager;
+      registerFactories(&manager);
+      ASSERT_EQ(5u, manager.mFactories.size());
+      EXPECT_EQ(L"com.ostrell.vrd.adaptors.FileSystemAdaptor", manager.mFactories[0]->getID());
+      EXPECT_EQ(2.0f, manager.mFactories[1]->getMerit());
+      EXPECT_TRUE(manager.mFactories[1]->canHandleURI(uri(L"qbx:file:/tmp/a.qbx!/x.obj")));
+      const std::unique_ptr<vrdx::Extension> adaptor(manager.mFactories[0]->create());
+      EXPECT_NE(nullptr, dynamic_cast<vrdx::StreamAdaptor*>(adaptor.get()));
+      unregisterFactories();
+      EXPECT_EQ(5u, manager.mFactories.size());
+    } // the manager deletes the factories while the library is mapped
+    EXPECT_EQ(0, dlclose(library));
+  }
 }
