@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include <locale.h>
@@ -79,25 +80,22 @@ private:
 // One open archive; closed and freed on every path.
 class SevenZipReader {
 public:
-  explicit SevenZipReader(const std::wstring& archivePath) : mArchive(archive_read_new()) {
+  explicit SevenZipReader(const std::wstring& archivePath) : mArchive(archive_read_new(), archive_read_free) {
     if (mArchive == nullptr)
       throwArchiveError("out of memory");
-    archive_read_support_format_7zip(mArchive);
-    archive_read_support_filter_all(mArchive);
+    archive_read_support_format_7zip(mArchive.get());
+    archive_read_support_filter_all(mArchive.get());
     const std::string path = narrowPathOf(archivePath);
-    if (archive_read_open_filename(mArchive, path.c_str(), 64 * 1024) != ARCHIVE_OK)
+    if (archive_read_open_filename(mArchive.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK)
       fail();
   }
-  ~SevenZipReader() { archive_read_free(mArchive); }
-  SevenZipReader(const SevenZipReader&) = delete;
-  SevenZipReader& operator=(const SevenZipReader&) = delete;
 
   // The next file item, or null at the end; directories and other non-files
   // are passed over.
   archive_entry* nextFile() {
     for (;;) {
       archive_entry* entry = nullptr;
-      const int status = archive_read_next_header(mArchive, &entry);
+      const int status = archive_read_next_header(mArchive.get(), &entry);
       if (status == ARCHIVE_EOF)
         return nullptr;
       // A warning here is a notice (a name that does not convert to the
@@ -119,7 +117,7 @@ public:
     std::string bytes;
     char chunk[64 * 1024];
     for (;;) {
-      const la_ssize_t count = archive_read_data(mArchive, chunk, sizeof(chunk));
+      const la_ssize_t count = archive_read_data(mArchive.get(), chunk, sizeof(chunk));
       // Negative values are errors; ARCHIVE_WARN reports a checksum mismatch.
       if (count < 0)
         fail();
@@ -136,12 +134,13 @@ public:
 
 private:
   [[noreturn]] void fail() {
-    const char* text = archive_error_string(mArchive);
+    const char* text = archive_error_string(mArchive.get());
     throwArchiveError(text != nullptr ? text : "");
   }
 
   UTF8Names mNames;
-  archive* mArchive;
+  // Freed also when the constructor throws.
+  std::unique_ptr<archive, int (*)(archive*)> mArchive;
 };
 
 } // namespace
