@@ -5,18 +5,17 @@
 #include "adaptors/URITests.h"
 #include "adaptors/ZipArchive.h"
 
+#include "util/StringConversion.h"
 #include "vrdx/URI.h"
 
 #include <sstream>
 #include <stdexcept>
 
-static const std::wstring SCHEME_SEVENZIP = L"sevenzip";
-
 bool isSevenZipItemURI(const std::shared_ptr<vrdx::URI>& uri) {
   if (!uri->isComposite())
     return false;
   const std::wstring& scheme = uri->getScheme();
-  if (scheme != vrdx::URI::SCHEME_QBX && scheme != SCHEME_SEVENZIP)
+  if (scheme != vrdx::URI::SCHEME_QBX && scheme != getSevenZipScheme())
     return false;
   const std::shared_ptr<vrdx::URI> nested = uri->getNestedURI();
   return nested && isSevenZipFileURI(*nested);

@@ -24,7 +24,6 @@ using ErrorLog = vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>;
 
 static const std::wstring MANIFEST_NAME = L".resolvemap.xml";
 static const std::wstring WORKSPACE_PREFIX = L".ws/";
-static const std::wstring SCHEME_SEVENZIP_PACKAGE = L"sevenzip";
 static const std::wstring SCHEME_GLTF = L"gltf";
 
 namespace {
@@ -87,7 +86,7 @@ std::wstring packageSchemeOf(const vrdx::URI& packageURI) {
   if (hasExtension(packageURI, L".qbx"))
     return vrdx::URI::SCHEME_QBX;
   if (hasExtension(packageURI, L".7z"))
-    return SCHEME_SEVENZIP_PACKAGE;
+    return getSevenZipScheme();
   return {};
 }
 

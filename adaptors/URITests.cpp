@@ -4,6 +4,11 @@
 #include "util/StringConversion.h"
 #include "vrdx/URI.h"
 
+const std::wstring& getSevenZipScheme() {
+  static const std::wstring scheme = L"sevenzip";
+  return scheme;
+}
+
 std::wstring toLowerCopy(const std::wstring& text) {
   std::wstring lower = text;
   for (wchar_t& c : lower)

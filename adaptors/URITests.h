@@ -9,6 +9,9 @@ namespace vrdx {
 class URI;
 }
 
+/// "sevenzip", the outer scheme of composite URIs into ".7z" archives.
+const std::wstring& getSevenZipScheme();
+
 /// A copy with A to Z mapped to a to z; every other code unit stays.
 std::wstring toLowerCopy(const std::wstring& text);
 
