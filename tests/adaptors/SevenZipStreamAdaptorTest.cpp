@@ -32,6 +32,8 @@ protected:
     make7z(contents, sFolder->path() / "pkg.qbx");
     fs::copy_file(sFolder->path() / "pkg.qbx", sFolder->path() / "other.7z");
     make7z(contents, sFolder->path() / "stored.qbx", "-mx0 -mhc=off");
+    runCommand("bsdtar --format 7zip -cf " + quoted((sFolder->path() / "bsdtar.qbx").string()) + " -C " +
+               quoted(contents.string()) + " bin .ws assets data emptydir");
   }
   static void TearDownTestSuite() {
     delete sFolder;
@@ -58,10 +60,11 @@ TempFolder* SevenZipStreamAdaptorTest::sFolder = nullptr;
 
 } // namespace
 
-// Test that every file item reads back with the bytes that 7zz extracts, under both schemes and extensions.
+// Test that every file item of archives from 7zz and bsdtar reads back with the bytes that 7zz extracts, under both
+// schemes.
 TEST_F(SevenZipStreamAdaptorTest, ItemBytesEqualOracle) {
   SevenZipStreamAdaptor adaptor;
-  for (const char* archive : {"pkg.qbx", "other.7z", "stored.qbx"}) {
+  for (const char* archive : {"pkg.qbx", "other.7z", "stored.qbx", "bsdtar.qbx"}) {
     const std::set<std::string> files = oracle7zFiles(path(archive));
     EXPECT_EQ(7u, files.size()) << archive;
     for (const std::string& item : files) {
