@@ -5,6 +5,8 @@ find_package(Threads REQUIRED)
 find_package(Boost 1.74 REQUIRED CONFIG COMPONENTS
   log log_setup locale date_time thread filesystem system regex iostreams container)
 find_package(PkgConfig REQUIRED)
+# Insertion-ordered hash maps (tsl::ordered_map) of the linked rule-file model.
+find_package(tsl-ordered-map REQUIRED CONFIG)
 
 if(VRD_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Rebuilds every compiled rule fixture in tests/data/srb from its Java source and records, per fixture,
-# the javap listing (NAME.javap.txt) and the class model that the reader tests compare (NAME.model.txt).
+# the javap listing (NAME.javap.txt), the class model that the reader tests compare (NAME.model.txt) and
+# srbtool's linker listing that the linker tests compare (NAME.check.txt).
 # Needs a JDK (javac, javap; OpenJDK 17) and /usr/bin/python3. The output is deterministic for one JDK.
 #
 # Fixture sets (one javac call each, so that an importing class and its import compile together):
@@ -12,7 +13,7 @@ set -e
 T=$(cd "$(dirname "$0")" && pwd)
 D=$(cd "$T/../data/srb" && pwd)
 PY=/usr/bin/python3
-TABLE="$T/registry-subset.tsv"
+TABLE="$T/registry.tsv"   # printed by vrd_registry_dump; a test keeps it equal to the dump
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
@@ -27,6 +28,8 @@ record() {  # record FIXTURE-NAME SRB-FILE
   # drop the lines that name the build folder and the time of the build
   (cd "$WORK/javap" && javap -v -p "$1.class") | grep -v -e '^Classfile ' -e '^  Last modified ' >"$D/$1.javap.txt"
   $PY "$T/srbtool.py" model "$D/$1.srb" >"$D/$1.model.txt"
+  # the independent classification that the linker tests compare with
+  (cd "$D" && $PY "$T/srbtool.py" check "$1.srb" --registry "$TABLE") >"$D/$1.check.txt"
 }
 
 cd "$D"
