@@ -9,6 +9,12 @@
 #   SimpleFullFrames            Simple with its StackMapTable rewritten as full frames
 #   OldStyle, NoAnnotations, Sorting, Escape, IntAttr   one class each
 #   Hidden + HiddenLib          an import set
+#   Linking                     the linker's classification
+#   Main + Main$lib + Lib       an import set with a hidden attribute and an _$IMPORTS path
+#   CycA + CycB                 two files that import each other
+#   unchecked/: fixtures that srbtool check refuses on purpose (not run by CTest; only .srb and javap listing):
+#     StringPlus, NoCode         files the linker rejects
+#     Old112, New210, OwnerD (+ D, Z)   class entries named D and Z at compiler 1.12 and 2.10
 set -e
 T=$(cd "$(dirname "$0")" && pwd)
 D=$(cd "$T/../data/srb" && pwd)
@@ -19,7 +25,7 @@ trap 'rm -rf "$WORK"' EXIT
 
 build() {   # build OUTNAME STACKMAP Source.java...
   name=$1; sm=$2; shift 2
-  STACKMAP=$sm sh "$T/build_fixture.sh" "$TABLE" "$WORK/$name" "$@" >"$WORK/$name.log" || { cat "$WORK/$name.log"; exit 1; }
+  CHECK=${CHECK:-yes} STACKMAP=$sm sh "$T/build_fixture.sh" "$TABLE" "$WORK/$name" "$@" >"$WORK/$name.log" || { cat "$WORK/$name.log"; exit 1; }
 }
 record() {  # record FIXTURE-NAME SRB-FILE
   cp "$2" "$D/$1.srb"
@@ -44,4 +50,26 @@ done
 build Hidden strip Hidden.java HiddenLib.java
 record Hidden "$WORK/Hidden/Hidden.srb"
 record HiddenLib "$WORK/Hidden/HiddenLib.srb"
+build Linking strip Linking.java
+record Linking "$WORK/Linking/Linking.srb"
+build Imports strip Main.java 'Main$lib.java' Lib.java
+record Main "$WORK/Imports/Main.srb"
+record 'Main$lib' "$WORK/Imports/Main\$lib.srb"
+record Lib "$WORK/Imports/Lib.srb"
+build Cycle strip CycA.java CycB.java
+record CycA "$WORK/Cycle/CycA.srb"
+record CycB "$WORK/Cycle/CycB.srb"
+unchecked() {  # unchecked OUTNAME CLASS-NAMES -- Source.java...
+  out=$1; shift; names=
+  while [ "$1" != -- ]; do names="$names $1"; shift; done; shift
+  CHECK=skip build "$out" strip "$@"
+  for n in $names; do
+    cp "$WORK/$out/$n.srb" "$D/unchecked/$n.srb"
+    mkdir -p "$WORK/javap" && cp "$WORK/$out/$n.srb" "$WORK/javap/$n.class"
+    (cd "$WORK/javap" && javap -v -p "$n.class") | grep -v -e '^Classfile ' -e '^  Last modified ' >"$D/unchecked/$n.javap.txt"
+  done
+}
+unchecked StringPlus StringPlus -- unchecked/StringPlus.java
+unchecked NoCode NoCode -- unchecked/NoCode.java
+unchecked DZ Old112 New210 OwnerD -- unchecked/Old112.java unchecked/New210.java unchecked/OwnerD.java unchecked/D.java unchecked/Z.java
 echo "fixtures written to $D"
