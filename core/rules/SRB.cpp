@@ -8,6 +8,7 @@
 #include "vrdx/StreamAdaptor.h"
 #include "vrdx/URI.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 SRB::CPEntry::~CPEntry() = default;
@@ -119,6 +120,14 @@ std::wstring SRB::getClassName() const {
 // ---------------------------------------------------------------------------
 // Loading
 
+// The top of the superclass chain of an import field's class: the imported
+// file proper. Null for other fields and before the superclass is resolved.
+static const SRB* importedTopOf(const SRB::Field& field) {
+  if (field.mKind != 0 || field.mImportClass == nullptr || field.mImportClass->getSuperModel() == nullptr)
+    return nullptr;
+  return field.mImportClass->getSuperModel()->getTopOfChain();
+}
+
 void SRB::load(const std::wstring& key, const vrdx::ResolveMap* resolveMap) {
   if (mImportsResolved)
     return;
@@ -131,14 +140,14 @@ void SRB::load(const std::wstring& key, const vrdx::ResolveMap* resolveMap) {
 
   uint64_t attributeCount = mRuleFileInfo->getNumAttributes();
   uint64_t ruleCount = mRuleFileInfo->getNumRules();
+  std::vector<const SRB*> path{this};
   for (const auto& field : mFields)
-    if (field->mKind == 0 && field->mImportClass != nullptr && field->mImportClass->getSuperModel() != nullptr)
-      field->mImportClass->getSuperModel()->getTopOfChain()->countImportedEntries(attributeCount, ruleCount);
+    if (const SRB* import = importedTopOf(*field))
+      import->countImportedEntries(attributeCount, ruleCount, &path);
   mRuleFileInfo->reserve(attributeCount, ruleCount);
   for (const auto& field : mFields)
-    if (field->mKind == 0 && field->mImportClass != nullptr && field->mImportClass->getSuperModel() != nullptr)
-      mergeImportedInfo(*field->mImportClass->getSuperModel()->getTopOfChain(), field->mName + L".", field->mHidden,
-                        field->mHiddenNames);
+    if (const SRB* import = importedTopOf(*field))
+      mergeImportedInfo(*import, field->mName + L".", field->mHidden, field->mHiddenNames, &path);
   for (const auto& loaded : mLoader->mLoaded)
     mWarnings.insert(mWarnings.end(), loaded.second->mWarnings.begin(), loaded.second->mWarnings.end());
   for (auto& loaded : mLoader->mLoaded) {
@@ -149,26 +158,44 @@ void SRB::load(const std::wstring& key, const vrdx::ResolveMap* resolveMap) {
   }
 }
 
-void SRB::countImportedEntries(uint64_t& attributeCount, uint64_t& ruleCount) const {
+// A model on \p path is being counted or merged around this call: files that
+// import each other would otherwise recurse without end.
+static bool enterPath(std::vector<const SRB*>& path, const SRB* model) {
+  if (std::find(path.begin(), path.end(), model) != path.end())
+    return false;
+  path.push_back(model);
+  return true;
+}
+
+void SRB::countImportedEntries(uint64_t& attributeCount, uint64_t& ruleCount, std::vector<const SRB*>* path) const {
+  std::vector<const SRB*> ownPath;
+  std::vector<const SRB*>& p = path != nullptr ? *path : ownPath;
+  if (!enterPath(p, this))
+    return;
   if (mRuleFileInfo) {
     attributeCount += mRuleFileInfo->getNumAttributes();
     ruleCount += mRuleFileInfo->getNumRules();
   }
   for (const auto& field : mFields)
-    if (field->mKind == 0 && field->mImportClass != nullptr && field->mImportClass->getSuperModel() != nullptr)
-      field->mImportClass->getSuperModel()->getTopOfChain()->countImportedEntries(attributeCount, ruleCount);
+    if (const SRB* import = importedTopOf(*field))
+      import->countImportedEntries(attributeCount, ruleCount, &p);
+  p.pop_back();
 }
 
 void SRB::mergeImportedInfo(const SRB& import, const std::wstring& prefix, bool hidden,
-                            const std::set<std::wstring>& hiddenNames) {
+                            const std::set<std::wstring>& hiddenNames, std::vector<const SRB*>* path) {
+  std::vector<const SRB*> ownPath;
+  std::vector<const SRB*>& p = path != nullptr ? *path : ownPath;
+  if (!enterPath(p, &import))
+    return;
   if (import.mRuleFileInfo)
     mRuleFileInfo->appendImported(*import.mRuleFileInfo, prefix, hidden, hiddenNames);
   for (const auto& type : import.mAttributeTypes)
     mAttributeTypes[withPrefixAfterDollar(type.first, prefix)] = type.second;
   for (const auto& field : import.mFields)
-    if (field->mKind == 0 && field->mImportClass != nullptr && field->mImportClass->getSuperModel() != nullptr)
-      mergeImportedInfo(*field->mImportClass->getSuperModel()->getTopOfChain(), prefix + field->mName + L".",
-                        hidden || field->mHidden, field->mHiddenNames);
+    if (const SRB* next = importedTopOf(*field))
+      mergeImportedInfo(*next, prefix + field->mName + L".", hidden || field->mHidden, field->mHiddenNames, &p);
+  p.pop_back();
 }
 
 void SRB::resolveImports(SRBLoader& loader) {
@@ -348,7 +375,7 @@ std::pair<std::shared_ptr<Object>, SRB::Method*> SRB::findImportedStartRule(cons
 
 std::shared_ptr<std::wstring> getImportPrefix(const Object& object) {
   const SRB::Field* field = object.mClass != nullptr ? object.mClass->findField(L"_$importPrefix") : nullptr;
-  if (field == nullptr)
+  if (field == nullptr || field->mKind != 3)
     return nullptr;
   return std::static_pointer_cast<std::wstring>(object.getSharedValue(field));
 }

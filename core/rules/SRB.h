@@ -156,9 +156,15 @@ public:
   void load(const std::wstring& key, const vrdx::ResolveMap* resolveMap);
 
   void resolveImports(SRBLoader& loader);
-  void countImportedEntries(uint64_t& attributeCount, uint64_t& ruleCount) const;
+  /// Adds the attribute and rule counts of this model and of its imports.
+  /// \p path holds the models being counted around this call: a model
+  /// already on it (files importing each other) is not counted again.
+  void countImportedEntries(uint64_t& attributeCount, uint64_t& ruleCount,
+                            std::vector<const SRB*>* path = nullptr) const;
+  /// Appends the description and attribute types of \p import and its
+  /// imports under \p prefix; a model already on \p path is left out.
   void mergeImportedInfo(const SRB& import, const std::wstring& prefix, bool hidden,
-                         const std::set<std::wstring>& hiddenNames);
+                         const std::set<std::wstring>& hiddenNames, std::vector<const SRB*>* path = nullptr);
 
   /// The object and method that run the start rule \p ruleName (for example
   /// "Default$imp$Parcel"); null parts when there is none.

@@ -305,3 +305,53 @@ TEST_F(SRBLoaderTest, ImportRoots) {
   EXPECT_EQ(L"", stripDynamicImportCounts(L""));
   EXPECT_THROW(stripDynamicImportCounts(L"a-1"), std::out_of_range);
 }
+
+namespace {
+
+// A model named \p name whose superclass entry resolves to \p super.
+std::unique_ptr<SRB> handModel(const std::wstring& name, SRB* super) {
+  auto model = std::make_unique<SRB>();
+  model->mRuleFileInfo = std::make_unique<RuleFileInfoImpl>();
+  auto self = new SRB::ClassRef();
+  self->mName = name;
+  model->mCPEntries.push_back(nullptr);
+  model->mCPEntries.push_back(std::make_unique<SRB::CPEntry>(SRB::CPEntry::CLASS, self));
+  auto parent = new SRB::ClassRef();
+  parent->mName = L"Super";
+  parent->mResolved = super;
+  model->mCPEntries.push_back(std::make_unique<SRB::CPEntry>(SRB::CPEntry::CLASS, parent));
+  model->mThisClassIndex = 1;
+  model->mSuperClassIndex = 2;
+  model->mAttributeTypes[L"Default$x"] = 2;
+  return model;
+}
+
+void addImportField(SRB& model, const std::wstring& name, SRB* importClass) {
+  auto field = std::make_unique<SRB::Field>();
+  field->mName = name;
+  field->mImportClass = importClass;
+  model.mFieldIndex[name] = static_cast<int32_t>(model.mFields.size());
+  model.mFields.push_back(std::move(field));
+}
+
+} // namespace
+
+// Test that files importing each other through import classes are counted and merged once per path.
+TEST(SRBImports, CyclicImportsEndMerging) {
+  // A imports B as "b" (class A$b extends B); B imports A as "a" (class B$a extends A).
+  auto a = handModel(L"A", nullptr);
+  auto b = handModel(L"B", nullptr);
+  auto aB = handModel(L"A$b", b.get());
+  auto bA = handModel(L"B$a", a.get());
+  addImportField(*a, L"b", aB.get());
+  addImportField(*b, L"a", bA.get());
+  uint64_t attributes = 0, rules = 0;
+  b->countImportedEntries(attributes, rules);
+  EXPECT_EQ(0u, attributes);
+  std::vector<const SRB*> path{a.get()};
+  a->mergeImportedInfo(*b, L"b.", false, {}, &path);
+  std::vector<std::wstring> names;
+  for (const auto& type : a->mAttributeTypes)
+    names.push_back(type.first);
+  EXPECT_EQ((std::vector<std::wstring>{L"Default$x", L"Default$b.x"}), names);
+}
