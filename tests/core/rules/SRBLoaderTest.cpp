@@ -28,6 +28,8 @@ class TestAdaptor : public vrdx::StreamAdaptor {
 public:
   std::istream* createStream(const std::shared_ptr<vrdx::URI>& uri) const override {
     mAsked.push_back(uri->wstring());
+    if (mThrowNonStandard)
+      throw 42;
     const auto found = mFiles.find(uri->wstring());
     return found == mFiles.end() ? nullptr : new std::istringstream(found->second);
   }
@@ -38,6 +40,7 @@ public:
   std::map<std::wstring, std::string> mFiles;
   mutable std::vector<std::wstring> mAsked;
   mutable int mDestroyed = 0;
+  bool mThrowNonStandard = false;
 };
 
 class SRBLoaderTest : public ::testing::Test {
@@ -236,6 +239,16 @@ TEST_F(SRBLoaderTest, DecodeErrors) {
     EXPECT_EQ(c.error, model->mDecodeError);
     EXPECT_NE(nullptr, model->mRuleFileInfo);
   }
+  // Failures that are no std::exception get the generic text.
+  mAdaptor->mThrowNonStandard = true;
+  EXPECT_EQ(L"SRB file could not be decoded.", decode(fixtureBytes("Main"), L"bin/Main.srb")->mDecodeError);
+  mAdaptor->mThrowNonStandard = false;
+  // Without a stream-adaptor source the extension manager opens imports.
+  SRBLoader::setStreamAdaptorSource({});
+  EXPECT_EQ(L"not implemented: opening imports through the extension manager",
+            decode(fixtureBytes("Main"), L"bin/Main.srb")->mDecodeError);
+  EXPECT_EQ(L"", decode(fixtureBytes("Lib"), L"bin/Lib.srb")->mDecodeError);
+
   // A '$' class of compiler 1.x may be the main file.
   const std::string old = replaceUtf8(replaceUtf8(lib, "Lib", "L$b"), "2.10", "1.12");
   EXPECT_EQ(L"", decode(old, L"bin/L$b.srb")->mDecodeError);
