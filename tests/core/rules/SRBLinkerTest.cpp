@@ -145,9 +145,8 @@ template <typename E> std::string linkError(const std::string& bytes) {
 
 // Test that the linked entries of every fixture equal srbtool's independent classification.
 TEST(SRBLinker, EntriesMatchRecordedListing) {
-  for (const char* name :
-       {"Simple", "SimpleFullFrames", "OldStyle", "NoAnnotations", "Sorting", "Escape", "Hidden", "HiddenLib",
-        "IntAttr", "Linking", "Main", "Main$lib", "Lib", "CycA", "CycB"}) {
+  for (const char* name : {"Simple", "SimpleFullFrames", "OldStyle", "NoAnnotations", "Sorting", "Escape", "Hidden",
+                           "HiddenLib", "IntAttr", "Linking", "Main", "Main$lib", "Lib", "CycA", "CycB"}) {
     SCOPED_TRACE(name);
     const std::string bytes = fixtureBytes(name);
     SRB model;
