@@ -8,16 +8,6 @@
 
 #include <exception>
 
-namespace vrdx {
-
-SRB::~SRB() = default;
-
-std::shared_ptr<SRB> SRB::create() {
-  return std::make_shared<SRBImpl>();
-}
-
-} // namespace vrdx
-
 void SRBDecoderImpl::decode(std::vector<std::shared_ptr<vrdx::Content>>& results, std::istream& stream,
                             vrd::Cache* /*cache*/, const std::wstring& key, const vrdx::ResolveMap* resolveMap,
                             std::wstring& /*warnings*/) {
