@@ -8,6 +8,11 @@ find_package(PkgConfig REQUIRED)
 # Insertion-ordered hash maps (tsl::ordered_map) of the linked rule-file model.
 find_package(tsl-ordered-map REQUIRED CONFIG)
 
+# The adaptors plug-in: 7z archives, ZIP archives, package manifests.
+find_package(LibArchive 3.6 REQUIRED)                          # LibArchive::LibArchive
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)    # PkgConfig::MINIZIP, <minizip/unzip.h>
+find_package(tinyxml2 REQUIRED CONFIG)                         # tinyxml2::tinyxml2
+
 if(VRD_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
