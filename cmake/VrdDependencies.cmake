@@ -5,6 +5,8 @@ find_package(Threads REQUIRED)
 find_package(Boost 1.74 REQUIRED CONFIG COMPONENTS
   log log_setup locale date_time thread filesystem system regex iostreams container)
 find_package(PkgConfig REQUIRED)
+# Insertion-ordered hash maps (tsl::ordered_map) of the linked rule-file model.
+find_package(tsl-ordered-map REQUIRED CONFIG)
 
 # The adaptors plug-in: 7z archives, ZIP archives, package manifests.
 find_package(LibArchive 3.6 REQUIRED)                          # LibArchive::LibArchive

@@ -269,6 +269,25 @@ void RuleFileInfoImpl::setRuleCount(uint64_t count) {
   mRuleCount = count;
 }
 
+void RuleFileInfoImpl::appendImported(const RuleFileInfoImpl& imported, const std::wstring& prefix, bool hidden,
+                                      const std::set<std::wstring>& hiddenNames) {
+  reserve(mAttributeCount + imported.mAttributeCount, mRuleCount + imported.mRuleCount);
+  for (uint64_t i = 0; i < imported.mAttributeCount; ++i) {
+    const EntryImpl& source = imported.mAttributes[i];
+    bool hide = hidden;
+    if (!hide && !hiddenNames.empty() && source.mName) {
+      const size_t dollar = source.mName->find(L'$');
+      hide = hiddenNames.count(dollar == std::wstring::npos ? *source.mName : source.mName->substr(dollar + 1)) != 0;
+    }
+    mAttributes[mAttributeCount].copyFrom(source, &prefix, hide);
+    setAttributeCount(mAttributeCount + 1);
+  }
+  for (uint64_t i = 0; i < imported.mRuleCount; ++i) {
+    mRules[mRuleCount].copyFrom(imported.mRules[i], &prefix, false);
+    setRuleCount(mRuleCount + 1);
+  }
+}
+
 //===----------------------------------------------------------------------===//
 // Reading the SRL annotations
 //===----------------------------------------------------------------------===//

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <tsl/ordered_map.h>
+
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -143,7 +145,7 @@ public:
 
 /// Attribute name to attribute type (1 bool, 2 float, 3 string, 4 bool array,
 /// 5 float array, 6 string array), as the rule-file content object keeps it.
-using AttributeTypeTable = std::unordered_map<std::wstring, int32_t>;
+using AttributeTypeTable = tsl::ordered_map<std::wstring, int32_t>;
 
 class RuleFileInfoImpl : public vrd::RuleFileInfo {
 public:
@@ -182,6 +184,13 @@ public:
   /// exceeds the array's length.
   void setAttributeCount(uint64_t count);
   void setRuleCount(uint64_t count);
+
+  /// Grows this description by the counts of \p imported and appends copies
+  /// of its attributes (with \p prefix after the first '$' of each name;
+  /// hidden when \p hidden, or when \p hiddenNames holds the name after its
+  /// first '$') and of its rules (with the prefix, never hidden).
+  void appendImported(const RuleFileInfoImpl& imported, const std::wstring& prefix, bool hidden,
+                      const std::set<std::wstring>& hiddenNames);
   uint64_t getAttributeCapacity() const { return mAttributeCapacity; }
   uint64_t getRuleCapacity() const { return mRuleCapacity; }
 

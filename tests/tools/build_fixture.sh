@@ -4,7 +4,7 @@
 #   OUTDIR  gets stubsrc/, stubs/, classes/ and one NAME.srb per rule class of the sources
 # Compiles the sources together (an import set must be compiled in one call), patches every class that
 # javac writes into the default package and checks each result. Tools are taken from this script's folder.
-# Environment: STACKMAP=strip (default) or full.
+# Environment: STACKMAP=strip (default) or full; CHECK=skip leaves out the check (fixtures that must not link).
 set -e
 T=$(cd "$(dirname "$0")" && pwd)
 PY=/usr/bin/python3
@@ -23,5 +23,5 @@ javac --release 8 -g -cp "$OUT/stubs" -d "$OUT/classes" "$@"     # -g: the Local
 for c in "$OUT"/classes/*.class; do
   n=$(basename "$c" .class)
   $PY "$T/srbtool.py" patch "$c" "$OUT/$n.srb" --stackmap "${STACKMAP:-strip}"
-  $PY "$T/srbtool.py" check "$OUT/$n.srb" --registry "$TABLE"
+  [ "${CHECK:-yes}" = skip ] || $PY "$T/srbtool.py" check "$OUT/$n.srb" --registry "$TABLE"
 done

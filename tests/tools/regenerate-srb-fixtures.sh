@@ -1,6 +1,7 @@
 #!/bin/sh
 # Rebuilds every compiled rule fixture in tests/data/srb from its Java source and records, per fixture,
-# the javap listing (NAME.javap.txt) and the class model that the reader tests compare (NAME.model.txt).
+# the javap listing (NAME.javap.txt), the class model that the reader tests compare (NAME.model.txt) and
+# srbtool's linker listing that the linker tests compare (NAME.check.txt).
 # Needs a JDK (javac, javap; OpenJDK 17) and /usr/bin/python3. The output is deterministic for one JDK.
 #
 # Fixture sets (one javac call each, so that an importing class and its import compile together):
@@ -8,17 +9,23 @@
 #   SimpleFullFrames            Simple with its StackMapTable rewritten as full frames
 #   OldStyle, NoAnnotations, Sorting, Escape, IntAttr   one class each
 #   Hidden + HiddenLib          an import set
+#   Linking                     the linker's classification
+#   Main + Main$lib + Lib       an import set with a hidden attribute and an _$IMPORTS path
+#   CycA + CycB                 two files that import each other
+#   unchecked/: fixtures that srbtool check refuses on purpose (not run by CTest; only .srb and javap listing):
+#     StringPlus, NoCode         files the linker rejects
+#     Old112, New210, OwnerD (+ D, Z)   class entries named D and Z at compiler 1.12 and 2.10
 set -e
 T=$(cd "$(dirname "$0")" && pwd)
 D=$(cd "$T/../data/srb" && pwd)
 PY=/usr/bin/python3
-TABLE="$T/registry-subset.tsv"
+TABLE="$T/registry.tsv"   # printed by vrd_registry_dump; a test keeps it equal to the dump
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
 build() {   # build OUTNAME STACKMAP Source.java...
   name=$1; sm=$2; shift 2
-  STACKMAP=$sm sh "$T/build_fixture.sh" "$TABLE" "$WORK/$name" "$@" >"$WORK/$name.log" || { cat "$WORK/$name.log"; exit 1; }
+  CHECK=${CHECK:-yes} STACKMAP=$sm sh "$T/build_fixture.sh" "$TABLE" "$WORK/$name" "$@" >"$WORK/$name.log" || { cat "$WORK/$name.log"; exit 1; }
 }
 record() {  # record FIXTURE-NAME SRB-FILE
   cp "$2" "$D/$1.srb"
@@ -27,6 +34,8 @@ record() {  # record FIXTURE-NAME SRB-FILE
   # drop the lines that name the build folder and the time of the build
   (cd "$WORK/javap" && javap -v -p "$1.class") | grep -v -e '^Classfile ' -e '^  Last modified ' >"$D/$1.javap.txt"
   $PY "$T/srbtool.py" model "$D/$1.srb" >"$D/$1.model.txt"
+  # the independent classification that the linker tests compare with
+  (cd "$D" && $PY "$T/srbtool.py" check "$1.srb" --registry "$TABLE") >"$D/$1.check.txt"
 }
 
 cd "$D"
@@ -41,4 +50,26 @@ done
 build Hidden strip Hidden.java HiddenLib.java
 record Hidden "$WORK/Hidden/Hidden.srb"
 record HiddenLib "$WORK/Hidden/HiddenLib.srb"
+build Linking strip Linking.java
+record Linking "$WORK/Linking/Linking.srb"
+build Imports strip Main.java 'Main$lib.java' Lib.java
+record Main "$WORK/Imports/Main.srb"
+record 'Main$lib' "$WORK/Imports/Main\$lib.srb"
+record Lib "$WORK/Imports/Lib.srb"
+build Cycle strip CycA.java CycB.java
+record CycA "$WORK/Cycle/CycA.srb"
+record CycB "$WORK/Cycle/CycB.srb"
+unchecked() {  # unchecked OUTNAME CLASS-NAMES -- Source.java...
+  out=$1; shift; names=
+  while [ "$1" != -- ]; do names="$names $1"; shift; done; shift
+  CHECK=skip build "$out" strip "$@"
+  for n in $names; do
+    cp "$WORK/$out/$n.srb" "$D/unchecked/$n.srb"
+    mkdir -p "$WORK/javap" && cp "$WORK/$out/$n.srb" "$WORK/javap/$n.class"
+    (cd "$WORK/javap" && javap -v -p "$n.class") | grep -v -e '^Classfile ' -e '^  Last modified ' >"$D/unchecked/$n.javap.txt"
+  done
+}
+unchecked StringPlus StringPlus -- unchecked/StringPlus.java
+unchecked NoCode NoCode -- unchecked/NoCode.java
+unchecked DZ Old112 New210 OwnerD -- unchecked/Old112.java unchecked/New210.java unchecked/OwnerD.java unchecked/D.java unchecked/Z.java
 echo "fixtures written to $D"

@@ -1,0 +1,4 @@
+/* A class named like the descriptor letter D. */
+public class D {
+    public static double value;
+}

@@ -1,0 +1,3 @@
+/* A class named like the descriptor letter Z. */
+public class Z {
+}
