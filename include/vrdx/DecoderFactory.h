@@ -6,6 +6,10 @@
 #include "vrd/Export.h"
 #include "vrdx/ExtensionFactory.h"
 
+namespace vrd {
+class DecoderInfo;
+}
+
 namespace vrdx {
 
 /// Base of the factories of decoders.
@@ -13,6 +17,9 @@ class VRD_API DecoderFactory : public ExtensionFactory {
 public:
   ~DecoderFactory() override;
   Extension::ExtensionType getExtensionType() const override { return Extension::ET_DECODER; }
+
+  /// A new copy of the description, released by the caller with destroy().
+  vrd::DecoderInfo* createDecoderInfo() const;
 
 protected:
   DecoderFactory() = default;
