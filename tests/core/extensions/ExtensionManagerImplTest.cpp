@@ -128,9 +128,8 @@ TEST(ExtensionManagerImpl, UnusableMeritsNeverChosen) {
 // Test that a content type outside the table fails on its name when no decoder fits.
 TEST(ExtensionManagerImpl, OutOfRangeContentType) {
   ExtensionManagerImpl manager;
-  EXPECT_EQ("content type is out of range", thrownText<std::invalid_argument>([&] {
-              manager.createDecoder(static_cast<vrd::ContentType>(14), kURI);
-            }));
+  EXPECT_EQ("content type is out of range",
+            thrownText<std::invalid_argument>([&] { manager.createDecoder(static_cast<vrd::ContentType>(14), kURI); }));
 }
 
 // Test that a second factory under an id replaces the first for every look-up.

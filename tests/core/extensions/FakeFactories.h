@@ -23,8 +23,8 @@ class FakeDecoder : public vrdx::Decoder {
 public:
   explicit FakeDecoder(vrd::ContentType type, bool throws = false) : mType(type), mThrows(throws) {}
   vrd::ContentType getContentType() const override { return mType; }
-  void decode(std::vector<std::shared_ptr<vrdx::Content>>&, std::istream& stream, vrd::Cache*,
-              const std::wstring& key, const vrdx::ResolveMap*, std::wstring& warnings) override {
+  void decode(std::vector<std::shared_ptr<vrdx::Content>>&, std::istream& stream, vrd::Cache*, const std::wstring& key,
+              const vrdx::ResolveMap*, std::wstring& warnings) override {
     if (mThrows)
       throw std::runtime_error("decode failed on purpose");
     std::string text;
