@@ -1,7 +1,6 @@
 //===- core/extensions/EmbeddedExtensions.cpp - Decoders embedding files --===//
 #include "core/extensions/EmbeddedExtensions.h"
 
-#include "core/vrdx/NotImplemented.h"
 #include "util/text/Tokenize.h"
 #include "vrd/DecoderInfo.h"
 
@@ -15,8 +14,13 @@ std::wstring toLowerASCII(std::wstring text) {
   return text;
 }
 
-void addEmbeddedResourceExtensions(const vrd::DecoderInfo& /*info*/, std::set<std::wstring>& /*extensions*/) {
-  throwNotImplemented("decoder descriptions");
+void addEmbeddedResourceExtensions(const vrd::DecoderInfo& info, std::set<std::wstring>& extensions) {
+  if (!info.canHandleEmbeddedResources())
+    return;
+  for (const std::wstring& token : util::tokenize(info.getExtensions(), L";", false)) {
+    if (!token.empty())
+      extensions.insert(toLowerASCII(token));
+  }
 }
 
 } // namespace vrdx

@@ -1,14 +1,23 @@
 //===- core/vrdx/EncoderFactory.cpp - vrdx::EncoderFactory ----------------===//
 #include "vrdx/EncoderFactory.h"
 
-#include "core/vrdx/NotImplemented.h"
-#include "vrd/EncoderInfo.h"
+#include "core/extensions/EncoderInfoImpl.h"
 
 #include <stdexcept>
 
 namespace vrdx {
 
-EncoderFactory::EncoderFactory(vrd::EncoderInfo* info) : mInfo(info) {}
+static std::wstring textOrEmpty(const wchar_t* text) {
+  return text != nullptr ? std::wstring(text) : std::wstring();
+}
+
+EncoderFactory::EncoderFactory(const vrd::EncoderInfo* info) : mInfo(info) {
+  if (mInfo != nullptr) {
+    mID = textOrEmpty(mInfo->getID());
+    mName = textOrEmpty(mInfo->getName());
+    mDescription = textOrEmpty(mInfo->getDescription());
+  }
+}
 
 // Key function: the one vtable and type_info live in the core.
 EncoderFactory::~EncoderFactory() {
@@ -21,19 +30,19 @@ Extension* EncoderFactory::create() const {
 }
 
 const std::wstring& EncoderFactory::getID() const {
-  throwNotImplemented("vrdx::EncoderFactory::getID");
+  return mID;
 }
 
 const std::wstring& EncoderFactory::getName() const {
-  throwNotImplemented("vrdx::EncoderFactory::getName");
+  return mName;
 }
 
 const std::wstring& EncoderFactory::getDescription() const {
-  throwNotImplemented("vrdx::EncoderFactory::getDescription");
+  return mDescription;
 }
 
 vrd::ContentType EncoderFactory::getContentType() const {
-  throwNotImplemented("vrdx::EncoderFactory::getContentType");
+  return mInfo != nullptr ? mInfo->getType() : vrd::CT_UNDEFINED;
 }
 
 bool EncoderFactory::canHandleURI(std::shared_ptr<URI> /*uri*/) const {
@@ -41,11 +50,13 @@ bool EncoderFactory::canHandleURI(std::shared_ptr<URI> /*uri*/) const {
 }
 
 vrd::EncoderInfo* EncoderFactory::createEncoderInfo() const {
-  throwNotImplemented("vrdx::EncoderFactory::createEncoderInfo");
+  const auto* info = dynamic_cast<const vrd::EncoderInfoImpl*>(mInfo);
+  return info != nullptr ? info->clone() : nullptr;
 }
 
-bool EncoderFactory::checkOptionKeys(const vrd::AttributeMap* /*options*/) const {
-  throwNotImplemented("vrdx::EncoderFactory::checkOptionKeys");
+bool EncoderFactory::checkOptionKeys(const vrd::AttributeMap* options) const {
+  const auto* info = dynamic_cast<const vrd::EncoderInfoImpl*>(mInfo);
+  return info != nullptr && info->checkOptionKeys(options);
 }
 
 } // namespace vrdx

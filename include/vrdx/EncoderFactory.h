@@ -6,6 +6,8 @@
 #include "vrd/Export.h"
 #include "vrdx/ExtensionFactory.h"
 
+#include <string>
+
 namespace vrd {
 class AttributeMap;
 class Callbacks;
@@ -43,8 +45,10 @@ public:
   bool checkOptionKeys(const vrd::AttributeMap* options) const;
 
 protected:
-  /// Takes ownership of \p info (not null).
-  explicit EncoderFactory(vrd::EncoderInfo* info);
+  /// Takes ownership of \p info, a description made by
+  /// vrdx::EncoderInfoBuilder; id, name, description text and content type
+  /// are read from it once.
+  explicit EncoderFactory(const vrd::EncoderInfo* info);
   EncoderFactory(const EncoderFactory&) = delete;
   EncoderFactory& operator=(const EncoderFactory&) = delete;
 
@@ -52,7 +56,12 @@ private:
   /// Refuses: throws std::runtime_error; encoders need their options.
   Extension* create() const override;
 
-  vrd::EncoderInfo* mInfo;
+  const vrd::EncoderInfo* mInfo;
+  // Copies of the description's texts, which getID and its kin answer by
+  // reference.
+  std::wstring mID;
+  std::wstring mName;
+  std::wstring mDescription;
 };
 
 } // namespace vrdx
