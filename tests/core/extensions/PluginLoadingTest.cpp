@@ -12,6 +12,8 @@
 #include "util/StringConversion.h"
 #include "util/system/SharedLibrary.h"
 #include "vrd/Status.h"
+#include "vrdx/DecoderFactory.h"
+#include "vrdx/FileExtensions.h"
 #include "vrdx/ResolveMapProviderFactory.h"
 #include "vrdx/StatusException.h"
 #include "vrdx/StreamAdaptorFactory.h"
@@ -71,6 +73,22 @@ public:
 
 private:
   std::wstring mID = L"test.unused.provider";
+};
+
+// A decoder whose files embed resources, for the extension set built by init.
+class EmbeddingDecoderFactory : public vrdx::DecoderFactory {
+public:
+  EmbeddingDecoderFactory()
+      : DecoderFactory(vrd::CT_GEOMETRY, L"test.embedding", L"test.embedding", L"embedding",
+                       vrdx::FileExtensions(std::vector<std::wstring>{L".FBX"}), nullptr, HAS_EMBEDDED_RESOURCES) {}
+  vrdx::Extension* create() const override { return nullptr; }
+  const std::wstring& getID() const override { return mID; }
+  const std::wstring& getName() const override { return mID; }
+  const std::wstring& getDescription() const override { return mID; }
+  vrd::ContentType getContentType() const override { return vrd::CT_GEOMETRY; }
+
+private:
+  std::wstring mID = L"test.embedding";
 };
 
 std::wstring wide(const std::string& text) {
@@ -342,6 +360,7 @@ TEST_F(PluginLoading, ThrowingItemSkipped) {
   RecordingLogHandler handler;
   const ScopedLogHandler scope(handler);
   ExtensionManagerImpl manager;
+  manager.addFactory(new EmbeddingDecoderFactory());
   manager.setPluginItemHookForTesting([](size_t index, const fs::path&) {
     if (index == 0)
       throw std::runtime_error("cannot read the folder");
@@ -353,7 +372,8 @@ TEST_F(PluginLoading, ThrowingItemSkipped) {
   EXPECT_EQ(L"Unexpected exception while loading plugin item 0: cannot read the folder", records[0].text);
   EXPECT_EQ(vrd::LOG_DEBUG, records[0].level);
   EXPECT_EQ(std::vector<std::string>{"b: register"}, journal());
-  EXPECT_EQ(3u, listing(handler).size());
+  EXPECT_EQ(4u, listing(handler).size());
+  EXPECT_TRUE(manager.isEmbeddedResourceExtension(L".fbx"));
 }
 
 // Test that a second init with the same folder loads and registers nothing again but lists again.
