@@ -14,11 +14,14 @@
 
 namespace {
 
+// One million mixed texts (file, memory, composite, invalid); each thread of a
+// run parses its own part of them, as threads decoding different assets do.
 const std::vector<std::wstring>& mixedTexts() {
   static const std::vector<std::wstring> texts = [] {
     std::vector<std::wstring> t;
-    for (int i = 0; i < 1000; ++i) {
-      std::wstring n = std::to_wstring(i % 97);
+    t.reserve(1000000);
+    for (int i = 0; i < 1000000; ++i) {
+      std::wstring n = std::to_wstring(i);
       switch (i % 4) {
       case 0: t.push_back(L"file:/C:/data/assets/model" + n + L".obj"); break;
       case 1: t.push_back(L"memory://7f3a2b" + n + L"/1000.png?name=tex" + n + L"&width=4"); break;
@@ -33,7 +36,7 @@ const std::vector<std::wstring>& mixedTexts() {
 
 void BM_URICreate(benchmark::State& state) {
   const auto& texts = mixedTexts();
-  size_t i = 0;
+  size_t i = static_cast<size_t>(state.thread_index()) * texts.size() / static_cast<size_t>(state.threads());
   for (auto _ : state) {
     auto uri = vrdx::URI::create(texts[i++ % texts.size()]);
     benchmark::DoNotOptimize(uri);
@@ -46,7 +49,7 @@ void BM_UriparserBaseline(benchmark::State& state) {
   std::vector<std::string> narrow;
   for (const auto& t : mixedTexts())
     narrow.emplace_back(t.begin(), t.end());
-  size_t i = 0;
+  size_t i = static_cast<size_t>(state.thread_index()) * narrow.size() / static_cast<size_t>(state.threads());
   for (auto _ : state) {
     UriUriA uri;
     const char* error = nullptr;

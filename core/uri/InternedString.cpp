@@ -64,17 +64,30 @@ std::shared_ptr<const std::wstring> intern(Table& table, const std::wstring& tex
   return handle;
 }
 
-const std::shared_ptr<const std::wstring>& emptyText() {
-  static const auto* empty = new std::shared_ptr<const std::wstring>(std::make_shared<const std::wstring>());
-  return *empty;
+// Texts kept for the life of the process; the first is the empty text.
+const std::array<const std::wstring, 9>& pinnedTexts() {
+  static const auto* pinned = new std::array<const std::wstring, 9>{
+      L"", L"file", L"builtin", L"memory", L"data", L"qbx", L"zip", L"smb", L"unc"};
+  return *pinned;
+}
+
+const std::wstring* findPinned(const std::wstring& text) {
+  for (const std::wstring& p : pinnedTexts())
+    if (p == text)
+      return &p;
+  return nullptr;
 }
 
 } // namespace
 
-InternedWString::InternedWString() : mValue(emptyText()) {}
+InternedWString::InternedWString() : mText(&pinnedTexts()[0]) {}
 
-InternedWString::InternedWString(const std::wstring& text, InternTable table)
-    : mValue(text.empty() ? emptyText() : intern(tableOf(table), text)) {}
+InternedWString::InternedWString(const std::wstring& text, InternTable table) : mText(findPinned(text)) {
+  if (mText == nullptr) {
+    mOwner = intern(tableOf(table), text);
+    mText = mOwner.get();
+  }
+}
 
 size_t InternedWString::tableSize(InternTable which) {
   size_t n = 0;

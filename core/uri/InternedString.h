@@ -28,16 +28,20 @@ public:
   InternedWString();
   explicit InternedWString(const std::wstring& text, InternTable table = InternTable::Strings);
 
-  const std::wstring& get() const { return *mValue; }
-  bool operator==(const InternedWString& other) const { return mValue == other.mValue; }
-  bool operator!=(const InternedWString& other) const { return mValue != other.mValue; }
-  size_t hash() const { return std::hash<const void*>()(mValue.get()); }
+  const std::wstring& get() const { return *mText; }
+  bool operator==(const InternedWString& other) const { return mText == other.mText; }
+  bool operator!=(const InternedWString& other) const { return mText != other.mText; }
+  size_t hash() const { return std::hash<const void*>()(mText); }
 
   /// Number of texts stored in \p table (for tests).
   static size_t tableSize(InternTable table);
 
 private:
-  std::shared_ptr<const std::wstring> mValue;
+  // The stored copy. Texts that nearly every URI holds (the empty text and
+  // the system's schemes) are stored for the life of the process and carry
+  // no owner, so copying their handles touches no shared counter.
+  const std::wstring* mText;
+  std::shared_ptr<const std::wstring> mOwner;
 };
 
 struct InternedWStringHash {

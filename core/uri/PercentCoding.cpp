@@ -1,8 +1,7 @@
 //===- core/uri/PercentCoding.cpp - Percent encoding of URI text ----------===//
+#include "core/uri/CharacterTable.h"
 #include "util/StringConversion.h"
 #include "vrdx/URIUtils.h"
-
-#include <array>
 
 namespace vrdx::URIUtils {
 
@@ -10,17 +9,8 @@ namespace {
 
 // The 82 characters that encoding keeps: unreserved ones and the reserved
 // ones that structure a URI (so paths and queries stay readable).
-const std::array<bool, 128>& keptCharacters() {
-  static const std::array<bool, 128> table = [] {
-    std::array<bool, 128> t{};
-    for (char c : std::string_view("-._~:/?#@!$&'()*+,;="))
-      t[static_cast<unsigned char>(c)] = true;
-    for (int c = 'a'; c <= 'z'; ++c)
-      t[c] = t[c - 'a' + 'A'] = true;
-    for (int c = '0'; c <= '9'; ++c)
-      t[c] = true;
-    return t;
-  }();
+const CharacterTable& keptCharacters() {
+  static const CharacterTable table = makeCharacterTable("-._~:/?#@!$&'()*+,;=");
   return table;
 }
 
@@ -42,10 +32,10 @@ std::string percentEncode(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (char c : utf8) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 128 && kept[u]) {
+    if (inCharacterTable(kept, c)) {
       out += c;
     } else {
+      auto u = static_cast<unsigned char>(c);
       out += '%';
       out += hex[u >> 4];
       out += hex[u & 0xF];

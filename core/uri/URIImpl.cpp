@@ -1,6 +1,7 @@
 //===- core/uri/URIImpl.cpp - The implementation of vrdx::URI -------------===//
 #include "core/uri/URIImpl.h"
 
+#include "core/uri/CharacterTable.h"
 #include "core/uri/FileNameRules.h"
 #include "util/StringConversion.h"
 #include "vrdx/URIUtils.h"
@@ -13,27 +14,16 @@ namespace {
 
 // The 85 characters a URI text may hold: "%", the gen-delims, the sub-delims,
 // "-._~", letters and digits.
-const std::array<bool, 128>& uriCharacters() {
-  static const std::array<bool, 128> table = [] {
-    std::array<bool, 128> t{};
-    for (char c : std::string_view("%:/?#[]@!$&'()*+,;=-._~"))
-      t[static_cast<unsigned char>(c)] = true;
-    for (int c = 'a'; c <= 'z'; ++c)
-      t[c] = t[c - 'a' + 'A'] = true;
-    for (int c = '0'; c <= '9'; ++c)
-      t[c] = true;
-    return t;
-  }();
+const CharacterTable& uriCharacters() {
+  static const CharacterTable table = makeCharacterTable("%:/?#[]@!$&'()*+,;=-._~");
   return table;
 }
 
 bool hasOnlyUriCharacters(const std::string& text) {
   const auto& table = uriCharacters();
-  for (char c : text) {
-    auto u = static_cast<unsigned char>(c);
-    if (u >= 128 || !table[u])
+  for (char c : text)
+    if (!inCharacterTable(table, c))
       return false;
-  }
   return true;
 }
 

@@ -21,7 +21,7 @@ static vrd::DecoderInfoImpl* newDecoderDescription(vrd::ContentType contentType,
   if (joined.empty() || joined[0] != L'.')
     throw std::invalid_argument("known extensions must start with the extension separator '.'");
   return new vrd::DecoderInfoImpl(contentType, id, name, description, joined, DECODER_DESCRIPTION_MERIT, icon,
-                                  embeddedResources == DecoderFactory::HAS_EMBEDDED_RESOURCES);
+                                  embeddedResources == DecoderFactory::ER_EMBEDDED);
 }
 
 DecoderFactory::DecoderFactory(vrd::ContentType contentType, const std::wstring& id, const std::wstring& name,
@@ -35,6 +35,8 @@ DecoderFactory::~DecoderFactory() {
 }
 
 bool DecoderFactory::canHandleURI(std::shared_ptr<URI> uri) const {
+  if (!uri)
+    return false;
   const std::wstring wanted = toLowerASCII(uri->getExtension()) + L";";
   return std::wstring_view(mInfo->getExtensions()).find(wanted) != std::wstring_view::npos;
 }

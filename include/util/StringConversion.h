@@ -55,6 +55,13 @@ VRD_API const std::wstring& getEmptyWString();
 /// of range" when the value does not fit in 64 bits.
 VRD_API uint64_t parseUInt64(std::wstring_view text, int base);
 
+/// Parses a signed 32-bit decimal number by the rules of std::stoi: leading
+/// white space (the set of parseUInt64), an optional sign, at least one digit;
+/// characters after the number are ignored. Throws std::invalid_argument
+/// "invalid stoi argument" when no digit could be read, std::out_of_range "stoi
+/// argument out of range" when the value does not fit in 32 bits.
+VRD_API int32_t parseInt32(std::wstring_view text);
+
 /// RFC 4648 base64 (standard alphabet, "=" padding, no line breaks) of count
 /// bytes at data; data may be null when count is 0.
 VRD_API std::string encodeBase64(const uint8_t* data, std::size_t count);

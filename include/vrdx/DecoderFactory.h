@@ -5,6 +5,7 @@
 #include "vrd/ContentType.h"
 #include "vrd/Export.h"
 #include "vrdx/ExtensionFactory.h"
+#include "vrdx/FileExtensions.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,6 @@ class DecoderInfo;
 
 namespace vrdx {
 
-class FileExtensions;
-
 /// Base of the factories of decoders. The factory builds and owns its
 /// decoder's description; a decoder is chosen for a URI by the URI's file
 /// extension.
@@ -24,7 +23,7 @@ class VRD_API DecoderFactory : public ExtensionFactory {
 public:
   /// Whether files of a decoder can embed further resources (textures inside
   /// a model file). Only the value 1 says yes.
-  enum EmbeddedResources : int32_t { NO_EMBEDDED_RESOURCES = 0, HAS_EMBEDDED_RESOURCES = 1 };
+  enum EmbeddedResources : int32_t { ER_NONE = 0, ER_EMBEDDED = 1 };
 
   /// Builds the description: \p extensions joined (each followed by ";"),
   /// merit 1000.0, a copy of \p icon (base64 image text; null for none).
@@ -42,7 +41,7 @@ public:
   Extension::ExtensionType getExtensionType() const override { return Extension::ET_DECODER; }
   /// Whether the URI's file extension, with A-Z lower-cased and ";" appended,
   /// occurs in the joined extension text (which is not lower-cased). A URI
-  /// without extension is taken by every decoder.
+  /// without extension is taken by every decoder; a null URI by none.
   bool canHandleURI(std::shared_ptr<URI> uri) const override;
 
   /// A new copy of the description, released by the caller with destroy().

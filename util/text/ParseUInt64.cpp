@@ -1,4 +1,4 @@
-//===- util/text/ParseUInt64.cpp - wcstoull-compatible unsigned parser ----===//
+//===- util/text/ParseUInt64.cpp - wcstoull- and stoi-compatible parsers --===//
 #include "util/StringConversion.h"
 
 #include <limits>
@@ -25,6 +25,19 @@ static unsigned digitValue(wchar_t c) {
   return 36;
 }
 
+// The position after the leading white space and an optional sign; sets
+// \p negative for "-".
+static std::size_t skipSpaceAndSign(std::wstring_view text, bool& negative) {
+  std::size_t pos = 0;
+  while (pos < text.size() && isParseSpace(text[pos]))
+    ++pos;
+  if (pos < text.size() && (text[pos] == L'+' || text[pos] == L'-')) {
+    negative = text[pos] == L'-';
+    ++pos;
+  }
+  return pos;
+}
+
 uint64_t parseUInt64(std::wstring_view text, int base) {
   // The texts of the C runtime that the callers' messages show.
   static constexpr const char* invalidText = "invalid stoull argument";
@@ -33,15 +46,9 @@ uint64_t parseUInt64(std::wstring_view text, int base) {
   if (base != 0 && (base < 2 || base > 36))
     throw std::invalid_argument(invalidText);
 
-  std::size_t pos = 0;
   const std::size_t size = text.size();
-  while (pos < size && isParseSpace(text[pos]))
-    ++pos;
   bool negative = false;
-  if (pos < size && (text[pos] == L'+' || text[pos] == L'-')) {
-    negative = text[pos] == L'-';
-    ++pos;
-  }
+  std::size_t pos = skipSpaceAndSign(text, negative);
   // A "0x" prefix counts only when a hexadecimal digit follows; otherwise the
   // "0" alone is the number.
   const bool hasHexPrefix = pos + 2 < size && text[pos] == L'0' && (text[pos + 1] == L'x' || text[pos + 1] == L'X') &&
@@ -72,6 +79,27 @@ uint64_t parseUInt64(std::wstring_view text, int base) {
   if (pos != size)
     return 0;
   return negative ? 0 - value : value;
+}
+
+int32_t parseInt32(std::wstring_view text) {
+  const std::size_t size = text.size();
+  bool negative = false;
+  std::size_t pos = skipSpaceAndSign(text, negative);
+  const std::size_t first = pos;
+  // One more than INT32_MAX, so that INT32_MIN fits while negative.
+  const int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + (negative ? 1 : 0);
+  int64_t value = 0;
+  bool overflow = false;
+  for (; pos < size && text[pos] >= L'0' && text[pos] <= L'9'; ++pos) {
+    if (!overflow)
+      value = value * 10 + (text[pos] - L'0');
+    overflow = overflow || value > limit;
+  }
+  if (pos == first)
+    throw std::invalid_argument("invalid stoi argument");
+  if (overflow)
+    throw std::out_of_range("stoi argument out of range");
+  return static_cast<int32_t>(negative ? -value : value);
 }
 
 } // namespace util

@@ -34,7 +34,7 @@ using vrdx::VRDUtils::ObjectPtr;
 class TestDecoderFactory : public DecoderFactory {
 public:
   TestDecoderFactory(const std::wstring& id, const std::vector<std::wstring>& extensions,
-                     EmbeddedResources embedded = NO_EMBEDDED_RESOURCES)
+                     EmbeddedResources embedded = ER_NONE)
       : DecoderFactory(vrd::CT_GEOMETRY, id, L"name of " + id, L"about " + id, vrdx::FileExtensions(extensions),
                        nullptr, embedded),
         mID(id), mName(L"name of " + id), mDescription(L"about " + id) {}
@@ -118,7 +118,7 @@ TEST(DecoderFactory, Description) {
 // Test that the manager collects the lower-cased extensions of flagged decoders only.
 TEST(ExtensionManagerImpl, EmbeddedResourceExtensions) {
   ExtensionManagerImpl manager;
-  manager.addFactory(new TestDecoderFactory(L"flagged", {L".FBX", L".glb"}, DecoderFactory::HAS_EMBEDDED_RESOURCES));
+  manager.addFactory(new TestDecoderFactory(L"flagged", {L".FBX", L".glb"}, DecoderFactory::ER_EMBEDDED));
   manager.addFactory(new TestDecoderFactory(L"plain", {L".obj"}));
   manager.init(nullptr, 0);
   EXPECT_TRUE(manager.isEmbeddedResourceExtension(L".fbx"));

@@ -80,7 +80,7 @@ class EmbeddingDecoderFactory : public vrdx::DecoderFactory {
 public:
   EmbeddingDecoderFactory()
       : DecoderFactory(vrd::CT_GEOMETRY, L"test.embedding", L"test.embedding", L"embedding",
-                       vrdx::FileExtensions(std::vector<std::wstring>{L".FBX"}), nullptr, HAS_EMBEDDED_RESOURCES) {}
+                       vrdx::FileExtensions(std::vector<std::wstring>{L".FBX"}), nullptr, ER_EMBEDDED) {}
   vrdx::Extension* create() const override { return nullptr; }
   const std::wstring& getID() const override { return mID; }
   const std::wstring& getName() const override { return mID; }

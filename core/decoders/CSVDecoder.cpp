@@ -1,0 +1,48 @@
+//===- core/decoders/CSVDecoder.cpp - CSV files to table content ----------===//
+#include "core/decoders/CSVDecoder.h"
+
+#include "core/decoders/CSVSplitter.h"
+#include "core/decoders/TableImpl.h"
+#include "core/decoders/TextReader.h"
+
+namespace vrdx {
+
+namespace {
+
+const std::wstring kCSVDecoderID = L"com.ostrell.vrd.core.CSVDecoder";
+const std::wstring kCSVDecoderName = L"CSV decoder";
+const std::wstring kCSVDecoderDescription = L"Decodes csv files (in ASCII, UTF-8, UTF-16) to a table";
+
+} // namespace
+
+static std::shared_ptr<TableImpl> makeTable(std::wstring text) {
+  while (!text.empty() && text.back() == L'\n')
+    text.pop_back();
+  // The empty text has no line at all, not one line with one empty cell.
+  if (text.empty())
+    return std::make_shared<TableImpl>();
+  const CSVLayout layout = detectCSVLayout(text);
+  auto cells = std::make_shared<const Table::StringCells>(splitCSVCells(text, layout.delimiter));
+  const uint64_t columns = layout.rows == 0 ? 0 : cells->size() / layout.rows;
+  return std::make_shared<TableImpl>(layout.rows, columns, std::move(cells));
+}
+
+CSVDecoder::~CSVDecoder() = default;
+
+void CSVDecoder::decode(std::vector<std::shared_ptr<Content>>& results, std::istream& stream, vrd::Cache* /*cache*/,
+                        const std::wstring& /*key*/, const ResolveMap* /*resolveMap*/, std::wstring& /*warnings*/) {
+  results.clear();
+  results.push_back(makeTable(readCleanText(stream)));
+}
+
+CSVDecoderFactory::CSVDecoderFactory()
+    : BuiltinDecoderFactory(vrd::CT_TABLE, kCSVDecoderID, kCSVDecoderName, kCSVDecoderDescription,
+                            FileExtensions(std::vector<std::wstring>{L".csv", L".srlmat"})) {}
+
+CSVDecoderFactory::~CSVDecoderFactory() = default;
+
+Extension* CSVDecoderFactory::create() const {
+  return new CSVDecoder();
+}
+
+} // namespace vrdx
