@@ -5,6 +5,7 @@
 #include "util/StringConversion.h"
 #include "vrdx/LogFwd.h"
 #include "vrdx/ResolveMap.h"
+#include "vrdx/ExtensionManager.h"
 #include "vrdx/StreamAdaptor.h"
 #include "vrdx/URI.h"
 
@@ -264,7 +265,7 @@ void SRBLoader::setStreamAdaptorSource(StreamAdaptorSource source) {
 static std::shared_ptr<vrdx::StreamAdaptor> openStreamAdaptor(const std::shared_ptr<vrdx::URI>& uri) {
   if (streamAdaptorSource())
     return streamAdaptorSource()(uri);
-  throw std::logic_error("not implemented: opening imports through the extension manager");
+  return vrdx::ExtensionManager::instance().createStreamAdaptor(uri);
 }
 
 std::string percentEncodeUnreserved(const std::string& bytes) {

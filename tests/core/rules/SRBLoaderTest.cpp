@@ -4,13 +4,16 @@
 #include "core/rules/SRB.h"
 #include "core/rules/SRBDecoderImpl.h"
 #include "core/rules/SRBImpl.h"
+#include "core/extensions/ExtensionManagerImpl.h"
 
 #include "util/RuntimeErrorST.h"
 #include "vrdx/StreamAdaptor.h"
+#include "vrdx/StreamAdaptorFactory.h"
 #include "vrdx/URI.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -243,10 +246,10 @@ TEST_F(SRBLoaderTest, DecodeErrors) {
   mAdaptor->mThrowNonStandard = true;
   EXPECT_EQ(L"SRB file could not be decoded.", decode(fixtureBytes("Main"), L"bin/Main.srb")->mDecodeError);
   mAdaptor->mThrowNonStandard = false;
-  // Without a stream-adaptor source the extension manager opens imports.
+  // Without a stream-adaptor source the extension manager opens imports;
+  // without a manager the decode fails, a file without imports still decodes.
   SRBLoader::setStreamAdaptorSource({});
-  EXPECT_EQ(L"not implemented: opening imports through the extension manager",
-            decode(fixtureBytes("Main"), L"bin/Main.srb")->mDecodeError);
+  EXPECT_EQ(L"Not initialized.", decode(fixtureBytes("Main"), L"bin/Main.srb")->mDecodeError);
   EXPECT_EQ(L"", decode(fixtureBytes("Lib"), L"bin/Lib.srb")->mDecodeError);
 
   // A '$' class of compiler 1.x may be the main file.
@@ -254,6 +257,48 @@ TEST_F(SRBLoaderTest, DecodeErrors) {
   EXPECT_EQ(L"", decode(old, L"bin/L$b.srb")->mDecodeError);
   EXPECT_EQ(L"Detected invalid SRB. Only main SRB can be generated.",
             decode(replaceUtf8(lib, "Lib", "L$b"), L"bin/L$b.srb")->mDecodeError);
+}
+
+// Hands the test adaptor out through the extension manager.
+class ForwardingAdaptor : public vrdx::StreamAdaptor {
+public:
+  explicit ForwardingAdaptor(std::shared_ptr<TestAdaptor> target) : mTarget(std::move(target)) {}
+  std::istream* createStream(const std::shared_ptr<vrdx::URI>& uri) const override {
+    return mTarget->createStream(uri);
+  }
+  void destroyStream(std::istream* stream) const override { mTarget->destroyStream(stream); }
+
+private:
+  std::shared_ptr<TestAdaptor> mTarget;
+};
+
+class ForwardingAdaptorFactory : public vrdx::StreamAdaptorFactory {
+public:
+  explicit ForwardingAdaptorFactory(std::shared_ptr<TestAdaptor> target) : mTarget(std::move(target)) {}
+  vrdx::Extension* create() const override { return new ForwardingAdaptor(mTarget); }
+  const std::wstring& getID() const override { return mText; }
+  const std::wstring& getName() const override { return mText; }
+  const std::wstring& getDescription() const override { return mText; }
+  bool canHandleURI(std::shared_ptr<vrdx::URI>) const override { return true; }
+
+private:
+  std::shared_ptr<TestAdaptor> mTarget;
+  std::wstring mText = L"test.ForwardingAdaptor";
+};
+
+// Test that, without a stream-adaptor source, imports are opened by the
+// stream adaptor the extension manager chooses.
+TEST_F(SRBLoaderTest, ImportsOpenThroughTheExtensionManager) {
+  serveImportSet();
+  SRBLoader::setStreamAdaptorSource({});
+  vrdx::ExtensionManagerImpl manager;
+  vrdx::ExtensionManager::setInstance(&manager);
+  manager.addFactory(new ForwardingAdaptorFactory(mAdaptor));
+  const auto main = decode(fixtureBytes("Main"), L"bin/Main.srb");
+  EXPECT_EQ(L"", main->mDecodeError);
+  EXPECT_EQ(1u, main->mLoader->mLoaded.count(L"Lib"));
+  EXPECT_NE(mAdaptor->mAsked.end(), std::find(mAdaptor->mAsked.begin(), mAdaptor->mAsked.end(), L"bin/Lib.srb"));
+  EXPECT_EQ(mAdaptor->mAsked.size(), static_cast<size_t>(mAdaptor->mDestroyed));
 }
 
 // Test that a call of a method that no model declares gets one stub on the top of the chain.
