@@ -259,7 +259,8 @@ public:
     mHandle = vrd::init(nullptr, 0, level, &mStatus);
   }
   ~ScopedRuntime() {
-    mHandle->destroy();
+    if (mHandle != nullptr)
+      mHandle->destroy();
     vrd::setExtensionManagerMakerForTesting(nullptr);
   }
   ScopedRuntime(const ScopedRuntime&) = delete;
