@@ -6,6 +6,11 @@ find_package(Boost 1.74 REQUIRED CONFIG COMPONENTS
   log log_setup locale date_time thread filesystem system regex iostreams container)
 find_package(PkgConfig REQUIRED)
 
+# The adaptors plug-in: 7z archives, ZIP archives, package manifests.
+find_package(LibArchive 3.6 REQUIRED)                          # LibArchive::LibArchive
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)    # PkgConfig::MINIZIP, <minizip/unzip.h>
+find_package(tinyxml2 REQUIRED CONFIG)                         # tinyxml2::tinyxml2
+
 if(VRD_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

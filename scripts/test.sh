@@ -53,7 +53,7 @@ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Release -DVRD_SANITIZE=addre
 run_ctest build-asan -LE no-asan
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
-bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Release -DVRD_SANITIZE=thread
+BUILD_TARGET=vrd_concurrency_tests bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Release -DVRD_SANITIZE=thread
 run_ctest build-tsan -L concurrency --no-tests=ignore
 
 echo "test.sh: all suites passed in $((SECONDS - start)) s"

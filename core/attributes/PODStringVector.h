@@ -15,6 +15,9 @@ namespace vrd {
 /// when the object is made, so the pointers stay valid while it lives.
 template <typename Char> class PODStringVector {
 public:
+  /// No strings and no room for any (see assignSingle).
+  PODStringVector() = default;
+
   /// Room for \p capacity strings; it never grows.
   explicit PODStringVector(std::size_t capacity) {
     // Reserved up front: an append never moves the strings, whose texts the
@@ -32,8 +35,29 @@ public:
     mPointers.push_back(mStrings.back().c_str());
   }
 
-  PODStringVector(const PODStringVector&) = delete;
-  PODStringVector& operator=(const PODStringVector&) = delete;
+  /// Copies the strings with the same capacity; the copy's pointers refer to
+  /// its own strings.
+  PODStringVector(const PODStringVector& other) : PODStringVector(other.mStrings.capacity()) {
+    for (const auto& s : other.mStrings)
+      append(s);
+  }
+  PODStringVector& operator=(const PODStringVector& other) {
+    if (this != &other) {
+      PODStringVector copy(other);
+      mStrings.swap(copy.mStrings);
+      mPointers.swap(copy.mPointers);
+    }
+    return *this;
+  }
+
+  /// Replaces the content with exactly one string, a copy of \p text (not
+  /// null).
+  void assignSingle(const Char* text) {
+    PODStringVector single(1);
+    single.append(text);
+    mStrings.swap(single.mStrings);
+    mPointers.swap(single.mPointers);
+  }
 
   const std::vector<std::basic_string<Char>>& strings() const { return mStrings; }
   /// The texts, or null when there are none.

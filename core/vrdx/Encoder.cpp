@@ -1,7 +1,8 @@
 //===- core/vrdx/Encoder.cpp - vrdx::Encoder ------------------------------===//
 #include "vrdx/Encoder.h"
 
-#include "core/vrdx/NotImplemented.h"
+#include "vrd/LogLevel.h"
+#include "vrdx/LogFwd.h"
 
 namespace vrdx {
 
@@ -11,7 +12,7 @@ Encoder::Encoder(const std::wstring& id, const vrd::AttributeMap* options, vrd::
 Encoder::~Encoder() = default;
 
 void Encoder::init(GenerateContext& /*context*/) {
-  throwNotImplemented("vrdx::Encoder::init");
+  vrdx::LogFwd<1, vrd::LOG_WARNING, LogFormatter>("detected call to generic vrdx::Encoder::init()!");
 }
 
 bool Encoder::validate(GenerateContext& /*context*/, size_t /*initialShapeIndex*/) const {
@@ -19,15 +20,16 @@ bool Encoder::validate(GenerateContext& /*context*/, size_t /*initialShapeIndex*
 }
 
 void Encoder::encode(const std::vector<std::shared_ptr<Content>>& /*contents*/) {
-  throwNotImplemented("vrdx::Encoder::encode of contents");
+  // The blanks differ from the other defaults on purpose: hosts match these texts.
+  vrdx::LogFwd<1, vrd::LOG_WARNING, LogFormatter>("detected call to generic  vrdx::Encoder::encode()!");
 }
 
 void Encoder::encode(GenerateContext& /*context*/, size_t /*initialShapeIndex*/) {
-  throwNotImplemented("vrdx::Encoder::encode");
+  vrdx::LogFwd<1, vrd::LOG_WARNING, LogFormatter>("detected call to generic vrdx:: Encoder::encode()!");
 }
 
 void Encoder::finish(GenerateContext& /*context*/) {
-  throwNotImplemented("vrdx::Encoder::finish");
+  vrdx::LogFwd<1, vrd::LOG_WARNING, LogFormatter>("detected call to generic  vrdx::Encoder::finish()!");
 }
 
 } // namespace vrdx

@@ -8,49 +8,47 @@
 #include "vrdx/FileExtensions.h"
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
+
+namespace vrd {
+class DecoderInfo;
+}
 
 namespace vrdx {
 
-class URI;
-
-/// Base of the factories of decoders. The constructor records the decoder's
-/// description; a decoder factory is chosen for a URI by the URI's file
-/// extension (canHandleURI).
+/// Base of the factories of decoders. The factory builds and owns its
+/// decoder's description; a decoder is chosen for a URI by the URI's file
+/// extension.
 class VRD_API DecoderFactory : public ExtensionFactory {
 public:
-  /// Whether the files of a decoder can embed further resources (textures
-  /// inside a model file).
+  /// Whether files of a decoder can embed further resources (textures inside
+  /// a model file). Only the value 1 says yes.
   enum EmbeddedResources : int32_t { ER_NONE = 0, ER_EMBEDDED = 1 };
 
-  /// Records the description of the decoder: \p contentType, \p id, \p name,
-  /// \p description, the extension text of \p extensions (each extension
-  /// followed by ";"; write the extensions in lower case), \p icon (base64
-  /// image text, copied; may be null) and \p embedded (only ER_EMBEDDED counts
-  /// as true). Throws std::invalid_argument "known extensions must start with
-  /// the extension separator '.'" when the extension text does not begin with
-  /// "." (an empty list included).
+  /// Builds the description: \p extensions joined (each followed by ";"),
+  /// merit 1000.0, a copy of \p icon (base64 image text; null for none).
+  /// Throws std::invalid_argument "known extensions must start with the
+  /// extension separator '.'" when the joined extensions do not begin with
+  /// "." (also for none).
   DecoderFactory(vrd::ContentType contentType, const std::wstring& id, const std::wstring& name,
                  const std::wstring& description, const FileExtensions& extensions, const char* icon,
-                 EmbeddedResources embedded);
+                 EmbeddedResources embeddedResources);
+  /// Destroys the description.
   ~DecoderFactory() override;
+  DecoderFactory(const DecoderFactory&) = delete;
+  DecoderFactory& operator=(const DecoderFactory&) = delete;
 
   Extension::ExtensionType getExtensionType() const override { return Extension::ET_DECODER; }
-  /// True when the URI's extension, lower-cased (A to Z only) and followed by
-  /// ";", occurs anywhere in the extension text. A URI without extension asks
-  /// for ";" alone and is accepted by every decoder factory.
+  /// Whether the URI's file extension, with A-Z lower-cased and ";" appended,
+  /// occurs in the joined extension text (which is not lower-cased). A URI
+  /// without extension is taken by every decoder; a null URI by none.
   bool canHandleURI(std::shared_ptr<URI> uri) const override;
 
+  /// A new copy of the description, released by the caller with destroy().
+  vrd::DecoderInfo* createDecoderInfo() const;
+
 private:
-  vrd::ContentType mContentType;
-  std::wstring mID;
-  std::wstring mName;
-  std::wstring mDescription;
-  std::wstring mExtensions;
-  std::optional<std::string> mIcon;
-  bool mEmbeddedResources;
+  vrd::DecoderInfo* mInfo;
 };
 
 } // namespace vrdx

@@ -6,6 +6,7 @@
 #include "vrd/Export.h"
 
 #include <cstdint>
+#include <string>
 
 namespace vrdx {
 
@@ -26,6 +27,19 @@ public:
   virtual ~Extension();
   virtual ExtensionType getExtensionType() const = 0;
   virtual vrd::ContentType getContentType() const = 0;
+
+  /// The kind named \p name ("decoder"; case-sensitive); ET_COUNT when no
+  /// kind has that name.
+  static ExtensionType toExtensionType(const std::wstring& name);
+  /// The content type named \p name ("table"; case-sensitive); CT_COUNT when
+  /// no type has that name.
+  static vrd::ContentType toContentType(const std::wstring& name);
+  /// The name of \p type; throws std::invalid_argument "extension type is out
+  /// of range" outside ET_UNDEFINED to ET_DECODER.
+  static const std::wstring& toString(const ExtensionType& type);
+  /// The name of \p type; throws std::invalid_argument "content type is out of
+  /// range" outside CT_UNDEFINED to CT_TABLE.
+  static const std::wstring& toString(const vrd::ContentType& type);
 
 protected:
   Extension() = default;

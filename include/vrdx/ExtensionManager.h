@@ -60,7 +60,8 @@ public:
   /// plug-ins found at the \p count paths.
   virtual void init(const wchar_t* const* pluginPaths, size_t count) = 0;
 
-  /// The current manager. Only valid while the runtime is initialised.
+  /// The current manager. Only valid while the runtime is initialised;
+  /// without a manager throws StatusException 34 ("not initialized").
   static ExtensionManager& instance();
   /// Replaces the current manager; null clears it.
   static void setInstance(ExtensionManager* manager);

@@ -1,4 +1,4 @@
-//===- vrdx/FileExtensions.h - A list of file extensions ------------------===//
+//===- vrdx/FileExtensions.h - File extensions of an encoder or decoder ---===//
 #ifndef VRDX_FILEEXTENSIONS_H
 #define VRDX_FILEEXTENSIONS_H
 
@@ -10,14 +10,13 @@
 
 namespace vrdx {
 
-/// The file extensions of an encoder or decoder, each with its leading "."
-/// (".obj"), in the order given. Not thread-safe for concurrent writes.
+/// A list of file extensions (".obj"), compared case-sensitively.
 class VRD_API FileExtensions {
 public:
-  /// An empty list.
-  FileExtensions();
+  /// No extensions.
+  FileExtensions() = default;
   /// The one extension \p extension. Throws std::invalid_argument "file
-  /// extension must begin with a '.'" when it does not begin with ".".
+  /// extension must begin with a '.'" when it does not.
   explicit FileExtensions(const std::wstring& extension);
   /// The extensions as given, unchecked.
   explicit FileExtensions(const std::vector<std::wstring>& extensions);
@@ -25,18 +24,20 @@ public:
   FileExtensions& operator=(const FileExtensions& other);
   ~FileExtensions();
 
-  /// The extensions concatenated, each followed by ";" (".csv;.srlmat;"); the
-  /// empty text for an empty list.
-  const std::wstring& toString() const;
-  /// Whether one extension equals \p extension exactly (case-sensitive).
+  /// The extensions joined, each followed by ";" (".obj;.mtl;", "" for none).
+  const std::wstring& toString() const { return mJoined; }
+  /// Whether one extension equals \p extension exactly.
   bool contains(const std::wstring& extension) const;
   /// The extension at \p index. Throws std::range_error "extension list index
-  /// is out of range" when \p index is not below the count.
-  const std::wstring& item(std::size_t index) const;
-  const std::vector<std::wstring>& items() const;
+  /// is out of range" for an index not below the count.
+  const std::wstring& item(size_t index) const;
+  const std::vector<std::wstring>& items() const { return mExtensions; }
 
 private:
-  std::vector<std::wstring> mItems;
+  void join();
+
+  std::vector<std::wstring> mExtensions;
+  // Kept up to date by every change, so that reading it is thread-safe.
   std::wstring mJoined;
 };
 

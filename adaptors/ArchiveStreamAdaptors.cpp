@@ -1,0 +1,49 @@
+//===- adaptors/ArchiveStreamAdaptors.cpp - Streams on archive items ------===//
+#include "adaptors/ArchiveStreamAdaptors.h"
+
+#include "adaptors/SevenZipArchive.h"
+#include "adaptors/URITests.h"
+#include "adaptors/ZipArchive.h"
+
+#include "util/StringConversion.h"
+#include "vrdx/URI.h"
+
+#include <sstream>
+#include <stdexcept>
+
+bool isSevenZipItemURI(const std::shared_ptr<vrdx::URI>& uri) {
+  if (!uri->isComposite())
+    return false;
+  const std::wstring& scheme = uri->getScheme();
+  if (scheme != vrdx::URI::SCHEME_QBX && scheme != getSevenZipScheme())
+    return false;
+  const std::shared_ptr<vrdx::URI> nested = uri->getNestedURI();
+  return nested && isSevenZipFileURI(*nested);
+}
+
+bool isZipItemURI(const std::shared_ptr<vrdx::URI>& uri) {
+  if (!uri->isComposite() || uri->getScheme() != vrdx::URI::SCHEME_ZIP)
+    return false;
+  const std::shared_ptr<vrdx::URI> nested = uri->getNestedURI();
+  return nested && isZipFileURI(*nested);
+}
+
+// Reads the item that the URI's path names with \p read and answers a stream
+// over its bytes.
+template <typename Reader> static std::istream* openItem(const std::shared_ptr<vrdx::URI>& uri, Reader read) {
+  const std::wstring archivePath = nativePathOf(*uri->getNestedURI());
+  const std::wstring itemPath = uri->getPath();
+  const std::string bytes = read(archivePath, itemPath.substr(1));
+  if (bytes.empty())
+    throw std::invalid_argument(
+        narrowPathOf(L"Could not read item '" + itemPath + L"' in archive '" + archivePath + L"'."));
+  return new std::istringstream(bytes, std::ios::in | std::ios::binary);
+}
+
+std::istream* SevenZipStreamAdaptor::createStream(const std::shared_ptr<vrdx::URI>& uri) const {
+  return openItem(uri, readSevenZipFileEntry);
+}
+
+std::istream* ZipFileStreamAdaptor::createStream(const std::shared_ptr<vrdx::URI>& uri) const {
+  return openItem(uri, readZipFileEntry);
+}

@@ -1,0 +1,234 @@
+//===- adaptors/ResolveMapProviders.cpp - Resolve maps of packages --------===//
+#include "adaptors/ResolveMapProviders.h"
+
+#include "adaptors/SevenZipArchive.h"
+#include "adaptors/URITests.h"
+#include "adaptors/ZipArchive.h"
+
+#include "util/StringConversion.h"
+#include "vrd/LogLevel.h"
+#include "vrd/ResolveMap.h"
+#include "vrd/ResolveMapBuilder.h"
+#include "vrdx/LogFwd.h"
+#include "vrdx/URI.h"
+#include "vrdx/URIUtils.h"
+
+#include <tinyxml2.h>
+
+#include <array>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+using ErrorLog = vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>;
+
+static const std::wstring MANIFEST_NAME = L".resolvemap.xml";
+static const std::wstring WORKSPACE_PREFIX = L".ws/";
+static const std::wstring SCHEME_GLTF = L"gltf";
+
+namespace {
+
+// A resolve-map builder released with destroy() on every path.
+class BuilderHolder {
+public:
+  BuilderHolder() : mBuilder(vrd::ResolveMapBuilder::create()) {}
+  ~BuilderHolder() {
+    if (mBuilder != nullptr)
+      mBuilder->destroy();
+  }
+  BuilderHolder(const BuilderHolder&) = delete;
+  BuilderHolder& operator=(const BuilderHolder&) = delete;
+  vrd::ResolveMapBuilder* operator->() const { return mBuilder; }
+
+private:
+  vrd::ResolveMapBuilder* mBuilder;
+};
+
+using KeyedURIs = std::vector<std::pair<std::wstring, std::wstring>>;
+
+} // namespace
+
+std::wstring keyOfItemPath(const std::wstring& path) {
+  if (path.compare(0, WORKSPACE_PREFIX.size(), WORKSPACE_PREFIX) == 0)
+    return path.substr(WORKSPACE_PREFIX.size() - 1);
+  return path;
+}
+
+std::string mimeTypeToExtension(const std::wstring& mimeType) {
+  static const std::array<std::pair<const char*, const char*>, 4> extensions = {
+      {{"image/png", ".png"}, {"image/jpeg", ".jpg"}, {"image/tiff", ".tif"}, {"image/vnd-ms.dds", ".dds"}}};
+  const std::string type = util::toOSNarrowFromUTF16(mimeType);
+  for (const auto& [name, extension] : extensions)
+    if (type == name)
+      return extension;
+  return ".unknown";
+}
+
+std::shared_ptr<vrdx::URI> createGltfResourceURI(const std::shared_ptr<vrdx::URI>& uri) {
+  if (!uri->hasFragment())
+    return uri;
+  const std::wstring extension = toLowerCopy(uri->getExtension());
+  if (extension != L".glb" && extension != L".bin")
+    return uri;
+  const std::wstring offset = uri->getFragmentValue(L"off");
+  const std::wstring length = uri->getFragmentValue(L"len");
+  const std::wstring mimeType = uri->getFragmentValue(L"mimetype");
+  if (offset.empty() || length.empty() || mimeType.empty())
+    return uri;
+  const std::shared_ptr<vrdx::URI> buffer = vrdx::URIUtils::createCompositeURI(
+      uri->getNestedURI(), uri->getScheme(), vrdx::URIUtils::percentEncode(uri->getPath()), L"", L"");
+  const std::wstring imagePath = L"/" + offset + L"/" + length + L"/" + uri->getBaseName() +
+                                 util::toUTF16FromOSNarrow(mimeTypeToExtension(mimeType));
+  return vrdx::URIUtils::createCompositeURI(buffer, SCHEME_GLTF, vrdx::URIUtils::percentEncode(imagePath), L"", L"");
+}
+
+std::wstring packageSchemeOf(const vrdx::URI& packageURI) {
+  if (hasExtension(packageURI, L".qbx"))
+    return vrdx::URI::SCHEME_QBX;
+  if (hasExtension(packageURI, L".7z"))
+    return getSevenZipScheme();
+  return {};
+}
+
+// The map of \p entries in order; expanding entries also bring the maps of
+// the files they name.
+static const vrd::ResolveMap* createMapOf(const KeyedURIs& entries, bool plainEntries) {
+  const BuilderHolder builder;
+  for (const auto& [key, uri] : entries)
+    static_cast<void>(builder->addEntry(key.c_str(), uri.c_str(), plainEntries));
+  return builder->createResolveMap();
+}
+
+// The items of an archive listing as (key, composite URI) pairs.
+static KeyedURIs keyedItemsOf(const std::vector<std::string>& paths, const std::shared_ptr<vrdx::URI>& archiveURI,
+                              const std::wstring& scheme) {
+  KeyedURIs entries;
+  for (const std::string& path : paths) {
+    if (path.empty() || path.back() == '/')
+      continue;
+    const std::wstring name = util::toUTF16FromOSNarrow(path);
+    const std::shared_ptr<vrdx::URI> uri =
+        vrdx::URIUtils::createCompositeURI(archiveURI, scheme, L"/" + vrdx::URIUtils::percentEncode(name), L"", L"");
+    entries.emplace_back(keyOfItemPath(name), uri->wstring());
+  }
+  return entries;
+}
+
+// The root element "resolvemap" of the manifest text, or null when the text
+// does not parse or has no such root.
+static const tinyxml2::XMLElement* manifestRootOf(tinyxml2::XMLDocument& document, const char* text, size_t size) {
+  if (document.Parse(text, size) != tinyxml2::XML_SUCCESS)
+    return nullptr;
+  return document.FirstChildElement("resolvemap");
+}
+
+// Calls \p add with the key and the percent-encoded value of every complete
+// entry of the manifest, in document order; entries without a key or a
+// value are logged and skipped.
+template <typename Add>
+static void forEachManifestEntry(const tinyxml2::XMLElement& root, const std::wstring& packageText, Add add) {
+  for (const tinyxml2::XMLElement* entry = root.FirstChildElement("entry"); entry != nullptr;
+       entry = entry->NextSiblingElement("entry")) {
+    const char* key = entry->Attribute("key");
+    const char* value = entry->Attribute("value");
+    if (key == nullptr || value == nullptr) {
+      ErrorLog("'%1%' in '%2%': skipping an entry without key or value at line %3%.") % MANIFEST_NAME % packageText %
+          entry->GetLineNum();
+      continue;
+    }
+    add(util::toUTF16FromOSNarrow(key), util::toUTF16FromOSNarrow(vrdx::URIUtils::percentEncode(std::string(value))));
+  }
+}
+
+// Whether the first 16 bytes of the file announce a known archive type.
+static bool hasArchiveHeader(const std::string& path) {
+  std::ifstream file(path, std::ios::in | std::ios::binary);
+  if (!file)
+    return false;
+  unsigned char header[16];
+  file.read(reinterpret_cast<char*>(header), sizeof(header));
+  if (file.gcount() != static_cast<std::streamsize>(sizeof(header)))
+    return false;
+  return !identifyArchiveHeader(header, sizeof(header)).empty();
+}
+
+const vrd::ResolveMap* SevenZipResolveMapProvider::createResolveMap(const std::shared_ptr<vrdx::URI>& uri) const {
+  const std::wstring path = nativePathOf(*uri);
+  if (!hasArchiveHeader(narrowPathOf(path))) {
+    ErrorLog("QBX/7zip file has invalid header: %1%") % path;
+    return nullptr;
+  }
+  const std::string manifest = readSevenZipFileEntry(path, MANIFEST_NAME);
+  if (manifest.empty()) {
+    const vrd::ResolveMap* map = createResolveMapFromScratch(uri);
+    if (map == nullptr)
+      ErrorLog("Could not create resolve map from scratch from '%1%'") % uri->string();
+    return map;
+  }
+  tinyxml2::XMLDocument document;
+  const tinyxml2::XMLElement* root = manifestRootOf(document, manifest.data(), manifest.size());
+  if (root == nullptr) {
+    ErrorLog("SevenZipResolveMapProvider::createResolveMap() : found '%1%' in '%2%' but failed to parse xml data.") %
+        MANIFEST_NAME % uri->wstring();
+    return nullptr;
+  }
+  KeyedURIs entries;
+  forEachManifestEntry(*root, uri->wstring(), [&](const std::wstring& key, const std::wstring& value) {
+    const std::shared_ptr<vrdx::URI> entryURI = createQbxURI(value, uri);
+    if (entryURI)
+      entries.emplace_back(key, createGltfResourceURI(entryURI)->wstring());
+  });
+  return createMapOf(entries, true);
+}
+
+const vrd::ResolveMap*
+SevenZipResolveMapProvider::createResolveMapFromScratch(const std::shared_ptr<vrdx::URI>& packageURI) {
+  const std::vector<std::string> paths = listSevenZipFileItems(nativePathOf(*packageURI));
+  return createMapOf(keyedItemsOf(paths, packageURI, packageSchemeOf(*packageURI)), false);
+}
+
+std::shared_ptr<vrdx::URI> SevenZipResolveMapProvider::createQbxURI(const std::wstring& value,
+                                                                    const std::shared_ptr<vrdx::URI>& packageURI) {
+  const size_t colon = value.find(vrdx::URI::DELIM_SCHEME);
+  if (colon == std::wstring::npos)
+    return vrdx::URIUtils::createCompositeURI(packageURI, vrdx::URI::SCHEME_QBX, L"/" + value, L"", L"");
+  const size_t bang = value.find(vrdx::URI::DELIM_ENTRY);
+  if (bang == std::wstring::npos) {
+    ErrorLog("SevenZipResolveMapProvider::createQbxURI() : Cannot parse path '%1%' in '%2%'.") % value %
+        packageURI->wstring();
+    return {};
+  }
+  const std::wstring scheme = value.substr(0, colon);
+  const std::wstring inner = bang > colon ? value.substr(colon + 1, bang - colon - 1) : value.substr(colon + 1);
+  const std::wstring entryPath = value.substr(bang + 1);
+  return vrdx::URIUtils::createCompositeURI(createQbxURI(inner, packageURI), scheme, entryPath, L"", L"");
+}
+
+const vrd::ResolveMap* ZipFileResolveMapProvider::createResolveMap(const std::shared_ptr<vrdx::URI>& uri) const {
+  const std::string manifest = readZipFileEntry(nativePathOf(*uri), MANIFEST_NAME);
+  if (manifest.empty())
+    return createResolveMapFromScratch(uri);
+  tinyxml2::XMLDocument document;
+  // The manifest text ends at its first zero byte.
+  const tinyxml2::XMLElement* root =
+      manifestRootOf(document, manifest.c_str(), std::char_traits<char>::length(manifest.c_str()));
+  if (root == nullptr) {
+    ErrorLog("while trying to get resolve map from zip archive: found '%s' in '%s', but failed to parse xml data.") %
+        MANIFEST_NAME % uri->wstring();
+    return nullptr;
+  }
+  KeyedURIs entries;
+  forEachManifestEntry(*root, uri->wstring(), [&](const std::wstring& key, const std::wstring& value) {
+    entries.emplace_back(
+        key, vrdx::URIUtils::createCompositeURI(uri, vrdx::URI::SCHEME_ZIP, L"/" + value, L"", L"")->wstring());
+  });
+  return createMapOf(entries, true);
+}
+
+const vrd::ResolveMap*
+ZipFileResolveMapProvider::createResolveMapFromScratch(const std::shared_ptr<vrdx::URI>& zipURI) {
+  const std::optional<std::vector<std::string>> names = listZipEntries(narrowPathOf(nativePathOf(*zipURI)));
+  if (!names)
+    return nullptr;
+  return createMapOf(keyedItemsOf(*names, zipURI, vrdx::URI::SCHEME_ZIP), false);
+}

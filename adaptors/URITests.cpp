@@ -1,0 +1,45 @@
+//===- adaptors/URITests.cpp - URI tests shared by the adaptors -----------===//
+#include "adaptors/URITests.h"
+
+#include "util/StringConversion.h"
+#include "vrdx/URI.h"
+
+const std::wstring& getSevenZipScheme() {
+  static const std::wstring scheme = L"sevenzip";
+  return scheme;
+}
+
+std::wstring toLowerCopy(const std::wstring& text) {
+  std::wstring lower = text;
+  for (wchar_t& c : lower)
+    if (c >= L'A' && c <= L'Z')
+      c = static_cast<wchar_t>(c - L'A' + L'a');
+  return lower;
+}
+
+bool hasExtension(const vrdx::URI& uri, const std::wstring& extension) {
+  return toLowerCopy(uri.getExtension()) == toLowerCopy(extension);
+}
+
+static bool isFileOrUNC(const vrdx::URI& uri) {
+  const std::wstring& scheme = uri.getScheme();
+  return scheme == vrdx::URI::SCHEME_FILE || scheme == vrdx::URI::SCHEME_UNC;
+}
+
+bool isSevenZipFileURI(const vrdx::URI& uri) {
+  return isFileOrUNC(uri) && (hasExtension(uri, L".qbx") || hasExtension(uri, L".7z"));
+}
+
+bool isZipFileURI(const vrdx::URI& uri) {
+  return isFileOrUNC(uri) && hasExtension(uri, L".zip");
+}
+
+std::wstring nativePathOf(const vrdx::URI& uri) {
+  if (uri.getScheme() == vrdx::URI::SCHEME_UNC || uri.isFilePath())
+    return uri.getNativeString();
+  return uri.getPath();
+}
+
+std::string narrowPathOf(const std::wstring& path) {
+  return util::toOSNarrowFromUTF16(path);
+}

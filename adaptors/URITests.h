@@ -1,0 +1,34 @@
+//===- adaptors/URITests.h - URI tests shared by the adaptors -------------===//
+#ifndef VRD_ADAPTORS_URITESTS_H
+#define VRD_ADAPTORS_URITESTS_H
+
+#include <memory>
+#include <string>
+
+namespace vrdx {
+class URI;
+}
+
+/// "sevenzip", the outer scheme of composite URIs into ".7z" archives.
+const std::wstring& getSevenZipScheme();
+
+/// A copy with A to Z mapped to a to z; every other code unit stays.
+std::wstring toLowerCopy(const std::wstring& text);
+
+/// Whether the URI's extension equals \p extension (with its "."), letter
+/// case ignored on both sides.
+bool hasExtension(const vrdx::URI& uri, const std::wstring& extension);
+
+/// A "file" or "unc" URI of a ".qbx" or ".7z" file.
+bool isSevenZipFileURI(const vrdx::URI& uri);
+
+/// A "file" or "unc" URI of a ".zip" file.
+bool isZipFileURI(const vrdx::URI& uri);
+
+/// The file-system path of "file" and "unc" URIs, the URI's path otherwise.
+std::wstring nativePathOf(const vrdx::URI& uri);
+
+/// \p path converted to UTF-8, the platform's narrow encoding.
+std::string narrowPathOf(const std::wstring& path);
+
+#endif // VRD_ADAPTORS_URITESTS_H

@@ -1,0 +1,168 @@
+//===- tests/adaptors/ZipFileTest.cpp - ZIP entries and ZIP maps ----------===//
+#include "adaptors/ArchiveStreamAdaptors.h"
+#include "adaptors/ResolveMapProviders.h"
+
+#include "adaptors/ArchiveFixtures.h"
+
+#include "core/logging/RecordingLogHandler.h"
+#include "vrd/ResolveMap.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace vrdtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Entries = std::map<std::wstring, std::wstring>;
+
+class ZipFileTest : public ::testing::Test {
+protected:
+  ZipFileTest() : mScoped(mLog, vrd::LOG_ERROR) {}
+
+  // The text of the invalid_argument that createStream throws for \p entry.
+  static std::string failureOf(const fs::path& zip, const std::string& entry) {
+    ZipFileStreamAdaptor adaptor;
+    try {
+      adaptor.destroyStream(adaptor.createStream(itemURI(L"zip", zip, entry)));
+    } catch (const std::invalid_argument& e) {
+      return e.what();
+    }
+    return "no exception";
+  }
+
+  TempFolder mFolder;
+  RecordingLogHandler mLog;
+  ScopedLogHandler mScoped;
+};
+
+// Overwrites the 32-bit little-endian uncompressed size of \p entry in its
+// local header and central directory record.
+void setDeclaredSize(std::string& zip, const std::string& entry, uint32_t size) {
+  const char le[4] = {static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16),
+                      static_cast<char>(size >> 24)};
+  for (size_t at = zip.find("PK\x03\x04"); at != std::string::npos; at = zip.find("PK\x03\x04", at + 4))
+    if (zip.compare(at + 30, entry.size(), entry) == 0)
+      zip.replace(at + 22, 4, le, 4);
+  for (size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4))
+    if (zip.compare(at + 46, entry.size(), entry) == 0)
+      zip.replace(at + 24, 4, le, 4);
+}
+
+} // namespace
+
+// Test that every entry reads back with the bytes unzip extracts.
+TEST_F(ZipFileTest, EntryBytesEqualOracle) {
+  auto items = packageItems();
+  items.insert(items.begin(), {"emptydir/", ""});
+  const fs::path zip = mFolder.path() / "pkg.ZIP";
+  makeZip(zip, items);
+  ZipFileStreamAdaptor adaptor;
+  const std::set<std::string> files = oracleZipFiles(zip);
+  EXPECT_EQ(7u, files.size());
+  for (const std::string& entry : files) {
+    if (entry == "assets/empty.obj")
+      continue;
+    std::istream* stream = adaptor.createStream(itemURI(L"zip", zip, entry));
+    EXPECT_EQ(oracleZipBytes(zip, entry), readStream(*stream)) << entry;
+    adaptor.destroyStream(stream);
+  }
+  EXPECT_EQ("Could not read item '/assets/empty.obj' in archive '" + zip.string() + "'.",
+            failureOf(zip, "assets/empty.obj"));
+  EXPECT_EQ("Could not read item '/assets/none.obj' in archive '" + zip.string() + "'.",
+            failureOf(zip, "assets/none.obj"));
+  EXPECT_TRUE(mLog.texts().empty());
+}
+
+// Test the listing without manifest: directories skipped, ".ws/" keys, "zip" URIs, keys equal unzip's list.
+TEST_F(ZipFileTest, ListingWithoutManifest) {
+  const fs::path zip = mFolder.path() / "a.zip";
+  makeZip(zip, {{"img/", ""}, {"img/a.png", "png"}, {".ws/Lib/b.obj", "obj"}, {"my tex.png", "t"}});
+  const std::wstring Z = fileURI(zip)->wstring();
+  const vrd::ResolveMap* map = ZipFileResolveMapProvider().createResolveMap(fileURI(zip));
+  ASSERT_NE(nullptr, map);
+  EXPECT_EQ((Entries{{L"img/a.png", L"zip:" + Z + L"!/img/a.png"},
+                     {L"/Lib/b.obj", L"zip:" + Z + L"!/.ws/Lib/b.obj"},
+                     {L"my tex.png", L"zip:" + Z + L"!/my%20tex.png"}}),
+            entriesOf(map));
+  EXPECT_EQ((std::set<std::string>{"img/a.png", ".ws/Lib/b.obj", "my tex.png"}), oracleZipFiles(zip));
+}
+
+// Test that manifest entries use the scheme "zip", are percent-encoded and open through the ZIP adaptor.
+TEST_F(ZipFileTest, ManifestEntriesOpen) {
+  const fs::path zip = mFolder.path() / "m.zip";
+  makeZip(zip, {{".resolvemap.xml", "<resolvemap><entry key='wall' value='tex/my wall.png'/>"
+                                    "<entry key='wall' value='tex/my wall.png'/><entry key='x'/></resolvemap>" +
+                                        std::string(1, '\0') + "junk"},
+                {"tex/my wall.png", "wall bytes"}});
+  const vrd::ResolveMap* map = ZipFileResolveMapProvider().createResolveMap(fileURI(zip));
+  ASSERT_NE(nullptr, map);
+  const Entries entries = entriesOf(map);
+  ASSERT_EQ(1u, entries.size());
+  EXPECT_EQ(L"zip:" + fileURI(zip)->wstring() + L"!/tex/my%20wall.png", entries.at(L"wall"));
+  ZipFileStreamAdaptor adaptor;
+  std::istream* stream = adaptor.createStream(vrdx::URI::create(entries.at(L"wall")));
+  EXPECT_EQ(oracleZipBytes(zip, "tex/my wall.png"), readStream(*stream));
+  adaptor.destroyStream(stream);
+}
+
+// Test manifest failures, an empty manifest root, and an archive that cannot be opened.
+TEST_F(ZipFileTest, ManifestAndOpenFailures) {
+  const fs::path broken = mFolder.path() / "broken.zip";
+  makeZip(broken, {{".resolvemap.xml", "<ResolveMap/>"}, {"a.png", "a"}});
+  EXPECT_EQ(nullptr, ZipFileResolveMapProvider().createResolveMap(fileURI(broken)));
+  EXPECT_EQ(
+      std::vector<std::wstring>{L"while trying to get resolve map from zip archive: found '.resolvemap.xml' in '" +
+                                fileURI(broken)->wstring() + L"', but failed to parse xml data."},
+      mLog.texts());
+
+  const fs::path none = mFolder.path() / "none.zip";
+  makeZip(none, {{".resolvemap.xml", "<resolvemap/>"}, {"a.png", "a"}});
+  const vrd::ResolveMap* empty = ZipFileResolveMapProvider().createResolveMap(fileURI(none));
+  ASSERT_NE(nullptr, empty);
+  EXPECT_TRUE(entriesOf(empty).empty());
+
+  mLog.clear();
+  const fs::path notZip = mFolder.path() / "text.zip";
+  writeFile(notZip, "not a zip archive");
+  EXPECT_EQ(nullptr, ZipFileResolveMapProvider().createResolveMap(fileURI(notZip)));
+  EXPECT_EQ((std::vector<std::wstring>{L"readZipFileEntry: Could not open zip file '" + wide(notZip.string()) + L"'",
+                                       L"Could not open zip file '" + wide(notZip.string()) + L"'"}),
+            mLog.texts());
+}
+
+// Test that a checksum mismatch logs the close failure and never answers the corrupted bytes.
+TEST_F(ZipFileTest, ChecksumMismatchIsNotSuccess) {
+  const fs::path zip = mFolder.path() / "crc.zip";
+  makeZip(zip, {{"e.txt", "stored entry bytes"}}, true);
+  std::string bytes = readFile(zip);
+  const size_t at = bytes.find("stored entry bytes");
+  ASSERT_NE(std::string::npos, at);
+  bytes[at] = 'S';
+  writeFile(zip, bytes);
+  EXPECT_EQ("Could not read item '/e.txt' in archive '" + zip.string() + "'.", failureOf(zip, "e.txt"));
+  EXPECT_EQ(std::vector<std::wstring>{L"Could not close entry 'e.txt' of zip file '" + wide(zip.string()) + L"'."},
+            mLog.texts());
+}
+
+// Test that a declared size of 0x7FFFFFF0 over a few real bytes fails quickly without a large allocation.
+TEST_F(ZipFileTest, HugeDeclaredSize) {
+  for (bool stored : {true, false}) {
+    const fs::path zip = mFolder.path() / (stored ? "huge-stored.zip" : "huge-deflated.zip");
+    makeZip(zip, {{"h.bin", std::string(1000, 'h')}}, stored);
+    std::string bytes = readFile(zip);
+    setDeclaredSize(bytes, "h.bin", 0x7FFFFFF0u);
+    writeFile(zip, bytes);
+    mLog.clear();
+    const long before = peakResidentKiB();
+    EXPECT_EQ("Could not read item '/h.bin' in archive '" + zip.string() + "'.", failureOf(zip, "h.bin"));
+    EXPECT_EQ(std::vector<std::wstring>{L"Could not read entry 'h.bin' of zip file '" + wide(zip.string()) + L"'."},
+              mLog.texts());
+    EXPECT_LT(peakResidentKiB() - before, 64 * 1024);
+  }
+}
