@@ -12,6 +12,7 @@
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
 #include "vrdx/Encoder.h"
+#include "vrdx/ExtensionManager.h"
 #include "vrdx/LogFwd.h"
 
 #include <algorithm>
@@ -92,8 +93,8 @@ Status generate(const InitialShape* const* initialShapes, size_t initialShapeCou
                                       occlusionSets, occlusionSetCounts);
     equipContext(context, options);
     std::vector<std::shared_ptr<vrdx::Encoder>> encoders;
-    return generateInternal(context, *getExtensionManager(), encoderIds, encoderCount, encoderOptions, encoders,
-                            contextName);
+    return generateInternal(context, vrdx::ExtensionManager::instance(), encoderIds, encoderCount, encoderOptions,
+                            encoders, contextName);
   } catch (...) {
     return statusAndMessageFromCurrentException(contextName, nullptr, nullptr);
   }
@@ -171,8 +172,8 @@ Status generateOccluders(const InitialShape* const* initialShapes, size_t initia
     }
 
     std::vector<std::shared_ptr<vrdx::Encoder>> encoders;
-    const Status status = generateInternal(context, *getExtensionManager(), ids.data(), ids.size(), idOptions.data(),
-                                           encoders, contextName);
+    const Status status = generateInternal(context, vrdx::ExtensionManager::instance(), ids.data(), ids.size(),
+                                           idOptions.data(), encoders, contextName);
     if (occlusionHandles != nullptr)
       copyOcclusionHandles(*encoders.front(), occlusionHandles, initialShapeCount);
     return status;

@@ -94,6 +94,7 @@ static void startUp(RuntimeState& state, const wchar_t* const* pluginPaths, size
 
   std::unique_ptr<vrdx::ExtensionManager> manager =
       state.mManagerMaker ? state.mManagerMaker() : makeExtensionManager();
+  vrdx::ExtensionManager::setInstance(manager.get());
   delete std::exchange(state.mManager, manager.release());
 
   if (state.mStartUpHook)
@@ -144,6 +145,7 @@ LibraryHandle::~LibraryHandle() {
   if (--state.mInitCount == 0) {
     delete std::exchange(state.mPool, nullptr);
     delete std::exchange(state.mManager, nullptr);
+    vrdx::ExtensionManager::setInstance(nullptr);
     state.mMonitor.setState(kShutDown);
   }
 }
