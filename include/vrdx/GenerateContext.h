@@ -11,6 +11,7 @@
 namespace vrd {
 class Cache;
 class Callbacks;
+class InitialShape;
 class OcclusionSet;
 } // namespace vrd
 
@@ -24,7 +25,22 @@ class InitialShape;
 /// getInitialShapeCount().
 class VRD_API GenerateContext {
 public:
+  /// The context of a generate call over the \p count host shapes
+  /// \p initialShapes. A shape that is null or not a vrdx::InitialShape is
+  /// seen as null. \p occlusionHandles, when not null, holds one handle per
+  /// shape (else all are 0). When \p occlusionSets is not null, shape j gets
+  /// the next \p occlusionSetCounts[j] sets of it; \p occlusionSetCounts must
+  /// then hold one count per shape and the counts must not exceed the sets.
+  GenerateContext(const vrd::InitialShape* const* initialShapes, const uint64_t* occlusionHandles, size_t count,
+                  vrd::Callbacks* callbacks, vrd::Cache* cache, const vrd::OcclusionSet* const* occlusionSets,
+                  const size_t* occlusionSetCounts);
+  /// The context of an occluder generation that fills \p occluderSet (may be
+  /// null): all handles 0, no occlusion sets per shape.
+  GenerateContext(const vrd::InitialShape* const* initialShapes, size_t count, vrd::Callbacks* callbacks,
+                  vrd::Cache* cache, vrd::OcclusionSet* occluderSet);
   virtual ~GenerateContext();
+  GenerateContext(const GenerateContext&) = delete;
+  GenerateContext& operator=(const GenerateContext&) = delete;
 
   size_t getInitialShapeCount() const { return mInitialShapes.size(); }
   /// The i-th initial shape; null where the host passed none.
@@ -36,6 +52,8 @@ public:
   const vrd::Cache* getCache() const { return mCache; }
   /// The occlusion sets of the i-th initial shape.
   const std::vector<const vrd::OcclusionSet*>& getOcclusionSets(size_t i) const { return mOcclusionSets[i]; }
+  /// The set that an occluder generation fills; null otherwise.
+  vrd::OcclusionSet* getOccluderSet() const { return mOccluderSet; }
 
 protected:
   std::vector<const InitialShape*> mInitialShapes;

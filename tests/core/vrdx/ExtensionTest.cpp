@@ -70,7 +70,10 @@ public:
   PlainEncoder() : GeometryEncoder(L"test.encoder", nullptr, nullptr) {}
 };
 
-class PlainContext : public vrdx::GenerateContext {};
+class PlainContext : public vrdx::GenerateContext {
+public:
+  PlainContext() : GenerateContext(nullptr, 0, nullptr, nullptr, nullptr) {}
+};
 
 // Test that the default encoder bodies log their warnings exactly and do nothing else.
 TEST(Encoder, DefaultBodiesWarn) {

@@ -1,0 +1,12 @@
+//===- core/runtime/ExtensionManagerMaker.cpp - The manager of a start-up -===//
+#include "core/runtime/Runtime.h"
+
+#include "core/extensions/ExtensionManagerImpl.h"
+
+namespace vrd {
+
+std::unique_ptr<vrdx::ExtensionManager> makeExtensionManager() {
+  return std::make_unique<vrdx::ExtensionManagerImpl>();
+}
+
+} // namespace vrd
