@@ -55,7 +55,7 @@ void registerExtensionFactories(vrdx::ExtensionManager* manager) {
   manager->addFactory(ZipFileResolveMapProviderFactory::instance());
 }
 
-void unregisterExtensionFactories() {}
+void unregisterExtensionFactories(vrdx::ExtensionManager* /*manager*/) {}
 
 static int getVersion() {
   return 3;

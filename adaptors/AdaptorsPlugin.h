@@ -82,7 +82,7 @@ extern "C" {
 /// Hands the five factories to \p manager, which owns them from then on.
 VRD_API void registerExtensionFactories(vrdx::ExtensionManager* manager);
 /// Does nothing: the manager deletes the factories.
-VRD_API void unregisterExtensionFactories();
+VRD_API void unregisterExtensionFactories(vrdx::ExtensionManager* manager);
 /// 3.
 VRD_API int getVersionMajor();
 /// 3.

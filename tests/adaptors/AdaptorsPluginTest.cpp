@@ -67,7 +67,7 @@ TEST(AdaptorsPlugin, VersionAndUnregistration) {
   EXPECT_EQ(3, getVersionMinor());
   RecordingManager manager;
   registerExtensionFactories(&manager);
-  unregisterExtensionFactories();
+  unregisterExtensionFactories(&manager);
   ASSERT_EQ(5u, manager.mFactories.size());
   EXPECT_EQ(L"File System Stream Adaptor", manager.mFactories[0]->getName());
 }
