@@ -32,6 +32,8 @@ endfunction()
 # A plug-in: a MODULE library com.ostrell.vrd.<name>.so in the plug-in folder,
 # linked against the core, exporting exactly its four C entry points
 # (cmake/plugin.map), finding its own dependencies beside itself ($ORIGIN).
+# Plug-ins built into the plug-in folder are installed into lib/vrd-plugins;
+# test plug-ins name their own OUTPUT_DIRECTORY and are not installed.
 function(vrd_add_plugin name)
   cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   set(target vrd_plugin_${name})
@@ -54,6 +56,9 @@ function(vrd_add_plugin name)
     "LINKER:--no-undefined"
     "LINKER:--exclude-libs,ALL")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/plugin.map")
+  if(ARG_OUTPUT_DIRECTORY STREQUAL VRD_PLUGIN_OUTPUT_DIRECTORY)
+    install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/vrd-plugins")
+  endif()
 endfunction()
 
 # vrd_add_subdirectories()
