@@ -20,7 +20,7 @@ std::string formatExceptionMessage(const char* context, const char* what) {
   return (boost::format("%s failed, unknown exception caught.", std::locale::classic()) % context).str();
 }
 
-// Steps 1-3: the message out-parameter and the message line.
+// Fills the message out-parameter and logs the message line.
 static void reportMessage(const char* context, const char* what, std::wstring* message) {
   std::string text = formatExceptionMessage(context, what);
   if (message != nullptr)
@@ -30,8 +30,8 @@ static void reportMessage(const char* context, const char* what, std::wstring* m
 }
 
 Status statusAndMessageFromCurrentException(const char* context, Status* stat, std::wstring* message) noexcept {
-  // Reporting (steps 1-4) runs under its own catch-all: when it fails (out of
-  // memory) the status is still stored and answered.
+  // Reporting runs under its own catch-all: when it fails (out of memory) the
+  // status is still stored and answered.
   Status status = STATUS_UNSPECIFIED_ERROR;
   try {
     throw;

@@ -14,6 +14,7 @@
 #include "vrdx/Encoder.h"
 #include "vrdx/ExtensionManager.h"
 #include "vrdx/LogFwd.h"
+#include "vrdx/VRDUtils.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,10 +34,6 @@ constexpr const wchar_t* kOcclusionEncoderId = L"com.ostrell.vrd.core.OcclusionE
 struct GenerateOptions {
   int32_t numberWorkerThreads = 0;
   vrdx::GenerateContextImpl::Options flags;
-};
-
-struct DestroyObject {
-  void operator()(const Object* object) const { object->destroy(); }
 };
 
 } // namespace
@@ -120,11 +117,11 @@ Status generate(const InitialShape* const* initialShapes, size_t initialShapeCou
 }
 
 /// A new options map that holds only the int "errorHandling" = 2.
-static std::unique_ptr<const AttributeMap, DestroyObject> makeOcclusionEncoderOptions() {
-  std::unique_ptr<AttributeMapBuilder, DestroyObject> builder(AttributeMapBuilder::create());
+static std::unique_ptr<const AttributeMap, vrdx::VRDUtils::ObjectDestroyer> makeOcclusionEncoderOptions() {
+  std::unique_ptr<AttributeMapBuilder, vrdx::VRDUtils::ObjectDestroyer> builder(AttributeMapBuilder::create());
   if (!builder || builder->setInt(L"errorHandling", 2) != STATUS_OK)
     throw util::RuntimeErrorST("cannot build the occlusion encoder's options");
-  std::unique_ptr<const AttributeMap, DestroyObject> map(builder->createAttributeMap());
+  std::unique_ptr<const AttributeMap, vrdx::VRDUtils::ObjectDestroyer> map(builder->createAttributeMap());
   if (!map)
     throw util::RuntimeErrorST("cannot build the occlusion encoder's options");
   return map;
