@@ -129,9 +129,7 @@ struct SinkEntry {
 class Registry {
 public:
   std::mutex mMutex;
-  std::map<vrd::LogHandler*, SinkEntry> mConsole;
-  std::map<vrd::LogHandler*, SinkEntry> mFile;
-  std::map<vrd::LogHandler*, SinkEntry> mOther;
+  std::map<vrd::LogHandler*, SinkEntry> mSinks;
   int32_t mLevel = vrd::LOG_NONE;
 
   // Read without the mutex by isLevelWanted: the global threshold (lowest
@@ -145,14 +143,13 @@ public:
   void updateWanted() {
     uint64_t mask = 0;
     bool other = false;
-    for (auto* map : {&mConsole, &mFile, &mOther})
-      for (const auto& entry : *map)
-        for (int32_t l : entry.second.levels) {
-          if (l >= 0 && l < 64)
-            mask |= uint64_t(1) << l;
-          else
-            other = true;
-        }
+    for (const auto& entry : mSinks)
+      for (int32_t l : entry.second.levels) {
+        if (l >= 0 && l < 64)
+          mask |= uint64_t(1) << l;
+        else
+          other = true;
+      }
     mWantedMask.store(mask, std::memory_order_relaxed);
     mWantedOther.store(other, std::memory_order_relaxed);
   }
@@ -291,13 +288,12 @@ template <typename Sink> static std::function<void()> drainOnly(const boost::sha
 void addLogHandler(vrd::LogHandler* handler) {
   Registry& reg = registry();
   std::lock_guard<std::mutex> lock(reg.mMutex);
-  if (reg.mConsole.count(handler) || reg.mFile.count(handler) || reg.mOther.count(handler))
+  if (reg.mSinks.count(handler) != 0)
     return;
 
   SinkEntry entry;
   entry.levels = copyLevels(handler);
   const SeverityLevelChecker filter(entry.levels);
-  std::map<vrd::LogHandler*, SinkEntry>* kind = nullptr;
   if (dynamic_cast<vrd::ConsoleLogHandler*>(handler) != nullptr) {
     auto sink = boost::make_shared<ConsoleSink>();
     sink->set_filter(filter);
@@ -305,7 +301,6 @@ void addLogHandler(vrd::LogHandler* handler) {
                                                           logging::wformatting_ostream& strm) { strm << format(rec); });
     entry.sink = sink;
     entry.drain = drainOnly(sink);
-    kind = &reg.mConsole;
   } else if (auto* fileHandler = dynamic_cast<vrd::FileLogHandler*>(handler)) {
     const wchar_t* path = fileHandler->getPath();
     std::string pattern = util::toOSNarrowFromUTF16(path != nullptr ? path : L"");
@@ -324,7 +319,6 @@ void addLogHandler(vrd::LogHandler* handler) {
         });
     entry.sink = sink;
     entry.drain = drainOnly(sink);
-    kind = &reg.mFile;
   } else {
     bool dateTime = false;
     bool level = false;
@@ -337,14 +331,13 @@ void addLogHandler(vrd::LogHandler* handler) {
         });
     entry.sink = sink;
     entry.drain = [sink] { sink->locked_backend()->detach(); };
-    kind = &reg.mOther;
   }
 
   // The logger first: its creation adds the discarding sink and the
   // attributes before any handler's sink exists.
   (void)theLogger();
   logging::core::get()->add_sink(entry.sink);
-  kind->emplace(handler, std::move(entry));
+  reg.mSinks.emplace(handler, std::move(entry));
   reg.updateWanted();
 }
 
@@ -353,18 +346,12 @@ void removeLogHandler(vrd::LogHandler* handler) {
   std::function<void()> drain;
   {
     std::lock_guard<std::mutex> lock(reg.mMutex);
-    std::map<vrd::LogHandler*, SinkEntry>* kind = nullptr;
-    for (auto* map : {&reg.mConsole, &reg.mFile, &reg.mOther})
-      if (map->count(handler)) {
-        kind = map;
-        break;
-      }
-    if (kind == nullptr)
+    auto it = reg.mSinks.find(handler);
+    if (it == reg.mSinks.end())
       throw std::runtime_error("could not find handler to remove");
-    auto it = kind->find(handler);
     logging::core::get()->remove_sink(it->second.sink);
     drain = std::move(it->second.drain);
-    kind->erase(it);
+    reg.mSinks.erase(it);
     reg.updateWanted();
   }
   // Outside the registry mutex: a handler busy in handleLogEvent may itself

@@ -1,5 +1,6 @@
 //===- tests/core/logging/LogCoreTest.cpp - Levels, sinks and handlers ----===//
 #include "core/logging/RecordingLogHandler.h"
+#include "support/PythonOracle.h"
 
 #include "core/logging/LogCore.h"
 
@@ -252,6 +253,7 @@ TEST(ConsoleLogHandler, WritesUtf8LinesToStderr) {
 // Test the file handler: UTF-8 text a Python reader decodes, in the first
 // line form.
 TEST(FileLogHandler, WritesUtf8ThatPythonDecodes) {
+  VRD_REQUIRE_PYTHON();
   TempDir dir;
   const fs::path file = dir.path() / "log.txt";
   vrd::FileLogHandler* handler =
@@ -261,15 +263,14 @@ TEST(FileLogHandler, WritesUtf8ThatPythonDecodes) {
     EXPECT_EQ(vrd::STATUS_OK, vrd::log(L"Gr\u00FC\u00DFe \u2713", vrd::LOG_WARNING));
   }
   handler->destroy();
-  const std::string script = "import re,sys\n"
-                             "t=open(sys.argv[1],encoding='utf-8').read()\n"
+  // The file's bytes go to Python on standard input, read as the file would be.
+  const std::string script = "import io,re,sys\n"
+                             "t=io.TextIOWrapper(sys.stdin.buffer,encoding='utf-8').read()\n"
                              "ok=re.fullmatch(r'\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\] \\[warning\\] "
                              "Gr\\u00fc\\u00dfe \\u2713\\n',t)\n"
                              "sys.exit(0 if ok else 1)\n";
-  const fs::path scriptFile = dir.path() / "check.py";
-  std::ofstream(scriptFile) << script;
-  const std::string command = std::string(VRD_PYTHON3) + " " + scriptFile.string() + " " + file.string();
-  EXPECT_EQ(0, std::system(command.c_str())) << readFile(file);
+  const std::string text = readFile(file);
+  EXPECT_NO_THROW(vrdtest::runPython(script, text)) << text;
 }
 
 // Test that an existing file is truncated at the first record, and that a

@@ -1,14 +1,13 @@
 //===- Base64Test.cpp - RFC 4648 base64 against Python's encoder ----------===//
 #include "util/StringConversion.h"
 
-#include "support/TestLocales.h"
+#include "support/PythonOracle.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
+#include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,12 +36,7 @@ TEST(Base64, RfcVectors) {
 
 // Test that random inputs of every length 0-100 encode as Python's base64.b64encode does.
 TEST(Base64, AgreesWithPython) {
-  const char* python = VRD_PYTHON3;
-  if (access(python, X_OK) != 0) {
-    if (vrdtest::isCI())
-      FAIL() << python << " is missing (Debian package python3)";
-    GTEST_SKIP() << python << " is missing (Debian package python3)";
-  }
+  VRD_REQUIRE_PYTHON();
 
   std::mt19937 random(4648);
   std::uniform_int_distribution<int> byte(0, 255);
@@ -54,25 +48,23 @@ TEST(Base64, AgreesWithPython) {
     inputs.push_back(bytes);
   }
 
-  // The inputs go to Python as hex arguments ('' for the empty one); it
+  // The inputs go to Python as hex lines (empty for the empty one); it
   // answers one encoding per line.
-  std::string command = std::string(python) + " -c 'import sys, base64\n"
-                                              "for arg in sys.argv[1:]:\n"
-                                              "    print(base64.b64encode(bytes.fromhex(arg)).decode())'";
+  std::string input;
   for (const std::string& bytes : inputs) {
-    command += " '";
     for (char b : bytes)
-      command += util::toHexByte(static_cast<unsigned char>(b));
-    command += "'";
+      input += util::toHexByte(static_cast<unsigned char>(b));
+    input += '\n';
   }
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string output;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-    output.append(buffer, n);
-  const int status = pclose(pipe);
-  ASSERT_EQ(status, 0) << output;
+  try {
+    output = vrdtest::runPython("import sys, base64\n"
+                                "for line in sys.stdin:\n"
+                                "    print(base64.b64encode(bytes.fromhex(line.strip())).decode())\n",
+                                input);
+  } catch (const std::runtime_error& e) {
+    FAIL() << e.what();
+  }
 
   std::size_t start = 0;
   for (const std::string& bytes : inputs) {
