@@ -4,7 +4,9 @@
 #include "vrd/CacheObject.h"
 
 #include "core/cache/CacheTestSupport.h"
+#include "support/PythonOracle.h"
 #include "support/TestLocales.h"
+#include "util/StringConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +66,9 @@ std::pair<int, std::string> run(const std::string& command) {
 }
 
 std::string hexOf(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
   std::string hex;
-  for (unsigned char b : bytes) {
-    hex += digits[b >> 4];
-    hex += digits[b & 15];
-  }
+  for (unsigned char b : bytes)
+    hex += util::toHexByte(b);
   return hex;
 }
 
@@ -205,8 +204,7 @@ TEST_F(DefaultCacheXML, PopulatedCacheIsWellFormed) {
 // Test that the "hash" element of a non-redundant persistent entry equals
 // an independent computation for blocks of every length 0-20.
 TEST_F(DefaultCacheXML, ContentHashAgreesWithPython) {
-  if (!haveTool(VRD_PYTHON3, "python3"))
-    GTEST_SKIP() << VRD_PYTHON3 << " is missing";
+  VRD_REQUIRE_PYTHON();
   std::mt19937 random(1112);
   std::uniform_int_distribution<int> byte(0, 255);
   std::vector<std::string> blocks;
@@ -226,28 +224,28 @@ TEST_F(DefaultCacheXML, ContentHashAgreesWithPython) {
     written.push_back(hashes[0]);
   }
 
-  std::string command = std::string(VRD_PYTHON3) + " -c '\n"
-                                                   "import sys, struct\n"
-                                                   "M = (1 << 64) - 1\n"
-                                                   "def mix(x):\n"
-                                                   "    x ^= x >> 32\n"
-                                                   "    x = (x * 0xe9846af9b1a615d) & M\n"
-                                                   "    x ^= x >> 32\n"
-                                                   "    x = (x * 0xe9846af9b1a615d) & M\n"
-                                                   "    return x ^ (x >> 28)\n"
-                                                   "for arg in sys.argv[1:]:\n"
-                                                   "    data = bytes.fromhex(arg)\n"
-                                                   "    whole = len(data) // 8 * 8\n"
-                                                   "    values = [struct.unpack(\"<Q\", data[i:i + 8])[0] "
-                                                   "for i in range(0, whole, 8)] + list(data[whole:])\n"
-                                                   "    h = 0\n"
-                                                   "    for v in values:\n"
-                                                   "        h = mix((h + v + 0x9e3779b9) & M)\n"
-                                                   "    print(\"0x%016X\" % h)'";
+  const std::string script = "import sys, struct\n"
+                             "M = (1 << 64) - 1\n"
+                             "def mix(x):\n"
+                             "    x ^= x >> 32\n"
+                             "    x = (x * 0xe9846af9b1a615d) & M\n"
+                             "    x ^= x >> 32\n"
+                             "    x = (x * 0xe9846af9b1a615d) & M\n"
+                             "    return x ^ (x >> 28)\n"
+                             "for line in sys.stdin.read().split(\"\\n\")[:-1]:\n"
+                             "    data = bytes.fromhex(line)\n"
+                             "    whole = len(data) // 8 * 8\n"
+                             "    values = [struct.unpack(\"<Q\", data[i:i + 8])[0] "
+                             "for i in range(0, whole, 8)] + list(data[whole:])\n"
+                             "    h = 0\n"
+                             "    for v in values:\n"
+                             "        h = mix((h + v + 0x9e3779b9) & M)\n"
+                             "    print(\"0x%016X\" % h)\n";
+  std::string input;
   for (const std::string& bytes : blocks)
-    command += " '" + hexOf(bytes) + "'";
-  const auto [status, output] = run(command);
-  ASSERT_EQ(0, status) << output;
+    input += hexOf(bytes) + "\n";
+  std::string output;
+  ASSERT_NO_THROW(output = vrdtest::runPython(script, input));
   std::string expected;
   for (const std::string& hash : written)
     expected += hash + "\n";
