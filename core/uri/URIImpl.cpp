@@ -33,14 +33,14 @@ const std::shared_ptr<const UriParseResult>& emptyParseResult() {
   return *empty;
 }
 
+} // namespace
+
 std::shared_ptr<const UriParseResult> parseWithGrammar(std::string text) {
   auto result = std::make_shared<UriParseResult>();
   result->mText = std::move(text);
   result->mRanges = parseRfc3986Uri(result->mText);
   return result;
 }
-
-} // namespace
 
 std::string collapseDotSegmentsOnce(const std::string& text) {
   std::string out;

@@ -24,6 +24,10 @@ struct UriParseResult {
 /// text again ("/././" becomes "/./").
 std::string collapseDotSegmentsOnce(const std::string& text);
 
+/// \p text run through the RFC 3986 grammar alone, without the checks and
+/// rewrites URIImpl applies first.
+std::shared_ptr<const UriParseResult> parseWithGrammar(std::string text);
+
 /// The one implementation of vrdx::URI. Components are decoded and interned
 /// once, at construction; accessors are field reads.
 class URIImpl final : public URI {

@@ -70,10 +70,7 @@ URIPtr replaceURIParts(const URIPtr& source, const std::optional<std::string>& n
     text += "?" + query;
   if (!fragment.empty())
     text += "#" + fragment;
-  auto result = std::make_shared<UriParseResult>();
-  result->mText = std::move(text);
-  result->mRanges = parseRfc3986Uri(result->mText);
-  return std::make_shared<URIImpl>(std::shared_ptr<const UriParseResult>(std::move(result)));
+  return std::make_shared<URIImpl>(parseWithGrammar(std::move(text)));
 }
 
 // The path of the URI prepared for replaceURIParts: UTF-8, "/" separators,

@@ -2,6 +2,7 @@
 #ifndef VRD_TESTS_CORE_CALLBACKS_CALLBACKSTESTSUPPORT_H
 #define VRD_TESTS_CORE_CALLBACKS_CALLBACKSTESTSUPPORT_H
 
+#include "support/PythonOracle.h"
 #include "support/TestLocales.h"
 
 #include "vrd/Object.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,30 +69,6 @@ inline std::vector<std::string> listTree(const fs::path& root) {
   return entries;
 }
 
-/// Whether Debian's python3 is there; under CI its absence fails the test.
-inline bool havePython() {
-  return fs::exists(VRD_PYTHON3);
-}
-
-/// Runs a python3 script with arguments (each quoted; no apostrophes in
-/// them) and answers its standard output; the exit status goes to \p status.
-inline std::string runPython(const std::string& script, const std::vector<std::string>& args, int* status) {
-  std::string command = std::string(VRD_PYTHON3) + " -c '" + script + "'";
-  for (const std::string& arg : args)
-    command += " '" + arg + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    *status = -1;
-    return {};
-  }
-  std::string output;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-    output.append(buffer, n);
-  *status = pclose(pipe);
-  return output;
-}
-
 inline std::string hex(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string text;
@@ -114,13 +90,5 @@ inline std::string utf16le(const std::string& ascii) {
 }
 
 } // namespace vrdtest
-
-/// Skips (or under CI fails) a test when python3 is missing.
-#define VRD_REQUIRE_PYTHON()                                                                                           \
-  if (!vrdtest::havePython()) {                                                                                        \
-    if (vrdtest::isCI())                                                                                               \
-      FAIL() << VRD_PYTHON3 " not found";                                                                              \
-    GTEST_SKIP() << VRD_PYTHON3 " not found (package python3)";                                                        \
-  }
 
 #endif // VRD_TESTS_CORE_CALLBACKS_CALLBACKSTESTSUPPORT_H

@@ -181,16 +181,17 @@ TEST(DefaultSRLHandler, FloatTextsMatchPrintf) {
   const std::vector<double> values = {0.0,     -0.0,    0.1,         1.0 / 3,   1234567.0, 1e-5,          123456.0,
                                       1e21,    -2.5e-7, 100000.0,    1e16,      0.000123,  1e300,         5e-324,
                                       1.5e308, 65536.5, 0.999999949, 9.9999995, 1e-4,      123456789012.0};
-  std::vector<std::string> args;
+  std::string input;
   for (double v : values) {
     char buffer[40];
-    std::snprintf(buffer, sizeof(buffer), "%a", v);
-    args.push_back(buffer);
+    std::snprintf(buffer, sizeof(buffer), "%a\n", v);
+    input += buffer;
   }
-  int status = -1;
-  const std::string expected = vrdtest::runPython(
-      "import sys\nfor a in sys.argv[1:]:\n    v = float.fromhex(a)\n    print(\"%g|%.20g\" % (v, v))", args, &status);
-  ASSERT_EQ(status, 0) << expected;
+  std::string expected;
+  ASSERT_NO_THROW(
+      expected = vrdtest::runPython(
+          "import sys\nfor a in sys.stdin.read().split():\n    v = float.fromhex(a)\n    print(\"%g|%.20g\" % (v, v))",
+          input));
 
   auto render = [&] {
     auto cb = makeOpen(SimpleOutputCallbacks::SE_UTF8);
@@ -235,12 +236,12 @@ TEST(DefaultSRLHandler, RuleErrorLinesFollowTheOutputEncoding) {
     EXPECT_EQ(cb->assetError(0, 1, L"k", L"u", L"m"), vrd::STATUS_OK);
     EXPECT_EQ(cb->srlError(1, 12, vrd::SRLERROR_ERROR, 3, 255, L"Fehler \u00E4"), vrd::STATUS_OK);
     EXPECT_EQ(cb->closeSRLErrorOutput(), vrd::STATUS_OK);
-    int status = -1;
-    const std::string out = vrdtest::runPython(
-        "import sys\nprint(open(sys.argv[1], \"rb\").read().decode(sys.argv[2]).encode(\"utf-8\").hex())",
-        {(temp.path() / "errors.txt").string(), encoding == SimpleOutputCallbacks::SE_UTF16 ? "utf-16" : "utf-8"},
-        &status);
-    ASSERT_EQ(status, 0) << out;
+    std::string out;
+    ASSERT_NO_THROW(out = vrdtest::runPython("import sys\npath, codec = sys.stdin.read().split(\"\\n\")[:2]\n"
+                                             "print(open(path, \"rb\").read().decode(codec).encode(\"utf-8\").hex())",
+                                             (temp.path() / "errors.txt").string() + "\n" +
+                                                 (encoding == SimpleOutputCallbacks::SE_UTF16 ? "utf-16" : "utf-8") +
+                                                 "\n"));
     EXPECT_EQ(out,
               hex("AssetWarning    0 'k' 'u' 'm'\r\nSRLError      1    12    3 0x      ff Fehler \xC3\xA4\n") + "\n")
         << "encoding " << encoding;

@@ -78,11 +78,11 @@ TEST(OutputText, PythonDecodesUTF16Files) {
   const Written w = writeText(L"a\nb\U0001F600", SimpleOutputCallbacks::SE_UTF16);
   vrdtest::TempFolder temp;
   vrdtest::writeFile(temp.path() / "f.txt", w.file);
-  int status = -1;
-  const std::string out = vrdtest::runPython(
-      "import sys\nprint(open(sys.argv[1], \"rb\").read().decode(\"utf-16\").encode(\"utf-8\").hex())",
-      {(temp.path() / "f.txt").string()}, &status);
-  ASSERT_EQ(status, 0) << out;
+  std::string out;
+  ASSERT_NO_THROW(
+      out = vrdtest::runPython(
+          "import sys\nprint(open(sys.stdin.read(), \"rb\").read().decode(\"utf-16\").encode(\"utf-8\").hex())",
+          (temp.path() / "f.txt").string()));
   EXPECT_EQ(out, hex("a\r\nb\xF0\x9F\x98\x80") + "\n");
 }
 
