@@ -23,7 +23,7 @@ static constexpr float DEFAULT_MERIT = 1.0f;
 static constexpr float SEVENZIP_MERIT = 2.0f;
 
 static bool isFileSystemURI(const std::shared_ptr<vrdx::URI>& uri) {
-  return uri->getScheme() == vrdx::URI::SCHEME_UNC || uri->getScheme() == vrdx::URI::SCHEME_FILE;
+  return isFileOrUNC(*uri);
 }
 
 static bool isSevenZipPackageURI(const std::shared_ptr<vrdx::URI>& uri) {

@@ -21,7 +21,7 @@ bool hasExtension(const vrdx::URI& uri, const std::wstring& extension) {
   return toLowerCopy(uri.getExtension()) == toLowerCopy(extension);
 }
 
-static bool isFileOrUNC(const vrdx::URI& uri) {
+bool isFileOrUNC(const vrdx::URI& uri) {
   const std::wstring& scheme = uri.getScheme();
   return scheme == vrdx::URI::SCHEME_FILE || scheme == vrdx::URI::SCHEME_UNC;
 }

@@ -19,6 +19,9 @@ std::wstring toLowerCopy(const std::wstring& text);
 /// case ignored on both sides.
 bool hasExtension(const vrdx::URI& uri, const std::wstring& extension);
 
+/// A URI of scheme "file" or "unc".
+bool isFileOrUNC(const vrdx::URI& uri);
+
 /// A "file" or "unc" URI of a ".qbx" or ".7z" file.
 bool isSevenZipFileURI(const vrdx::URI& uri);
 

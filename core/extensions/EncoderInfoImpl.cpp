@@ -30,7 +30,7 @@ using MapPtr = vrdx::VRDUtils::ObjectPtr<const AttributeMap>;
 static constexpr const wchar_t* ENCODER_ATTRIBUTE_PREFIX = L"/enc/";
 
 static bool hasEncoderPrefix(const wchar_t* key) {
-  return key != nullptr && std::wcsncmp(key, ENCODER_ATTRIBUTE_PREFIX, 5) == 0;
+  return key != nullptr && std::wcsncmp(key, ENCODER_ATTRIBUTE_PREFIX, std::wcslen(ENCODER_ATTRIBUTE_PREFIX)) == 0;
 }
 
 static std::vector<std::wstring> keyList(const Attributable& map) {
