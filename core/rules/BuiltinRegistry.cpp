@@ -2,17 +2,10 @@
 #include "core/rules/BuiltinRegistry.h"
 
 #include <atomic>
-#include <chrono>
+#include <memory>
 #include <stdexcept>
-#include <thread>
 
-static constexpr int kRegistryNotBuilt = 0;
-static constexpr int kRegistryBuilding = 1;
-static constexpr int kRegistryBuilt = 3;
-
-static std::atomic<int> gRegistryState{kRegistryNotBuilt};
 static std::atomic<int> gRegistryBuildCount{0};
-static const BuiltinRegistry::Map* gRegistryMap = nullptr;
 
 static void replaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
@@ -20,7 +13,7 @@ static void replaceAll(std::string& text, const std::string& from, const std::st
 }
 
 static BuiltinRegistry::Map* buildRegistryMap() {
-  auto* map = new BuiltinRegistry::Map();
+  auto map = std::make_unique<BuiltinRegistry::Map>();
   map->reserve(BuiltinRegistry::ROW_COUNT + BuiltinRegistry::ALIAS_COUNT);
   for (int i = 0; i < BuiltinRegistry::ROW_COUNT; ++i) {
     const BuiltinRegistry::Row& row = BuiltinRegistry::builtinTable[i];
@@ -36,28 +29,15 @@ static BuiltinRegistry::Map* buildRegistryMap() {
       throw std::logic_error("builtin alias without its row: " + std::string(alias));
     map->emplace(alias, found->second);
   }
-  return map;
+  gRegistryBuildCount.fetch_add(1, std::memory_order_relaxed);
+  return map.release();
 }
 
 const BuiltinRegistry::Map& BuiltinRegistry::instance() {
-  int state = gRegistryState.load(std::memory_order_acquire);
-  if (state == kRegistryBuilt)
-    return *gRegistryMap;
-  state = gRegistryState.fetch_or(kRegistryBuilding, std::memory_order_acq_rel);
-  if (state == kRegistryNotBuilt) {
-    try {
-      gRegistryMap = buildRegistryMap();
-    } catch (...) {
-      gRegistryState.store(kRegistryNotBuilt, std::memory_order_release);
-      throw;
-    }
-    gRegistryBuildCount.fetch_add(1, std::memory_order_relaxed);
-    gRegistryState.store(kRegistryBuilt, std::memory_order_release);
-    return *gRegistryMap;
-  }
-  while (gRegistryState.load(std::memory_order_acquire) != kRegistryBuilt)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return *gRegistryMap;
+  // Never destroyed: callers may still use it while statics go away. A build
+  // that throws leaves the next call to try again.
+  static const Map* const map = buildRegistryMap();
+  return *map;
 }
 
 int BuiltinRegistry::findIndex(const Map& map, const std::string& name, const std::string& descriptor) {

@@ -3,9 +3,9 @@
 
 #include "util/RuntimeErrorST.h"
 #include "util/StringConversion.h"
+#include "vrdx/ExtensionManager.h"
 #include "vrdx/LogFwd.h"
 #include "vrdx/ResolveMap.h"
-#include "vrdx/ExtensionManager.h"
 #include "vrdx/StreamAdaptor.h"
 #include "vrdx/URI.h"
 
@@ -269,7 +269,7 @@ static std::shared_ptr<vrdx::StreamAdaptor> openStreamAdaptor(const std::shared_
 }
 
 std::string percentEncodeUnreserved(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
+  const std::string& digits = util::getHexDigits();
   std::string out;
   out.reserve(bytes.size());
   for (const char c : bytes) {
