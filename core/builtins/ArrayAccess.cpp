@@ -3,7 +3,6 @@
 
 #include "core/builtins/ArrayUpdate.h"
 
-#include <charconv>
 #include <stdexcept>
 #include <string>
 
@@ -36,11 +35,7 @@ void detail::throwSizeOverflow() {
 }
 
 void detail::throwCountMismatch(std::uint64_t indices, std::uint64_t values) {
-  char buf[48];
-  auto res = std::to_chars(buf, buf + 24, indices);
-  std::string text = "Array sizes do not match: " + std::string(buf, res.ptr) + " vs. ";
-  res = std::to_chars(buf, buf + 24, values);
-  throw std::runtime_error(text + std::string(buf, res.ptr));
+  throw std::runtime_error("Array sizes do not match: " + std::to_string(indices) + " vs. " + std::to_string(values));
 }
 
 } // namespace GC

@@ -2,7 +2,6 @@
 #include "core/builtins/ArrayCreation.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -145,11 +144,8 @@ FloatArrayPtr makeSequence(BuiltinEnv& env, double start, double step, double en
   }
   const std::uint64_t limit = arraySizeLimit(env.maxArraySize());
   // 2^64 itself and NaN (from infinite bounds) have no integer count.
-  if (!(n < 18446744073709551616.0)) {
-    char digits[24];
-    const auto res = std::to_chars(digits, digits + sizeof digits, limit);
-    throw std::runtime_error("Array size exceeds maximum size " + std::string(digits, res.ptr));
-  }
+  if (!(n < 18446744073709551616.0))
+    throw std::runtime_error("Array size exceeds maximum size " + std::to_string(limit));
   const auto count = static_cast<std::uint64_t>(n);
   checkArraySize(count, limit);
   auto values = std::make_shared<std::vector<double>>(count);

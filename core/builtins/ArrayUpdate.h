@@ -53,11 +53,8 @@ GrownElements<T> growToFit(const Array<T>& a, std::uint64_t row, std::uint64_t c
   const std::uint64_t newColumns = std::max(columns, column + 1);
   if (newRows == rows && newColumns == columns)
     return {std::make_shared<std::vector<T>>(a.elements()), rows, columns};
-  std::uint64_t n = 0;
-  if (__builtin_mul_overflow(newRows, newColumns, &n))
-    detail::throwSizeOverflow();
-  checkArraySize(n, limit);
-  auto grown = std::make_shared<std::vector<T>>(n, defaultElement<T>());
+  detail::checkGridSize(newRows, newColumns, limit);
+  auto grown = std::make_shared<std::vector<T>>(newRows * newColumns, defaultElement<T>());
   const auto& old = a.elements();
   for (std::uint64_t r = 0; r < rows; ++r)
     std::copy(old.begin() + r * columns, old.begin() + (r + 1) * columns, grown->begin() + r * newColumns);

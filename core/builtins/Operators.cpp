@@ -51,24 +51,6 @@ template <typename L, typename R> static StringPtr concatTexts(const L& left, co
   return s;
 }
 
-template <typename T> static StringPtr concatArrayRight(const StringPtr& left, const std::shared_ptr<Array<T>>& right) {
-  const StringPtr text = right->toString();
-  auto s = std::make_shared<std::wstring>();
-  s->reserve(left->size() + text->size());
-  *s += *left;
-  *s += *text;
-  return s;
-}
-
-template <typename T> static StringPtr concatArrayLeft(const std::shared_ptr<Array<T>>& left, const StringPtr& right) {
-  const StringPtr text = left->toString();
-  auto s = std::make_shared<std::wstring>();
-  s->reserve(text->size() + right->size());
-  *s += *text;
-  *s += *right;
-  return s;
-}
-
 StringPtr add(const StringPtr& left, const StringPtr& right) {
   if (left->empty())
     return right;
@@ -89,22 +71,22 @@ StringPtr add(bool left, const StringPtr& right) {
   return concatTexts(left, right);
 }
 StringPtr add(const StringPtr& left, const FloatArrayPtr& right) {
-  return concatArrayRight(left, right);
+  return concatTexts(left, right->toString());
 }
 StringPtr add(const StringPtr& left, const BoolArrayPtr& right) {
-  return concatArrayRight(left, right);
+  return concatTexts(left, right->toString());
 }
 StringPtr add(const StringPtr& left, const StringArrayPtr& right) {
-  return concatArrayRight(left, right);
+  return concatTexts(left, right->toString());
 }
 StringPtr add(const FloatArrayPtr& left, const StringPtr& right) {
-  return concatArrayLeft(left, right);
+  return concatTexts(left->toString(), right);
 }
 StringPtr add(const BoolArrayPtr& left, const StringPtr& right) {
-  return concatArrayLeft(left, right);
+  return concatTexts(left->toString(), right);
 }
 StringPtr add(const StringArrayPtr& left, const StringPtr& right) {
-  return concatArrayLeft(left, right);
+  return concatTexts(left->toString(), right);
 }
 
 // --- whole-value comparisons -------------------------------------------------

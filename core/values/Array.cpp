@@ -22,12 +22,6 @@ static void appendCount(std::wstring& out, std::uint64_t n) {
   out.append(buf, res.ptr);
 }
 
-static std::string countText(std::uint64_t n) {
-  char buf[24];
-  const auto res = std::to_chars(buf, buf + sizeof buf, n);
-  return std::string(buf, res.ptr);
-}
-
 static void appendElementText(std::wstring& out, double x) {
   appendValueText(out, x);
 }
@@ -117,7 +111,7 @@ template class Array<StringPtr>;
 
 void checkArraySize(std::uint64_t count, std::uint64_t limit) {
   if (count > limit)
-    throw std::runtime_error("Array size " + countText(count) + " exceeds maximum size " + countText(limit));
+    throw std::runtime_error("Array size " + std::to_string(count) + " exceeds maximum size " + std::to_string(limit));
 }
 
 std::uint64_t arraySizeLimit(std::int32_t maxArraySize) {
@@ -125,8 +119,8 @@ std::uint64_t arraySizeLimit(std::int32_t maxArraySize) {
 }
 
 void throwDimensionMismatch(std::uint64_t rowsA, std::uint64_t columnsA, std::uint64_t rowsB, std::uint64_t columnsB) {
-  throw std::runtime_error("Array dimensions do not match: (" + countText(rowsA) + "x" + countText(columnsA) +
-                           ") vs. (" + countText(rowsB) + "x" + countText(columnsB) + ")");
+  throw std::runtime_error("Array dimensions do not match: (" + std::to_string(rowsA) + "x" + std::to_string(columnsA) +
+                           ") vs. (" + std::to_string(rowsB) + "x" + std::to_string(columnsB) + ")");
 }
 
 } // namespace GC
