@@ -8,6 +8,8 @@
 #include "vrdx/StatusException.h"
 #include "vrdx/URI.h"
 
+#include "vrdx/VRDUtils.h"
+
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -19,12 +21,6 @@ static void setBuilderStatus(Status* stat, Status value) {
   if (stat != nullptr)
     *stat = value;
 }
-
-namespace {
-struct DestroyObject {
-  void operator()(const Object* object) const { object->destroy(); }
-};
-} // namespace
 
 ResolveMapBuilderImpl::ResolveMapBuilderImpl(vrdx::ResolveMapEntries entries, const ResolveMap* downstream)
     : mEntries(std::move(entries)), mDownstream(downstream) {}
@@ -93,7 +89,7 @@ Status ResolveMapBuilderImpl::addNestedEntries(const std::wstring& key, const st
 
   Status status = STATUS_OK;
   // Destroyed on every path, also when a later step fails.
-  std::unique_ptr<const ResolveMap, DestroyObject> nested(createNestedResolveMap(value, &status));
+  std::unique_ptr<const ResolveMap, vrdx::VRDUtils::ObjectDestroyer> nested(createNestedResolveMap(value, &status));
   if (status != STATUS_OK)
     return status;
   if (!nested)
@@ -141,7 +137,7 @@ char* ResolveMapBuilderImpl::toXML(char* result, size_t* resultSize, Status* sta
     std::ostringstream os;
     os.imbue(std::locale::classic());
     os << "<ResolveMapBuilder>";
-    const std::unique_ptr<const vrdx::ResolveMapImpl, DestroyObject> map(
+    const std::unique_ptr<const vrdx::ResolveMapImpl, vrdx::VRDUtils::ObjectDestroyer> map(
         createResolveMapInternal(mEntries, mDownstream, nullptr));
     if (map)
       map->writeXML(os);
