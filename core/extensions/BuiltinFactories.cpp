@@ -1,13 +1,20 @@
 //===- core/extensions/BuiltinFactories.cpp - The core's own factories ----===//
 #include "core/extensions/BuiltinFactories.h"
 
+#include "core/encoders/CoreEncoderFactory.h"
+
 #include "vrdx/ExtensionManager.h"
 
 namespace vrdx {
 
-void registerBuiltinFactories(ExtensionManager& /*manager*/) {
-  // The core's built-in extensions are added here, in their registration
-  // order, as they are built.
+void registerBuiltinFactories(ExtensionManager& manager) {
+  // Registration order matters only when two factories share an id: the
+  // later one replaces the earlier.
+  manager.addFactory(createSRLPrintEncoderFactory());
+  manager.addFactory(createSRLErrorEncoderFactory());
+  manager.addFactory(createSRLReportEncoderFactory());
+  manager.addFactory(createAttributeEvalEncoderFactory());
+  manager.addFactory(createOcclusionEncoderFactory());
 }
 
 } // namespace vrdx

@@ -1,6 +1,8 @@
 //===- tests/core/runtime/GenerateTest.cpp - The generate driver ----------===//
 #include "vrd/Generate.h"
 
+#include "core/encoders/CoreEncoderFactory.h"
+#include "core/encoders/EncoderFakes.h"
 #include "core/generation/GenerateContextImpl.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "core/runtime/RuntimeTestSupport.h"
@@ -358,14 +360,15 @@ TEST_F(GenerateTest, OcclusionHandlesReachTheContext) {
   EXPECT_THAT(seen, ElementsAre(4u, 5u));
 }
 
-/// generateOccluders with the test occlusion encoder answering 7, 0, 9.
+/// generateOccluders with the core's occlusion encoder over fake shapes whose
+/// occluders get the handles 7, none (the collection fails) and 9.
 class GenerateOccludersTest : public GenerateTest {
 protected:
   GenerateOccludersTest() {
-    EncoderScript occluders;
-    occluders.occlusionHandles = {7, 0, 9};
-    occluders.onInit = [this](vrdx::GenerateContext& context) { mOccluderSet = context.getOccluderSet(); };
-    mRuntime.manager().addEncoder(kOcclusionEncoder, occluders, {L"errorHandling"});
+    mRuntime.manager().addFactory(vrdx::createOcclusionEncoderFactory());
+    mServices->shapes[0].collect = [](const std::wstring&) { return uint64_t{7}; };
+    mServices->shapes[1].collect = [](const std::wstring&) -> uint64_t { throw std::runtime_error("no tree"); };
+    mServices->shapes[2].collect = [](const std::wstring&) { return uint64_t{9}; };
   }
 
   vrd::Status runOccluders(const std::vector<const vrd::InitialShape*>& s, uint64_t* handles, vrd::OcclusionSet* set,
@@ -375,8 +378,9 @@ protected:
                                   nullptr, set);
   }
 
+  std::shared_ptr<FakeServices> mServices = std::make_shared<FakeServices>();
+  ScopedServices mScopedServices{mServices};
   TestOcclusionSet mSet;
-  vrd::OcclusionSet* mOccluderSet = nullptr;
 };
 
 // Test that exactly one of handles and set given answers 40 without a call.
@@ -389,25 +393,20 @@ TEST_F(GenerateOccludersTest, InconsistentArgumentsAreRefused) {
   EXPECT_THAT(handles, ElementsAre(1u, 1u, 1u));
 }
 
-// Test that the occlusion encoder runs first with only "errorHandling" = 2,
-// the caller's encoders follow, and its handles are copied.
+// Test that the occlusion encoder runs first, filling the caller's set, the
+// caller's encoders follow, and its handles are copied.
 TEST_F(GenerateOccludersTest, HandlesOfTheOcclusionEncoderAreCopied) {
   mRuntime.manager().addEncoder(L"E");
   uint64_t handles[3] = {1, 1, 1};
   EXPECT_EQ(vrd::STATUS_OK, runOccluders(shapes("sss"), handles, &mSet, {L"E"}));
   EXPECT_THAT(handles, ElementsAre(7u, 0u, 9u));
-  EXPECT_EQ(&mSet, mOccluderSet);
+  EXPECT_EQ(&mSet, mServices->lastSet);
+  EXPECT_THAT(mServices->collected, ElementsAre(L"0 ", L"1 ", L"2 "));
   EXPECT_THAT(mRuntime.manager().mCreated, ElementsAre(kOcclusionEncoder, L"E"));
   EXPECT_EQ(nullptr, mRuntime.manager().mCreatedOptions[1]);
   EXPECT_THAT(events(),
-              ElementsAre(std::wstring(kOcclusionEncoder) + L" init", L"E init",
-                          std::wstring(kOcclusionEncoder) + L" validate 0",
-                          std::wstring(kOcclusionEncoder) + L" encode 0", L"E validate 0", L"E encode 0", L"progress",
-                          std::wstring(kOcclusionEncoder) + L" validate 1",
-                          std::wstring(kOcclusionEncoder) + L" encode 1", L"E validate 1", L"E encode 1", L"progress",
-                          std::wstring(kOcclusionEncoder) + L" validate 2",
-                          std::wstring(kOcclusionEncoder) + L" encode 2", L"E validate 2", L"E encode 2", L"progress",
-                          std::wstring(kOcclusionEncoder) + L" finish", L"E finish", L"progress"));
+              ElementsAre(L"E init", L"E validate 0", L"E encode 0", L"progress", L"E validate 1", L"E encode 1",
+                          L"progress", L"E validate 2", L"E encode 2", L"progress", L"E finish", L"progress"));
 }
 
 // Test that the occlusion encoder's options hold exactly the int
@@ -433,12 +432,12 @@ TEST_F(GenerateOccludersTest, OcclusionEncoderOptions) {
 }
 
 // Test that handles are copied also after a cancellation and with failed
-// shapes, and not after an exception; both null runs without copying.
+// shapes, and not after an exception; both null runs without collecting.
 TEST_F(GenerateOccludersTest, HandlesAfterCancellationFailuresAndExceptions) {
   uint64_t handles[3] = {1, 1, 1};
   mCallbacks.mAnswerAfter = {vrd::Callbacks::CANCEL_NO_FINISH};
   EXPECT_EQ(vrd::STATUS_CANCELED, runOccluders(shapes("sss"), handles, &mSet));
-  EXPECT_THAT(handles, ElementsAre(7u, 0u, 9u));
+  EXPECT_THAT(handles, ElementsAre(7u, 0u, 0u));
 
   std::fill(std::begin(handles), std::end(handles), 1);
   mCallbacks.mAnswerAfter.clear();
@@ -453,10 +452,9 @@ TEST_F(GenerateOccludersTest, HandlesAfterCancellationFailuresAndExceptions) {
   EXPECT_THAT(handles, ElementsAre(1u, 1u, 1u));
   EXPECT_TRUE(logged(L"vrd::generateOccluders failed, exception caught: 'Encoder not found.'"));
 
-  mCallbacks.mEvents->clear();
+  mServices->collected.clear();
   EXPECT_EQ(vrd::STATUS_OK, runOccluders(shapes("sss"), nullptr, nullptr));
-  EXPECT_EQ(nullptr, mOccluderSet);
-  EXPECT_THAT(events(), Contains(std::wstring(kOcclusionEncoder) + L" encode 2"));
+  EXPECT_THAT(mServices->collected, IsEmpty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "vrd/Init.h"
 #include "vrd/OcclusionSet.h"
 #include "vrdx/Encoder.h"
+#include "vrdx/EncoderFactory.h"
 #include "vrdx/ExtensionManager.h"
 #include "vrdx/GenerateContext.h"
 #include "vrdx/InitialShape.h"
@@ -180,7 +181,8 @@ private:
 };
 
 /// A stand-in extension manager that makes RecordingEncoders by id, refusing
-/// unknown ids and option maps whose keys are not the encoder's.
+/// unknown ids and option maps whose keys are not the encoder's. Encoder
+/// factories added with addFactory serve the ids that have no script.
 class FakeExtensionManager : public vrdx::ExtensionManager {
 public:
   struct EncoderEntry {
@@ -199,6 +201,9 @@ public:
     mCreated.push_back(id);
     mCreatedOptions.push_back(options);
     auto it = mEncoders.find(id);
+    auto factory = mFactories.find(id);
+    if (it == mEncoders.end() && factory != mFactories.end())
+      return std::shared_ptr<vrdx::Encoder>(factory->second->create(options, callbacks));
     if (it == mEncoders.end()) {
       vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>("Unknown encoder id '%ls'.") % id;
       throw vrdx::StatusException(vrd::STATUS_ENCODER_NOT_FOUND);
@@ -221,7 +226,15 @@ public:
     mInitCalls.push_back(paths);
   }
 
-  void addFactory(vrdx::ExtensionFactory*) override { throw std::logic_error("unused"); }
+  void addFactory(vrdx::ExtensionFactory* factory) override {
+    std::unique_ptr<vrdx::ExtensionFactory> owned(factory);
+    auto* encoderFactory = dynamic_cast<vrdx::EncoderFactory*>(factory);
+    if (encoderFactory == nullptr)
+      throw std::logic_error("only encoder factories are used");
+    std::lock_guard<std::mutex> lock(mMutex);
+    owned.release();
+    mFactories[encoderFactory->getID()].reset(encoderFactory);
+  }
   void listEncoderIds(std::vector<std::wstring>&) override { throw std::logic_error("unused"); }
   void listDecoderIds(std::vector<std::wstring>&) override { throw std::logic_error("unused"); }
   vrd::EncoderInfo* createEncoderInfo(const std::wstring&) override { throw std::logic_error("unused"); }
@@ -244,6 +257,7 @@ public:
 private:
   std::mutex mMutex;
   std::map<std::wstring, EncoderEntry> mEncoders;
+  std::map<std::wstring, std::unique_ptr<vrdx::EncoderFactory>> mFactories;
 };
 
 /// Starts the runtime with a fresh FakeExtensionManager for the scope and
