@@ -76,14 +76,14 @@ TEST(CoreEncoderTextOutput, InitFailures) {
     EXPECT_THAT(callbacks.journal, IsEmpty());
 
     log.clear();
-    callbacks.openStatus = vrd::STATUS_FILE_WRITE_FAILED;
+    callbacks.openStatus = vrd::STATUS_COULD_NOT_OPEN_FILE;
     const MapPtr named = optionsWith(L"x.txt");
     EncoderRig refused(c.makeFactory, named.get(), callbacks);
     try {
       refused.encoder().init(refused.context());
       ADD_FAILURE() << "init succeeded";
     } catch (const vrdx::StatusException& e) {
-      EXPECT_EQ(vrd::STATUS_FILE_WRITE_FAILED, e.getStatus());
+      EXPECT_EQ(vrd::STATUS_COULD_NOT_OPEN_FILE, e.getStatus());
     }
     EXPECT_THAT(log.texts(), ElementsAre(widen(c.encoderName) + L"::init() : could not open 'x.txt'"));
   }
