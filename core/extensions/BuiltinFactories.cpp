@@ -1,13 +1,23 @@
 //===- core/extensions/BuiltinFactories.cpp - The core's own factories ----===//
 #include "core/extensions/BuiltinFactories.h"
 
+#include "core/adaptors/MemoryAdaptor.h"
+#include "core/decoders/CSVDecoder.h"
+#include "core/decoders/RawTextureDecoder.h"
+#include "core/decoders/TextDecoder.h"
+#include "core/rules/SRBDecoderFactory.h"
 #include "vrdx/ExtensionManager.h"
 
 namespace vrdx {
 
-void registerBuiltinFactories(ExtensionManager& /*manager*/) {
-  // The core's built-in extensions are added here, in their registration
-  // order, as they are built.
+void registerBuiltinFactories(ExtensionManager& manager) {
+  // The order only matters for factories sharing an id: the later one wins.
+  manager.addFactory(new RawTextureDecoderFactory());
+  // rows 2-6: the core encoders
+  manager.addFactory(new MemoryAdaptorFactory());
+  manager.addFactory(new TextDecoderFactory());
+  manager.addFactory(new CSVDecoderFactory());
+  manager.addFactory(new SRBDecoderFactory());
 }
 
 } // namespace vrdx
