@@ -3,6 +3,7 @@
 #define VRD_CORE_DECODERS_CSVDECODER_H
 
 #include "core/decoders/BuiltinDecoderFactory.h"
+#include "vrdx/Singleton.h"
 #include "vrdx/TableDecoder.h"
 
 namespace vrdx {
@@ -24,7 +25,9 @@ public:
 
 /// The factory of CSVDecoder: id "com.ostrell.vrd.core.CSVDecoder",
 /// extensions ".csv" and ".srlmat".
-class CSVDecoderFactory final : public BuiltinDecoderFactory {
+/// The extension manager makes it with new and owns it like any factory;
+/// the Singleton base is not used by the core.
+class CSVDecoderFactory final : public BuiltinDecoderFactory, public Singleton<CSVDecoderFactory> {
 public:
   CSVDecoderFactory();
   ~CSVDecoderFactory() override;

@@ -3,6 +3,7 @@
 #define VRD_CORE_DECODERS_TEXTDECODER_H
 
 #include "core/decoders/BuiltinDecoderFactory.h"
+#include "vrdx/Singleton.h"
 #include "vrdx/StringDecoder.h"
 
 namespace vrdx {
@@ -21,7 +22,9 @@ public:
 
 /// The factory of TextDecoder: id "com.ostrell.vrd.core.TextDecoder",
 /// extension ".txt".
-class TextDecoderFactory final : public BuiltinDecoderFactory {
+/// The extension manager makes it with new and owns it like any factory;
+/// the Singleton base is not used by the core.
+class TextDecoderFactory final : public BuiltinDecoderFactory, public Singleton<TextDecoderFactory> {
 public:
   TextDecoderFactory();
   ~TextDecoderFactory() override;

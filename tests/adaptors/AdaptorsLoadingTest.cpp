@@ -1,17 +1,26 @@
 //===- tests/adaptors/AdaptorsLoadingTest.cpp - The plug-in loaded by start-up ===//
 //
 // Host-like: the shared core started on the plug-in folder loads the built
-// adaptors plug-in, lists its factories, and does so again after a restart.
+// adaptors plug-in, lists its factories, and does so again after a restart;
+// a compiled rule file inside a package is resolved through it.
 //
 //===----------------------------------------------------------------------===//
+#include "ArchiveFixtures.h"
 #include "core/logging/RecordingLogHandler.h"
+
 #include "util/StringConversion.h"
 #include "vrd/Init.h"
 #include "vrd/Log.h"
 #include "vrd/LogHandler.h"
+#include "vrdx/Content.h"
+#include "vrdx/ExtensionManager.h"
+#include "vrdx/SRB.h"
+#include "vrdx/StreamAdaptor.h"
+#include "vrdx/URI.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +61,55 @@ TEST(AdaptorsLoading, StartUpListsTheFactoriesEveryTime) {
     EXPECT_EQ(2u, sevenZip);
     handle->destroy();
   }
+  EXPECT_EQ(vrd::STATUS_OK, vrd::removeLogHandler(&handler));
+}
+
+// The error-level texts among the recorded lines.
+std::vector<std::wstring> errorTexts(const vrdtest::RecordingLogHandler& handler) {
+  std::vector<std::wstring> texts;
+  for (const auto& record : handler.records())
+    if (record.level >= vrd::LOG_ERROR)
+      texts.push_back(record.text);
+  return texts;
+}
+
+// Test that the default resolve of the chosen adaptor opens bin/city.srb inside a package and the core's rule
+// decoder makes one rule-file content of it: cleanly for a good file, with the linker's error logged for one whose
+// attribute type the runtime cannot hold.
+TEST(AdaptorsLoading, ResolveDecodesRuleFileInPackage) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::wstring> errors;
+  };
+  const Case cases[] = {
+      {"Simple", {}},
+      {"IntAttr", {L"Attribute Default$n has unknown type 4"}},
+  };
+  vrdtest::RecordingLogHandler handler;
+  ASSERT_EQ(vrd::STATUS_OK, vrd::addLogHandler(&handler));
+  const std::wstring folder = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const wchar_t* paths[] = {folder.c_str()};
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  const vrd::Object* handle = vrd::init(paths, 1, vrd::LOG_INFO, &status);
+  ASSERT_NE(nullptr, handle);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    vrdtest::TempFolder temp;
+    vrdtest::writeFile(temp.path() / "contents" / "bin" / "city.srb",
+                       vrdtest::readFile(std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/" + c.fixture + ".srb"));
+    vrdtest::make7z(temp.path() / "contents", temp.path() / "pkg.qbx");
+    const std::shared_ptr<vrdx::URI> uri = vrdtest::itemURI(L"qbx", temp.path() / "pkg.qbx", "bin/city.srb");
+    handler.clear();
+
+    const std::shared_ptr<vrdx::StreamAdaptor> adaptor = vrdx::ExtensionManager::instance().createStreamAdaptor(uri);
+    std::vector<std::shared_ptr<vrdx::Content>> results;
+    std::wstring warnings;
+    adaptor->resolve(results, nullptr, uri->wstring(), vrd::CT_SRB, nullptr, warnings);
+    ASSERT_EQ(1u, results.size());
+    EXPECT_NE(nullptr, std::dynamic_pointer_cast<vrdx::SRB>(results[0]));
+    EXPECT_EQ(c.errors, errorTexts(handler));
+  }
+  handle->destroy();
   EXPECT_EQ(vrd::STATUS_OK, vrd::removeLogHandler(&handler));
 }
 

@@ -150,10 +150,12 @@ protected:
     return result;
   }
 
+  // The listing without the lines of the core's own factories, which every
+  // manager registers at its first init.
   static std::vector<std::wstring> listing(const RecordingLogHandler& handler) {
     std::vector<std::wstring> result;
     for (const RecordingLogHandler::Record& record : handler.records()) {
-      if (record.level == vrd::LOG_INFO)
+      if (record.level == vrd::LOG_INFO && record.text.rfind(L"    com.ostrell.vrd.core.", 0) != 0)
         result.push_back(record.text);
     }
     return result;
@@ -399,9 +401,13 @@ TEST_F(PluginLoading, ReinitGetsFreshFactories) {
     ExtensionManagerImpl manager;
     vrdx::ExtensionManager::setInstance(&manager);
     init(manager, {wide(mFolder.string())});
+    // The plug-in adds no decoder to the core's own.
     std::vector<std::wstring> ids;
     manager.listDecoderIds(ids);
-    EXPECT_TRUE(ids.empty());
+    const std::vector<std::wstring> coreDecoders = {
+        L"com.ostrell.vrd.core.CSVDecoder", L"com.ostrell.vrd.core.RawTextureDecoder",
+        L"com.ostrell.vrd.core.SRBDecoder", L"com.ostrell.vrd.core.TextDecoder"};
+    EXPECT_EQ(coreDecoders, ids);
     // Reading every factory's id touches each object: a stale pointer shows under ASan.
     try {
       manager.createStreamAdaptor(vrdx::URI::create(L"a:/x"));
