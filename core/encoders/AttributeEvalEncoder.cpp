@@ -10,6 +10,7 @@
 #include "vrdx/LogFwd.h"
 #include "vrdx/Shape.h"
 #include "vrdx/ShapeIterator.h"
+#include "vrdx/Singleton.h"
 #include "vrdx/StatusException.h"
 
 #include <memory>
@@ -22,7 +23,8 @@ namespace {
 constexpr const char* kAttributeEvalEncoderName = "AttributeEvalEncoder";
 constexpr const wchar_t* kShapeIdKey = L"shapeId";
 
-class AttributeEvalEncoderFactory final : public CoreEncoderFactoryBase<AttributeEvalEncoder> {
+class AttributeEvalEncoderFactory final : public CoreEncoderFactoryBase<AttributeEvalEncoder>,
+                                          public Singleton<AttributeEvalEncoderFactory> {
 public:
   AttributeEvalEncoderFactory()
       : CoreEncoderFactoryBase({vrd::CT_SRLREPORT, L"com.ostrell.vrd.core.AttributeEvalEncoder",

@@ -5,12 +5,14 @@
 
 #include "vrdx/GenerateContext.h"
 #include "vrdx/InitialShape.h"
+#include "vrdx/Singleton.h"
 
 namespace vrdx {
 
 namespace {
 
-class OcclusionEncoderFactory final : public CoreEncoderFactoryBase<OcclusionEncoder> {
+class OcclusionEncoderFactory final : public CoreEncoderFactoryBase<OcclusionEncoder>,
+                                      public Singleton<OcclusionEncoderFactory> {
 public:
   OcclusionEncoderFactory()
       : CoreEncoderFactoryBase({vrd::CT_UNDEFINED,

@@ -8,6 +8,7 @@
 #include "vrdx/SRLError.h"
 #include "vrdx/Shape.h"
 #include "vrdx/ShapeIterator.h"
+#include "vrdx/Singleton.h"
 #include "vrdx/URI.h"
 
 namespace vrdx {
@@ -16,7 +17,8 @@ namespace {
 
 constexpr const char* kErrorEncoderName = "SRLErrorEncoder";
 
-class SRLErrorEncoderFactory final : public CoreEncoderFactoryBase<SRLErrorEncoder> {
+class SRLErrorEncoderFactory final : public CoreEncoderFactoryBase<SRLErrorEncoder>,
+                                     public Singleton<SRLErrorEncoderFactory> {
 public:
   SRLErrorEncoderFactory()
       : CoreEncoderFactoryBase({vrd::CT_SRLERROR,

@@ -6,6 +6,7 @@
 #include "vrd/Callbacks.h"
 #include "vrdx/Shape.h"
 #include "vrdx/ShapeIterator.h"
+#include "vrdx/Singleton.h"
 
 namespace vrdx {
 
@@ -13,7 +14,8 @@ namespace {
 
 constexpr const char* kPrintEncoderName = "SRLPrintEncoder";
 
-class SRLPrintEncoderFactory final : public CoreEncoderFactoryBase<SRLPrintEncoder> {
+class SRLPrintEncoderFactory final : public CoreEncoderFactoryBase<SRLPrintEncoder>,
+                                     public Singleton<SRLPrintEncoderFactory> {
 public:
   SRLPrintEncoderFactory()
       : CoreEncoderFactoryBase({vrd::CT_SRLPRINT,

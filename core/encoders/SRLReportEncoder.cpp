@@ -6,6 +6,7 @@
 #include "vrd/Callbacks.h"
 #include "vrdx/Shape.h"
 #include "vrdx/ShapeIterator.h"
+#include "vrdx/Singleton.h"
 
 namespace vrdx {
 
@@ -13,7 +14,8 @@ namespace {
 
 constexpr const char* kReportEncoderName = "SRLReportEncoder";
 
-class SRLReportEncoderFactory final : public CoreEncoderFactoryBase<SRLReportEncoder> {
+class SRLReportEncoderFactory final : public CoreEncoderFactoryBase<SRLReportEncoder>,
+                                      public Singleton<SRLReportEncoderFactory> {
 public:
   SRLReportEncoderFactory()
       : CoreEncoderFactoryBase({vrd::CT_SRLREPORT,
