@@ -122,16 +122,20 @@ TEST_F(FileOutputCallbacksTest, NamesLeavingTheBaseAreRefused) {
   ScopedLogHandler scope(log);
   auto cb = make(mBase);
   const std::vector<std::string> before = vrdtest::listTree(mTemp.path());
-  for (const wchar_t* name : {L"../x", L"sub/../../x", L"/../x", L"..\\x", L"sub\\..\\..\\..\\x"}) {
+  // Named after the unique temporary folder, so that nothing else in its
+  // parent can carry the name.
+  const std::wstring leaf = mTemp.path().filename().wstring() + L"-escaped";
+  for (const std::wstring& name :
+       {L"../" + leaf, L"sub/../../" + leaf, L"/../" + leaf, L"..\\" + leaf, L"sub\\..\\..\\..\\" + leaf}) {
     log.clear();
     vrd::Status status = vrd::STATUS_OK;
-    EXPECT_EQ(openOutput(*cb, name, &status), 0u);
+    EXPECT_EQ(openOutput(*cb, name.c_str(), &status), 0u);
     EXPECT_EQ(status, vrd::STATUS_COULD_NOT_OPEN_FILE) << name;
-    EXPECT_EQ(log.texts(), std::vector<std::wstring>{L"Could not open file '" + std::wstring(name) +
+    EXPECT_EQ(log.texts(), std::vector<std::wstring>{L"Could not open file '" + name +
                                                      L"': the name leaves the base directory '" + wide(mBase) + L"'"});
   }
   EXPECT_EQ(vrdtest::listTree(mTemp.path()), before);
-  EXPECT_FALSE(fs::exists(mTemp.path().parent_path() / "x"));
+  EXPECT_FALSE(fs::exists(mTemp.path().parent_path() / leaf));
 }
 
 // Test that an empty base directory uses names as given, absolute ones included, but still refuses climbing "..".
