@@ -3,9 +3,9 @@
 #include "core/attributes/AttributeMapImpl.h"
 
 #include "core/logging/RecordingLogHandler.h"
+#include "support/PythonOracle.h"
 #include "support/TestLocales.h"
 
-#include "util/StringConversion.h"
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
 #include "vrdx/VRDUtils.h"
@@ -13,10 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -355,30 +353,16 @@ TEST(AttributableBuilderImpl, ToXML) {
 // Runs Python's XML parser over \p xml wrapped in a root element; answers one "key<TAB>type<TAB>values" line per
 // attribute element, values joined by "|", sorted.
 std::vector<std::string> parsedByPython(const std::string& xml) {
-  std::string hex;
-  for (unsigned char c : xml)
-    hex += util::toHexByte(c);
-  const std::string command =
-      std::string(VRD_PYTHON3) +
-      " -c '\n"
+  const std::string output = vrdtest::runPython(
       "import sys\n"
       "import xml.etree.ElementTree as ET\n"
-      "root = ET.fromstring(b\"<root>\" + bytes.fromhex(sys.argv[1]) + b\"</root>\")\n"
-      "assert [c.tag for c in root] == [\"attributable\"]\n"
-      "for a in root.iter(\"attribute\"):\n"
-      "    v = [a.get(\"value\")] if a.get(\"value\") is not None else [i.text or \"\" for i in a.findall(\"item\")]\n"
-      "    line = a.get(\"key\") + \"\\t\" + a.get(\"type\") + \"\\t\" + \"|\".join(v) + \"\\n\"\n"
-      "    sys.stdout.buffer.write(line.encode(\"utf-8\"))\n"
-      "' " +
-      hex;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  if (pipe != nullptr) {
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      output.append(buffer, n);
-    EXPECT_EQ(0, pclose(pipe)) << output;
-  }
+      "root = ET.fromstring(b'<root>' + sys.stdin.buffer.read() + b'</root>')\n"
+      "assert [c.tag for c in root] == ['attributable']\n"
+      "for a in root.iter('attribute'):\n"
+      "    v = [a.get('value')] if a.get('value') is not None else [i.text or '' for i in a.findall('item')]\n"
+      "    line = a.get('key') + '\\t' + a.get('type') + '\\t' + '|'.join(v) + '\\n'\n"
+      "    sys.stdout.buffer.write(line.encode('utf-8'))\n",
+      xml);
   std::vector<std::string> lines;
   for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
     lines.push_back(output.substr(start, end - start));
@@ -408,11 +392,7 @@ MapPtr mapWithEveryType() {
 // Test that the XML of a map with one key of each type, written under a grouping global locale, is well-formed and
 // gives back every value and type name to Python's XML parser.
 TEST(AttributeMapImpl, ToXMLParsesBack) {
-  if (access(VRD_PYTHON3, X_OK) != 0) {
-    if (vrdtest::isCI())
-      FAIL() << VRD_PYTHON3 << " is missing (Debian package python3)";
-    GTEST_SKIP() << VRD_PYTHON3 << " is missing (Debian package python3)";
-  }
+  VRD_REQUIRE_PYTHON();
   MapPtr map = mapWithEveryType();
   std::string xml;
   {

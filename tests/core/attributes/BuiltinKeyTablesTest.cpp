@@ -2,16 +2,12 @@
 #include "core/attributes/BuiltinKeyTables.h"
 
 #include "core/attributes/BuiltinKeyData.h"
+#include "support/PythonOracle.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,56 +131,34 @@ TEST(BuiltinKeyTables, CodeUnitOrderOfMaterialKeys) {
 
 // Sorts each run of names with python3's sorted(); answers the runs in order.
 static std::vector<std::vector<std::string>> sortWithPython(const std::vector<std::vector<std::string>>& runs) {
-  char inputPath[] = "/tmp/vrd-builtin-keys-XXXXXX";
-  const int fd = mkstemp(inputPath);
-  if (fd < 0)
-    throw std::runtime_error("mkstemp failed");
-  close(fd);
-  {
-    std::ofstream input(inputPath);
-    for (std::size_t r = 0; r < runs.size(); ++r)
-      for (const auto& name : runs[r])
-        input << r << '\t' << name << '\n';
-  }
-  const std::string script = "import sys\n"
-                             "runs = {}\n"
-                             "for line in open(sys.argv[1], encoding='utf-8'):\n"
-                             "    r, name = line.rstrip('\\n').split('\\t')\n"
-                             "    runs.setdefault(int(r), []).append(name)\n"
-                             "for r in sorted(runs):\n"
-                             "    for name in sorted(runs[r]):\n"
-                             "        print(r, name, sep='\\t')\n";
-  const std::string command = std::string(VRD_PYTHON3) + " -c \"$VRD_SCRIPT\" " + inputPath;
-  setenv("VRD_SCRIPT", script.c_str(), 1);
-  FILE* pipe = popen(command.c_str(), "r");
+  std::string input;
+  for (std::size_t r = 0; r < runs.size(); ++r)
+    for (const auto& name : runs[r])
+      input += std::to_string(r) + '\t' + name + '\n';
+  const std::string output = vrdtest::runPython("import sys\n"
+                                                "runs = {}\n"
+                                                "for line in sys.stdin.read().splitlines():\n"
+                                                "    r, name = line.split('\\t')\n"
+                                                "    runs.setdefault(int(r), []).append(name)\n"
+                                                "for r in sorted(runs):\n"
+                                                "    for name in sorted(runs[r]):\n"
+                                                "        print(r, name, sep='\\t')\n",
+                                                input);
   std::vector<std::vector<std::string>> sorted(runs.size());
-  if (pipe != nullptr) {
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-      std::string text(line);
-      if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-      const auto tab = text.find('\t');
-      std::size_t run = 0;
-      std::from_chars(text.data(), text.data() + tab, run);
-      sorted.at(run).push_back(text.substr(tab + 1));
-    }
-    pclose(pipe);
+  std::istringstream lines(output);
+  for (std::string text; std::getline(lines, text);) {
+    const auto tab = text.find('\t');
+    std::size_t run = 0;
+    std::from_chars(text.data(), text.data() + tab, run);
+    sorted.at(run).push_back(text.substr(tab + 1));
   }
-  unsetenv("VRD_SCRIPT");
-  std::remove(inputPath);
   return sorted;
 }
 
 // Test that the initial-shape, material and shape tables run bools, floats, strings, each run sorted as python3 sorts
 // it.
 TEST(BuiltinKeyTables, RunsAreSortedByCodeUnit) {
-  if (access(VRD_PYTHON3, X_OK) != 0) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true")
-      FAIL() << "python3 oracle missing: " << VRD_PYTHON3;
-    GTEST_SKIP() << "python3 oracle missing: " << VRD_PYTHON3;
-  }
+  VRD_REQUIRE_PYTHON();
   // Runs of the hand-typed list and of the code's tables, in the same order.
   std::vector<std::vector<std::string>> expectedRuns, actualRuns;
   for (const auto& t : namedTables()) {
