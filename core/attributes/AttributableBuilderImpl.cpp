@@ -8,7 +8,6 @@
 #include "util/StringConversion.h"
 #include "vrd/LogLevel.h"
 #include "vrdx/LogFormatter.h"
-#include "vrdx/VRDUtils.h"
 
 #include <charconv>
 #include <locale>
@@ -126,14 +125,13 @@ void AttributableBuilderImpl::mergeFromAttributeMap(const AttributeMap* map, boo
 
 char* AttributableBuilderImpl::toXML(char* result, size_t* resultSize, Status* stat) const {
   try {
-    // A map of a copy: the builder's own store is never read through its read
-    // views.
-    const vrdx::VRDUtils::ObjectPtr<const AttributeMap> map(
-        new AttributeMapImpl(std::make_unique<AttributablePayload>(*mPayload)));
+    // Written from a copy: a listing of the builder's own store would leave a
+    // key list behind that its next new key retires but keeps while it lives.
+    const AttributablePayload copy(*mPayload);
     std::ostringstream xml;
     xml.imbue(std::locale::classic());
     xml << "<AttributeMapBuilder>";
-    writeAttributableXML(xml, *map);
+    writeAttributableXML(xml, copy);
     xml << "</AttributeMapBuilder>";
     copyToStringBuffer(xml.str(), result, resultSize, nullptr);
     setBuilderStatus(stat, STATUS_OK);
