@@ -100,8 +100,6 @@ template <typename T> T itemAt(const Array<T>& a, double x) {
 
 /// Form 2: the element at (row, column), or the default.
 template <typename T> T itemAt(const Array<T>& a, double row, double column) {
-  if (std::isnan(row) || std::isnan(column))
-    return defaultElement<T>();
   const std::uint64_t r = readPosition(row, a.rows());
   if (r == kNoPosition)
     return defaultElement<T>();

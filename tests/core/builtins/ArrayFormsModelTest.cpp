@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -36,10 +35,9 @@ struct Case {
   GC::FloatArrayPtr values;
 };
 
+// The bits as the model's signed 64-bit integer.
 std::string bitsText(double x) {
-  std::int64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return std::to_string(b);
+  return std::to_string(static_cast<std::int64_t>(bitsOf(x)));
 }
 
 template <typename T> void writeArray(std::ostream& out, const GC::Array<T>& a) {
@@ -80,8 +78,6 @@ std::string resultLine(const GC::FloatArrayPtr& r) {
     line += " " + bitsText(x);
   return line;
 }
-
-class ModelEnv : public RecordingEnv {};
 
 // Calls the overload of c's form and answers the result line.
 std::string run(const Case& c) {
@@ -175,7 +171,7 @@ private:
 
   Arg arg(char kind) {
     Arg a;
-    a.tag = kind == 'f' ? 'f' : kind;
+    a.tag = kind;
     if (kind == 'f') {
       a.number = position();
     } else if (kind == 'i') {

@@ -116,11 +116,8 @@ TEST(ArraySorting, AgreesWithPython) {
       line = "s " + std::to_string(a->rows());
       for (const wchar_t* w : v) {
         line += " x";
-        for (char c : util::toOSNarrowFromUTF16(w)) {
-          static const char* const digits = "0123456789abcdef";
-          line += digits[(static_cast<unsigned char>(c) >> 4) & 15];
-          line += digits[c & 15];
-        }
+        for (char c : util::toOSNarrowFromUTF16(w))
+          line += util::toHexByte(static_cast<unsigned char>(c));
       }
       input += line + "\n";
       ours.push_back(positionsText(GC::sortIndices(*a)) + " | " + positionsText(GC::sortRowIndices(*a)));

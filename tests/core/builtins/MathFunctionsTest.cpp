@@ -3,19 +3,15 @@
 
 #include "core/values/Constants.h"
 #include "support/TestLocales.h"
-#include "tests/core/builtins/BuiltinTestValues.h"
+#include "tests/core/builtins/ArrayTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <limits>
 
 namespace {
 
 using namespace testvalues;
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 // Test that the trigonometric functions in degrees give the exact doubles.
 TEST(MathFunctions, TrigonometryInDegrees) {

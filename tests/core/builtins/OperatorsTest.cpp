@@ -2,7 +2,7 @@
 #include "core/builtins/Operators.h"
 
 #include "core/values/Constants.h"
-#include "tests/core/builtins/BuiltinTestValues.h"
+#include "tests/core/builtins/ArrayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <limits>
 #include <map>
 #include <set>
-#include <stdexcept>
 
 namespace {
 
@@ -172,15 +171,6 @@ const std::vector<OperatorRow>& operatorRows() {
   return rows;
 }
 
-std::string mismatchText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "";
-}
-
 // Test that every (name, descriptor) pair of the operator builtins gives its result.
 TEST(Operators, TableOfEveryOverload) {
   std::set<std::pair<std::string, std::string>> seen;
@@ -247,11 +237,11 @@ TEST(Operators, ShapeMismatchThrows) {
   const auto row = floats({1, 2, 3}, 1);
   const auto column = floats({1, 2, 3}, 3);
   EXPECT_FALSE(GC::eq(row, column));
-  EXPECT_EQ("Array dimensions do not match: (1x3) vs. (3x1)", mismatchText([&] { (void)GC::dotAdd(row, column); }));
-  EXPECT_EQ("Array dimensions do not match: (2x2) vs. (1x4)", mismatchText([&] {
+  EXPECT_EQ("Array dimensions do not match: (1x3) vs. (3x1)", errorOf([&] { (void)GC::dotAdd(row, column); }));
+  EXPECT_EQ("Array dimensions do not match: (2x2) vs. (1x4)", errorOf([&] {
               (void)GC::dotAnd(bools({1, 0, 1, 0}, 2), bools({1, 0, 1, 0}, 1));
             }));
-  EXPECT_EQ("Array dimensions do not match: (1x2) vs. (0x0)", mismatchText([&] {
+  EXPECT_EQ("Array dimensions do not match: (1x2) vs. (0x0)", errorOf([&] {
               (void)GC::dotAdd(strings({L"a", L"b"}), GC::emptyStringArray());
             }));
 }

@@ -4,6 +4,7 @@
 #include "core/values/Constants.h"
 #include "support/PythonOracle.h"
 #include "tests/core/builtins/ArrayTestSupport.h"
+#include "util/StringConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@
 namespace {
 
 using namespace testvalues;
-
-std::vector<std::wstring> piecesOf(const GC::StringArrayPtr& a) {
-  std::vector<std::wstring> out;
-  for (const auto& s : a->elements())
-    out.push_back(*s);
-  return out;
-}
 
 // Test that find counts non-overlapping occurrences and rounds n up.
 TEST(StringFunctions, Find) {
@@ -87,7 +81,7 @@ TEST(StringFunctions, SplitTable) {
   for (const SplitCase& c : cases) {
     RecordingEnv env;
     const auto r = GC::splitString(env, str(c.text), str(c.separator));
-    EXPECT_EQ(c.pieces, piecesOf(r)) << c.text << " by " << c.separator;
+    EXPECT_EQ(c.pieces, valuesOf(r)) << c.text << " by " << c.separator;
     EXPECT_EQ(1u, r->rows()) << c.text << " by " << c.separator;
     EXPECT_TRUE(env.errors.empty());
   }
@@ -115,7 +109,7 @@ TEST(StringFunctions, SplitRegexErrors) {
 
   RecordingEnv env2;
   const auto r2 = GC::splitString(env2, str((L"x," + std::wstring(40, L'a')).c_str()), str(L"$,|(a+)+b"));
-  EXPECT_EQ(std::vector<std::wstring>{L"x"}, piecesOf(r2));
+  EXPECT_EQ(std::vector<std::wstring>{L"x"}, valuesOf(r2));
   ASSERT_EQ(1u, env2.errors.size());
   EXPECT_EQ(L"The complexity of matching the regular expression exceeded predefined bounds.  Try refactoring the "
             L"regular expression to make each choice made by the state machine unambiguous.  This exception is "
@@ -155,7 +149,7 @@ TEST(StringFunctions, IndependentOfTheGlobalLocale) {
     EXPECT_EQ("Array size 1001 exceeds maximum size 1000",
               errorOf([&] { GC::splitString(env, str(text.c_str()), str(L",")); }));
     const auto pieces = GC::splitString(env, str(L"x\u00e9y z"), str(L"$\\w+"));
-    EXPECT_EQ((std::vector<std::wstring>{L"", L"\u00e9", L" ", L""}), piecesOf(pieces));
+    EXPECT_EQ((std::vector<std::wstring>{L"", L"\u00e9", L" ", L""}), valuesOf(pieces));
   }
 }
 
@@ -170,16 +164,14 @@ for line in sys.stdin:
         pieces.append(text[begin:m.start()])
         begin = m.end()
     pieces.append(text[begin:])
-    print(" ".join(p.encode().hex() or "-" for p in pieces))
+    print(" ".join(p.encode().hex().upper() or "-" for p in pieces))
 )PY";
 
+// The low byte of every character in hexadecimal; the texts are ASCII.
 std::string hexOf(const std::wstring& w) {
-  static const char* const digits = "0123456789abcdef";
   std::string out;
-  for (wchar_t c : w) {
-    out += digits[(c >> 4) & 15];
-    out += digits[c & 15];
-  }
+  for (wchar_t c : w)
+    out += util::toHexByte(static_cast<std::uint32_t>(c));
   return out;
 }
 
