@@ -137,10 +137,11 @@ char* ResolveMapBuilderImpl::toXML(char* result, size_t* resultSize, Status* sta
     std::ostringstream os;
     os.imbue(std::locale::classic());
     os << "<ResolveMapBuilder>";
-    const std::unique_ptr<const vrdx::ResolveMapImpl, vrdx::VRDUtils::ObjectDestroyer> map(
-        createResolveMapInternal(mEntries, mDownstream, nullptr));
-    if (map)
-      map->writeXML(os);
+    // What the map made now would write; over a foreign downstream map no map
+    // can be made, so nothing.
+    const auto* downstream = dynamic_cast<const vrdx::ResolveMapImpl*>(mDownstream);
+    if (mDownstream == nullptr || downstream != nullptr)
+      vrdx::ResolveMapImpl::writeXML(os, mEntries, downstream);
     os << "\n</ResolveMapBuilder>";
     // The size tells a cut; the status does not.
     copyToStringBuffer(os.str(), result, resultSize, nullptr);

@@ -7,6 +7,7 @@
 #include "vrdx/URI.h"
 
 #include <locale>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -26,13 +27,19 @@ ResolveMapImpl::ResolveMapImpl(ResolveMapEntries entries, const ResolveMapImpl* 
 
 ResolveMapImpl::~ResolveMapImpl() = default;
 
-const InternedWString* ResolveMapImpl::findValue(const InternedWString& key) const {
+std::pair<const ResolveMapImpl*, const InternedWString*> ResolveMapImpl::findEntry(const std::wstring& key) const {
+  // A key no table holds is in no map: nothing to intern for a miss.
+  const std::optional<InternedWString> interned = InternedWString::find(key);
+  if (!interned)
+    return {nullptr, nullptr};
+  // The entry tables never change, so the walk needs no lock; an own entry
+  // hides the downstream map's.
   for (const ResolveMapImpl* map = this; map != nullptr; map = map->mDownstream) {
-    auto it = map->mEntries.find(key);
+    auto it = map->mEntries.find(*interned);
     if (it != map->mEntries.end())
-      return &it->second;
+      return {map, &it->second};
   }
-  return nullptr;
+  return {nullptr, nullptr};
 }
 
 std::shared_ptr<URI> ResolveMapImpl::uriOfValue(const InternedWString& value) const {
@@ -43,29 +50,20 @@ std::shared_ptr<URI> ResolveMapImpl::uriOfValue(const InternedWString& value) co
   return uri;
 }
 
-std::shared_ptr<URI> ResolveMapImpl::lookupInterned(const InternedWString& key) const {
-  // The entry tables never change, so only the URI cache needs a lock; an
-  // own entry hides the downstream map's.
-  for (const ResolveMapImpl* map = this; map != nullptr; map = map->mDownstream) {
-    auto it = map->mEntries.find(key);
-    if (it != map->mEntries.end())
-      return map->uriOfValue(it->second);
-  }
-  return nullptr;
-}
-
 std::shared_ptr<URI> ResolveMapImpl::lookupKey(const std::wstring& key) const {
-  return lookupInterned(InternedWString(key));
+  const auto [map, value] = findEntry(key);
+  return value != nullptr ? map->uriOfValue(*value) : nullptr;
 }
 
 void ResolveMapImpl::collectKeysForURI(const std::shared_ptr<URI>& uri, std::vector<std::wstring>& keys) const {
   if (!uri)
     return;
-  const InternedWString text(uri->wstring());
-  for (const ResolveMapImpl* map = this; map != nullptr; map = map->mDownstream) {
-    auto range = map->mKeysByValue.equal_range(text);
-    for (auto it = range.first; it != range.second; ++it)
-      keys.push_back(it->second.get());
+  if (const std::optional<InternedWString> text = InternedWString::find(uri->wstring())) {
+    for (const ResolveMapImpl* map = this; map != nullptr; map = map->mDownstream) {
+      auto range = map->mKeysByValue.equal_range(*text);
+      for (auto it = range.first; it != range.second; ++it)
+        keys.push_back(it->second.get());
+    }
   }
   if (keys.empty() && uri->getScheme() == URI::SCHEME_BUILTIN)
     keys.push_back(uri->wstring());
@@ -112,7 +110,7 @@ const wchar_t* const* ResolveMapImpl::getKeys(size_t* count, vrd::Status* stat) 
 bool ResolveMapImpl::hasKey(const wchar_t* key, vrd::Status* stat) const {
   try {
     setMapStatus(stat, vrd::STATUS_OK);
-    return findValue(InternedWString(key)) != nullptr;
+    return findEntry(key).second != nullptr;
   } catch (...) {
     vrd::statusFromCurrentException("ResolveMapImpl::hasKey", stat);
     return false;
@@ -121,7 +119,7 @@ bool ResolveMapImpl::hasKey(const wchar_t* key, vrd::Status* stat) const {
 
 vrd::Attributable::PrimitiveType ResolveMapImpl::getType(const wchar_t* key, vrd::Status* stat) const {
   try {
-    if (findValue(InternedWString(key)) == nullptr) {
+    if (findEntry(key).second == nullptr) {
       setMapStatus(stat, vrd::STATUS_KEY_NOT_FOUND);
       return PT_UNDEFINED;
     }
@@ -246,15 +244,15 @@ const wchar_t** ResolveMapImpl::findSRBKeys(const wchar_t** result, size_t* resu
   }
 }
 
-void ResolveMapImpl::writeXML(std::ostream& os) const {
-  if (mDownstream != nullptr) {
+void ResolveMapImpl::writeXML(std::ostream& os, const ResolveMapEntries& entries, const ResolveMapImpl* downstream) {
+  if (downstream != nullptr) {
     os << "<DownstreamResolveMap>\n";
-    mDownstream->writeXML(os);
+    downstream->writeXML(os);
     os << std::endl;
     os << "\n</DownstreamResolveMap>\n";
   }
   os << "<ResolveMap>";
-  for (const auto& entry : mEntries)
+  for (const auto& entry : entries)
     writeXMLAttributeString(os, entry.first.get().c_str(), entry.second.get().c_str());
   os << "\n</ResolveMap>";
 }

@@ -97,7 +97,10 @@ public:
 
   /// Writes the XML description (downstream part, then the own entries with
   /// their stored values).
-  void writeXML(std::ostream& os) const;
+  void writeXML(std::ostream& os) const { writeXML(os, mEntries, mDownstream); }
+  /// The description a map over \p entries and \p downstream (may be null)
+  /// would write, without making the map.
+  static void writeXML(std::ostream& os, const ResolveMapEntries& entries, const ResolveMapImpl* downstream);
 
 private:
   using SearchKey = std::pair<std::wstring, std::wstring>;
@@ -106,8 +109,9 @@ private:
     KeySearchResult mResult;
   };
 
-  const InternedWString* findValue(const InternedWString& key) const;
-  std::shared_ptr<URI> lookupInterned(const InternedWString& key) const;
+  /// The first map of the chain that holds \p key and its value there; both
+  /// null when none does.
+  std::pair<const ResolveMapImpl*, const InternedWString*> findEntry(const std::wstring& key) const;
   std::shared_ptr<URI> uriOfValue(const InternedWString& value) const;
   const std::vector<const wchar_t*>& keyList() const;
   void replaceRelativeKeysByURI(KeySearchResultSet& result) const;

@@ -66,8 +66,8 @@ std::shared_ptr<const std::wstring> intern(Table& table, const std::wstring& tex
 
 // Texts kept for the life of the process; the first is the empty text.
 const std::array<const std::wstring, 9>& pinnedTexts() {
-  static const auto* pinned = new std::array<const std::wstring, 9>{
-      L"", L"file", L"builtin", L"memory", L"data", L"qbx", L"zip", L"smb", L"unc"};
+  static const auto* pinned = new std::array<const std::wstring, 9>{L"",    L"file", L"builtin", L"memory", L"data",
+                                                                    L"qbx", L"zip",  L"smb",     L"unc"};
   return *pinned;
 }
 
@@ -87,6 +87,25 @@ InternedWString::InternedWString(const std::wstring& text, InternTable table) : 
     mOwner = intern(tableOf(table), text);
     mText = mOwner.get();
   }
+}
+
+std::optional<InternedWString> InternedWString::find(const std::wstring& text, InternTable which) {
+  InternedWString found;
+  if (const std::wstring* pinned = findPinned(text)) {
+    found.mText = pinned;
+    return found;
+  }
+  {
+    Shard& shard = tableOf(which).shardOf(text);
+    std::lock_guard<std::mutex> lock(shard.mMutex);
+    auto it = shard.mEntries.find(text);
+    if (it != shard.mEntries.end())
+      found.mOwner = it->second.mHandle.lock();
+  }
+  if (!found.mOwner)
+    return std::nullopt;
+  found.mText = found.mOwner.get();
+  return found;
 }
 
 size_t InternedWString::tableSize(InternTable which) {

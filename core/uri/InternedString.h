@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vrdx {
@@ -27,6 +28,11 @@ public:
   /// The empty text (shared, never stored in a table).
   InternedWString();
   explicit InternedWString(const std::wstring& text, InternTable table = InternTable::Strings);
+
+  /// The handle of \p text when \p table already holds it, else nothing;
+  /// stores nothing. A table that lacks a text has no handle equal to it, so
+  /// look-ups of texts that may be unknown need not store them first.
+  static std::optional<InternedWString> find(const std::wstring& text, InternTable table = InternTable::Strings);
 
   const std::wstring& get() const { return *mText; }
   bool operator==(const InternedWString& other) const { return mText == other.mText; }

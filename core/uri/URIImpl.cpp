@@ -53,6 +53,8 @@ std::string collapseDotSegmentsOnce(const std::string& text) {
       out += text[i++];
     }
   }
+  if (out.compare(0, 2, "./") == 0)
+    out.erase(0, 2);
   return out;
 }
 
@@ -125,8 +127,6 @@ void URIImpl::parse(std::string text) {
     if (c == '\\')
       c = '/';
   text = collapseDotSegmentsOnce(text);
-  if (text.compare(0, 2, "./") == 0)
-    text.erase(0, 2);
   if (text.empty() || !hasOnlyUriCharacters(text)) {
     mParsed = emptyParseResult();
     return;

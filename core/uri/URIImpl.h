@@ -21,7 +21,7 @@ struct UriParseResult {
 };
 
 /// Replaces every "/./" by "/", left to right, without looking at replaced
-/// text again ("/././" becomes "/./").
+/// text again ("/././" becomes "/./"), then drops one leading "./".
 std::string collapseDotSegmentsOnce(const std::string& text);
 
 /// \p text run through the RFC 3986 grammar alone, without the checks and

@@ -74,12 +74,15 @@ URIPtr replaceURIParts(const URIPtr& source, const std::optional<std::string>& n
 }
 
 // The path of the URI prepared for replaceURIParts: UTF-8, "/" separators,
-// "/" before a drive, percent-encoded.
-std::string encodePathForURI(std::wstring path) {
+// dot segments collapsed once when \p collapseDots, "/" before a drive,
+// percent-encoded.
+std::string encodePathForURI(std::wstring path, bool collapseDots) {
   for (wchar_t& c : path)
     if (c == L'\\')
       c = L'/';
   std::string narrow = util::toOSNarrowFromUTF16(path);
+  if (collapseDots)
+    narrow = collapseDotSegmentsOnce(narrow);
   if (narrow.size() >= 2 && narrow[1] == ':')
     narrow.insert(narrow.begin(), '/');
   return percentEncode(narrow);
@@ -171,18 +174,7 @@ URIPtr replaceFilename(const URIPtr& uri, const std::wstring& name) {
   if (separatorNeeded)
     path += L'/';
   path += name;
-  for (wchar_t& c : path)
-    if (c == L'\\')
-      c = L'/';
-  std::string narrow = util::toOSNarrowFromUTF16(path);
-  if (!narrow.empty()) {
-    narrow = collapseDotSegmentsOnce(narrow);
-    if (narrow.compare(0, 2, "./") == 0)
-      narrow.erase(0, 2);
-  }
-  if (narrow.size() >= 2 && narrow[1] == ':')
-    narrow.insert(narrow.begin(), '/');
-  return replaceURIParts(uri, percentEncode(narrow), std::nullopt, std::nullopt);
+  return replaceURIParts(uri, encodePathForURI(std::move(path), true), std::nullopt, std::nullopt);
 }
 
 URIPtr replaceExtension(const URIPtr& uri, const std::wstring& extension) {
@@ -193,7 +185,7 @@ URIPtr replaceExtension(const URIPtr& uri, const std::wstring& extension) {
       path += L'.';
     path += extension;
   }
-  return replaceURIParts(uri, encodePathForURI(path), std::nullopt, std::nullopt);
+  return replaceURIParts(uri, encodePathForURI(std::move(path), false), std::nullopt, std::nullopt);
 }
 
 URIPtr addQuery(const URIPtr& uri, const std::map<std::wstring, std::wstring>& items) {
