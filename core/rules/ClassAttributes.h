@@ -39,6 +39,14 @@ public:
 /// position. Unknown names keep their body raw in AttributeUnknown.
 std::unique_ptr<Attribute> readAttribute(std::istream& in, int position, const ConstantPool& pool);
 
+/// The first attribute of class \p T in \p attributes, or null.
+template <class T> const T* firstAttributeOf(const std::vector<std::unique_ptr<Attribute>>& attributes) {
+  for (const auto& a : attributes)
+    if (const auto* t = dynamic_cast<const T*>(a.get()))
+      return t;
+  return nullptr;
+}
+
 class ExceptionInfo {
 public:
   ExceptionInfo(std::istream& in, const ConstantPool* pool);

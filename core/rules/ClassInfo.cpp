@@ -548,12 +548,9 @@ ClassInfo::ClassInfo(std::istream& in) {
       constant_pool->entries[i]->validate();
 }
 
-ClassInfo::~ClassInfo() {
-  fields.clear();
-  methods.clear();
-  attributes.clear();
-  constant_pool.reset();
-}
+// Members go in reverse order: the pool, declared first, outlives everything
+// that points into it.
+ClassInfo::~ClassInfo() = default;
 
 //===----------------------------------------------------------------------===//
 // Descriptors

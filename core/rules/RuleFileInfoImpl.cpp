@@ -96,10 +96,8 @@ EntryImpl::~EntryImpl() = default;
 void EntryImpl::copyFrom(const EntryImpl& source, const std::wstring* prefix, bool hidden) {
   mReturnType = source.mReturnType;
   mName = source.mName;
-  if (mName && prefix != nullptr) {
-    const size_t dollar = mName->find(L'$');
-    mName->insert(dollar == std::wstring::npos ? 0 : dollar + 1, *prefix);
-  }
+  if (mName && prefix != nullptr)
+    mName = withImportPrefix(*mName, *prefix);
   mParameters = source.mParameters;
   mAnnotations = source.mAnnotations;
   if (hidden && std::none_of(mAnnotations.begin(), mAnnotations.end(),
@@ -110,6 +108,13 @@ void EntryImpl::copyFrom(const EntryImpl& source, const std::wstring* prefix, bo
   mSortOrder = DBL_MAX;
   mGroupOrder = DBL_MAX;
   mGroupName.reset();
+}
+
+std::wstring withImportPrefix(const std::wstring& name, const std::wstring& prefix) {
+  std::wstring result = name;
+  const size_t dollar = name.find(L'$');
+  result.insert(dollar == std::wstring::npos ? 0 : dollar + 1, prefix);
+  return result;
 }
 
 //===----------------------------------------------------------------------===//
@@ -292,13 +297,6 @@ void RuleFileInfoImpl::appendImported(const RuleFileInfoImpl& imported, const st
 // Reading the SRL annotations
 //===----------------------------------------------------------------------===//
 
-template <class T> static const T* firstOf(const std::vector<std::unique_ptr<Attribute>>& attributes) {
-  for (const auto& a : attributes)
-    if (auto* t = dynamic_cast<const T*>(a.get()))
-      return t;
-  return nullptr;
-}
-
 static const ConstantPool& poolOf(const AnnotationInfo& info) {
   return *info.classInfo->constant_pool;
 }
@@ -394,7 +392,7 @@ static void fillEntry(EntryImpl& entry, const MethodInfo& method, const Annotati
   const int n = decodeMethodDescriptor(classfile::entryAt(pool, method.descriptor_index).getString(), &codes);
   entry.mName = entryName(classfile::entryAt(pool, method.name_index).getString());
   entry.mReturnType = static_cast<vrd::AnnotationArgumentType>(codes[0]);
-  const AttributeCode* code = firstOf<AttributeCode>(method.attributes);
+  const AttributeCode* code = firstAttributeOf<AttributeCode>(method.attributes);
   const AttributeLocalVariableTable* lvt = code ? code->localVariableTable : nullptr;
   const size_t firstParameter = (method.access_flags & kAccStatic) ? 0 : 1;
   entry.mParameters.assign(static_cast<size_t>(n), ParameterImpl());
@@ -470,7 +468,7 @@ static void sortEntries(std::unique_ptr<EntryImpl[]>& entries, uint64_t count) {
 
 RuleFileInfoImpl* RuleFileInfoImpl::createFromClass(const ClassInfo& classInfo) {
   auto info = std::make_unique<RuleFileInfoImpl>();
-  if (const auto* annotations = firstOf<AttributeRuntimeVisibleAnnotations>(classInfo.attributes)) {
+  if (const auto* annotations = firstAttributeOf<AttributeRuntimeVisibleAnnotations>(classInfo.attributes)) {
     for (const auto& srl : annotations->annotations) {
       if (!isSRLAnnotation(*srl))
         continue;
@@ -483,7 +481,7 @@ RuleFileInfoImpl* RuleFileInfoImpl::createFromClass(const ClassInfo& classInfo) 
   }
   uint64_t attributeCount = 0, ruleCount = 0;
   for (const auto& method : classInfo.methods) {
-    const auto* annotations = firstOf<AttributeRuntimeVisibleAnnotations>(method->attributes);
+    const auto* annotations = firstAttributeOf<AttributeRuntimeVisibleAnnotations>(method->attributes);
     if (annotations == nullptr)
       continue;
     for (const auto& srl : annotations->annotations) {
@@ -500,7 +498,7 @@ RuleFileInfoImpl* RuleFileInfoImpl::createFromClass(const ClassInfo& classInfo) 
   info->mRuleLength = info->mRuleCount = ruleCount;
   uint64_t nextAttribute = 0, nextRule = 0;
   for (const auto& method : classInfo.methods) {
-    const auto* annotations = firstOf<AttributeRuntimeVisibleAnnotations>(method->attributes);
+    const auto* annotations = firstAttributeOf<AttributeRuntimeVisibleAnnotations>(method->attributes);
     if (annotations == nullptr)
       continue;
     const AnnotationInfo* srl = nullptr;
@@ -638,7 +636,7 @@ void RuleFileInfoImpl::registerAttributeTypes(const RuleFileInfoImpl& info, Attr
 
 static void readHidden(const std::vector<std::unique_ptr<Attribute>>& attributes, bool& hideAll,
                        std::set<std::wstring>& names) {
-  const auto* annotations = firstOf<AttributeRuntimeVisibleAnnotations>(attributes);
+  const auto* annotations = firstAttributeOf<AttributeRuntimeVisibleAnnotations>(attributes);
   if (annotations == nullptr)
     return;
   for (const auto& srl : annotations->annotations) {

@@ -242,6 +242,10 @@ void checkSameCompilerVersion(const util::Version& version, const util::Version&
 /// appends a warning for an older major or a newer minor.
 void checkCompilerVersion(const util::Version& version, std::vector<std::wstring>& warnings);
 
+/// \p name with \p prefix inserted right after its first '$', or in front
+/// when it has none: how the names of an import get its prefix.
+std::wstring withImportPrefix(const std::wstring& name, const std::wstring& prefix);
+
 /// Reads "@Hidden" among the SRL annotations of an import field (or method):
 /// the string arguments go into \p names, \p hideAll becomes true exactly
 /// when it has no arguments. Without one, both stay as they are.

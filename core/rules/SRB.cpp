@@ -47,20 +47,21 @@ static const std::shared_ptr<const std::wstring>& sharedEmptyText() {
   return empty;
 }
 
-// Inserts \p prefix right after the first '$' of \p name, in front without one.
-static std::wstring withPrefixAfterDollar(const std::wstring& name, const std::wstring& prefix) {
+std::wstring methodBaseName(const std::wstring& name) {
   const size_t dollar = name.find(L'$');
-  if (dollar == std::wstring::npos)
-    return prefix + name;
-  return name.substr(0, dollar + 1) + prefix + name.substr(dollar + 1);
+  return dollar == std::wstring::npos ? std::wstring() : name.substr(0, dollar);
+}
+
+SRB::CPEntry* SRB::entryOfKind(int32_t index, int32_t kind) const {
+  const auto i = static_cast<size_t>(index);
+  if (index < 0 || i >= mCPEntries.size() || !mCPEntries[i] || mCPEntries[i]->mKind != kind)
+    return nullptr;
+  return mCPEntries[i].get();
 }
 
 SRB* SRB::getSuperModel() const {
-  const auto index = static_cast<size_t>(mSuperClassIndex);
-  if (mSuperClassIndex < 0 || index >= mCPEntries.size() || !mCPEntries[index] ||
-      mCPEntries[index]->mKind != CPEntry::CLASS)
-    return nullptr;
-  return mCPEntries[index]->classRef().mResolved;
+  const CPEntry* entry = entryOfKind(mSuperClassIndex, CPEntry::CLASS);
+  return entry == nullptr ? nullptr : entry->classRef().mResolved;
 }
 
 const SRB* SRB::getTopOfChain() const {
@@ -105,17 +106,13 @@ int32_t SRB::getIntConstant(int32_t index) const {
 }
 
 std::shared_ptr<SRB::Enum> SRB::getEnumConstant(int32_t index) const {
-  const auto i = static_cast<size_t>(index);
-  if (index < 0 || i >= mCPEntries.size() || !mCPEntries[i] || mCPEntries[i]->mKind != CPEntry::ENUM_CONSTANT)
-    return {};
-  return mCPEntries[i]->enumValue();
+  const CPEntry* entry = entryOfKind(index, CPEntry::ENUM_CONSTANT);
+  return entry == nullptr ? nullptr : entry->enumValue();
 }
 
 std::wstring SRB::getClassName() const {
-  const auto i = static_cast<size_t>(mThisClassIndex);
-  if (mThisClassIndex < 0 || i >= mCPEntries.size() || !mCPEntries[i] || mCPEntries[i]->mKind != CPEntry::CLASS)
-    return {};
-  return mCPEntries[i]->classRef().mName;
+  const CPEntry* entry = entryOfKind(mThisClassIndex, CPEntry::CLASS);
+  return entry == nullptr ? std::wstring() : entry->classRef().mName;
 }
 
 // ---------------------------------------------------------------------------
@@ -192,7 +189,7 @@ void SRB::mergeImportedInfo(const SRB& import, const std::wstring& prefix, bool 
   if (import.mRuleFileInfo)
     mRuleFileInfo->appendImported(*import.mRuleFileInfo, prefix, hidden, hiddenNames);
   for (const auto& type : import.mAttributeTypes)
-    mAttributeTypes[withPrefixAfterDollar(type.first, prefix)] = type.second;
+    mAttributeTypes[withImportPrefix(type.first, prefix)] = type.second;
   for (const auto& field : import.mFields)
     if (const SRB* next = importedTopOf(*field))
       mergeImportedInfo(*next, prefix + field->mName + L".", hidden || field->mHidden, field->mHiddenNames, &p);
@@ -234,8 +231,7 @@ void SRB::resolveImports(SRBLoader& loader) {
     stub->mIsStub = true;
     stub->mName = ref.mName;
     stub->mDescriptor = ref.mDescriptor;
-    const size_t dollar = ref.mName.find(L'$');
-    stub->mBaseName = dollar == std::wstring::npos ? std::wstring() : ref.mName.substr(0, dollar);
+    stub->mBaseName = methodBaseName(ref.mName);
     stub->mOwner = owner;
     stub->mIndex = static_cast<int32_t>(top->mMethods.size());
     top->mMethodIndex[ref.mKey] = stub->mIndex;
@@ -384,7 +380,7 @@ std::shared_ptr<std::wstring> getImportPrefix(const Object& object) {
 void applyImportPrefix(const Object& object, std::wstring& name) {
   const auto prefix = getImportPrefix(object);
   if (prefix)
-    name = withPrefixAfterDollar(name, *prefix);
+    name = withImportPrefix(name, *prefix);
 }
 
 std::wstring stripDynamicImportCounts(const std::wstring& prefix) {

@@ -222,6 +222,8 @@ public:
 
 private:
   void setEntry(size_t index, int32_t kind, void* payload);
+  /// The entry at \p index when there is one of \p kind, else null.
+  CPEntry* entryOfKind(int32_t index, int32_t kind) const;
 };
 
 /// A rule-set instance.
@@ -236,6 +238,9 @@ public:
   tsl::ordered_map<const SRB::Field*, double> mFloats;
   tsl::ordered_map<const SRB::Field*, int32_t> mBools;
 };
+
+/// The part of a method name before its first '$'; empty without '$'.
+std::wstring methodBaseName(const std::wstring& name);
 
 /// The import prefix held in the object's "_$importPrefix" field, or null.
 std::shared_ptr<std::wstring> getImportPrefix(const Object& object);

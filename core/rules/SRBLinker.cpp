@@ -37,11 +37,6 @@ static bool endsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-static std::wstring baseNameOf(const std::wstring& name) {
-  const size_t dollar = name.find(L'$');
-  return dollar == std::wstring::npos ? std::wstring() : name.substr(0, dollar);
-}
-
 // Local variable kind, slot count and array element kind of descriptor \p d.
 static void classifyLocal(const std::string& d, int32_t& kind, int32_t& slots, int32_t& elementKind) {
   elementKind = -1;
@@ -137,10 +132,7 @@ void SRB::link(std::istream& in, const util::Version* mainCompilerVersion) {
     method->mName = wideOf(linkUtf8(pool, info.name_index));
     const std::string descriptor = linkUtf8(pool, info.descriptor_index);
     method->mDescriptor = wideOf(descriptor);
-    const AttributeCode* code = nullptr;
-    for (const auto& a : info.attributes)
-      if ((code = dynamic_cast<const AttributeCode*>(a.get())) != nullptr)
-        break;
+    const auto* code = firstAttributeOf<AttributeCode>(info.attributes);
     if (code == nullptr)
       throw std::invalid_argument("Method '" + util::toOSNarrowFromUTF16(method->mName) + descriptor +
                                   "' has no Code attribute.");
@@ -149,12 +141,9 @@ void SRB::link(std::istream& in, const util::Version* mainCompilerVersion) {
     method->mCode = code->code;
     method->mIsPublic = (info.access_flags & 0x0001) != 0;
     method->mIsStatic = (info.access_flags & 0x0008) != 0;
-    method->mBaseName = baseNameOf(method->mName);
+    method->mBaseName = methodBaseName(method->mName);
     method->mOwner = this;
-    const AttributeLocalVariableTable* locals = nullptr;
-    for (const auto& a : code->attributes)
-      if ((locals = dynamic_cast<const AttributeLocalVariableTable*>(a.get())) != nullptr)
-        break;
+    const auto* locals = firstAttributeOf<AttributeLocalVariableTable>(code->attributes);
     if (locals != nullptr) {
       method->mArgumentCount = decodeMethodDescriptor(descriptor, nullptr) + (method->mIsStatic ? 0 : 1);
       method->mLocalKinds.assign(locals->localVariableTable.size(), 0);
@@ -227,9 +216,8 @@ void SRB::link(std::istream& in, const util::Version* mainCompilerVersion) {
 
   // The class payload of a reference; an entry left unlinked has none.
   auto ownerOf = [&](int classIndex, const std::string& what) -> ClassRef* {
-    const auto index = static_cast<size_t>(classIndex);
-    if (index < mCPEntries.size() && mCPEntries[index] && mCPEntries[index]->mKind == CPEntry::CLASS)
-      return &mCPEntries[index]->classRef();
+    if (CPEntry* entry = entryOfKind(classIndex, CPEntry::CLASS))
+      return &entry->classRef();
     throw std::invalid_argument("Reference '" + what + "' names class '" + linkClassName(pool, classIndex) +
                                 "', which cannot own it.");
   };

@@ -98,10 +98,7 @@ std::string poolText(const ClassInfo& ci, int index) {
 }
 
 const AttributeCode* codeOf(const MethodInfo& m) {
-  for (const auto& a : m.attributes)
-    if (auto* c = dynamic_cast<const AttributeCode*>(a.get()))
-      return c;
-  return nullptr;
+  return firstAttributeOf<AttributeCode>(m.attributes);
 }
 
 // Expects \p f to throw std::runtime_error with \p text after writing exactly

@@ -3,18 +3,13 @@
 
 #include "ClassFileBytes.h"
 #include "core/rules/ClassInfo.h"
+#include "support/PythonOracle.h"
 #include "support/TestLocales.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <locale>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace {
 
@@ -50,37 +45,11 @@ std::vector<std::wstring> names(const vrd::RuleFileInfo& info, bool rules) {
 // Runs python3's XML parser on \p xml and answers, one line each, every
 // element's tag and its attributes as tag|name=value|... in document order.
 std::string parsedByPython(const std::string& xml) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path();
-  char name[] = "/tmp/rulefileinfoXXXXXX";
-  const int fd = mkstemp(name);
-  EXPECT_GE(fd, 0);
-  {
-    std::ofstream out(name, std::ios::binary);
-    out << xml;
-  }
-  const std::string script =
-      "import sys, xml.etree.ElementTree as E\n"
-      "for e in E.parse(sys.argv[1]).getroot().iter():\n"
-      "    sys.stdout.buffer.write(('|'.join([e.tag] + [k + '=' + v for k, v in e.attrib.items()]) + "
-      "'\\n').encode('utf-8'))\n";
-  const std::string scriptPath = std::string(name) + ".py";
-  {
-    std::ofstream out(scriptPath);
-    out << script;
-  }
-  std::string cmd = std::string(VRD_PYTHON3) + " " + scriptPath + " " + name;
-  std::string result;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-      result.append(buf, n);
-    EXPECT_EQ(0, pclose(p));
-  }
-  ::close(fd);
-  std::filesystem::remove(name);
-  std::filesystem::remove(scriptPath);
-  return result;
+  return vrdtest::runPython("import sys, xml.etree.ElementTree as E\n"
+                            "for e in E.parse(sys.stdin.buffer).getroot().iter():\n"
+                            "    sys.stdout.buffer.write(('|'.join([e.tag] + [k + '=' + v for k, v in "
+                            "e.attrib.items()]) + '\\n').encode('utf-8'))\n",
+                            xml);
 }
 
 const char* const kSimpleXml =

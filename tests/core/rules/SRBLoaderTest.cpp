@@ -1,10 +1,10 @@
 //===- tests/core/rules/SRBLoaderTest.cpp - Loading and decoding ----------===//
 #include "SRBFixtures.h"
+#include "core/extensions/ExtensionManagerImpl.h"
 #include "core/resolvemap/ResolveMapFixtures.h"
 #include "core/rules/SRB.h"
 #include "core/rules/SRBDecoderImpl.h"
 #include "core/rules/SRBImpl.h"
-#include "core/extensions/ExtensionManagerImpl.h"
 
 #include "util/RuntimeErrorST.h"
 #include "vrdx/StreamAdaptor.h"
@@ -166,10 +166,13 @@ TEST_F(SRBLoaderTest, FindStartRule) {
   const auto old = linkBytes(fixtureBytes("OldStyle"));
   const auto oldFound = old->findStartRule(nullptr, L"Default$Parcel");
   EXPECT_EQ(nullptr, oldFound.first);
-  EXPECT_EQ(old->mMethodIndex.count(L"Default$Parcel()V")
-                ? old->mMethods[old->mMethodIndex.at(L"Default$Parcel()V")].get()
-                : nullptr,
-            oldFound.second);
+  EXPECT_EQ(0u, old->mMethodIndex.count(L"Default$Parcel()V"));
+  EXPECT_EQ(nullptr, oldFound.second);
+  const auto oldLot = old->findStartRule(nullptr, L"Default$Lot");
+  EXPECT_EQ(nullptr, oldLot.first);
+  ASSERT_NE(nullptr, oldLot.second);
+  EXPECT_EQ(old.get(), oldLot.second->mOwner);
+  EXPECT_EQ(L"Default$Lot", oldLot.second->mName);
 }
 
 // Test that two files importing each other load once each and the main file never again.
