@@ -347,9 +347,12 @@ void ExtensionManagerImpl::logFactoriesAndCollectEmbeddedExtensions() {
     const ExtensionFactory* factory = entry.second;
     LogFwd<1, vrd::LOG_INFO, LogFormatter>("    %-45ls (%.1f) %ls") % entry.first % factory->getMerit() %
         factory->getDescription();
-    if (factory->getExtensionType() != Extension::ET_DECODER || dynamic_cast<const DecoderFactory*>(factory) == nullptr)
+    if (factory->getExtensionType() != Extension::ET_DECODER)
       continue;
-    const std::unique_ptr<vrd::DecoderInfo, void (*)(const vrd::Object*)> info(createDecoderInfo(entry.first),
+    const auto* decoderFactory = dynamic_cast<const DecoderFactory*>(factory);
+    if (decoderFactory == nullptr)
+      continue;
+    const std::unique_ptr<vrd::DecoderInfo, void (*)(const vrd::Object*)> info(decoderFactory->createDecoderInfo(),
                                                                                &destroyObject);
     addEmbeddedResourceExtensions(*info, mEmbeddedResourceExtensions);
   }
