@@ -19,11 +19,6 @@ DecoderInfoImpl::DecoderInfoImpl(ContentType type, const std::wstring& id, const
 
 DecoderInfoImpl::~DecoderInfoImpl() = default;
 
-static void setOk(Status* stat) {
-  if (stat != nullptr)
-    *stat = STATUS_OK;
-}
-
 const wchar_t* DecoderInfoImpl::getID(Status* stat) const {
   return textWithStatus(mID, stat);
 }
@@ -37,12 +32,12 @@ const wchar_t* DecoderInfoImpl::getDescription(Status* stat) const {
 }
 
 double DecoderInfoImpl::getMerit(Status* stat) const {
-  setOk(stat);
+  setStatus(stat, STATUS_OK);
   return mMerit;
 }
 
 ContentType DecoderInfoImpl::getType(Status* stat) const {
-  setOk(stat);
+  setStatus(stat, STATUS_OK);
   return mType;
 }
 
@@ -55,7 +50,7 @@ const wchar_t* DecoderInfoImpl::getExtensions(Status* stat) const {
 }
 
 bool DecoderInfoImpl::canHandleEmbeddedResources(Status* stat) const {
-  setOk(stat);
+  setStatus(stat, STATUS_OK);
   return mEmbeddedResources;
 }
 

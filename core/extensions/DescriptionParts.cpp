@@ -1,22 +1,17 @@
 //===- core/extensions/DescriptionParts.cpp - Shared by the descriptions --===//
 #include "core/extensions/DescriptionParts.h"
 
-#include "core/extensions/ContentTypeNames.h"
 #include "core/runtime/ErrorFrame.h"
 #include "core/runtime/StringBuffer.h"
 
 #include "util/StringConversion.h"
+#include "vrdx/Extension.h"
 
 #include <locale>
 #include <ostream>
 #include <sstream>
 
 namespace vrd {
-
-static void setStatus(Status* stat, Status value) {
-  if (stat != nullptr)
-    *stat = value;
-}
 
 const wchar_t* textWithStatus(const std::wstring& text, Status* stat) {
   setStatus(stat, text.empty() ? STATUS_ILLEGAL_VALUE : STATUS_OK);
@@ -40,7 +35,7 @@ const char* const* iconsWithStatus(const PODStringVector<char>& icons, size_t* c
 }
 
 std::ostream& writeTypeElement(std::ostream& os, ContentType type) {
-  std::string name = util::toOSNarrowFromUTF16(contentTypeName(type));
+  std::string name = util::toOSNarrowFromUTF16(vrdx::Extension::toString(type));
   for (char& c : name)
     if (c >= 'a' && c <= 'z')
       c = static_cast<char>(c - 'a' + 'A');

@@ -19,6 +19,12 @@
 
 namespace vrd {
 
+/// Stores \p value in \p *stat unless \p stat is null.
+inline void setStatus(Status* stat, Status value) {
+  if (stat != nullptr)
+    *stat = value;
+}
+
 /// \p text's characters; status 30 when it is empty, else 0.
 const wchar_t* textWithStatus(const std::wstring& text, Status* stat);
 

@@ -115,20 +115,17 @@ Attributable::PrimitiveType EncoderInfoImpl::getOptionType(const wchar_t* key, S
 }
 
 ContentType EncoderInfoImpl::getType(Status* stat) const {
-  if (stat != nullptr)
-    *stat = STATUS_OK;
+  setStatus(stat, STATUS_OK);
   return mType;
 }
 
 const wchar_t* EncoderInfoImpl::getExtensions(Status* stat) const {
-  if (stat != nullptr)
-    *stat = STATUS_OK;
+  setStatus(stat, STATUS_OK);
   return mExtensions.toString().c_str();
 }
 
 double EncoderInfoImpl::getMerit(Status* stat) const {
-  if (stat != nullptr)
-    *stat = STATUS_OK;
+  setStatus(stat, STATUS_OK);
   return mMerit;
 }
 
@@ -147,12 +144,10 @@ const wchar_t* const* EncoderInfoImpl::getInitialShapeAttributeKeys(size_t* coun
 size_t EncoderInfoImpl::getNumAnnotations(const wchar_t* key, Status* stat) const {
   const auto found = key != nullptr ? mAnnotations.find(key) : mAnnotations.end();
   if (found == mAnnotations.end()) {
-    if (stat != nullptr)
-      *stat = STATUS_KEY_NOT_FOUND;
+    setStatus(stat, STATUS_KEY_NOT_FOUND);
     return 0;
   }
-  if (stat != nullptr)
-    *stat = STATUS_OK;
+  setStatus(stat, STATUS_OK);
   return found->second.size();
 }
 
@@ -161,8 +156,7 @@ const Annotation* EncoderInfoImpl::getAnnotation(const wchar_t* key, size_t inde
   const size_t count = getNumAnnotations(key, &status);
   if (status == STATUS_OK && index >= count)
     status = STATUS_ILLEGAL_VALUE;
-  if (stat != nullptr)
-    *stat = status;
+  setStatus(stat, status);
   return status == STATUS_OK ? mAnnotations.find(key)->second[index].get() : nullptr;
 }
 

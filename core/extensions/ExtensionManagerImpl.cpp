@@ -99,20 +99,20 @@ void ExtensionManagerImpl::addFactory(ExtensionFactory* factory) {
   mFactories[id] = factory;
 }
 
-void ExtensionManagerImpl::listEncoderIds(std::vector<std::wstring>& ids) {
+void ExtensionManagerImpl::listIds(Extension::ExtensionType type, std::vector<std::wstring>& ids) const {
   const std::lock_guard<std::recursive_mutex> lock(mMutex);
   for (const auto& entry : mFactories) {
-    if (entry.second->getExtensionType() == Extension::ET_ENCODER)
+    if (entry.second->getExtensionType() == type)
       ids.push_back(entry.first);
   }
 }
 
+void ExtensionManagerImpl::listEncoderIds(std::vector<std::wstring>& ids) {
+  listIds(Extension::ET_ENCODER, ids);
+}
+
 void ExtensionManagerImpl::listDecoderIds(std::vector<std::wstring>& ids) {
-  const std::lock_guard<std::recursive_mutex> lock(mMutex);
-  for (const auto& entry : mFactories) {
-    if (entry.second->getExtensionType() == Extension::ET_DECODER)
-      ids.push_back(entry.first);
-  }
+  listIds(Extension::ET_DECODER, ids);
 }
 
 ExtensionFactory* ExtensionManagerImpl::findFactory(const std::wstring& id, Extension::ExtensionType type) const {
@@ -204,30 +204,27 @@ std::shared_ptr<Decoder> ExtensionManagerImpl::createDecoder(vrd::ContentType co
   return createDecoder(id);
 }
 
-std::shared_ptr<StreamAdaptor> ExtensionManagerImpl::createStreamAdaptor(const std::shared_ptr<URI>& uri) {
+template <typename T>
+std::shared_ptr<T> ExtensionManagerImpl::createForURI(Extension::ExtensionType type, const char* kind,
+                                                      const std::shared_ptr<URI>& uri) {
   const std::lock_guard<std::recursive_mutex> lock(mMutex);
-  const std::wstring id = findBestFactory(Extension::ET_STREAM_ADAPTOR, vrd::CT_UNDEFINED, uri);
+  const std::wstring id = findBestFactory(type, vrd::CT_UNDEFINED, uri);
   if (id.empty())
-    throw std::invalid_argument("could not find a stream adaptor which can handle the scheme or uri: '" +
+    throw std::invalid_argument(std::string("could not find a ") + kind + " which can handle the scheme or uri: '" +
                                 uri->string() + "'");
-  std::shared_ptr<StreamAdaptor> adaptor = adoptExtension<StreamAdaptor>(mFactories.at(id)->create());
-  if (!adaptor)
-    throw std::runtime_error("Resolving URI '" + uri->string() + "': could not create stream adaptor '" +
+  std::shared_ptr<T> extension = adoptExtension<T>(mFactories.at(id)->create());
+  if (!extension)
+    throw std::runtime_error("Resolving URI '" + uri->string() + "': could not create " + kind + " '" +
                              util::toOSNarrowFromUTF16(id) + "'");
-  return adaptor;
+  return extension;
+}
+
+std::shared_ptr<StreamAdaptor> ExtensionManagerImpl::createStreamAdaptor(const std::shared_ptr<URI>& uri) {
+  return createForURI<StreamAdaptor>(Extension::ET_STREAM_ADAPTOR, "stream adaptor", uri);
 }
 
 std::shared_ptr<ResolveMapProvider> ExtensionManagerImpl::createResolveMapProvider(const std::shared_ptr<URI>& uri) {
-  const std::lock_guard<std::recursive_mutex> lock(mMutex);
-  const std::wstring id = findBestFactory(Extension::ET_RESOLVEMAP_PROVIDER, vrd::CT_UNDEFINED, uri);
-  if (id.empty())
-    throw std::invalid_argument("could not find a resolve map provider which can handle the scheme or uri: '" +
-                                uri->string() + "'");
-  std::shared_ptr<ResolveMapProvider> provider = adoptExtension<ResolveMapProvider>(mFactories.at(id)->create());
-  if (!provider)
-    throw std::runtime_error("Resolving URI '" + uri->string() + "': could not create resolve map provider '" +
-                             util::toOSNarrowFromUTF16(id) + "'");
-  return provider;
+  return createForURI<ResolveMapProvider>(Extension::ET_RESOLVEMAP_PROVIDER, "resolve map provider", uri);
 }
 
 void ExtensionManagerImpl::init(const wchar_t* const* pluginPaths, size_t count) {
@@ -350,9 +347,12 @@ void ExtensionManagerImpl::logFactoriesAndCollectEmbeddedExtensions() {
     const ExtensionFactory* factory = entry.second;
     LogFwd<1, vrd::LOG_INFO, LogFormatter>("    %-45ls (%.1f) %ls") % entry.first % factory->getMerit() %
         factory->getDescription();
-    if (factory->getExtensionType() != Extension::ET_DECODER || dynamic_cast<const DecoderFactory*>(factory) == nullptr)
+    if (factory->getExtensionType() != Extension::ET_DECODER)
       continue;
-    const std::unique_ptr<vrd::DecoderInfo, void (*)(const vrd::Object*)> info(createDecoderInfo(entry.first),
+    const auto* decoderFactory = dynamic_cast<const DecoderFactory*>(factory);
+    if (decoderFactory == nullptr)
+      continue;
+    const std::unique_ptr<vrd::DecoderInfo, void (*)(const vrd::Object*)> info(decoderFactory->createDecoderInfo(),
                                                                                &destroyObject);
     addEmbeddedResourceExtensions(*info, mEmbeddedResourceExtensions);
   }

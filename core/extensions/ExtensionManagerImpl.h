@@ -80,9 +80,14 @@ public:
 private:
   using FactoryMap = std::map<std::wstring, ExtensionFactory*>;
 
+  void listIds(Extension::ExtensionType type, std::vector<std::wstring>& ids) const;
   ExtensionFactory* findFactory(const std::wstring& id, Extension::ExtensionType type) const;
   std::wstring findBestFactory(Extension::ExtensionType type, vrd::ContentType contentType,
                                const std::shared_ptr<URI>& uri) const;
+  // The extension of the best factory of \p type for \p uri; \p kind names
+  // it in the messages of what is thrown.
+  template <typename T>
+  std::shared_ptr<T> createForURI(Extension::ExtensionType type, const char* kind, const std::shared_ptr<URI>& uri);
   void loadPluginItem(size_t index, const std::wstring& item);
   void loadPluginFile(const std::filesystem::path& path);
   void registerLibraryFactories(ExtensionLibrary& library);

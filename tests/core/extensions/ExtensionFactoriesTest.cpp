@@ -12,7 +12,6 @@
 #include "vrdx/FileExtensions.h"
 #include "vrdx/GeometryEncoder.h"
 #include "vrdx/StatusException.h"
-#include "vrdx/URI.h"
 #include "vrdx/VRDUtils.h"
 
 #include <gtest/gtest.h>
@@ -49,47 +48,6 @@ private:
   std::wstring mName;
   std::wstring mDescription;
 };
-
-bool handles(const std::vector<std::wstring>& extensions, const std::wstring& uri) {
-  const TestDecoderFactory factory(L"test.decoder", extensions);
-  return factory.canHandleURI(vrdx::URI::create(uri));
-}
-
-// Test which URIs a decoder factory takes by the lower-cased URI extension.
-TEST(DecoderFactory, CanHandleURI) {
-  struct Case {
-    std::vector<std::wstring> extensions;
-    std::wstring uri;
-    bool handled;
-  };
-  const std::vector<Case> cases = {
-      {{L".obj"}, L"file:/data/model.obj", true},
-      {{L".obj"}, L"file:/data/model.OBJ", true},
-      {{L".OBJ"}, L"file:/data/model.OBJ", false},
-      {{L".OBJ"}, L"file:/data/model.obj", false},
-      {{L".obj"}, L"file:/data/model", true},
-      {{L".fbx", L".glb"}, L"file:/data/model", true},
-      {{L".obj"}, L"file:/data/model.ob", false},
-      {{L".tar.gz"}, L"file:/data/archive.gz", true},
-      {{L".fbx", L".glb"}, L"file:/data/model.Glb", true},
-      {{L".fbx", L".glb"}, L"file:/data/model.gltf", false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.handled, handles(c.extensions, c.uri)) << c.uri;
-}
-
-// Test that a decoder factory without extensions, or with one lacking the dot, is refused.
-TEST(DecoderFactory, ExtensionsMustStartWithDot) {
-  for (const std::vector<std::wstring>& extensions :
-       {std::vector<std::wstring>{}, std::vector<std::wstring>{L"obj"}, std::vector<std::wstring>{L""}}) {
-    try {
-      const TestDecoderFactory factory(L"test.decoder", extensions);
-      ADD_FAILURE() << "no exception";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ("known extensions must start with the extension separator '.'", e.what());
-    }
-  }
-}
 
 // Test the description a decoder factory hands out: merit 1000.0 against the factory's 1.0, and the embedded flag only
 // for 1.

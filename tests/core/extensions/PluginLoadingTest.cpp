@@ -141,9 +141,9 @@ protected:
   }
 
   // The records that report problems: everything but the item lines and the listing.
-  static Records problems(const RecordingLogHandler& handler) {
+  Records problems() const {
     Records result;
-    for (const RecordingLogHandler::Record& record : handler.records()) {
+    for (const RecordingLogHandler::Record& record : mHandler.records()) {
       if (record.level != vrd::LOG_INFO && record.text.rfind(L"vrdPlugins item ", 0) != 0)
         result.push_back(record);
     }
@@ -152,9 +152,9 @@ protected:
 
   // The listing without the lines of the core's own factories, which every
   // manager registers at its first init.
-  static std::vector<std::wstring> listing(const RecordingLogHandler& handler) {
+  std::vector<std::wstring> listing() const {
     std::vector<std::wstring> result;
-    for (const RecordingLogHandler::Record& record : handler.records()) {
+    for (const RecordingLogHandler::Record& record : mHandler.records()) {
       if (record.level == vrd::LOG_INFO && record.text.rfind(L"    com.ostrell.vrd.core.", 0) != 0)
         result.push_back(record.text);
     }
@@ -171,25 +171,26 @@ protected:
   }
 
   fs::path mFolder;
+  // Every test records what is logged from its start to its end.
+  RecordingLogHandler mHandler;
+  const ScopedLogHandler mScope{mHandler};
 };
 
 // Test that a good plug-in is registered and listed, and that at shut-down its unregister runs before its factories go.
 TEST_F(PluginLoading, GoodPluginLifecycle) {
   copyPlugin("good_a", "good_a.so");
-  RecordingLogHandler handler;
-  const ScopedLogHandler scope(handler);
   {
     ExtensionManagerImpl manager;
     vrdx::ExtensionManager::setInstance(&manager);
     init(manager, {wide(mFolder.string())});
 
-    EXPECT_TRUE(problems(handler).empty());
+    EXPECT_TRUE(problems().empty());
     const std::vector<std::wstring> expected = {
         L"Available Extensions:",
         listingLine(L"test.a.adaptor", L"2.0", L"adaptor of plug-in a"),
         listingLine(L"test.a.provider", L"1.0", L"provider of plug-in a"),
     };
-    EXPECT_EQ(expected, listing(handler));
+    EXPECT_EQ(expected, listing());
     // The plug-in's adaptor factory is chosen for its scheme (and makes no adaptor).
     try {
       vrdx::ExtensionManager::instance().createStreamAdaptor(vrdx::URI::create(L"a:/x"));
@@ -212,12 +213,10 @@ TEST_F(PluginLoading, GoodPluginLifecycle) {
 // Test that a text file named like a library fails the probe with the loader's text and is refused.
 TEST_F(PluginLoading, JunkFileRefusedAtProbe) {
   const fs::path junk = writeText("junk.so", "this is not a library\n");
-  RecordingLogHandler handler;
-  const ScopedLogHandler scope(handler);
   ExtensionManagerImpl manager;
   init(manager, {wide(mFolder.string())});
 
-  const Records records = problems(handler);
+  const Records records = problems();
   ASSERT_EQ(2u, records.size());
   const std::wstring prefix =
       L"Failed to check for compatible extension library: error while loading library '" + wide(junk.string()) + L"': ";
@@ -231,12 +230,10 @@ TEST_F(PluginLoading, JunkFileRefusedAtProbe) {
 // Test that a library lacking unregisterExtensionFactories is refused before it is loaded.
 TEST_F(PluginLoading, MissingEntryPointRefusedBeforeLoad) {
   const fs::path library = copyPlugin("no_unregister", "no_unregister.so");
-  RecordingLogHandler handler;
-  const ScopedLogHandler scope(handler);
   ExtensionManagerImpl manager;
   init(manager, {wide(library.string())});
 
-  const Records records = problems(handler);
+  const Records records = problems();
   ASSERT_EQ(1u, records.size());
   EXPECT_EQ(notCompatible(library, L"Library does not expose required functions."), records[0].text);
   EXPECT_EQ(vrd::LOG_DEBUG, records[0].level);
@@ -246,34 +243,30 @@ TEST_F(PluginLoading, MissingEntryPointRefusedBeforeLoad) {
 // Test that a library of another minor version is refused with the mismatch warning and registers nothing.
 TEST_F(PluginLoading, VersionMismatchRefused) {
   const fs::path library = copyPlugin("old_minor", "old_minor.so");
-  RecordingLogHandler handler;
-  const ScopedLogHandler scope(handler);
   ExtensionManagerImpl manager;
   init(manager, {wide(library.string())});
 
-  const Records records = problems(handler);
+  const Records records = problems();
   ASSERT_EQ(1u, records.size());
   EXPECT_EQ(L"VRD extension library '" + wide(library.string()) +
                 L"' cannot be loaded due to API version mismatch with VRD core library at '" +
                 util::getCoreModulePath() + L"': VRD has version 3.3, extension library has version 3.2",
             records[0].text);
   EXPECT_EQ(vrd::LOG_WARNING, records[0].level);
-  EXPECT_EQ(std::vector<std::wstring>{L"Available Extensions:"}, listing(handler));
+  EXPECT_EQ(std::vector<std::wstring>{L"Available Extensions:"}, listing());
   EXPECT_TRUE(journal().empty());
 }
 
 // Test that a throwing registration is refused, its factories deleted while loaded and the replaced entry restored.
 TEST_F(PluginLoading, ThrowingRegistrationRolledBack) {
   const fs::path library = copyPlugin("throwing", "throwing.so");
-  RecordingLogHandler handler;
-  const ScopedLogHandler scope(handler);
   {
     ExtensionManagerImpl manager;
     manager.addFactory(new OriginalFactory());
     manager.addFactory(new UnusedProviderFactory());
     init(manager, {wide(library.string())});
 
-    const Records records = problems(handler);
+    const Records records = problems();
     ASSERT_EQ(1u, records.size());
     EXPECT_EQ(notCompatible(library, L"registration failed on purpose"), records[0].text);
     EXPECT_EQ(vrd::LOG_DEBUG, records[0].level);
@@ -282,7 +275,7 @@ TEST_F(PluginLoading, ThrowingRegistrationRolledBack) {
         listingLine(L"test.replaced", L"1.0", L"original"),
         listingLine(L"test.unused.provider", L"1.0", L"test.unused.provider"),
     };
-    EXPECT_EQ(expected, listing(handler));
+    EXPECT_EQ(expected, listing());
     // Both plug-in factories went before the library did; nothing else of it ran.
     EXPECT_EQ((std::vector<std::string>{"throwing: factory destroyed", "throwing: factory destroyed"}), journal());
     try {
@@ -297,12 +290,10 @@ TEST_F(PluginLoading, ThrowingRegistrationRolledBack) {
 // Test that a library with an unresolvable reference passes the probe and fails the real load.
 TEST_F(PluginLoading, UnresolvedReferenceFailsRealLoad) {
   const fs::path library = copyPlugin("missing_function", "missing_function.so");
-  RecordingLogHandler handler;
-  const ScopedLogHandler scope(handler);
   ExtensionManagerImpl manager;
   init(manager, {wide(library.string())});
 
-  const Records records = problems(handler);
+  const Records records = problems();
   ASSERT_EQ(2u, records.size());
   const std::wstring prefix =
       L"failed to load library: error while loading library '" + wide(library.string()) + L"': ";
@@ -321,13 +312,11 @@ TEST_F(PluginLoading, FolderWalk) {
   copyPlugin("good_b", "sub/b.so");
   copyPlugin("good_c", "c.SO");
   writeText("d.txt", "text");
-  RecordingLogHandler handler;
-  const ScopedLogHandler scope(handler);
   {
     ExtensionManagerImpl manager;
     init(manager, {wide(mFolder.string())});
-    EXPECT_TRUE(problems(handler).empty());
-    EXPECT_EQ(5u, listing(handler).size());
+    EXPECT_TRUE(problems().empty());
+    EXPECT_EQ(5u, listing().size());
   }
   std::vector<std::string> registered;
   for (const std::string& entry : journal()) {
@@ -343,12 +332,10 @@ TEST_F(PluginLoading, PathListWithMissingPath) {
   copyPlugin("good_a", "first/a.so");
   const fs::path second = copyPlugin("good_b", "b.so");
   const std::wstring missing = wide((mFolder / "missing").string());
-  RecordingLogHandler handler;
-  const ScopedLogHandler scope(handler);
   ExtensionManagerImpl manager;
   init(manager, {wide((mFolder / "first").string()), missing, wide(second.string())});
 
-  const Records records = problems(handler);
+  const Records records = problems();
   ASSERT_EQ(1u, records.size());
   EXPECT_EQ(L"Invalid plugin path: '" + missing + L"'", records[0].text);
   EXPECT_EQ(vrd::LOG_WARNING, records[0].level);
@@ -359,8 +346,6 @@ TEST_F(PluginLoading, PathListWithMissingPath) {
 TEST_F(PluginLoading, ThrowingItemSkipped) {
   copyPlugin("good_a", "first/a.so");
   copyPlugin("good_b", "second/b.so");
-  RecordingLogHandler handler;
-  const ScopedLogHandler scope(handler);
   ExtensionManagerImpl manager;
   manager.addFactory(new EmbeddingDecoderFactory());
   manager.setPluginItemHookForTesting([](size_t index, const fs::path&) {
@@ -369,29 +354,27 @@ TEST_F(PluginLoading, ThrowingItemSkipped) {
   });
   init(manager, {wide((mFolder / "first").string()), wide((mFolder / "second").string())});
 
-  const Records records = problems(handler);
+  const Records records = problems();
   ASSERT_EQ(1u, records.size());
   EXPECT_EQ(L"Unexpected exception while loading plugin item 0: cannot read the folder", records[0].text);
   EXPECT_EQ(vrd::LOG_DEBUG, records[0].level);
   EXPECT_EQ(std::vector<std::string>{"b: register"}, journal());
-  EXPECT_EQ(4u, listing(handler).size());
+  EXPECT_EQ(4u, listing().size());
   EXPECT_TRUE(manager.isEmbeddedResourceExtension(L".fbx"));
 }
 
 // Test that a second init with the same folder loads and registers nothing again but lists again.
 TEST_F(PluginLoading, SecondInitLoadsNothingTwice) {
   copyPlugin("good_a", "a.so");
-  RecordingLogHandler handler;
-  const ScopedLogHandler scope(handler);
   ExtensionManagerImpl manager;
   init(manager, {wide(mFolder.string())});
-  const std::vector<std::wstring> first = listing(handler);
-  handler.clear();
+  const std::vector<std::wstring> first = listing();
+  mHandler.clear();
   init(manager, {wide(mFolder.string())});
-  EXPECT_EQ(first, listing(handler));
+  EXPECT_EQ(first, listing());
   EXPECT_EQ(3u, first.size());
   EXPECT_EQ(std::vector<std::string>{"a: register"}, journal());
-  EXPECT_TRUE(problems(handler).empty());
+  EXPECT_TRUE(problems().empty());
 }
 
 // Test that a new manager loading the plug-in again gets fresh factories, not the deleted singletons.

@@ -2,7 +2,6 @@
 #include "vrdx/StringEnum.h"
 
 #include "vrdx/BoolFromString.h"
-#include "vrdx/FileExtensions.h"
 
 #include <gtest/gtest.h>
 
@@ -87,33 +86,6 @@ TEST(StringEnum, Subset) {
   EXPECT_EQ(L"No error handling.", subset.beginItems()->label);
   const vrdx::StringEnum none(source, {});
   EXPECT_EQ(none.beginItems(), none.endItems());
-}
-
-// Test the joined text, look-ups and the checks of extension lists.
-TEST(FileExtensions, JoinContainsItem) {
-  const vrdx::FileExtensions two(std::vector<std::wstring>{L".obj", L".mtl"});
-  EXPECT_EQ(L".obj;.mtl;", two.toString());
-  EXPECT_EQ(L"", vrdx::FileExtensions().toString());
-  EXPECT_EQ(L".obj;", vrdx::FileExtensions(L".obj").toString());
-  EXPECT_TRUE(two.contains(L".mtl"));
-  EXPECT_FALSE(two.contains(L".OBJ"));
-  EXPECT_EQ(L".mtl", two.item(1));
-  try {
-    (void)two.item(2);
-    FAIL() << "no exception";
-  } catch (const std::range_error& e) {
-    EXPECT_STREQ("extension list index is out of range", e.what());
-  }
-  try {
-    vrdx::FileExtensions bad(L"obj");
-    FAIL() << "no exception";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ("file extension must begin with a '.'", e.what());
-  }
-  vrdx::FileExtensions assigned(L".x");
-  assigned = two;
-  EXPECT_EQ(L".obj;.mtl;", assigned.toString());
-  EXPECT_EQ(2u, assigned.items().size());
 }
 
 // Test the texts that mean true, for wide and narrow text; only A-Z are

@@ -40,6 +40,11 @@ TEST(DecoderFactory, CanHandleURIByExtension) {
   EXPECT_TRUE(lower.handles(L"file:/a/b"));
   EXPECT_FALSE(lower.canHandleURI(nullptr));
 
+  const ListFactory two(vrdx::FileExtensions(std::vector<std::wstring>{L".fbx", L".glb"}));
+  EXPECT_TRUE(two.handles(L"file:/data/model.Glb"));
+  EXPECT_FALSE(two.handles(L"file:/data/model.gltf"));
+  EXPECT_TRUE(two.handles(L"file:/data/model"));
+
   // The list itself is not lower-cased.
   const ListFactory upper(vrdx::FileExtensions(L".OBJ"));
   EXPECT_FALSE(upper.handles(L"file:/a/b.obj"));
@@ -50,6 +55,7 @@ TEST(DecoderFactory, CanHandleURIByExtension) {
 TEST(DecoderFactory, RefusesExtensionsWithoutSeparator) {
   for (const vrdx::FileExtensions& extensions :
        {vrdx::FileExtensions(), vrdx::FileExtensions(std::vector<std::wstring>{L"obj"}),
+        vrdx::FileExtensions(std::vector<std::wstring>{L""}),
         vrdx::FileExtensions(std::vector<std::wstring>{L"", L".obj"})}) {
     try {
       ListFactory factory(extensions);

@@ -13,6 +13,7 @@ TEST(FileExtensions, JoinedTextAndItems) {
   EXPECT_EQ(two.toString(), L".obj;.mtl;");
   EXPECT_TRUE(two.contains(L".mtl"));
   EXPECT_FALSE(two.contains(L".MTL"));
+  EXPECT_FALSE(two.contains(L".OBJ"));
   EXPECT_FALSE(two.contains(L".ob"));
   EXPECT_EQ(two.item(1), L".mtl");
   EXPECT_EQ(two.items(), (std::vector<std::wstring>{L".obj", L".mtl"}));
@@ -20,6 +21,7 @@ TEST(FileExtensions, JoinedTextAndItems) {
   vrdx::FileExtensions copy(L".a");
   copy = two;
   EXPECT_EQ(copy.toString(), L".obj;.mtl;");
+  EXPECT_EQ(copy.items().size(), 2u);
   const vrdx::FileExtensions copied(two);
   EXPECT_EQ(copied.items(), two.items());
 }
@@ -34,10 +36,13 @@ TEST(FileExtensions, Errors) {
       EXPECT_STREQ(e.what(), "file extension must begin with a '.'");
     }
   }
-  try {
-    (void)vrdx::FileExtensions(L".a").item(1);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::range_error& e) {
-    EXPECT_STREQ(e.what(), "extension list index is out of range");
+  for (const vrdx::FileExtensions& extensions :
+       {vrdx::FileExtensions(L".a"), vrdx::FileExtensions(std::vector<std::wstring>{L".obj", L".mtl"})}) {
+    try {
+      (void)extensions.item(extensions.items().size());
+      ADD_FAILURE() << "no exception";
+    } catch (const std::range_error& e) {
+      EXPECT_STREQ(e.what(), "extension list index is out of range");
+    }
   }
 }
