@@ -75,8 +75,8 @@ private:
 
   const std::wstring mBaseDir;
   const std::filesystem::path mBasePath;
-  // Keyed by handle (the record's address), so a handle is looked up before
-  // anything is read through it.
+  // Keyed by handle (the record's address), so close finds the record it
+  // frees without reading through the handle.
   std::map<uint64_t, std::unique_ptr<FileRecord>> mOpen;
   std::mutex mMutex;
 };

@@ -5,18 +5,15 @@
 
 #include "core/cache/CacheTestSupport.h"
 #include "support/PythonOracle.h"
-#include "support/TestLocales.h"
 #include "util/StringConversion.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,26 +40,6 @@ std::vector<std::string> elementTexts(const std::string& xml, const std::string&
     at = end + close.size();
   }
   return texts;
-}
-
-bool haveTool(const char* path, const char* package) {
-  if (access(path, X_OK) == 0)
-    return true;
-  if (vrdtest::isCI())
-    ADD_FAILURE() << path << " is missing (Debian package " << package << ")";
-  return false;
-}
-
-// Runs \p command and answers its exit status and standard output.
-std::pair<int, std::string> run(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return {-1, ""};
-  std::string output;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-    output.append(buffer, n);
-  return {pclose(pipe), output};
 }
 
 std::string hexOf(const std::string& bytes) {
@@ -161,8 +138,7 @@ TEST_F(DefaultCacheXML, PersistentCountsShowTheEntryLife) {
 // Test that a populated non-redundant cache is well-formed XML with the
 // expected elements and counts.
 TEST_F(DefaultCacheXML, PopulatedCacheIsWellFormed) {
-  if (!haveTool("/usr/bin/xmllint", "libxml2-utils"))
-    GTEST_SKIP() << "xmllint is missing";
+  VRD_REQUIRE_PYTHON();
   CachePtr cache = makeCache(CacheObject::CACHE_TYPE_NONREDUNDANT);
   insertBlocks(*cache, L"a", "info", "pixels");
   insertBlocks(*cache, L"b", "info", "pixels");
@@ -191,14 +167,11 @@ TEST_F(DefaultCacheXML, PopulatedCacheIsWellFormed) {
   std::sort(references.begin(), references.end());
   EXPECT_EQ((std::vector<std::string>{"1", "1", "2"}), references);
 
-  char path[] = "/tmp/vrd-cache-xml-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  std::ofstream(path, std::ios::binary) << xml;
-  const auto [status, output] = run(std::string("/usr/bin/xmllint --noout ") + path + " 2>&1");
-  std::remove(path);
-  EXPECT_EQ(0, status) << output << xml;
+  // The parser fails the script, and so runPython, on text that is not well-formed.
+  EXPECT_NO_THROW(vrdtest::runPython("import sys, xml.etree.ElementTree as ET\n"
+                                     "ET.fromstring(sys.stdin.buffer.read())\n",
+                                     xml))
+      << xml;
 }
 
 // Test that the "hash" element of a non-redundant persistent entry equals

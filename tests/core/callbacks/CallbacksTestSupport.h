@@ -3,6 +3,7 @@
 #define VRD_TESTS_CORE_CALLBACKS_CALLBACKSTESTSUPPORT_H
 
 #include "support/PythonOracle.h"
+#include "support/TestFiles.h"
 #include "support/TestLocales.h"
 
 #include "vrd/Object.h"
@@ -10,12 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,32 +26,6 @@ struct DestroyObject {
   void operator()(const vrd::Object* object) const { object->destroy(); }
 };
 template <typename T> using ObjectPtr = std::unique_ptr<T, DestroyObject>;
-
-/// A fresh folder under the temp folder, removed with everything in it.
-class TempFolder {
-public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vrd-callbacks-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    mPath = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(mPath, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return mPath; }
-
-private:
-  fs::path mPath;
-};
-
-inline std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);

@@ -1,6 +1,7 @@
 //===- tests/core/logging/LogCoreTest.cpp - Levels, sinks and handlers ----===//
 #include "core/logging/RecordingLogHandler.h"
 #include "support/PythonOracle.h"
+#include "support/TestFiles.h"
 
 #include "core/logging/LogCore.h"
 
@@ -16,12 +17,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
+using vrdtest::readFile;
 using vrdtest::RecordingLogHandler;
 using vrdtest::ScopedLogHandler;
 namespace fs = std::filesystem;
@@ -36,32 +37,6 @@ bool matches(const std::wstring& text, const std::string& pattern) {
   std::string narrow(text.begin(), text.end());
   return matches(narrow, pattern);
 }
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream os;
-  os << in.rdbuf();
-  return os.str();
-}
-
-// A private temporary folder, removed with everything in it.
-class TempDir {
-public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "vrdlogXXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    mPath = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(mPath, ec);
-  }
-  const fs::path& path() const { return mPath; }
-
-private:
-  fs::path mPath;
-};
 
 // Redirects file descriptor 2 into a temporary file for the scope.
 class StderrCapture {
@@ -90,7 +65,7 @@ private:
     close(mSaved);
     mSaved = -1;
   }
-  TempDir mDir;
+  vrdtest::TempFolder mDir{"vrdlog"};
   fs::path mFile;
   int mSaved = -1;
 };
@@ -254,7 +229,7 @@ TEST(ConsoleLogHandler, WritesUtf8LinesToStderr) {
 // line form.
 TEST(FileLogHandler, WritesUtf8ThatPythonDecodes) {
   VRD_REQUIRE_PYTHON();
-  TempDir dir;
+  vrdtest::TempFolder dir("vrdlog");
   const fs::path file = dir.path() / "log.txt";
   vrd::FileLogHandler* handler =
       vrd::FileLogHandler::create(vrd::LogHandler::ALL, vrd::LogHandler::ALL_COUNT, file.wstring().c_str());
@@ -276,7 +251,7 @@ TEST(FileLogHandler, WritesUtf8ThatPythonDecodes) {
 // Test that an existing file is truncated at the first record, and that a
 // second handler on the same path starts it anew.
 TEST(FileLogHandler, TruncatesAtFirstRecord) {
-  TempDir dir;
+  vrdtest::TempFolder dir("vrdlog");
   const fs::path file = dir.path() / "log.txt";
   std::ofstream(file) << "old content\n";
   auto* first = vrd::FileLogHandler::create(vrd::LogHandler::ALL, vrd::LogHandler::ALL_COUNT, file.wstring().c_str());
@@ -300,7 +275,7 @@ TEST(FileLogHandler, TruncatesAtFirstRecord) {
 
 // Test that an empty path writes "00000.log" in the working directory.
 TEST(FileLogHandler, EmptyPathUsesDefaultPattern) {
-  TempDir dir;
+  vrdtest::TempFolder dir("vrdlog");
   const fs::path saved = fs::current_path();
   fs::current_path(dir.path());
   auto* handler = vrd::FileLogHandler::create(vrd::LogHandler::ALL, vrd::LogHandler::ALL_COUNT, L"");
@@ -315,7 +290,7 @@ TEST(FileLogHandler, EmptyPathUsesDefaultPattern) {
 
 // Test that missing parent folders are created at the first record.
 TEST(FileLogHandler, CreatesMissingParentFolders) {
-  TempDir dir;
+  vrdtest::TempFolder dir("vrdlog");
   const fs::path file = dir.path() / "a" / "b" / "log.txt";
   auto* handler = vrd::FileLogHandler::create(vrd::LogHandler::ALL, vrd::LogHandler::ALL_COUNT, file.wstring().c_str());
   {
@@ -331,7 +306,7 @@ TEST(FileLogHandler, CreatesMissingParentFolders) {
 // a formatter swallows the failure, and that the next record is written once
 // the path is usable.
 TEST(FileLogHandler, UnopenablePathFailsThenRecovers) {
-  TempDir dir;
+  vrdtest::TempFolder dir("vrdlog");
   const fs::path file = dir.path() / "log.txt";
   fs::create_directory(file); // a folder where the file should be
   auto* handler = vrd::FileLogHandler::create(vrd::LogHandler::ALL, vrd::LogHandler::ALL_COUNT, file.wstring().c_str());

@@ -1,5 +1,6 @@
 //===- tests/core/logging/LogFreshProcessTest.cpp - Before any set-up -----===//
 #include "core/logging/RecordingLogHandler.h"
+#include "support/TestFiles.h"
 
 #include "vrd/Log.h"
 #include "vrdx/LogFormatter.h"
@@ -7,15 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <iostream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Test that, in a fresh process, the level reads 1000 before any
 // setLogLevel while records still reach the handlers (no global filter yet),
@@ -26,9 +25,8 @@ TEST(LogFreshProcess, NoGlobalFilterBeforeFirstSet) {
   EXPECT_EQ(vrd::STATUS_OK, stat);
 
   // Capture both standard streams around the very first records.
-  std::string tmpl = (fs::temp_directory_path() / "vrdfreshXXXXXX").string();
-  ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
-  const fs::path capture = fs::path(tmpl) / "out.txt";
+  const vrdtest::TempFolder folder("vrdfresh");
+  const std::filesystem::path capture = folder.path() / "out.txt";
   std::fflush(stdout);
   std::fflush(stderr);
   const int savedOut = dup(1);
@@ -53,17 +51,14 @@ TEST(LogFreshProcess, NoGlobalFilterBeforeFirstSet) {
   close(savedOut);
   close(savedErr);
 
-  std::ifstream in(capture);
-  std::ostringstream text;
-  text << in.rdbuf();
-  fs::remove_all(tmpl);
+  const std::string text = vrdtest::readFile(capture);
 
   EXPECT_EQ(vrd::STATUS_OK, first);
   EXPECT_EQ(vrd::STATUS_OK, added);
   EXPECT_EQ(vrd::STATUS_OK, second);
   EXPECT_EQ(vrd::STATUS_OK, removed);
   EXPECT_EQ(vrd::STATUS_OK, third);
-  EXPECT_EQ("", text.str());
+  EXPECT_EQ("", text);
   EXPECT_EQ(std::vector<std::wstring>{L"trace reaches"}, handler.texts());
   EXPECT_EQ(vrd::LOG_NONE, vrd::getLogLevel());
 }

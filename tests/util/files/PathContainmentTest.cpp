@@ -1,12 +1,12 @@
 //===- PathContainmentTest.cpp - Output paths kept inside a base folder ---===//
 #include "util/PathContainment.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -64,13 +64,8 @@ TEST(PathContainment, WideNamesAndEmbeddedNul) {
 
 class PathContainmentFolder : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vrd-contained-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mDir = pattern;
-  }
-  void TearDown() override { fs::remove_all(mDir); }
-  fs::path mDir;
+  vrdtest::TempFolder mTemp{"vrd-contained-"};
+  const fs::path mDir = mTemp.path();
 };
 
 // Test that missing folders are created inside an existing base and nothing at all for a missing base.

@@ -2,6 +2,8 @@
 #include "util/format/FloatString.h"
 #include "util/format/KarmaFloatOracle.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -10,12 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -77,11 +77,8 @@ TEST(FloatString, MatchesKarmaReferenceAndProperties) {
   const std::vector<double> values = corpus();
   ASSERT_GE(values.size(), 1000000u);
 
-  char dirTemplate[] = "/tmp/vrd-floattext-XXXXXX";
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / std::filesystem::path(dirTemplate).filename();
-  std::string dirName = dir.string();
-  ASSERT_NE(nullptr, mkdtemp(dirName.data()));
+  const vrdtest::TempFolder folder("vrd-floattext-");
+  const std::string dirName = folder.path().string();
   const std::string file = dirName + "/texts.txt";
   std::ofstream out(file);
 
@@ -104,10 +101,7 @@ TEST(FloatString, MatchesKarmaReferenceAndProperties) {
   const std::string command = std::string(VRD_PYTHON3) + " " VRD_TEST_SOURCE_DIR "/util/format/check_float_texts.py " +
                               file + " > " + dirName + "/report.txt 2>&1";
   const int rc = std::system(command.c_str());
-  std::ifstream reportFile(dirName + "/report.txt");
-  const std::string report((std::istreambuf_iterator<char>(reportFile)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(0, rc) << report;
-  std::filesystem::remove_all(dirName);
+  EXPECT_EQ(0, rc) << vrdtest::readFile(dirName + "/report.txt");
 }
 
 } // namespace
