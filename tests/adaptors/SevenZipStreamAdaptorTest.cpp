@@ -99,6 +99,15 @@ TEST_F(SevenZipStreamAdaptorTest, MissingAndEmptyItems) {
             failureOf<std::invalid_argument>(path("pkg.qbx"), "assets/empty.obj"));
   EXPECT_EQ("Could not read item '/emptydir' in archive '" + archive + "'.",
             failureOf<std::invalid_argument>(path("pkg.qbx"), "emptydir"));
+  // A URI that ends at "!" names no item.
+  SevenZipStreamAdaptor adaptor;
+  const auto noItem = vrdx::URI::create(L"qbx:" + fileURI(path("pkg.qbx"))->wstring() + L"!");
+  try {
+    adaptor.destroyStream(adaptor.createStream(noItem));
+    ADD_FAILURE() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ("Could not read item '' in archive '" + archive + "'.", std::string(e.what()));
+  }
 }
 
 // Test that damaged and missing archives throw archive errors and release the lock.
