@@ -12,11 +12,13 @@
 #include "vrdx/LogFwd.h"
 #include "vrdx/URI.h"
 #include "vrdx/URIUtils.h"
+#include "vrdx/VRDUtils.h"
 
 #include <tinyxml2.h>
 
 #include <array>
 #include <fstream>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,27 +28,7 @@ static const std::wstring MANIFEST_NAME = L".resolvemap.xml";
 static const std::wstring WORKSPACE_PREFIX = L".ws/";
 static const std::wstring SCHEME_GLTF = L"gltf";
 
-namespace {
-
-// A resolve-map builder released with destroy() on every path.
-class BuilderHolder {
-public:
-  BuilderHolder() : mBuilder(vrd::ResolveMapBuilder::create()) {}
-  ~BuilderHolder() {
-    if (mBuilder != nullptr)
-      mBuilder->destroy();
-  }
-  BuilderHolder(const BuilderHolder&) = delete;
-  BuilderHolder& operator=(const BuilderHolder&) = delete;
-  vrd::ResolveMapBuilder* operator->() const { return mBuilder; }
-
-private:
-  vrd::ResolveMapBuilder* mBuilder;
-};
-
 using KeyedURIs = std::vector<std::pair<std::wstring, std::wstring>>;
-
-} // namespace
 
 std::wstring keyOfItemPath(const std::wstring& path) {
   if (path.compare(0, WORKSPACE_PREFIX.size(), WORKSPACE_PREFIX) == 0)
@@ -93,7 +75,8 @@ std::wstring packageSchemeOf(const vrdx::URI& packageURI) {
 // The map of \p entries in order; expanding entries also bring the maps of
 // the files they name.
 static const vrd::ResolveMap* createMapOf(const KeyedURIs& entries, bool plainEntries) {
-  const BuilderHolder builder;
+  const std::unique_ptr<vrd::ResolveMapBuilder, vrdx::VRDUtils::ObjectDestroyer> builder(
+      vrd::ResolveMapBuilder::create());
   for (const auto& [key, uri] : entries)
     static_cast<void>(builder->addEntry(key.c_str(), uri.c_str(), plainEntries));
   return builder->createResolveMap();

@@ -178,7 +178,7 @@ TEST(AdaptorsPlugin, LoadRegisterUnloadAndLoadAgain) {
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(nullptr, library) << dlerror();
     using Register = void (*)(vrdx::ExtensionManager*);
-    using Unregister = void (*)();
+    using Unregister = Register;
     using Version = int (*)();
     const auto registerFactories = reinterpret_cast<Register>(dlsym(library, "registerExtensionFactories"));
     const auto unregisterFactories = reinterpret_cast<Unregister>(dlsym(library, "unregisterExtensionFactories"));
@@ -196,7 +196,7 @@ TEST(AdaptorsPlugin, LoadRegisterUnloadAndLoadAgain) {
       EXPECT_TRUE(manager.mFactories[1]->canHandleURI(uri(L"qbx:file:/tmp/a.qbx!/x.obj")));
       const std::unique_ptr<vrdx::Extension> adaptor(manager.mFactories[0]->create());
       EXPECT_NE(nullptr, dynamic_cast<vrdx::StreamAdaptor*>(adaptor.get()));
-      unregisterFactories();
+      unregisterFactories(&manager);
       EXPECT_EQ(5u, manager.mFactories.size());
     } // the manager deletes the factories while the library is mapped
     EXPECT_EQ(0, dlclose(library));

@@ -128,28 +128,27 @@ inline void make7z(const std::filesystem::path& contents, const std::filesystem:
 /// zipfile.
 inline void makeZip(const std::filesystem::path& archive,
                     const std::vector<std::pair<std::string, std::string>>& entries, bool stored = false) {
-  std::string script = "import sys, zipfile\n"
-                       "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile." +
-                       std::string(stored ? "ZIP_STORED" : "ZIP_DEFLATED") + ")\n";
-  std::string input;
+  // Input: the archive path on the first line, then per entry "<name size>
+  // <bytes size>" on a line followed by the name and the bytes.
+  const std::string script = "import os, sys, zipfile\n"
+                             "data = sys.stdin.buffer.read()\n"
+                             "pos = data.index(b'\\n')\n"
+                             "z = zipfile.ZipFile(os.fsdecode(data[:pos]), 'w', zipfile." +
+                             std::string(stored ? "ZIP_STORED" : "ZIP_DEFLATED") +
+                             ")\n"
+                             "pos += 1\n"
+                             "while pos < len(data):\n"
+                             "    nl = data.index(b'\\n', pos)\n"
+                             "    n, b = map(int, data[pos:nl].split())\n"
+                             "    name = data[nl + 1:nl + 1 + n].decode('utf-8')\n"
+                             "    body = data[nl + 1 + n:nl + 1 + n + b]\n"
+                             "    pos = nl + 1 + n + b\n"
+                             "    z.writestr(name, body)\n"
+                             "z.close()\n";
+  std::string input = archive.string() + "\n";
   for (const auto& [name, bytes] : entries)
     input += std::to_string(name.size()) + " " + std::to_string(bytes.size()) + "\n" + name + bytes;
-  script += "data = sys.stdin.buffer.read()\n"
-            "pos = 0\n"
-            "while pos < len(data):\n"
-            "    nl = data.index(b'\\n', pos)\n"
-            "    n, b = map(int, data[pos:nl].split())\n"
-            "    name = data[nl + 1:nl + 1 + n].decode('utf-8')\n"
-            "    body = data[nl + 1 + n:nl + 1 + n + b]\n"
-            "    pos = nl + 1 + n + b\n"
-            "    z.writestr(name, body)\n"
-            "z.close()\n";
-  const std::filesystem::path scriptPath = archive.string() + ".py";
-  writeFile(scriptPath, script);
-  const std::filesystem::path inputPath = archive.string() + ".in";
-  writeFile(inputPath, input);
-  runCommand(std::string(VRD_PYTHON3) + " " + quoted(scriptPath.string()) + " " + quoted(archive.string()) + " < " +
-             quoted(inputPath.string()));
+  runPython(script, input);
 }
 
 /// The paths of the file items of a 7z archive, from `7zz l -slt`.

@@ -99,6 +99,15 @@ TEST_F(SevenZipStreamAdaptorTest, MissingAndEmptyItems) {
             failureOf<std::invalid_argument>(path("pkg.qbx"), "assets/empty.obj"));
   EXPECT_EQ("Could not read item '/emptydir' in archive '" + archive + "'.",
             failureOf<std::invalid_argument>(path("pkg.qbx"), "emptydir"));
+  // A URI that ends at "!" names no item.
+  SevenZipStreamAdaptor adaptor;
+  const auto noItem = vrdx::URI::create(L"qbx:" + fileURI(path("pkg.qbx"))->wstring() + L"!");
+  try {
+    adaptor.destroyStream(adaptor.createStream(noItem));
+    ADD_FAILURE() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ("Could not read item '' in archive '" + archive + "'.", std::string(e.what()));
+  }
 }
 
 // Test that damaged and missing archives throw archive errors and release the lock.
@@ -138,7 +147,8 @@ TEST_F(SevenZipStreamAdaptorTest, HugeDeclaredSize) {
   // Rewrites the folder's unpack size (1000, coded 83 E8) as 0x7FFFFFF0 in
   // the uncompressed header and fixes the header checksums.
   const std::string script = "import sys, struct, zlib\n"
-                             "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                             "path = sys.stdin.read()\n"
+                             "data = bytearray(open(path, 'rb').read())\n"
                              "off, size, crc = struct.unpack_from('<QQI', data, 12)\n"
                              "header = bytes(data[32 + off:32 + off + size])\n"
                              "old = bytes([0x0C, 0x83, 0xE8])\n"
@@ -146,10 +156,8 @@ TEST_F(SevenZipStreamAdaptorTest, HugeDeclaredSize) {
                              "header = header.replace(old, bytes([0x0C, 0xF0, 0xF0, 0xFF, 0xFF, 0x7F]))\n"
                              "struct.pack_into('<QQI', data, 12, off, len(header), zlib.crc32(header))\n"
                              "struct.pack_into('<I', data, 8, zlib.crc32(bytes(data[12:32])))\n"
-                             "open(sys.argv[1], 'wb').write(bytes(data[:32 + off]) + header)\n";
-  writeFile(folder.path() / "edit.py", script);
-  runCommand(std::string(VRD_PYTHON3) + " " + quoted((folder.path() / "edit.py").string()) + " " +
-             quoted((folder.path() / "h.qbx").string()));
+                             "open(path, 'wb').write(bytes(data[:32 + off]) + header)\n";
+  runPython(script, (folder.path() / "h.qbx").string());
   ASSERT_NE(std::string::npos,
             runCommand("7zz l -slt " + quoted((folder.path() / "h.qbx").string())).find("Size = 2147483632"));
   const long before = peakResidentKiB();
