@@ -19,15 +19,6 @@
 
 namespace vrdtest {
 
-using MapPtr = std::unique_ptr<const vrd::AttributeMap, vrdx::VRDUtils::ObjectDestroyer>;
-
-inline MapPtr makeOptions(const std::function<void(vrd::AttributeMapBuilder&)>& fill) {
-  std::unique_ptr<vrd::AttributeMapBuilder, vrdx::VRDUtils::ObjectDestroyer> builder(
-      vrd::AttributeMapBuilder::create());
-  fill(*builder);
-  return MapPtr(builder->createAttributeMap());
-}
-
 /// An initial shape with a name.
 class NamedInitialShape final : public TestInitialShape {
 public:
