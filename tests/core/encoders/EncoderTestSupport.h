@@ -6,13 +6,10 @@
 #include "core/encoders/EncoderFakes.h"
 #include "core/runtime/RuntimeTestSupport.h"
 
-#include "vrd/AttributeMapBuilder.h"
 #include "vrdx/Encoder.h"
 #include "vrdx/EncoderFactory.h"
 #include "vrdx/GenerateContext.h"
-#include "vrdx/VRDUtils.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +44,13 @@ public:
 
   vrdx::Encoder& encoder() { return *mEncoder; }
   vrdx::GenerateContext& context() { return *mContext; }
+
+  /// init, encode of initial shape 0, finish.
+  void runFirstShape() {
+    mEncoder->init(*mContext);
+    mEncoder->encode(*mContext, 0);
+    mEncoder->finish(*mContext);
+  }
 
 private:
   std::unique_ptr<vrdx::EncoderFactory> mFactory;
