@@ -4,7 +4,6 @@
 #include "core/encoders/CoreEncoderFactory.h"
 
 #include "util/StringConversion.h"
-#include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
 #include "vrd/Callbacks.h"
 #include "vrdx/LogFwd.h"
@@ -48,7 +47,7 @@ void AttributeEvalEncoder::init(GenerateContext& /*context*/) {
 void AttributeEvalEncoder::encode(GenerateContext& context, size_t initialShapeIndex) {
   // Not subject to "errorHandling": a request the encoder cannot serve must
   // always reach the caller.
-  if (getOptions() == nullptr || getOptions()->getInt(kShapeIdKey) != 0) {
+  if (mShapeId != 0) {
     LogFwd<1, vrd::LOG_ERROR, LogFormatter>("%s : currently only support shapeId 0 (= initial shape)") % getID();
     throw StatusException(vrd::STATUS_ILLEGAL_VALUE);
   }

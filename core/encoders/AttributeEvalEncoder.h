@@ -21,6 +21,7 @@ public:
 private:
   void encodeAttributes(GenerateContext& context, size_t initialShapeIndex) const;
 
+  /// The option "shapeId", read by init.
   int32_t mShapeId = 0;
 };
 

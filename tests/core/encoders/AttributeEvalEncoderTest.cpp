@@ -42,10 +42,7 @@ protected:
   /// init, encode 0, finish.
   void run(int32_t errorHandling = 2, int32_t shapeId = 0) {
     const MapPtr options = evalOptions(errorHandling, shapeId);
-    EncoderRig rig(vrdx::createAttributeEvalEncoderFactory, options.get(), mCallbacks);
-    rig.encoder().init(rig.context());
-    rig.encoder().encode(rig.context(), 0);
-    rig.encoder().finish(rig.context());
+    EncoderRig(vrdx::createAttributeEvalEncoderFactory, options.get(), mCallbacks).runFirstShape();
   }
 
   std::shared_ptr<FakeServices> mServices = std::make_shared<FakeServices>();

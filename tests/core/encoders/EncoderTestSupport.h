@@ -6,27 +6,15 @@
 #include "core/encoders/EncoderFakes.h"
 #include "core/runtime/RuntimeTestSupport.h"
 
-#include "vrd/AttributeMapBuilder.h"
 #include "vrdx/Encoder.h"
 #include "vrdx/EncoderFactory.h"
 #include "vrdx/GenerateContext.h"
-#include "vrdx/VRDUtils.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace vrdtest {
-
-using MapPtr = std::unique_ptr<const vrd::AttributeMap, vrdx::VRDUtils::ObjectDestroyer>;
-
-inline MapPtr makeOptions(const std::function<void(vrd::AttributeMapBuilder&)>& fill) {
-  std::unique_ptr<vrd::AttributeMapBuilder, vrdx::VRDUtils::ObjectDestroyer> builder(
-      vrd::AttributeMapBuilder::create());
-  fill(*builder);
-  return MapPtr(builder->createAttributeMap());
-}
 
 /// An initial shape with a name.
 class NamedInitialShape final : public TestInitialShape {
@@ -56,6 +44,13 @@ public:
 
   vrdx::Encoder& encoder() { return *mEncoder; }
   vrdx::GenerateContext& context() { return *mContext; }
+
+  /// init, encode of initial shape 0, finish.
+  void runFirstShape() {
+    mEncoder->init(*mContext);
+    mEncoder->encode(*mContext, 0);
+    mEncoder->finish(*mContext);
+  }
 
 private:
   std::unique_ptr<vrdx::EncoderFactory> mFactory;

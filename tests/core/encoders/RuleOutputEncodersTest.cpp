@@ -113,10 +113,7 @@ protected:
 
   void encode(vrdx::EncoderFactory* (*makeFactory)(), int32_t errorHandling = 2) {
     const MapPtr options = optionsWith(L"out.txt", errorHandling);
-    EncoderRig rig(makeFactory, options.get(), mCallbacks);
-    rig.encoder().init(rig.context());
-    rig.encoder().encode(rig.context(), 0);
-    rig.encoder().finish(rig.context());
+    EncoderRig(makeFactory, options.get(), mCallbacks).runFirstShape();
   }
 
   std::shared_ptr<FakeServices> mServices = std::make_shared<FakeServices>();

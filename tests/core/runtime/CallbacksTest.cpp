@@ -1,6 +1,7 @@
 //===- tests/core/runtime/CallbacksTest.cpp - Default callback bodies -----===//
 #include "vrd/Callbacks.h"
-#include "vrd/SimpleOutputCallbacks.h"
+
+#include "core/runtime/RuntimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,38 +9,10 @@
 
 namespace {
 
-// Answers every pure slot with 0 so that the defaults can be called.
-class NullCallbacks : public vrd::Callbacks {
-public:
-  vrd::Status generateError(size_t, vrd::Status, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status assetError(size_t, int32_t, const wchar_t*, const wchar_t*, const wchar_t*) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status srlError(size_t, int32_t, vrd::SRLErrorLevel, int32_t, int32_t, const wchar_t*) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status srlPrint(size_t, int32_t, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status srlReportBool(size_t, int32_t, const wchar_t*, bool) override { return vrd::STATUS_OK; }
-  vrd::Status srlReportFloat(size_t, int32_t, const wchar_t*, double) override { return vrd::STATUS_OK; }
-  vrd::Status srlReportString(size_t, int32_t, const wchar_t*, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status attrBool(size_t, int32_t, const wchar_t*, bool) override { return vrd::STATUS_OK; }
-  vrd::Status attrFloat(size_t, int32_t, const wchar_t*, double) override { return vrd::STATUS_OK; }
-  vrd::Status attrString(size_t, int32_t, const wchar_t*, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status attrBoolArray(size_t, int32_t, const wchar_t*, const bool*, size_t, size_t) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status attrFloatArray(size_t, int32_t, const wchar_t*, const double*, size_t, size_t) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status attrStringArray(size_t, int32_t, const wchar_t*, const wchar_t* const*, size_t, size_t) override {
-    return vrd::STATUS_OK;
-  }
-};
-
 constexpr double C = 40075016.68557849;
 
 double coord(int selector, double x, double y, double z, vrd::Status* stat) {
-  NullCallbacks callbacks;
+  vrdtest::NullCallbacks callbacks;
   return callbacks.srlGetCoord(7, static_cast<vrd::Callbacks::CoordSelector>(selector), x, y, z, stat);
 }
 
@@ -84,7 +57,7 @@ TEST(Callbacks, SrlGetCoordWithoutStatus) {
 
 // Test that the default progress answer continues.
 TEST(Callbacks, ProgressDefaultContinues) {
-  NullCallbacks callbacks;
+  vrdtest::NullCallbacks callbacks;
   EXPECT_EQ(vrd::Callbacks::CONTINUE, callbacks.progress(50.0f));
 }
 

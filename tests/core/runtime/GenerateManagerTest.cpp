@@ -18,17 +18,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-struct ObjectDeleter {
-  void operator()(const vrd::Object* object) const { object->destroy(); }
-};
-using MapPtr = std::unique_ptr<const vrd::AttributeMap, ObjectDeleter>;
-
-MapPtr makeMap(const std::function<void(vrd::AttributeMapBuilder&)>& fill) {
-  std::unique_ptr<vrd::AttributeMapBuilder, ObjectDeleter> builder(vrd::AttributeMapBuilder::create());
-  fill(*builder);
-  return MapPtr(builder->createAttributeMap());
-}
-
 /// Makes RecordingEncoders whose only option is the string "a".
 class RecordingEncoderFactory : public vrdx::EncoderFactory {
 public:
@@ -44,7 +33,7 @@ private:
     builder.setName(id);
     builder.setDescription(id);
     builder.setType(vrd::CT_GEOMETRY);
-    MapPtr defaults = makeMap([](vrd::AttributeMapBuilder& b) { (void)b.setString(L"a", L"x"); });
+    MapPtr defaults = makeOptions([](vrd::AttributeMapBuilder& b) { (void)b.setString(L"a", L"x"); });
     builder.setDefaultOptions(defaults.release());
     return builder.createAndReset();
   }
@@ -86,7 +75,7 @@ TEST_F(GenerateManagerTest, EncodersOfARegisteredFactory) {
   ASSERT_EQ(vrd::STATUS_OK, mInitStatus);
   ASSERT_EQ(vrd::getExtensionManager(), &vrdx::ExtensionManager::instance());
   vrdx::ExtensionManager::instance().addFactory(new RecordingEncoderFactory(L"test.E"));
-  MapPtr options = makeMap([](vrd::AttributeMapBuilder& b) { (void)b.setString(L"a", L"y"); });
+  MapPtr options = makeOptions([](vrd::AttributeMapBuilder& b) { (void)b.setString(L"a", L"y"); });
   EXPECT_EQ(vrd::STATUS_OK, run(L"test.E", options.get()));
   EXPECT_THAT(*mCallbacks.mEvents,
               ElementsAre(L"test.E init", L"test.E validate 0", L"test.E encode 0", L"progress", L"test.E validate 1",
@@ -102,7 +91,7 @@ TEST_F(GenerateManagerTest, ManagerRefusals) {
   EXPECT_TRUE(logged(L"Unknown encoder id 'nope'."));
   EXPECT_TRUE(logged(L"vrd::generate failed, exception caught: 'Encoder not found.'"));
 
-  MapPtr wrong = makeMap([](vrd::AttributeMapBuilder& b) { (void)b.setString(L"b", L"y"); });
+  MapPtr wrong = makeOptions([](vrd::AttributeMapBuilder& b) { (void)b.setString(L"b", L"y"); });
   EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, run(L"test.E", wrong.get()));
   EXPECT_TRUE(logged(L"vrd::generate failed, exception caught: 'The specified default options for 'test.E' do not "
                      L"match the supported option key set.'"));

@@ -26,17 +26,6 @@ namespace {
 
 constexpr const wchar_t* kOcclusionEncoder = L"com.ostrell.vrd.core.OcclusionEncoder";
 
-struct ObjectDeleter {
-  void operator()(const vrd::Object* object) const { object->destroy(); }
-};
-using MapPtr = std::unique_ptr<const vrd::AttributeMap, ObjectDeleter>;
-
-MapPtr makeMap(const std::function<void(vrd::AttributeMapBuilder&)>& fill) {
-  std::unique_ptr<vrd::AttributeMapBuilder, ObjectDeleter> builder(vrd::AttributeMapBuilder::create());
-  fill(*builder);
-  return MapPtr(builder->createAttributeMap());
-}
-
 /// A runtime with a recording log handler, callbacks and a row of shapes.
 class GenerateTest : public ::testing::Test {
 protected:
@@ -231,7 +220,7 @@ TEST_F(GenerateTest, GenerateOptionsReachTheContext) {
   mRuntime.manager().addEncoder(L"P", probe);
 
   const size_t createdBefore = pool().getCreatedCount();
-  MapPtr options = makeMap([](vrd::AttributeMapBuilder& b) {
+  MapPtr options = makeOptions([](vrd::AttributeMapBuilder& b) {
     (void)b.setInt(L"numberWorkerThreads", 3);
     (void)b.setBool(L"cacheShapeTree", true);
     (void)b.setBool(L"trackReadAttributes", true);
@@ -244,13 +233,14 @@ TEST_F(GenerateTest, GenerateOptionsReachTheContext) {
   EXPECT_EQ(1u, pool().getIdleCount(3));
   EXPECT_EQ(createdBefore + 1, pool().getCreatedCount());
 
-  MapPtr other = makeMap([](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"trackAttributeAccessLocations", true); });
+  MapPtr other =
+      makeOptions([](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"trackAttributeAccessLocations", true); });
   EXPECT_EQ(vrd::STATUS_OK, run(shapes("s"), {L"P"}, other.get()));
   EXPECT_EQ(0u, workers);
   EXPECT_FALSE(seen.cacheShapeTree);
   EXPECT_TRUE(seen.trackAttributeAccessLocations);
 
-  MapPtr asFloat = makeMap([](vrd::AttributeMapBuilder& b) { (void)b.setFloat(L"numberWorkerThreads", 3.0); });
+  MapPtr asFloat = makeOptions([](vrd::AttributeMapBuilder& b) { (void)b.setFloat(L"numberWorkerThreads", 3.0); });
   EXPECT_EQ(vrd::STATUS_OK, run(shapes("s"), {L"P"}, asFloat.get()));
   EXPECT_EQ(0u, workers);
 
@@ -263,7 +253,7 @@ TEST_F(GenerateTest, GenerateOptionsReachTheContext) {
 // executor is taken or a callback is called.
 TEST_F(GenerateTest, WorkerCountOutOfRangeIsRefused) {
   mRuntime.manager().addEncoder(L"E");
-  MapPtr limit = makeMap([](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"numberWorkerThreads", 1024); });
+  MapPtr limit = makeOptions([](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"numberWorkerThreads", 1024); });
   EXPECT_EQ(vrd::STATUS_OK, run(shapes("s"), {L"E"}, limit.get()));
 
   struct Case {
@@ -277,7 +267,7 @@ TEST_F(GenerateTest, WorkerCountOutOfRangeIsRefused) {
     SCOPED_TRACE(c.count);
     mCallbacks.mEvents->clear();
     const size_t created = pool().getCreatedCount();
-    MapPtr options = makeMap([&](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"numberWorkerThreads", c.count); });
+    MapPtr options = makeOptions([&](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"numberWorkerThreads", c.count); });
     EXPECT_EQ(vrd::STATUS_ILLEGAL_VALUE, run(shapes("s"), {L"E"}, options.get()));
     EXPECT_TRUE(logged(c.line));
     EXPECT_EQ(created, pool().getCreatedCount());
@@ -292,7 +282,7 @@ TEST_F(GenerateTest, ExecutorReturnsToThePool) {
   throwingInit.throwInInit = true;
   mRuntime.manager().addEncoder(L"E");
   mRuntime.manager().addEncoder(L"T", throwingInit);
-  MapPtr options = makeMap([](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"numberWorkerThreads", 5); });
+  MapPtr options = makeOptions([](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"numberWorkerThreads", 5); });
   const size_t created = pool().getCreatedCount();
 
   EXPECT_EQ(vrd::STATUS_OK, run(shapes("s"), {L"E"}, options.get()));

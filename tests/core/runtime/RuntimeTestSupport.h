@@ -6,6 +6,7 @@
 #include "core/runtime/Runtime.h"
 
 #include "vrd/AttributeMap.h"
+#include "vrd/AttributeMapBuilder.h"
 #include "vrd/Callbacks.h"
 #include "vrd/Init.h"
 #include "vrd/OcclusionSet.h"
@@ -16,6 +17,7 @@
 #include "vrdx/InitialShape.h"
 #include "vrdx/LogFwd.h"
 #include "vrdx/StatusException.h"
+#include "vrdx/VRDUtils.h"
 
 #include <functional>
 #include <map>
@@ -28,11 +30,19 @@
 
 namespace vrdtest {
 
-/// An initial shape of the extension type, with nothing in it.
-class TestInitialShape : public vrdx::InitialShape {
+using MapPtr = std::unique_ptr<const vrd::AttributeMap, vrdx::VRDUtils::ObjectDestroyer>;
+
+/// A new attribute map with what \p fill sets.
+inline MapPtr makeOptions(const std::function<void(vrd::AttributeMapBuilder&)>& fill) {
+  std::unique_ptr<vrd::AttributeMapBuilder, vrdx::VRDUtils::ObjectDestroyer> builder(
+      vrd::AttributeMapBuilder::create());
+  fill(*builder);
+  return MapPtr(builder->createAttributeMap());
+}
+
+/// An initial shape (of the kind \p Base) with nothing in it.
+template <typename Base> class EmptyInitialShapeOf : public Base {
 public:
-  TestInitialShape() = default;
-  ~TestInitialShape() override = default;
   char* toXML(char* result, size_t* /*resultSize*/, vrd::Status* /*stat*/) const override { return result; }
   const wchar_t* getRuleFile() const override { return L""; }
   const wchar_t* getStartRule() const override { return L""; }
@@ -41,6 +51,11 @@ public:
   const vrd::AttributeMap* getAttributeMap() const override { return nullptr; }
   const vrd::ResolveMap* getResolveMap() const override { return nullptr; }
   const wchar_t* getKey() const override { return L""; }
+};
+
+/// An initial shape of the extension type, with nothing in it.
+class TestInitialShape : public EmptyInitialShapeOf<vrdx::InitialShape> {
+public:
   std::shared_ptr<vrdx::Geometry> getGeometry() const override { return nullptr; }
   const std::wstring& getGeometryWarnings() const override { return mWarnings; }
   const vrdx::ResolveMap* getExtResolveMap() const override { return nullptr; }
@@ -50,19 +65,7 @@ private:
 };
 
 /// A host-API initial shape that is not the extension type.
-class ForeignInitialShape : public vrd::InitialShape {
-public:
-  ForeignInitialShape() = default;
-  ~ForeignInitialShape() override = default;
-  char* toXML(char* result, size_t* /*resultSize*/, vrd::Status* /*stat*/) const override { return result; }
-  const wchar_t* getRuleFile() const override { return L""; }
-  const wchar_t* getStartRule() const override { return L""; }
-  const wchar_t* getName() const override { return L""; }
-  int32_t getRandomSeed() const override { return 0; }
-  const vrd::AttributeMap* getAttributeMap() const override { return nullptr; }
-  const vrd::ResolveMap* getResolveMap() const override { return nullptr; }
-  const wchar_t* getKey() const override { return L""; }
-};
+using ForeignInitialShape = EmptyInitialShapeOf<vrd::InitialShape>;
 
 class TestOcclusionSet : public vrd::OcclusionSet {
 public:
@@ -71,24 +74,10 @@ public:
   char* toXML(char* result, size_t* /*resultSize*/, vrd::Status* /*stat*/) const override { return result; }
 };
 
-/// Callbacks that record generate errors and progress; progress answers
-/// mAnswerAfter[n] at its n-th call (CONTINUE beyond the list).
-class RecordingCallbacks : public vrd::Callbacks {
+/// Callbacks whose every pure slot answers 0 and does nothing else.
+class NullCallbacks : public vrd::Callbacks {
 public:
-  struct GenerateError {
-    size_t index;
-    vrd::Status status;
-    std::wstring message;
-    bool operator==(const GenerateError& o) const {
-      return index == o.index && status == o.status && message == o.message;
-    }
-  };
-
-  vrd::Status generateError(size_t isIndex, vrd::Status status, const wchar_t* message) override {
-    mErrors.push_back({isIndex, status, message});
-    mEvents->push_back(L"generateError " + std::to_wstring(isIndex));
-    return vrd::STATUS_OK;
-  }
+  vrd::Status generateError(size_t, vrd::Status, const wchar_t*) override { return vrd::STATUS_OK; }
   vrd::Status assetError(size_t, int32_t, const wchar_t*, const wchar_t*, const wchar_t*) override {
     return vrd::STATUS_OK;
   }
@@ -109,6 +98,26 @@ public:
     return vrd::STATUS_OK;
   }
   vrd::Status attrStringArray(size_t, int32_t, const wchar_t*, const wchar_t* const*, size_t, size_t) override {
+    return vrd::STATUS_OK;
+  }
+};
+
+/// Callbacks that record generate errors and progress; progress answers
+/// mAnswerAfter[n] at its n-th call (CONTINUE beyond the list).
+class RecordingCallbacks : public NullCallbacks {
+public:
+  struct GenerateError {
+    size_t index;
+    vrd::Status status;
+    std::wstring message;
+    bool operator==(const GenerateError& o) const {
+      return index == o.index && status == o.status && message == o.message;
+    }
+  };
+
+  vrd::Status generateError(size_t isIndex, vrd::Status status, const wchar_t* message) override {
+    mErrors.push_back({isIndex, status, message});
+    mEvents->push_back(L"generateError " + std::to_wstring(isIndex));
     return vrd::STATUS_OK;
   }
   Continuation progress(float percentageCompleted) override {
