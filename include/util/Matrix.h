@@ -1,0 +1,72 @@
+//===- util/Matrix.h - Column-major 4x4 matrix ----------------------------===//
+#ifndef UTIL_MATRIX_H
+#define UTIL_MATRIX_H
+
+#include "util/SingularMatrixException.h"
+#include "util/Vector.h"
+
+#include <cstddef>
+
+namespace util {
+
+/// A 4x4 matrix of 16 values in column-major order: row i, column j is
+/// element 4j + i. Points are column vectors (x, y, z, 1) and map to M·p, so
+/// elements 12-14 hold the translation and 3, 7, 11 the last row (0 in every
+/// matrix the kernel builds). A new matrix is the identity.
+template <typename T> class Matrix {
+public:
+  using SingularMatrixException = util::SingularMatrixException;
+
+  Matrix() { setIdentity(); }
+
+  void setIdentity() {
+    for (size_t k = 0; k < 16; ++k)
+      mValues[k] = (k % 5 == 0) ? T(1) : T(0);
+  }
+
+  T& operator[](size_t k) { return mValues[k]; }
+  const T& operator[](size_t k) const { return mValues[k]; }
+  T* data() { return mValues; }
+  const T* data() const { return mValues; }
+
+  /// Element in row i, column j.
+  T& at(size_t i, size_t j) { return mValues[4 * j + i]; }
+  const T& at(size_t i, size_t j) const { return mValues[4 * j + i]; }
+
+  bool operator==(const Matrix& o) const {
+    for (size_t k = 0; k < 16; ++k)
+      if (mValues[k] != o.mValues[k])
+        return false;
+    return true;
+  }
+  bool operator!=(const Matrix& o) const { return !(*this == o); }
+
+  /// out = the first three rows of M·(p, 1), without dividing by the fourth;
+  /// \p out may be \p p. Answers out.
+  Vector3<T>& transformPoint(Vector3<T>& out, const Vector3<T>& p) const {
+    const T* m = mValues;
+    const T x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+    const T y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+    const T z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+    out = Vector3<T>(x, y, z);
+    return out;
+  }
+
+  /// out = the upper 3x3 block times v (directions and normals); \p out may be
+  /// \p v. Answers out.
+  Vector3<T>& transformDirection(Vector3<T>& out, const Vector3<T>& v) const {
+    const T* m = mValues;
+    const T x = m[0] * v.x + m[4] * v.y + m[8] * v.z;
+    const T y = m[1] * v.x + m[5] * v.y + m[9] * v.z;
+    const T z = m[2] * v.x + m[6] * v.y + m[10] * v.z;
+    out = Vector3<T>(x, y, z);
+    return out;
+  }
+
+private:
+  T mValues[16];
+};
+
+} // namespace util
+
+#endif // UTIL_MATRIX_H

@@ -1,0 +1,26 @@
+//===- util/math/MathTolerances.h - Fixed limits of the arithmetic --------===//
+//
+// The limits the vector and frame routines apply themselves. Directions of
+// length at most util::kDegenerateLength (1e-25, util/Vector.h) are never
+// divided by their length.
+//
+//===----------------------------------------------------------------------===//
+#ifndef UTIL_MATH_MATHTOLERANCES_H
+#define UTIL_MATH_MATHTOLERANCES_H
+
+namespace util {
+
+/// A projected reference axis shorter than this (strictly) switches to the
+/// fallback world axis in the frame routines.
+constexpr double kReferenceAxisMinLength = 8e-4;
+
+/// Lines whose |e x d|² is below this (strictly) count as parallel.
+constexpr double kParallelCrossSquared = 1e-8;
+
+/// Closest points farther apart than this squared distance (strictly) mean
+/// the lines miss each other.
+constexpr double kLinesMeetDistanceSquared = 1e-6;
+
+} // namespace util
+
+#endif // UTIL_MATH_MATHTOLERANCES_H
