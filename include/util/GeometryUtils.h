@@ -16,10 +16,13 @@
 #include "vrd/Export.h"
 
 #include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <vector>
 
 namespace util {
+
+class MeshFace;
 
 /// Degrees to radians and back, as every caller converts.
 constexpr double kDegreesToRadians = 0.017453292519943295;
@@ -124,6 +127,16 @@ VRD_API bool intersectLines(const Vector3<double>& p0, const Vector3<double>& p1
 /// world y, else world x); mode 2 puts n on x (z from world z, else world y).
 /// Any other mode gives a zero 3x3 block. Answers out.
 VRD_API Matrix<double>& makeFrameFromNormal(Matrix<double>& out, const Vector3<double>& n, int mode);
+
+/// The unit vector in the face plane perpendicular to edge i (corner i to
+/// corner i + 1) that points into the face (face normal x edge direction).
+/// \pre the face has at least one corner and i is below its corner count.
+VRD_API Vector3<double>& computeInwardEdgeNormal(Vector3<double>& out, const std::vector<Vector3<double>>& coords,
+                                                 const MeshFace& face, uint32_t i);
+
+/// True when the boundary turns at corner i against the face normal.
+/// \pre the face has at least one corner and i is below its corner count.
+VRD_API bool isReflexCorner(const std::vector<Vector3<double>>& coords, const MeshFace& face, uint32_t i);
 
 } // namespace util
 

@@ -1,6 +1,7 @@
 //===- util/math/GeometryUtils.cpp - Matrix, vector and frame routines ----===//
 #include "util/GeometryUtils.h"
 
+#include "util/math/FrameRows.h"
 #include "util/math/MathTolerances.h"
 
 #include <cfloat>
@@ -156,34 +157,25 @@ static Vector3<double> referenceAxis(const Vector3<double>& n, const Vector3<dou
   return Vector3<double>(r.x / length, r.y / length, r.z / length);
 }
 
-static void setRows(Matrix<double>& out, const Vector3<double>& x, const Vector3<double>& y, const Vector3<double>& z) {
-  out.setIdentity();
-  for (size_t j = 0; j < 3; ++j) {
-    out.at(0, j) = x[j];
-    out.at(1, j) = y[j];
-    out.at(2, j) = z[j];
-  }
-}
-
 Matrix<double>& makeFrameFromNormal(Matrix<double>& out, const Vector3<double>& n, int mode) {
   const Vector3<double> worldX(1, 0, 0), worldY(0, 1, 0), worldZ(0, 0, 1);
   switch (mode) {
   case 0: {
     const Vector3<double> x = referenceAxis(n, worldX, worldY);
-    setRows(out, x, n.cross(x), n);
+    setFrameRows(out, x, n.cross(x), n);
     break;
   }
   case 1: {
     const Vector3<double> y = referenceAxis(n, worldY, worldX);
-    setRows(out, n, y, n.cross(y));
+    setFrameRows(out, n, y, n.cross(y));
     break;
   }
   case 2: {
     const Vector3<double> z = referenceAxis(n, worldZ, worldY);
-    setRows(out, n, z.cross(n), z);
+    setFrameRows(out, n, z.cross(n), z);
     break;
   }
-  default: setRows(out, Vector3<double>(), Vector3<double>(), Vector3<double>()); break;
+  default: setFrameRows(out, Vector3<double>(), Vector3<double>(), Vector3<double>()); break;
   }
   return out;
 }
