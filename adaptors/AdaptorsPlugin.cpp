@@ -1,6 +1,7 @@
 //===- adaptors/AdaptorsPlugin.cpp - Factories and entry points -----------===//
 #include "adaptors/AdaptorsPlugin.h"
 
+#include "adaptors/SevenZipArchive.h"
 #include "adaptors/URITests.h"
 
 #include "vrdx/ExtensionManager.h"
@@ -55,7 +56,11 @@ void registerExtensionFactories(vrdx::ExtensionManager* manager) {
   manager->addFactory(ZipFileResolveMapProviderFactory::instance());
 }
 
-void unregisterExtensionFactories(vrdx::ExtensionManager* /*manager*/) {}
+// The factories are deleted by the manager; what is left is the archive the
+// 7z reader keeps open.
+void unregisterExtensionFactories(vrdx::ExtensionManager* /*manager*/) {
+  closeSevenZipArchives();
+}
 
 static int getVersion() {
   return 3;

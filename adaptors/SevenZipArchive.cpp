@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <unordered_set>
 
 #include <locale.h>
+#include <sys/stat.h>
 
 static std::mutex archiveMutex;
 static std::atomic<int> archiveOccupancy{0};
@@ -46,11 +49,20 @@ void throwArchiveError(const std::string& text) {
   throw std::runtime_error("error while reading 7zip archive: " + (text.empty() ? std::string("unknown error") : text));
 }
 
+static std::string itemPathOf(archive_entry* entry) {
+  const char* path = archive_entry_pathname_utf8(entry);
+  if (path == nullptr)
+    path = archive_entry_pathname(entry);
+  return path != nullptr ? path : "";
+}
+
 namespace {
 
 // libarchive converts the UTF-16 names of 7z items to the thread's character
 // set; under the "C" locale names outside ASCII fail. A UTF-8 character type
-// for the thread while an archive is open gives every name.
+// for the thread while it works on an archive gives every name. An archive
+// kept open between calls fixes its conversion on its first header, which is
+// always read under this.
 class UTF8Names {
 public:
   UTF8Names() : mPrevious(utf8Locale() != nullptr ? uselocale(utf8Locale()) : nullptr) {}
@@ -86,6 +98,7 @@ public:
     archive_read_support_format_7zip(mArchive.get());
     archive_read_support_filter_all(mArchive.get());
     const std::string path = narrowPathOf(archivePath);
+    ++archiveOpens;
     if (archive_read_open_filename(mArchive.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK)
       fail();
   }
@@ -107,13 +120,13 @@ public:
     }
   }
 
-  // The bytes of the current item, grown as they arrive; empty when the item
-  // is larger than a signed 32-bit size or shorter than it says.
-  std::string readCurrent(archive_entry* entry) {
+  // The bytes of the current item, or nothing when the item is larger than a
+  // signed 32-bit size or shorter than it says.
+  std::optional<std::string> readCurrent(archive_entry* entry) {
     const bool sizeKnown = archive_entry_size_is_set(entry) != 0;
     const int64_t declared = archive_entry_size(entry);
     if (sizeKnown && (declared < 0 || declared > INT32_MAX))
-      return {};
+      return std::nullopt;
     std::string bytes;
     char chunk[64 * 1024];
     for (;;) {
@@ -124,13 +137,15 @@ public:
       if (count == 0)
         break;
       if (bytes.size() + static_cast<size_t>(count) > static_cast<size_t>(INT32_MAX))
-        return {};
+        return std::nullopt;
       bytes.append(chunk, static_cast<size_t>(count));
     }
     if (sizeKnown && static_cast<int64_t>(bytes.size()) != declared)
-      return {};
+      return std::nullopt;
     return bytes;
   }
+
+  static uint64_t openCount() { return archiveOpens.load(); }
 
 private:
   [[noreturn]] void fail() {
@@ -138,34 +153,126 @@ private:
     throwArchiveError(text != nullptr ? text : "");
   }
 
-  UTF8Names mNames;
+  static std::atomic<uint64_t> archiveOpens;
   // Freed also when the constructor throws.
   std::unique_ptr<archive, int (*)(archive*)> mArchive;
 };
 
+std::atomic<uint64_t> SevenZipReader::archiveOpens{0};
+
+// What tells two states of a file apart: a replaced or rewritten archive is
+// opened afresh.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+
+  static std::optional<FileIdentity> of(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+      return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+  }
+
+  bool operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+  }
+};
+
+// The archive the last item read left open, positioned after that item.
+// Reading a solid 7z archive item by item from a fresh handle decompresses
+// everything before each item again; reads in listing order continue here
+// instead. Only touched under the archive lock.
+class KeptArchive {
+public:
+  // The bytes of \p wanted, as readSevenZipFileEntry answers them.
+  std::string read(const std::wstring& archivePath, const std::string& wanted) {
+    const std::string path = narrowPathOf(archivePath);
+    const std::optional<FileIdentity> identity = FileIdentity::of(path);
+    if (mReader && !(identity && mPath == path && mIdentity == *identity))
+      close();
+    if (mReader) {
+      // An item already passed lies behind the handle: start again.
+      if (mPassed.count(wanted) != 0)
+        close();
+      else if (mAtEnd)
+        return {};
+    }
+    try {
+      if (!mReader) {
+        mReader = std::make_unique<SevenZipReader>(archivePath);
+        mPath = path;
+        // A file that cannot be identified is read once and not kept.
+        mIdentity = identity;
+      }
+      while (archive_entry* entry = mReader->nextFile()) {
+        std::string name = itemPathOf(entry);
+        const bool found = name == wanted;
+        mPassed.insert(std::move(name));
+        if (found) {
+          std::optional<std::string> bytes = mReader->readCurrent(entry);
+          if (!bytes || !mIdentity)
+            close();
+          return bytes ? std::move(*bytes) : std::string();
+        }
+      }
+      mAtEnd = true;
+      if (!mIdentity)
+        close();
+      return {};
+    } catch (...) {
+      close();
+      throw;
+    }
+  }
+
+  void close() {
+    mReader.reset();
+    mPath.clear();
+    mIdentity.reset();
+    mPassed.clear();
+    mAtEnd = false;
+  }
+
+private:
+  std::unique_ptr<SevenZipReader> mReader;
+  std::string mPath;
+  std::optional<FileIdentity> mIdentity;
+  // The paths of the file items before the handle's position.
+  std::unordered_set<std::string> mPassed;
+  bool mAtEnd = false;
+};
+
 } // namespace
 
-static std::string itemPathOf(archive_entry* entry) {
-  const char* path = archive_entry_pathname_utf8(entry);
-  if (path == nullptr)
-    path = archive_entry_pathname(entry);
-  return path != nullptr ? path : "";
+static KeptArchive& keptArchive() {
+  static KeptArchive kept;
+  return kept;
 }
 
 std::string readSevenZipFileEntry(const std::wstring& archivePath, const std::wstring& itemName) {
   const std::string wanted = narrowPathOf(itemName);
   const ArchiveRegion region;
-  SevenZipReader reader(archivePath);
-  while (archive_entry* entry = reader.nextFile()) {
-    if (itemPathOf(entry) == wanted)
-      return reader.readCurrent(entry);
-  }
-  return {};
+  const UTF8Names names;
+  return keptArchive().read(archivePath, wanted);
+}
+
+void closeSevenZipArchives() {
+  const ArchiveRegion region;
+  keptArchive().close();
+}
+
+uint64_t getSevenZipArchiveOpenCount() {
+  return SevenZipReader::openCount();
 }
 
 std::vector<std::string> listSevenZipFileItems(const std::wstring& archivePath) {
   std::vector<std::string> paths;
   const ArchiveRegion region;
+  const UTF8Names names;
   SevenZipReader reader(archivePath);
   while (archive_entry* entry = reader.nextFile()) {
     std::string path = itemPathOf(entry);

@@ -1,13 +1,16 @@
 //===- adaptors/SevenZipArchive.h - Reading 7z archives under one lock ----===//
 //
 // Every opening, listing and reading of a 7z archive in the plug-in holds one
-// process-wide, non-recursive lock; the header check does not.
+// process-wide, non-recursive lock; the header check does not. The archive of
+// the last item read stays open, so that items read in listing order cost one
+// pass over a solid archive instead of one pass each.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_ADAPTORS_SEVENZIPARCHIVE_H
 #define VRD_ADAPTORS_SEVENZIPARCHIVE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,12 +39,26 @@ private:
 /// (a generic text when \p text is empty).
 [[noreturn]] void throwArchiveError(const std::string& text);
 
-/// The bytes of the file item \p itemName (UTF-8 comparison, exact) of the
-/// archive at \p archivePath; empty when there is no such item, the item is
-/// empty, larger than INT32_MAX bytes or shorter than declared. Throws
-/// std::runtime_error "error while reading 7zip archive: ..." on archive
-/// errors (unreadable file, damaged data, checksum mismatch). Takes the lock.
+/// The bytes of the first file item \p itemName (UTF-8 comparison, exact) in
+/// listing order of the archive at \p archivePath; empty when there is no
+/// such item, the item is empty, larger than INT32_MAX bytes or shorter than
+/// declared. Throws std::runtime_error "error while reading 7zip archive: ..."
+/// on archive errors (unreadable file, damaged data, checksum mismatch). Takes
+/// the lock.
+///
+/// The archive stays open after the call, positioned after the item: a later
+/// read of an item further on in the same, unchanged file (same device, inode,
+/// size and modification time) continues from there; any other read opens the
+/// file again. An error or an unidentifiable file closes it.
 std::string readSevenZipFileEntry(const std::wstring& archivePath, const std::wstring& itemName);
+
+/// Closes the archive that readSevenZipFileEntry keeps open, if any (plug-in
+/// unregistration; tests). Takes the lock.
+void closeSevenZipArchives();
+
+/// How many times the plug-in has opened a 7z archive since the process
+/// started (a test seam: reads that continue an open archive do not count).
+uint64_t getSevenZipArchiveOpenCount();
 
 /// The UTF-8 paths of the archive's file items in listing order (directories
 /// left out). Throws like readSevenZipFileEntry. Takes the lock.
