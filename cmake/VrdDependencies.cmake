@@ -25,4 +25,6 @@ endif()
 if(VRD_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
   find_package(uriparser 0.9 REQUIRED CONFIG)
+  # The MD5 baseline of the texture benchmarks (OpenSSL::Crypto).
+  find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 endif()

@@ -12,9 +12,14 @@ namespace vrdx {
 class RawTextureDecoder final : public TextureDecoder {
 public:
   ~RawTextureDecoder() override;
-  /// Not available until the texture model exists: always throws
-  /// StatusException 1 "Unspecified error. not implemented: raw texture
-  /// decoding" and leaves \p results untouched.
+  /// Appends one texture over the stream's first width × height × bytes per
+  /// pixel bytes; the size and format are the "width", "height" and "format"
+  /// query items of the key's URI (resolved through \p resolveMap when it
+  /// holds the key). Query values are read like std::stoi (its exceptions
+  /// propagate), an unknown format throws std::invalid_argument "invalid pixel
+  /// format". A zero byte count fails with status 15, a negative size, a count
+  /// above 0xFFFFFFFF and a short stream with status 11, each after an error
+  /// log line. On failure \p results is unchanged.
   void decode(std::vector<std::shared_ptr<Content>>& results, std::istream& stream, vrd::Cache* cache,
               const std::wstring& key, const ResolveMap* resolveMap, std::wstring& warnings) override;
 };

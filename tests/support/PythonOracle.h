@@ -31,6 +31,24 @@ namespace vrdtest {
     }                                                                                                                  \
   } while (false)
 
+/// Skips (locally) or fails (CI) the current test when the interpreter or its
+/// module \p module (Debian package \p package) is missing.
+#define VRD_REQUIRE_PYTHON_MODULE(module, package)                                                                     \
+  do {                                                                                                                 \
+    VRD_REQUIRE_PYTHON();                                                                                              \
+    if (!::vrdtest::hasPythonModule(module)) {                                                                         \
+      if (::vrdtest::isCI())                                                                                           \
+        FAIL() << "python module " << (module) << " is missing (Debian package " << (package) << ")";                  \
+      GTEST_SKIP() << "python module " << (module) << " is missing (Debian package " << (package) << ")";              \
+    }                                                                                                                  \
+  } while (false)
+
+/// Whether the oracle interpreter can import \p module.
+inline bool hasPythonModule(const std::string& module) {
+  const std::string command = std::string(VRD_PYTHON3) + " -c 'import " + module + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
 /// Runs \p script with the Python oracle, feeding \p input on standard input,
 /// and answers its standard output. Throws std::runtime_error when the script
 /// fails.

@@ -18,6 +18,7 @@
 #include "vrdx/Decoder.h"
 #include "vrdx/StatusException.h"
 #include "vrdx/StreamAdaptor.h"
+#include "vrdx/Texture.h"
 #include "vrdx/URI.h"
 #include "vrdx/URIUtils.h"
 #include "vrdx/VRDUtils.h"
@@ -217,20 +218,18 @@ TEST_F(BuiltinFactories, MemoryURIResolvedThroughMemoryAdaptor) {
   }
 }
 
-// Test that the raw texture decoder refuses to decode until textures exist, leaving the results alone.
-TEST_F(BuiltinFactories, RawTextureDecodeNotImplemented) {
+// Test that the raw texture decoder made by the manager decodes a buffer sized by the URI's query.
+TEST_F(BuiltinFactories, RawTextureDecodes) {
   const std::shared_ptr<vrdx::Decoder> decoder = mManager.createDecoder(kRaw);
   std::vector<std::shared_ptr<vrdx::Content>> results;
   std::istringstream in(std::string(12, '\x7f'));
   std::wstring warnings;
-  try {
-    decoder->decode(results, in, nullptr, L"file:/maps/x.raw?width=2&height=2&format=2", nullptr, warnings);
-    ADD_FAILURE() << "no exception";
-  } catch (const vrdx::StatusException& e) {
-    EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, e.getStatus());
-    EXPECT_STREQ("Unspecified error. not implemented: raw texture decoding", e.what());
-  }
-  EXPECT_TRUE(results.empty());
+  decoder->decode(results, in, nullptr, L"file:/maps/x.raw?width=3&height=2&format=2", nullptr, warnings);
+  ASSERT_EQ(1u, results.size());
+  const auto texture = std::dynamic_pointer_cast<vrdx::Texture>(results[0]);
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(vrdx::Texture::GREY16, texture->getFormat());
+  EXPECT_EQ(std::string(12, '\x7f'), std::string(reinterpret_cast<const char*>(texture->getBuffer()), 12));
 }
 
 } // namespace

@@ -1,0 +1,85 @@
+//===- tests/core/textures/TextureConcurrencyTest.cpp - Textures shared by threads ===//
+#include "core/textures/TextureTestSupport.h"
+
+#include "core/cache/DefaultCache.h"
+#include "core/textures/CachedTexture.h"
+#include "core/textures/TextureImpl.h"
+#include "vrdx/TextureBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kThreads = 16;
+
+// Runs body(i) on kThreads threads that start together.
+template <typename Body> void runTogether(Body body) {
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      ++ready;
+      while (ready.load() < kThreads) {
+      }
+      body(i);
+    });
+  for (auto& t : threads)
+    t.join();
+}
+
+// Test that 16 threads on one cached texture (getBuffer, getString, getFloatArray) get one pixel block and one
+// converted value per field: every thread sees the same pointers, and the pixels are pinned once.
+TEST(TextureConcurrency, OneBlockAndOneConversionPerField) {
+  vrd::DefaultCache cache(false);
+  vrdx::TextureBuilder builder;
+  builder.setString(L"unit", L"m");
+  const auto source = std::dynamic_pointer_cast<vrdx::TextureImpl>(
+      vrdtest::makeTexture(builder, 8, 8, vrdx::Texture::RGBA8, vrdtest::rampBytes(256), L"shared"));
+  const std::wstring key = source->getURI()->wstring();
+  vrdtest::insertTextureBlobs(cache, key, *source);
+  {
+    const vrdx::TextureImpl texture(std::make_shared<vrdx::CachedTexture>(&cache, key));
+    struct Seen {
+      const uint8_t* buffer;
+      const std::wstring* unit;
+      const std::wstring* format;
+      const std::vector<double>* scale;
+      const std::vector<double>* geo;
+    };
+    std::vector<Seen> seen(kThreads);
+    runTogether([&](int i) {
+      seen[i] = {texture.getBuffer(), &texture.getString(L"unit"), &texture.getString(L"format"),
+                 &texture.getFloatArray(L"scale"), &texture.getFloatArray(L"geoTransform")};
+    });
+    for (const Seen& s : seen) {
+      EXPECT_EQ(seen[0].buffer, s.buffer);
+      EXPECT_EQ(seen[0].unit, s.unit);
+      EXPECT_EQ(seen[0].format, s.format);
+      EXPECT_EQ(seen[0].scale, s.scale);
+      EXPECT_EQ(seen[0].geo, s.geo);
+    }
+    EXPECT_EQ(L"m", *seen[0].unit);
+    EXPECT_EQ(L"RGBA8", *seen[0].format);
+    EXPECT_EQ(6u, seen[0].geo->size());
+    EXPECT_EQ("1/1", vrdtest::persistentCounts(cache, 1));
+  }
+}
+
+// Test that 16 first getKeys calls from different threads build one list.
+TEST(TextureConcurrency, OneKeyList) {
+  vrdx::TextureBuilder builder;
+  std::vector<std::shared_ptr<vrdx::Texture>> textures;
+  for (int i = 0; i < kThreads; ++i)
+    textures.push_back(vrdtest::makeTexture(builder, 1, 1, vrdx::Texture::GREY8, "x"));
+  std::vector<const std::vector<std::wstring>*> lists(kThreads);
+  runTogether([&](int i) { lists[i] = &textures[i]->getKeys(); });
+  EXPECT_EQ(1u, std::set<const std::vector<std::wstring>*>(lists.begin(), lists.end()).size());
+  EXPECT_EQ(11u, lists[0]->size());
+}
+
+} // namespace
