@@ -45,7 +45,7 @@ std::string percentEncode(const std::string& utf8) {
 }
 
 std::wstring percentEncode(const std::wstring& text) {
-  return util::toUTF16FromOSNarrow(percentEncode(util::toOSNarrowFromUTF16(text)));
+  return util::toUTF16FromUTF8(percentEncode(util::toUTF8FromUTF16(text)));
 }
 
 std::string percentDecode(const std::string& encoded) {

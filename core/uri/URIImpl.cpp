@@ -61,7 +61,7 @@ std::string collapseDotSegmentsOnce(const std::string& text) {
 namespace {
 
 std::wstring decodeComponent(std::string_view raw) {
-  return util::toUTF16FromOSNarrow(URIUtils::percentDecode(std::string(raw)));
+  return util::toUTF16FromUTF8(URIUtils::percentDecode(std::string(raw)));
 }
 
 // The value of the first "key=value" item among the "&"-separated items.
@@ -104,12 +104,12 @@ URIImpl::URIImpl(const std::string& text) {
 
 URIImpl::URIImpl(const std::shared_ptr<URI>& nested, const std::wstring& scheme, const std::wstring& path,
                  const std::wstring& query, const std::wstring& fragment) {
-  std::string text = util::toOSNarrowFromUTF16(scheme) + ":" + util::toOSNarrowFromUTF16(nested->wstring()) + "!" +
-                     util::toOSNarrowFromUTF16(path);
+  std::string text = util::toUTF8FromUTF16(scheme) + ":" + util::toUTF8FromUTF16(nested->wstring()) + "!" +
+                     util::toUTF8FromUTF16(path);
   if (!query.empty())
-    text += "?" + util::toOSNarrowFromUTF16(query);
+    text += "?" + util::toUTF8FromUTF16(query);
   if (!fragment.empty())
-    text += "#" + util::toOSNarrowFromUTF16(fragment);
+    text += "#" + util::toUTF8FromUTF16(fragment);
   parse(std::move(text));
 }
 
@@ -169,14 +169,14 @@ void URIImpl::extractComponents() {
 void URIImpl::composeText() {
   const UriParseResult& parsed = *mParsed;
   if (!isComposite()) {
-    mText = InternedWString(util::toUTF16FromOSNarrow(parsed.mText));
+    mText = InternedWString(util::toUTF16FromUTF8(parsed.mText));
     return;
   }
   std::string text;
   if (parsed.mRanges.mValid) {
     // Rebuilt from the raw parts: host, user info and port of the outer part
     // have no place in a composite text.
-    text = std::string(parsed.raw(&UriRanges::mScheme)) + ":" + util::toOSNarrowFromUTF16(mNested->wstring()) + "!" +
+    text = std::string(parsed.raw(&UriRanges::mScheme)) + ":" + util::toUTF8FromUTF16(mNested->wstring()) + "!" +
            std::string(parsed.raw(&UriRanges::mPath));
     if (!parsed.mRanges.mQuery.empty())
       text += "?" + std::string(parsed.raw(&UriRanges::mQuery));
@@ -186,10 +186,10 @@ void URIImpl::composeText() {
     // The outer text failed the grammar, so it has no parts: keep it whole
     // around the nested text.
     size_t colon = parsed.mText.find(':');
-    text = parsed.mText.substr(0, colon) + ":" + util::toOSNarrowFromUTF16(mNested->wstring()) + "!" +
+    text = parsed.mText.substr(0, colon) + ":" + util::toUTF8FromUTF16(mNested->wstring()) + "!" +
            parsed.mText.substr(colon + 1);
   }
-  mText = InternedWString(util::toUTF16FromOSNarrow(text));
+  mText = InternedWString(util::toUTF16FromUTF8(text));
 }
 
 bool URIImpl::isFilePath() const {
@@ -197,7 +197,7 @@ bool URIImpl::isFilePath() const {
 }
 
 std::string URIImpl::string() const {
-  return util::toOSNarrowFromUTF16(wstring());
+  return util::toUTF8FromUTF16(wstring());
 }
 
 std::wstring URIImpl::getNativeString() const {

@@ -52,9 +52,9 @@ URIPtr replaceURIParts(const URIPtr& source, const std::optional<std::string>& n
 
   if (source->isComposite()) {
     // Host, user info and port have no place in a composite text.
-    return createCompositeURI(source->getNestedURI(), util::toUTF16FromOSNarrow(raw(&UriRanges::mScheme)),
-                              util::toUTF16FromOSNarrow(path), util::toUTF16FromOSNarrow(query),
-                              util::toUTF16FromOSNarrow(fragment));
+    return createCompositeURI(source->getNestedURI(), util::toUTF16FromUTF8(raw(&UriRanges::mScheme)),
+                              util::toUTF16FromUTF8(path), util::toUTF16FromUTF8(query),
+                              util::toUTF16FromUTF8(fragment));
   }
 
   std::string text = raw(&UriRanges::mScheme) + ":";
@@ -80,7 +80,7 @@ std::string encodePathForURI(std::wstring path, bool collapseDots) {
   for (wchar_t& c : path)
     if (c == L'\\')
       c = L'/';
-  std::string narrow = util::toOSNarrowFromUTF16(path);
+  std::string narrow = util::toUTF8FromUTF16(path);
   if (collapseDots)
     narrow = collapseDotSegmentsOnce(narrow);
   if (narrow.size() >= 2 && narrow[1] == ':')
@@ -95,7 +95,7 @@ std::string joinItems(const std::map<std::wstring, std::wstring>& items) {
       joined += L'&';
     joined += percentEncode(key) + L"=" + percentEncode(value);
   }
-  return util::toOSNarrowFromUTF16(joined);
+  return util::toUTF8FromUTF16(joined);
 }
 
 // The existing encoded part, "&" when it is not empty, then the addition.
@@ -200,7 +200,7 @@ URIPtr addQuery(const URIPtr& uri, const std::wstring& key, const std::wstring& 
 URIPtr addQuery(const URIPtr& uri, const std::wstring& query) {
   requireValid(uri, kInvalidSource);
   return replaceURIParts(uri, std::nullopt,
-                         appendItems(uri, &UriRanges::mQuery, util::toOSNarrowFromUTF16(percentEncode(query))),
+                         appendItems(uri, &UriRanges::mQuery, util::toUTF8FromUTF16(percentEncode(query))),
                          std::nullopt);
 }
 
@@ -223,7 +223,7 @@ URIPtr addFragment(const URIPtr& uri, const std::wstring& key, const std::wstrin
 URIPtr addFragment(const URIPtr& uri, const std::wstring& fragment) {
   requireValid(uri, kInvalidSource);
   return replaceURIParts(uri, std::nullopt, std::nullopt,
-                         appendItems(uri, &UriRanges::mFragment, util::toOSNarrowFromUTF16(percentEncode(fragment))));
+                         appendItems(uri, &UriRanges::mFragment, util::toUTF8FromUTF16(percentEncode(fragment))));
 }
 
 URIPtr removeFragment(const URIPtr& uri) {

@@ -29,6 +29,16 @@ VRD_API std::string toOSNarrowFromUTF16(std::wstring_view text);
 /// converter itself reports an error.
 VRD_API std::wstring toUTF16FromOSNarrow(std::string_view text);
 
+/// Converts wide text to UTF-8 over its whole length: an embedded NUL is kept
+/// like any other character. Invalid code points are dropped as in
+/// toOSNarrowFromUTF16. For data (URI components, keys) whose every character
+/// counts; file names on their way to the C library need a NUL check first.
+VRD_API std::string toUTF8FromUTF16(std::wstring_view text);
+
+/// Converts UTF-8 to wide text over its whole length, an embedded NUL kept.
+/// Invalid, overlong and incomplete sequences are dropped.
+VRD_API std::wstring toUTF16FromUTF8(std::string_view text);
+
 /// Keeps the low 8 bits of every wide character (U+0161 becomes 'a'); the
 /// result has the same length as the input. Never fails.
 VRD_API std::string toNarrowByTruncation(std::wstring_view text);

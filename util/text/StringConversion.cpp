@@ -9,17 +9,24 @@ namespace util {
 
 // Both directions skip what cannot be converted, so valid text always
 // converts and the result is sized by the conversion itself (a wide character
-// may need four UTF-8 bytes). The text ends at its first NUL.
+// may need four UTF-8 bytes).
 template <typename To, typename From>
-static std::basic_string<To> convertUTF(std::basic_string_view<From> text, const char* failureText) {
-  const typename std::basic_string_view<From>::size_type end = text.find(From());
-  if (end != std::basic_string_view<From>::npos)
-    text = text.substr(0, end);
+static std::basic_string<To> convertWholeUTF(std::basic_string_view<From> text, const char* failureText) {
   try {
     return boost::locale::conv::utf_to_utf<To>(text.data(), text.data() + text.size(), boost::locale::conv::skip);
   } catch (const boost::locale::conv::conversion_error&) {
     throw std::runtime_error(failureText);
   }
+}
+
+// The code-page conversions hand back a NUL-terminated text, so the result
+// ends at the first NUL.
+template <typename To, typename From>
+static std::basic_string<To> convertUTF(std::basic_string_view<From> text, const char* failureText) {
+  const typename std::basic_string_view<From>::size_type end = text.find(From());
+  if (end != std::basic_string_view<From>::npos)
+    text = text.substr(0, end);
+  return convertWholeUTF<To>(text, failureText);
 }
 
 std::string toOSNarrowFromUTF16(std::wstring_view text) {
@@ -28,6 +35,14 @@ std::string toOSNarrowFromUTF16(std::wstring_view text) {
 
 std::wstring toUTF16FromOSNarrow(std::string_view text) {
   return convertUTF<wchar_t>(text, "MultiByteToWideChar() failed.");
+}
+
+std::string toUTF8FromUTF16(std::wstring_view text) {
+  return convertWholeUTF<char>(text, "WideCharToMultiByte failed.");
+}
+
+std::wstring toUTF16FromUTF8(std::string_view text) {
+  return convertWholeUTF<wchar_t>(text, "MultiByteToWideChar() failed.");
 }
 
 std::string toNarrowByTruncation(std::wstring_view text) {

@@ -132,6 +132,46 @@ TEST(URI, ItemLookUp) {
   EXPECT_EQ(L"", uri->getFragmentValue(L"a&b"));
 }
 
+// Test that an escaped NUL stays in every decoded component, like any other
+// decoded byte, and that the text keeps its escape.
+TEST(URI, EscapedNulIsKeptInComponents) {
+  using namespace std::string_literals;
+  struct NulCase {
+    const wchar_t* input;
+    std::wstring scheme, authority, path, baseName, extension, query, fragment;
+  };
+  const NulCase cases[] = {
+      {L"file:/a/secret%00.png", L"file", L"", L"/a/secret\0.png"s, L"secret\0"s, L".png", L"", L""},
+      {L"zip://ab%00cd/x", L"zip", L"ab\0cd"s, L"/x", L"x", L"", L"", L""},
+      {L"x:/a?k=v%00w#f%00g", L"x", L"", L"/a", L"a", L"", L"k=v\0w"s, L"f\0g"s},
+      {L"file:/a/b%00", L"file", L"", L"/a/b\0"s, L"b\0"s, L"", L"", L""},
+  };
+  for (const NulCase& c : cases) {
+    const std::shared_ptr<URI> uri = URI::create(c.input);
+    SCOPED_TRACE(testing::Message() << "input #" << std::wstring(c.input).size());
+    ASSERT_TRUE(uri->isValid());
+    EXPECT_EQ(std::wstring(c.input), uri->wstring());
+    EXPECT_EQ(c.scheme, uri->getScheme());
+    EXPECT_EQ(c.authority, uri->getAuthority());
+    EXPECT_EQ(c.path, uri->getPath());
+    EXPECT_EQ(c.baseName, uri->getBaseName());
+    EXPECT_EQ(c.extension, uri->getExtension());
+    EXPECT_EQ(c.query, uri->getQuery());
+    EXPECT_EQ(c.fragment, uri->getFragment());
+  }
+  const std::shared_ptr<URI> file = URI::create(L"file:/a/secret%00.png");
+  EXPECT_TRUE(file->isFilePath());
+  EXPECT_EQ(L"/a/secret\0.png"s, file->getNativeString());
+  const std::shared_ptr<URI> items = URI::create(L"x:/a?k=v%00w#f%00g");
+  EXPECT_EQ(L"v\0w"s, items->getQueryValue(L"k"));
+  // Inside a composite URI the nested part decodes the same way.
+  const std::shared_ptr<URI> composite = URI::create(L"zip:file:/p%00q.zip!/e%00f.png");
+  ASSERT_TRUE(composite->isComposite());
+  EXPECT_EQ(L"/e\0f.png"s, composite->getPath());
+  EXPECT_EQ(L"/p\0q.zip"s, composite->getNestedURI()->getPath());
+  EXPECT_EQ(L"zip:file:/p%00q.zip!/e%00f.png", composite->wstring());
+}
+
 // Test that the empty URI is one shared, invalid object.
 TEST(URI, EmptyUriIsShared) {
   auto a = URI::create();

@@ -130,6 +130,8 @@ TEST(URIUtils, ReplaceFilenameAndExtension) {
   EXPECT_EQ(L"memory://1f/20.png", URIUtils::replaceExtension(URI::create(L"memory://1f/20.obj"), L".png")->wstring());
   EXPECT_EQ(L"file:/p/.x", URIUtils::replaceExtension(URI::create(L"file:/p/.hidden"), L".x")->wstring());
   EXPECT_EQ(L"file:/p/a.png?q=1", URIUtils::replaceExtension(URI::create(L"file:/p/a.obj?q=1"), L".png")->wstring());
+  // A decoded NUL in the path is encoded again, never cut off.
+  EXPECT_EQ(L"file:/p/s%00.jpg", URIUtils::replaceExtension(URI::create(L"file:/p/s%00.png"), L".jpg")->wstring());
 }
 
 // Test adding and removing queries and fragments.
@@ -166,6 +168,10 @@ TEST(URIUtils, PercentCodingExamples) {
   EXPECT_EQ("%25", URIUtils::percentEncode(std::string("%")));
   EXPECT_EQ("%5Bx%5D", URIUtils::percentEncode(std::string("[x]")));
   EXPECT_EQ(L"a%20%C3%BC", URIUtils::percentEncode(std::wstring(L"a \u00fc")));
+  // A NUL is encoded like any other byte, in the wide form too.
+  EXPECT_EQ("a%00b", URIUtils::percentEncode(std::string("a\0b", 3)));
+  EXPECT_EQ(L"a%00b", URIUtils::percentEncode(std::wstring(L"a\0b", 3)));
+  EXPECT_EQ(std::string("a\0b", 3), URIUtils::percentDecode("a%00b"));
   EXPECT_EQ("a b", URIUtils::percentDecode("a%20b"));
   EXPECT_EQ("\xC3\xBC", URIUtils::percentDecode("%c3%bc"));
   // A "%" without two hexadecimal digits after it is copied unchanged.

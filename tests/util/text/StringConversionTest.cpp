@@ -100,11 +100,23 @@ TEST(StringConversion, InvalidSequencesAreSkipped) {
   EXPECT_EQ(util::toOSNarrowFromUTF16(tooLarge), "ab");
 }
 
-// Test that both conversions stop at the first embedded NUL.
+// Test that both code-page conversions stop at the first embedded NUL.
 TEST(StringConversion, EmbeddedNulCutsTheResult) {
   EXPECT_EQ(util::toOSNarrowFromUTF16(std::wstring(L"ab\0cd", 5)), "ab");
   EXPECT_EQ(util::toUTF16FromOSNarrow(std::string("ab\0cd", 5)), L"ab");
   EXPECT_EQ(util::toOSNarrowFromUTF16(std::wstring(L"\0x", 2)), "");
+}
+
+// Test that the UTF-8 conversions keep an embedded NUL, skip invalid input
+// like the code-page ones, and convert text without NUL identically.
+TEST(StringConversion, Utf8ConversionsKeepEmbeddedNul) {
+  EXPECT_EQ(util::toUTF8FromUTF16(std::wstring(L"ab\0c\u00E9", 5)), std::string("ab\0c\xC3\xA9", 6));
+  EXPECT_EQ(util::toUTF16FromUTF8(std::string("ab\0c\xC3\xA9", 6)), std::wstring(L"ab\0c\u00E9", 5));
+  EXPECT_EQ(util::toUTF16FromUTF8(std::string("\0\xFF\0", 3)), std::wstring(L"\0\0", 2));
+  const std::wstring loneSurrogate{L'a', L'\0', static_cast<wchar_t>(0xD800), L'b'};
+  EXPECT_EQ(util::toUTF8FromUTF16(loneSurrogate), std::string("a\0b", 3));
+  EXPECT_EQ(util::toUTF8FromUTF16(kWide), kUtf8);
+  EXPECT_EQ(util::toUTF16FromUTF8(kUtf8), kWide);
 }
 
 // Test that text needing four bytes per character converts in full (more than
