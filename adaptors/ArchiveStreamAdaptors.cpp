@@ -33,11 +33,12 @@ bool isZipItemURI(const std::shared_ptr<vrdx::URI>& uri) {
 template <typename Reader> static std::istream* openItem(const std::shared_ptr<vrdx::URI>& uri, Reader read) {
   const std::wstring archivePath = nativePathOf(*uri->getNestedURI());
   const std::wstring itemPath = uri->getPath();
-  // The path is "/" and the item's name; a URI ending at "!" names no item.
-  const std::string bytes = read(archivePath, itemPath.empty() ? itemPath : itemPath.substr(1));
+  // The path is "/" and the item's name; a URI ending at "!" names no item,
+  // so the archive is not even opened for it.
+  const std::string bytes = itemPath.empty() ? std::string() : read(archivePath, itemPath.substr(1));
   if (bytes.empty())
-    throw std::invalid_argument(
-        narrowPathOf(L"Could not read item '" + itemPath + L"' in archive '" + archivePath + L"'."));
+    throw std::invalid_argument(narrowPathOf(L"Could not read item '" + shownPathOf(itemPath) + L"' in archive '" +
+                                             shownPathOf(archivePath) + L"'."));
   return new std::istringstream(bytes, std::ios::in | std::ios::binary);
 }
 

@@ -14,6 +14,8 @@ void OwnedStreamAdaptor::destroyStream(std::istream* stream) const {
 
 std::istream* FileSystemAdaptor::createStream(const std::shared_ptr<vrdx::URI>& uri) const {
   const std::string path = narrowPathOf(nativePathOf(*uri));
+  if (holdsNul(path))
+    throw std::invalid_argument("URI does not represent an existing file: " + shownPathOf(path));
   // status() throws for failures other than a missing path.
   const std::filesystem::file_status status = std::filesystem::status(path);
   if (!std::filesystem::exists(status))

@@ -17,6 +17,7 @@
 #include <tinyxml2.h>
 
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -100,6 +101,10 @@ static KeyedURIs keyedItemsOf(const std::vector<std::string>& paths, const std::
 // The root element "resolvemap" of the manifest text, or null when the text
 // does not parse or has no such root.
 static const tinyxml2::XMLElement* manifestRootOf(tinyxml2::XMLDocument& document, const char* text, size_t size) {
+  // XML never holds a zero character; the parser would stop at it and read a
+  // shorter manifest than the one stored.
+  if (std::memchr(text, 0, size) != nullptr)
+    return nullptr;
   if (document.Parse(text, size) != tinyxml2::XML_SUCCESS)
     return nullptr;
   return document.FirstChildElement("resolvemap");
@@ -125,6 +130,8 @@ static void forEachManifestEntry(const tinyxml2::XMLElement& root, const std::ws
 
 // Whether the first 16 bytes of the file announce a known archive type.
 static bool hasArchiveHeader(const std::string& path) {
+  if (holdsNul(path))
+    return false;
   std::ifstream file(path, std::ios::in | std::ios::binary);
   if (!file)
     return false;
@@ -138,7 +145,7 @@ static bool hasArchiveHeader(const std::string& path) {
 const vrd::ResolveMap* SevenZipResolveMapProvider::createResolveMap(const std::shared_ptr<vrdx::URI>& uri) const {
   const std::wstring path = nativePathOf(*uri);
   if (!hasArchiveHeader(narrowPathOf(path))) {
-    ErrorLog("QBX/7zip file has invalid header: %1%") % path;
+    ErrorLog("QBX/7zip file has invalid header: %1%") % shownPathOf(path);
     return nullptr;
   }
   const std::string manifest = readSevenZipFileEntry(path, MANIFEST_NAME);

@@ -41,5 +41,30 @@ std::wstring nativePathOf(const vrdx::URI& uri) {
 }
 
 std::string narrowPathOf(const std::wstring& path) {
-  return util::toOSNarrowFromUTF16(path);
+  return util::toUTF8FromUTF16(path);
+}
+
+bool holdsNul(std::string_view path) {
+  return path.find('\0') != std::string_view::npos;
+}
+
+template <typename Char> static std::basic_string<Char> showNul(std::basic_string_view<Char> path) {
+  static constexpr Char escapedNul[] = {Char('%'), Char('0'), Char('0'), Char()};
+  std::basic_string<Char> shown;
+  shown.reserve(path.size());
+  for (Char c : path) {
+    if (c == Char())
+      shown += escapedNul;
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+std::string shownPathOf(std::string_view path) {
+  return showNul(path);
+}
+
+std::wstring shownPathOf(std::wstring_view path) {
+  return showNul(path);
 }

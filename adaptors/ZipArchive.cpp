@@ -17,7 +17,7 @@ namespace {
 // An open archive handle, closed on every path.
 class ZipHandle {
 public:
-  explicit ZipHandle(const std::string& path) : mFile(unzOpen64(path.c_str())) {}
+  explicit ZipHandle(const std::string& path) : mFile(holdsNul(path) ? nullptr : unzOpen64(path.c_str())) {}
   ~ZipHandle() {
     if (mFile != nullptr)
       unzClose(mFile);
@@ -73,7 +73,7 @@ std::string readZipFileEntry(const std::wstring& archivePath, const std::wstring
   const std::string wanted = narrowPathOf(entryName);
   const ZipHandle zip(path);
   if (zip.get() == nullptr) {
-    ErrorLog("readZipFileEntry: Could not open zip file '%1%'") % archivePath;
+    ErrorLog("readZipFileEntry: Could not open zip file '%1%'") % shownPathOf(archivePath);
     return {};
   }
   std::string name;
@@ -107,7 +107,7 @@ std::string readZipFileEntry(const std::wstring& archivePath, const std::wstring
 std::optional<std::vector<std::string>> listZipEntries(const std::string& narrowPath) {
   const ZipHandle zip(narrowPath);
   if (zip.get() == nullptr) {
-    ErrorLog("Could not open zip file '%1%'") % narrowPath;
+    ErrorLog("Could not open zip file '%1%'") % shownPathOf(narrowPath);
     return std::nullopt;
   }
   std::vector<std::string> names;

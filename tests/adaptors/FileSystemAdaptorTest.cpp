@@ -49,3 +49,19 @@ TEST(FileSystemAdaptor, FolderGivesFailedStream) {
   EXPECT_FALSE(stream->good());
   adaptor.destroyStream(stream);
 }
+
+// Test that a path holding a NUL is refused, even though the file named by the
+// text before the NUL exists: the C library would open that one instead.
+TEST(FileSystemAdaptor, PathWithNulIsRefused) {
+  TempFolder folder;
+  writeFile(folder.path() / "x", "secret");
+  FileSystemAdaptor adaptor;
+  const auto uri = vrdx::URI::create(fileURI(folder.path())->wstring() + L"/x%00.txt");
+  ASSERT_TRUE(uri->isValid());
+  try {
+    adaptor.destroyStream(adaptor.createStream(uri));
+    FAIL() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ("URI does not represent an existing file: " + (folder.path() / "x").string() + "%00.txt", e.what());
+  }
+}

@@ -135,6 +135,25 @@ TEST_F(SevenZipResolveMapProviderTest, ManifestRootsAndEmptyManifest) {
             *listed);
 }
 
+// Test that a manifest with a zero byte after a valid document is refused: its whole length is parsed.
+TEST_F(SevenZipResolveMapProviderTest, ManifestWithZeroByteIsRefused) {
+  const std::string text = manifest("<entry key='a' value='a.obj'/>") + std::string(1, '\0') + "<b/>";
+  const fs::path package = makePackage(mFolder, "zero.qbx", {{".resolvemap.xml", text}, {"a.obj", "a"}});
+  EXPECT_EQ(nullptr, mapOf(package));
+  EXPECT_EQ(std::vector<std::wstring>{L"SevenZipResolveMapProvider::createResolveMap() : found '.resolvemap.xml' in '" +
+                                      fileURI(package)->wstring() + L"' but failed to parse xml data."},
+            mLog.texts());
+}
+
+// Test that a package path holding a NUL fails the header check, although the file before the NUL is a package.
+TEST_F(SevenZipResolveMapProviderTest, PackagePathWithNul) {
+  const fs::path package = makePackage(mFolder, "pkg.qbx", {{"a.obj", "a"}});
+  const auto uri = vrdx::URI::create(fileURI(package)->wstring() + L"%00x.qbx");
+  EXPECT_EQ(nullptr, SevenZipResolveMapProvider().createResolveMap(uri));
+  EXPECT_EQ(std::vector<std::wstring>{L"QBX/7zip file has invalid header: " + wide(package.string()) + L"%00x.qbx"},
+            mLog.texts());
+}
+
 // Test that incomplete entries and values with ":" but no "!" are logged and skipped.
 TEST_F(SevenZipResolveMapProviderTest, SkippedEntries) {
   const std::string body = "<entry key='a' value='a.obj'/><entry value='nokey.obj'/><entry key='novalue'/>"

@@ -110,6 +110,42 @@ TEST_F(SevenZipStreamAdaptorTest, MissingAndEmptyItems) {
   }
 }
 
+// Test that an item path that is empty is refused before the archive is opened: a missing archive gives the same
+// invalid_argument, not an archive error.
+TEST_F(SevenZipStreamAdaptorTest, EmptyItemPathIsRefusedFirst) {
+  SevenZipStreamAdaptor adaptor;
+  const fs::path missing = path("none.qbx");
+  try {
+    adaptor.destroyStream(adaptor.createStream(vrdx::URI::create(L"qbx:" + fileURI(missing)->wstring() + L"!")));
+    ADD_FAILURE() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ("Could not read item '' in archive '" + missing.string() + "'.", std::string(e.what()));
+  }
+}
+
+// Test that a NUL in the archive path or the item path never opens what the text before it names.
+TEST_F(SevenZipStreamAdaptorTest, NulInPathsIsRefused) {
+  SevenZipStreamAdaptor adaptor;
+  // The package exists under the name before the NUL.
+  const std::wstring archiveText = fileURI(path("pkg.qbx"))->wstring() + L"%00x.qbx";
+  try {
+    adaptor.destroyStream(adaptor.createStream(vrdx::URI::create(L"qbx:" + archiveText + L"!/assets/a.obj")));
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ("error while reading 7zip archive: Failed to open '" + path("pkg.qbx").string() + "%00x.qbx'",
+              std::string(e.what()));
+  }
+  // The item "assets/a.obj" exists; "assets/a.obj\0x" does not.
+  try {
+    adaptor.destroyStream(
+        adaptor.createStream(vrdx::URI::create(L"qbx:" + fileURI(path("pkg.qbx"))->wstring() + L"!/assets/a.obj%00x")));
+    ADD_FAILURE() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ("Could not read item '/assets/a.obj%00x' in archive '" + path("pkg.qbx").string() + "'.",
+              std::string(e.what()));
+  }
+}
+
 // Test that damaged and missing archives throw archive errors and release the lock.
 TEST_F(SevenZipStreamAdaptorTest, ArchiveErrors) {
   const std::string whole = readFile(path("pkg.qbx"));

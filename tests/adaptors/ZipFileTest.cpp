@@ -136,6 +136,49 @@ TEST_F(ZipFileTest, ManifestAndOpenFailures) {
             mLog.texts());
 }
 
+// Test that a ZIP manifest is read up to its first zero byte.
+TEST_F(ZipFileTest, ManifestEndsAtZeroByte) {
+  const fs::path zip = mFolder.path() / "zero.zip";
+  makeZip(zip, {{".resolvemap.xml",
+                 "<resolvemap><entry key='a' value='a.png'/></resolvemap>" + std::string(1, '\0') + "<junk"},
+                {"a.png", "a"}});
+  const vrd::ResolveMap* map = ZipFileResolveMapProvider().createResolveMap(fileURI(zip));
+  ASSERT_NE(nullptr, map);
+  EXPECT_EQ((Entries{{L"a", L"zip:" + fileURI(zip)->wstring() + L"!/a.png"}}), entriesOf(map));
+}
+
+// Test that an empty entry path is refused before the archive is opened, and that a NUL in the archive or entry path
+// never opens what the text before it names.
+TEST_F(ZipFileTest, EmptyEntryPathAndNulInPaths) {
+  ZipFileStreamAdaptor adaptor;
+  auto failure = [&](const std::wstring& text) -> std::string {
+    try {
+      adaptor.destroyStream(adaptor.createStream(vrdx::URI::create(text)));
+    } catch (const std::invalid_argument& e) {
+      return e.what();
+    }
+    return "no exception";
+  };
+  const fs::path missing = mFolder.path() / "none.zip";
+  EXPECT_EQ("Could not read item '' in archive '" + missing.string() + "'.",
+            failure(L"zip:" + fileURI(missing)->wstring() + L"!"));
+  EXPECT_TRUE(mLog.texts().empty());
+
+  const fs::path zip = mFolder.path() / "a.zip";
+  makeZip(zip, {{"a.png", "a"}});
+  const std::wstring nulArchive = fileURI(zip)->wstring() + L"%00x.zip";
+  EXPECT_EQ("Could not read item '/a.png' in archive '" + zip.string() + "%00x.zip'.",
+            failure(L"zip:" + nulArchive + L"!/a.png"));
+  EXPECT_EQ(
+      std::vector<std::wstring>{L"readZipFileEntry: Could not open zip file '" + wide(zip.string()) + L"%00x.zip'"},
+      mLog.texts());
+  mLog.clear();
+  EXPECT_EQ(nullptr, ZipFileResolveMapProvider().createResolveMap(vrdx::URI::create(nulArchive)));
+  EXPECT_EQ(2u, mLog.texts().size());
+  EXPECT_EQ("Could not read item '/a.png%00x' in archive '" + zip.string() + "'.",
+            failure(L"zip:" + fileURI(zip)->wstring() + L"!/a.png%00x"));
+}
+
 // Test that a checksum mismatch logs the close failure and never answers the corrupted bytes.
 TEST_F(ZipFileTest, ChecksumMismatchIsNotSuccess) {
   const fs::path zip = mFolder.path() / "crc.zip";
