@@ -17,7 +17,8 @@ struct AssetError {
   int32_t level = 0;
   /// The asset key as the rule gave it.
   std::wstring key;
-  /// Where the key resolved to; empty when it was not found.
+  /// Where the key resolved to. When it was not found, the shared empty URI
+  /// (URI::create(): never null, not valid, empty text).
   std::shared_ptr<URI> uri;
   std::wstring message;
 };
