@@ -27,6 +27,25 @@ bool hasOnlyUriCharacters(const std::string& text) {
   return true;
 }
 
+// Composite texts nest to the left, one nested URI per "scheme:" ... "!"
+// pair. Real composites (a glTF resource in a ZIP in a rule package) need a
+// few levels; a deeper text is refused before any level is parsed, so a long
+// run of colons and bangs costs one pass over a view, not a recursion that
+// copies the rest of the text per level.
+constexpr int kMaxNestingDepth = 64;
+
+bool nestsTooDeep(std::string_view text) {
+  for (int depth = 0;; ++depth) {
+    const size_t colon = text.find(':');
+    const size_t bang = text.rfind('!');
+    if (colon == std::string_view::npos || bang == std::string_view::npos)
+      return false;
+    if (depth == kMaxNestingDepth)
+      return true;
+    text = bang > colon ? text.substr(colon + 1, bang - colon - 1) : text.substr(colon + 1);
+  }
+}
+
 // Every text that fails the checks before the grammar shares this result.
 const std::shared_ptr<const UriParseResult>& emptyParseResult() {
   static const auto* empty = new std::shared_ptr<const UriParseResult>(std::make_shared<UriParseResult>());
@@ -127,7 +146,7 @@ void URIImpl::parse(std::string text) {
     if (c == '\\')
       c = '/';
   text = collapseDotSegmentsOnce(text);
-  if (text.empty() || !hasOnlyUriCharacters(text)) {
+  if (text.empty() || !hasOnlyUriCharacters(text) || nestsTooDeep(text)) {
     mParsed = emptyParseResult();
     return;
   }

@@ -172,6 +172,31 @@ TEST(URI, EscapedNulIsKeptInComponents) {
   EXPECT_EQ(L"zip:file:/p%00q.zip!/e%00f.png", composite->wstring());
 }
 
+// Test that composite nesting is bounded at 64 levels: a deeper text is an invalid URI, answered without a recursion
+// per level (40,000 levels used to overflow the stack).
+TEST(URI, CompositeNestingIsBounded) {
+  struct NestingCase {
+    int levels;
+    bool valid;
+  };
+  for (const NestingCase& c : {NestingCase{1, true}, NestingCase{64, true}, NestingCase{65, false},
+                               NestingCase{20000, false}, NestingCase{40000, false}}) {
+    std::wstring text;
+    for (int i = 0; i < c.levels; ++i)
+      text += L"a:";
+    text += L"file:/x.zip";
+    for (int i = 0; i < c.levels; ++i)
+      text += L"!/e";
+    const std::shared_ptr<URI> uri = URI::create(text);
+    EXPECT_EQ(c.valid, uri->isValid()) << c.levels;
+    int depth = 0;
+    for (std::shared_ptr<URI> nested = uri->getNestedURI(); nested; nested = nested->getNestedURI())
+      ++depth;
+    EXPECT_EQ(c.valid ? c.levels : 0, depth) << c.levels;
+    EXPECT_EQ(c.valid ? text : L"", uri->wstring()) << c.levels;
+  }
+}
+
 // Test that the empty URI is one shared, invalid object.
 TEST(URI, EmptyUriIsShared) {
   auto a = URI::create();
