@@ -1,0 +1,126 @@
+//===- util/Mesh.h - The polygon mesh of the core library -----------------===//
+//
+// Faces (polygons, with holes), lines (two-corner records) or points
+// (one-corner records), vertex normals, ten uv sets, per-vertex layers, a
+// material or a list of material runs, tag sets and lazily derived data.
+// Kernel operations read and write the members directly; a writer that
+// changes coordinates, a record list or the holes invalidates the lazy data
+// before the next query and keeps these invariants:
+//  1. every vertex index of a record is below the coordinate count;
+//  2. normal indices are empty or one per corner, below the normal count;
+//  3. a record with layers has one value per corner in each; uv layer k
+//     values are below the size of uv set k; layer 10/11 values and mTagSet
+//     are kNoIndex or below the tag-set count;
+//  4. exactly 10 uv sets;
+//  5. one material start per entry of mMaterials;
+//  6. hole entries other than kNoIndex are face indices; the list is empty
+//     or ends with kNoIndex;
+//  7. every non-empty per-vertex layer has one value per vertex;
+//  8. the lazy data is invalidated after changes, before the next query.
+//
+//===----------------------------------------------------------------------===//
+#ifndef UTIL_MESH_H
+#define UTIL_MESH_H
+
+#include "util/GeometryUtils.h"
+#include "util/Material.h"
+#include "util/Matrix.h"
+#include "util/MeshBase.h"
+#include "util/MeshFace.h"
+#include "util/MeshLazyData.h"
+#include "util/TagSetTable.h"
+#include "util/Vector.h"
+#include "vrd/Export.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace util {
+
+/// The polygon mesh. The hole list holds groups (outer face, its hole faces,
+/// kNoIndex). With material runs, face f has mMaterials[k] for the last k
+/// whose start is at most f.
+class VRD_API Mesh : public MeshBase {
+public:
+  /// The number of uv sets every mesh has.
+  static constexpr size_t kUVSetCount = 10;
+
+  std::string mName;
+  std::vector<Vector3<double>> mVertexCoords;
+  std::vector<Vector3<double>> mVertexNormals;
+  std::vector<std::vector<Vector2<double>>> mUVSets;
+  std::vector<MeshFace> mFaces;
+  std::vector<MeshFace> mLines;
+  std::vector<MeshFace> mPoints;
+  std::vector<IndexList> mVertexLayers;
+  Material mMaterial;
+  std::vector<Material> mMaterials;
+  IndexList mMaterialStarts;
+  IndexList mHoles;
+  TagSetTable mTagSets;
+  MeshLazyData mLazy;
+
+  // Every constructor copies what it is given, ends with exactly 10 uv sets
+  // (padded with empty sets or cut) and leaves the lazy data empty. Without
+  // a material the mesh gets the default shader's material.
+  explicit Mesh(const std::string& name);
+  Mesh(const std::string& name, const Material& material);
+  Mesh(const std::string& name, const std::vector<Vector3<double>>& coords, const std::vector<MeshFace>& faces);
+  Mesh(const std::string& name, const std::vector<Vector3<double>>& coords, const std::vector<MeshFace>& faces,
+       const Material& material);
+  Mesh(const std::string& name, const std::vector<Vector3<double>>& coords, const std::vector<Vector3<double>>& normals,
+       const std::vector<MeshFace>& faces);
+  Mesh(const std::string& name, const std::vector<Vector3<double>>& coords, const std::vector<MeshFace>& lines,
+       const std::vector<MeshFace>& points, const Material& material);
+  Mesh(const std::string& name, const std::vector<Vector3<double>>& coords, const std::vector<Vector3<double>>& normals,
+       const std::vector<std::vector<Vector2<double>>>& uvSets, const std::vector<MeshFace>& faces,
+       const Material& material);
+  Mesh(const std::string& name, const std::vector<Vector3<double>>& coords, const std::vector<Vector3<double>>& normals,
+       const std::vector<std::vector<Vector2<double>>>& uvSets, const std::vector<MeshFace>& faces,
+       const Material& material, const IndexList& holes);
+  Mesh(const std::string& name, const std::vector<Vector3<double>>& coords, const std::vector<MeshFace>& faces,
+       const IndexList& holes);
+  /// A mesh whose face list is exactly \p face.
+  Mesh(const std::string& name, const std::vector<Vector3<double>>& coords, const MeshFace& face);
+
+  /// Copies every member but the lazy data, which starts empty.
+  Mesh(const Mesh& other);
+  /// Moves every member but the lazy data, which starts empty.
+  Mesh(Mesh&& other) noexcept;
+  /// Copies every member but the lazy data; this mesh's lazy data is dropped.
+  Mesh& operator=(const Mesh& other);
+  Mesh& operator=(Mesh&& other) noexcept;
+  ~Mesh() override;
+
+  /// A new mesh of this class: a full copy with \p transform applied. The
+  /// caller owns it.
+  virtual std::unique_ptr<Mesh> clone(const Matrix<double>& transform) const;
+  /// A new util::Mesh with the transformed coordinates and only the primitive
+  /// records (tags only with keepTags). The caller owns it.
+  virtual std::unique_ptr<Mesh> cloneGeometry(const Matrix<double>& transform, bool keepTags) const;
+
+  /// Index into mMaterials of the material of face \p face (0 without runs).
+  uint32_t faceMaterialIndex(uint32_t face) const;
+
+  /// The frame of a face: x along its first edge projected into the face
+  /// plane, z its normal. \pre the face has a corner
+  static Matrix<double>& computeFaceFrame(Matrix<double>& out, const Mesh& mesh, uint32_t faceIndex);
+  /// The frame of a face at a corner (-1: the last): x along the first edge
+  /// longer than 1e-25 from there, not projected.
+  static Matrix<double>& computeFaceFrameAtCorner(Matrix<double>& out, const Mesh& mesh, uint32_t faceIndex,
+                                                  int32_t corner);
+  /// out[i] = a·x + b·y + c·z + d of vertex i, 0 where its magnitude is
+  /// below \p tolerance (strictly).
+  static void computePlaneDistances(const std::vector<Vector3<double>>& coords, const std::array<double, 4>& plane,
+                                    std::vector<double>& out, double tolerance);
+
+private:
+  void padUVSets();
+};
+
+} // namespace util
+
+#endif // UTIL_MESH_H
