@@ -74,6 +74,18 @@ void BM_LookupKey(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupKey)->Threads(1)->Threads(8)->UseRealTime();
 
+// The host's read: the value's text through vrd::Attributable.
+void BM_GetString(benchmark::State& state) {
+  const vrdx::ResolveMapImpl& map = bigMap();
+  size_t i = static_cast<size_t>(state.thread_index()) * 7919;
+  for (auto _ : state) {
+    const wchar_t* text = map.getString(keys()[i++ % kKeys].c_str());
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetString)->Threads(1)->Threads(8)->UseRealTime();
+
 void BM_UnorderedMapFind(benchmark::State& state) {
   const PlainTable& table = plainTable();
   size_t i = static_cast<size_t>(state.thread_index()) * 7919;

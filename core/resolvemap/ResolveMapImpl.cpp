@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 namespace vrdx {
 
@@ -18,41 +19,56 @@ static void setMapStatus(vrd::Status* stat, vrd::Status value) {
     *stat = value;
 }
 
+// The text of a key given by the host. A null key fails with the error that
+// making a string of it has always raised.
+static std::wstring_view keyText(const wchar_t* key) {
+  if (key == nullptr)
+    throw std::logic_error("basic_string: construction from null is not valid");
+  return key;
+}
+
 ResolveMapImpl::ResolveMapImpl(ResolveMapEntries entries, const ResolveMapImpl* downstream)
     : mEntries(std::move(entries)), mDownstream(downstream) {
   mKeysByValue.reserve(mEntries.size());
-  for (const auto& entry : mEntries)
+  mIndex.reserve(mEntries.size());
+  for (const auto& entry : mEntries) {
     mKeysByValue.emplace(entry.second, entry.first);
+    ValueSlot& slot = mSlots[entry.second];
+    mIndex.emplace(entry.first.get(), std::make_pair(&entry.second, &slot));
+  }
 }
 
 ResolveMapImpl::~ResolveMapImpl() = default;
 
-std::pair<const ResolveMapImpl*, const InternedWString*> ResolveMapImpl::findEntry(const std::wstring& key) const {
-  // A key no table holds is in no map: nothing to intern for a miss.
-  const std::optional<InternedWString> interned = InternedWString::find(key);
-  if (!interned)
-    return {nullptr, nullptr};
-  // The entry tables never change, so the walk needs no lock; an own entry
-  // hides the downstream map's.
+ResolveMapImpl::Found ResolveMapImpl::findEntry(std::wstring_view key) const {
+  // The tables never change, so the walk needs no lock; an own entry hides
+  // the downstream map's.
   for (const ResolveMapImpl* map = this; map != nullptr; map = map->mDownstream) {
-    auto it = map->mEntries.find(*interned);
-    if (it != map->mEntries.end())
-      return {map, &it->second};
+    auto it = map->mIndex.find(key);
+    if (it != map->mIndex.end())
+      return Found{map, it->second.first, it->second.second};
   }
-  return {nullptr, nullptr};
+  return Found{};
 }
 
-std::shared_ptr<URI> ResolveMapImpl::uriOfValue(const InternedWString& value) const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  std::shared_ptr<URI>& uri = mURIs[value];
-  if (!uri)
-    uri = URI::create(value.get());
-  return uri;
+const std::shared_ptr<URI>& ResolveMapImpl::uriOf(const Found& entry) const {
+  ValueSlot& slot = *entry.mSlot;
+  if (!slot.mMade.load(std::memory_order_acquire)) {
+    // Made outside the lock; when two threads race, the first to publish
+    // wins, so every caller sees one URI object per value.
+    std::shared_ptr<URI> made = URI::create(entry.mValue->get());
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!slot.mMade.load(std::memory_order_relaxed)) {
+      slot.mURI = std::move(made);
+      slot.mMade.store(true, std::memory_order_release);
+    }
+  }
+  return slot.mURI;
 }
 
 std::shared_ptr<URI> ResolveMapImpl::lookupKey(const std::wstring& key) const {
-  const auto [map, value] = findEntry(key);
-  return value != nullptr ? map->uriOfValue(*value) : nullptr;
+  const Found found = findEntry(key);
+  return found.mSlot != nullptr ? found.mMap->uriOf(found) : nullptr;
 }
 
 void ResolveMapImpl::collectKeysForURI(const std::shared_ptr<URI>& uri, std::vector<std::wstring>& keys) const {
@@ -70,24 +86,21 @@ void ResolveMapImpl::collectKeysForURI(const std::shared_ptr<URI>& uri, std::vec
 }
 
 const std::vector<const wchar_t*>& ResolveMapImpl::keyList() const {
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    if (mKeyListBuilt)
-      return mKeyList;
-  }
+  // Never changes once built.
+  if (mKeyListBuilt.load(std::memory_order_acquire))
+    return mKeyList;
   // Taken before this map's lock, so no two key-list locks are held at once.
   std::vector<const wchar_t*> list;
   if (mDownstream != nullptr)
     list = mDownstream->keyList();
   std::lock_guard<std::mutex> lock(mMutex);
-  if (!mKeyListBuilt) {
+  if (!mKeyListBuilt.load(std::memory_order_relaxed)) {
     list.reserve(list.size() + mEntries.size());
     for (const auto& entry : mEntries)
       list.push_back(entry.first.get().c_str());
     mKeyList = std::move(list);
-    mKeyListBuilt = true;
+    mKeyListBuilt.store(true, std::memory_order_release);
   }
-  // Never changes once built.
   return mKeyList;
 }
 
@@ -110,7 +123,7 @@ const wchar_t* const* ResolveMapImpl::getKeys(size_t* count, vrd::Status* stat) 
 bool ResolveMapImpl::hasKey(const wchar_t* key, vrd::Status* stat) const {
   try {
     setMapStatus(stat, vrd::STATUS_OK);
-    return findEntry(key).second != nullptr;
+    return findEntry(keyText(key)).mSlot != nullptr;
   } catch (...) {
     vrd::statusFromCurrentException("ResolveMapImpl::hasKey", stat);
     return false;
@@ -119,7 +132,7 @@ bool ResolveMapImpl::hasKey(const wchar_t* key, vrd::Status* stat) const {
 
 vrd::Attributable::PrimitiveType ResolveMapImpl::getType(const wchar_t* key, vrd::Status* stat) const {
   try {
-    if (findEntry(key).second == nullptr) {
+    if (findEntry(keyText(key)).mSlot == nullptr) {
       setMapStatus(stat, vrd::STATUS_KEY_NOT_FOUND);
       return PT_UNDEFINED;
     }
@@ -133,13 +146,15 @@ vrd::Attributable::PrimitiveType ResolveMapImpl::getType(const wchar_t* key, vrd
 
 const wchar_t* ResolveMapImpl::getString(const wchar_t* key, vrd::Status* stat) const {
   try {
-    const std::shared_ptr<URI> uri = lookupKey(key);
-    if (!uri) {
+    const Found found = findEntry(keyText(key));
+    if (found.mSlot == nullptr) {
       setMapStatus(stat, vrd::STATUS_KEY_NOT_FOUND);
       return nullptr;
     }
     setMapStatus(stat, vrd::STATUS_OK);
-    // The URI object stays in the cache while the map lives.
+    // The URI object stays in the cache while the map lives, so its text can
+    // be handed out without holding a reference.
+    const std::shared_ptr<URI>& uri = found.mMap->uriOf(found);
     return uri->wstring().c_str();
   } catch (...) {
     vrd::statusFromCurrentException("ResolveMapImpl::getString", stat);

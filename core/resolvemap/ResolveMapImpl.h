@@ -6,12 +6,14 @@
 #include "core/uri/InternedString.h"
 #include "vrdx/ResolveMap.h"
 
+#include <atomic>
 #include <iosfwd>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -25,9 +27,11 @@ using ResolveMapEntries = std::unordered_map<InternedWString, InternedWString, I
 /// entries over an optional downstream map, with the parsed URIs, the key list
 /// and the key searches made on demand and kept.
 ///
-/// Thread-safe. Locks: the key list and the URI cache are guarded by one
-/// mutex (A), the search cache by another (B); a search holds B of its map
-/// and takes A of this or a downstream map, never the reverse.
+/// Thread-safe. Key look-ups take no lock once the value's URI is made: the
+/// entry tables never change, and a made URI is published once and never
+/// replaced. Locks: making a URI and building the key list take one mutex
+/// (A), the search cache another (B); a search holds B of its map and takes
+/// A of this or a downstream map, never the reverse.
 class ResolveMapImpl final : public ResolveMap {
 public:
   /// Maximum number of searches kept per map.
@@ -109,21 +113,37 @@ private:
     KeySearchResult mResult;
   };
 
-  /// The first map of the chain that holds \p key and its value there; both
+  // One per distinct value: the value's URI, made on first use.
+  struct ValueSlot {
+    std::atomic<bool> mMade{false}; // set once mURI is final
+    std::shared_ptr<URI> mURI;
+  };
+  struct Found {
+    const ResolveMapImpl* mMap = nullptr;
+    const InternedWString* mValue = nullptr;
+    ValueSlot* mSlot = nullptr;
+  };
+
+  /// The first map of the chain that holds \p key with its value there; all
   /// null when none does.
-  std::pair<const ResolveMapImpl*, const InternedWString*> findEntry(const std::wstring& key) const;
-  std::shared_ptr<URI> uriOfValue(const InternedWString& value) const;
+  Found findEntry(std::wstring_view key) const;
+  /// The URI of an entry found in this map; stays valid while the map lives.
+  const std::shared_ptr<URI>& uriOf(const Found& entry) const;
   const std::vector<const wchar_t*>& keyList() const;
   void replaceRelativeKeysByURI(KeySearchResultSet& result) const;
 
   const ResolveMapEntries mEntries;
   std::unordered_multimap<InternedWString, InternedWString, InternedWStringHash> mKeysByValue;
   const ResolveMapImpl* const mDownstream;
+  // Node-based, so slot addresses stay put.
+  mutable std::unordered_map<InternedWString, ValueSlot, InternedWStringHash> mSlots;
+  // Key text (viewing the interned key of mEntries) -> its entry and slot:
+  // found by the caller's text, without interning it.
+  std::unordered_map<std::wstring_view, std::pair<const InternedWString*, ValueSlot*>> mIndex;
 
   mutable std::mutex mMutex; // lock A
-  mutable bool mKeyListBuilt = false;
+  mutable std::atomic<bool> mKeyListBuilt{false};
   mutable std::vector<const wchar_t*> mKeyList;
-  mutable std::unordered_map<InternedWString, std::shared_ptr<URI>, InternedWStringHash> mURIs;
 
   mutable std::mutex mSearchMutex;              // lock B
   mutable std::list<CachedSearch> mSearchOrder; // most recently used first

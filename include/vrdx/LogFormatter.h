@@ -22,10 +22,12 @@ class BoundingBox;
 /// ("%1%", "%s", "%.2f", "%%"), feed the values in order with operator%, and
 /// let it go out of scope: the destructor renders the text and hands it to
 /// the logging core, which applies the global level and the handlers' level
-/// sets. Numbers are written in the classic locale whatever the global locale
-/// is. Narrow text is UTF-8 (invalid bytes are dropped, an embedded NUL ends
-/// it); all text is wide inside. Built, fed and destroyed on one thread; not
-/// copyable.
+/// sets. A record that no handler can take when it starts is not rendered
+/// unless its text is asked for or a handler wants it by the time it ends;
+/// its format and value-count errors are raised all the same. Numbers are
+/// written in the classic locale whatever the global locale is. Narrow text
+/// is UTF-8 (invalid bytes are dropped, an embedded NUL ends it); all text is
+/// wide inside. Built, fed and destroyed on one thread; not copyable.
 class VRD_API LogFormatter {
 public:
   /// Format "%1%".

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/format.hpp>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -14,7 +17,15 @@
 
 namespace {
 
+using vrdtest::RecordingLogHandler;
 using vrdtest::ScopedLogHandler;
+
+// Exposes the protected getMessage.
+class MessageFormatter : public vrdx::LogFormatter {
+public:
+  using LogFormatter::getMessage;
+  using LogFormatter::LogFormatter;
+};
 
 // Counts records and checks that each is one whole "t<thread> r<index>" line.
 class CountingHandler : public vrd::LogHandler {
@@ -113,6 +124,67 @@ TEST(LogConcurrency, RemovalWaitsForRecordsInFlight) {
   vrd::setLogLevel(saved);
   EXPECT_GE(handler.mCalls.load(), 1);
   EXPECT_EQ(0, handler.mLateCalls.load());
+}
+
+// Test that 16 threads making records below the global level, records no
+// handler wants and delivered records at once each get exactly their own
+// text and errors, while formats are parsed, reused and dropped from the
+// parsed-format cache.
+TEST(LogConcurrency, SixteenThreadsSkippedAndDeliveredRecords) {
+  constexpr int kThreads = 16;
+  constexpr int kRecords = 2000;
+  RecordingLogHandler warnings({vrd::LOG_WARNING});
+  std::atomic<int> failures{0};
+  {
+    ScopedLogHandler scope(warnings, vrd::LOG_INFO);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([t, &failures] {
+        for (int i = 0; i < kRecords; ++i) {
+          // A few shared formats and, every third record, one of this
+          // thread's own, more than the cache of one thread keeps.
+          const std::string format =
+              i % 3 == 0 ? "own " + std::to_string(t) + "." + std::to_string(i % 400) + " %1% %2%" : "shared %1% %2%";
+          const std::wstring head =
+              i % 3 == 0 ? L"own " + std::to_wstring(t) + L"." + std::to_wstring(i % 400) + L" " : L"shared ";
+          const std::wstring expected = head + std::to_wstring(t) + L" r" + std::to_wstring(i);
+          bool ok = true;
+          for (vrd::LogLevel level : {vrd::LOG_DEBUG, vrd::LOG_INFO}) {
+            MessageFormatter f(level, format);
+            f % t % (L"r" + std::to_wstring(i));
+            try {
+              f % 0;
+              ok = false;
+            } catch (const boost::io::too_many_args& e) {
+              ok = ok && e.get_cur() == 2 && e.get_expected() == 2;
+            }
+            ok = ok && f.getMessage() == expected;
+          }
+          try {
+            MessageFormatter(vrd::LOG_DEBUG, format + " %");
+            ok = false;
+          } catch (const boost::io::bad_format_string&) {
+          }
+          vrdx::LogFormatter(vrd::LOG_WARNING, format) % t % (L"r" + std::to_wstring(i));
+          if (!ok)
+            failures.fetch_add(1);
+        }
+      });
+    for (auto& thread : threads)
+      thread.join();
+  }
+  EXPECT_EQ(0, failures.load());
+  std::vector<std::wstring> texts = warnings.texts();
+  ASSERT_EQ(size_t(kThreads * kRecords), texts.size());
+  std::vector<std::wstring> expected;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kRecords; ++i)
+      expected.push_back(
+          (i % 3 == 0 ? L"own " + std::to_wstring(t) + L"." + std::to_wstring(i % 400) + L" " : L"shared ") +
+          std::to_wstring(t) + L" r" + std::to_wstring(i));
+  std::sort(texts.begin(), texts.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, texts);
 }
 
 } // namespace

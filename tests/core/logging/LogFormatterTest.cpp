@@ -2,6 +2,7 @@
 #include "core/logging/RecordingLogHandler.h"
 #include "support/TestLocales.h"
 
+#include "util/StringConversion.h"
 #include "vrd/Log.h"
 #include "vrdx/BoundingBox.h"
 #include "vrdx/DebugUtils.h"
@@ -18,6 +19,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -253,6 +256,239 @@ TEST_F(LogFormatterTest, BelowGlobalLevelReachesNothing) {
   LogFormatter(vrd::LOG_WARNING) % "w";
   LogFormatter(vrd::LOG_ERROR) % "e";
   EXPECT_EQ(std::vector<std::wstring>{L"e"}, mHandler.texts());
+}
+
+// Every outcome of one record, written so two runs compare as text: how the
+// constructor, each value and the message request ended.
+struct RecordOutcome {
+  std::string constructed;
+  std::vector<std::string> fed;
+  std::string message;
+
+  bool operator==(const RecordOutcome& o) const {
+    return constructed == o.constructed && fed == o.fed && message == o.message;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const RecordOutcome& o) {
+  os << "{" << o.constructed << " |";
+  for (const std::string& f : o.fed)
+    os << " " << f;
+  return os << " | " << o.message << "}";
+}
+
+// The dynamic type, text and numbers of a format error.
+std::string describeError(const std::exception& e) {
+  std::ostringstream os;
+  os << typeid(e).name() << " '" << e.what() << "'";
+  if (auto* bad = dynamic_cast<const boost::io::bad_format_string*>(&e))
+    os << " pos " << bad->get_pos() << " next " << bad->get_next();
+  if (auto* many = dynamic_cast<const boost::io::too_many_args*>(&e))
+    os << " cur " << many->get_cur() << " expected " << many->get_expected();
+  if (auto* few = dynamic_cast<const boost::io::too_few_args*>(&e))
+    os << " cur " << few->get_cur() << " expected " << few->get_expected();
+  return os.str();
+}
+
+using FormatValue = std::variant<int, std::string>;
+
+struct FormatErrorCase {
+  const char* format;
+  std::vector<FormatValue> values;
+  bool askMessage;
+};
+
+// Formats and value counts at the edges of what the format parser accepts.
+std::vector<FormatErrorCase> formatErrorCases() {
+  return {
+      {"%1", {}, true},
+      {"%", {}, true},
+      {"abc %", {1}, true},
+      {"a %1$", {1}, true},
+      {"%|1", {1}, true},
+      {"%1% %s", {1, 2}, true},
+      {"%1% %3%", {1, 2, 3}, true},
+      {"\xC3\xA9 %1", {1}, true},
+      {"\xFF%1%", {std::string("x")}, true},
+      {"a %1%", {1, 2, 3}, true},
+      {"plain", {1}, true},
+      {"", {std::string("x")}, true},
+      {"%1% %1%", {1, 2}, true},
+      {"%s %s", {std::string("a"), std::string("b"), std::string("c")}, true},
+      {"%1$s %2$d %1$s", {std::string("a"), 2, 3}, true},
+      {"a %1% b %2%", {1}, true},
+      {"%s and %s", {std::string("x")}, false},
+      {"%2%", {1}, true},
+      {"%%", {}, true},
+      {"%s %d %x", {std::string("x"), 3, 255}, true},
+      {"%1% %2%", {1, 2}, false},
+  };
+}
+
+// The outcome of a bare boost::wformat given the same format and values.
+RecordOutcome bareOutcome(const FormatErrorCase& c) {
+  RecordOutcome o;
+  try {
+    boost::wformat f(util::toUTF16FromOSNarrow(c.format), std::locale::classic());
+    o.constructed = "ok";
+    for (const FormatValue& v : c.values) {
+      try {
+        if (const int* i = std::get_if<int>(&v))
+          f % *i;
+        else
+          f % util::toUTF16FromOSNarrow(std::get<std::string>(v));
+        o.fed.push_back("ok");
+      } catch (const std::exception& e) {
+        o.fed.push_back(describeError(e));
+      }
+    }
+    if (c.askMessage) {
+      try {
+        o.message = util::toOSNarrowFromUTF16(f.str());
+      } catch (const std::exception& e) {
+        o.message = describeError(e);
+      }
+    }
+  } catch (const std::exception& e) {
+    o.constructed = describeError(e);
+  }
+  return o;
+}
+
+// The constructor forms whose formats are looked up differently.
+enum class FormatForm { String, CharPointer, WideString };
+
+RecordOutcome recordOutcome(vrd::LogLevel level, const FormatErrorCase& c, FormatForm form) {
+  RecordOutcome o;
+  try {
+    std::unique_ptr<MessageFormatter> f;
+    switch (form) {
+    case FormatForm::String: f = std::make_unique<MessageFormatter>(level, std::string(c.format)); break;
+    case FormatForm::CharPointer:
+      f = std::make_unique<MessageFormatter>(level, c.format, static_cast<const char*>(nullptr));
+      break;
+    case FormatForm::WideString:
+      f = std::make_unique<MessageFormatter>(level, util::toUTF16FromOSNarrow(c.format));
+      break;
+    }
+    o.constructed = "ok";
+    for (const FormatValue& v : c.values) {
+      try {
+        std::visit([&f](const auto& x) { *f % x; }, v);
+        o.fed.push_back("ok");
+      } catch (const std::exception& e) {
+        o.fed.push_back(describeError(e));
+      }
+    }
+    if (c.askMessage) {
+      try {
+        o.message = util::toOSNarrowFromUTF16(f->getMessage());
+      } catch (const std::exception& e) {
+        o.message = describeError(e);
+      }
+    }
+  } catch (const std::exception& e) {
+    o.constructed = describeError(e);
+  }
+  return o;
+}
+
+// Test that bad formats, values beyond the placeholders and missing values
+// raise exactly what a bare boost::wformat raises, whether the record is
+// wanted, below the global level or wanted by no handler, and that only the
+// wanted record reaches a handler.
+TEST(LogFormatterErrors, SameErrorsWhetherRenderedOrNot) {
+  RecordingLogHandler errorsOnly({vrd::LOG_ERROR});
+  ScopedLogHandler errorsScope(errorsOnly, vrd::LOG_INFO);
+  for (const FormatErrorCase& c : formatErrorCases()) {
+    const RecordOutcome expected = bareOutcome(c);
+    for (FormatForm form : {FormatForm::String, FormatForm::CharPointer, FormatForm::WideString}) {
+      // Twice each: the second run finds the format already parsed.
+      for (int run = 0; run < 2; ++run) {
+        const std::string name = std::string("'") + c.format + "' form " + std::to_string(int(form));
+        errorsOnly.clear();
+        EXPECT_EQ(expected, recordOutcome(vrd::LOG_DEBUG, c, form)) << name << " below global level";
+        EXPECT_EQ(expected, recordOutcome(vrd::LOG_WARNING, c, form)) << name << " wanted by no handler";
+        RecordingLogHandler wanted({vrd::LOG_WARNING});
+        ScopedLogHandler wantedScope(wanted, vrd::LOG_INFO);
+        EXPECT_EQ(expected, recordOutcome(vrd::LOG_WARNING, c, form)) << name << " wanted";
+        EXPECT_EQ(expected.constructed == "ok" ? 1u : 0u, wanted.records().size()) << name;
+        EXPECT_TRUE(errorsOnly.records().empty()) << name;
+      }
+    }
+  }
+}
+
+// Test that a record below the level keeps every kind of value as it was fed:
+// its text, asked for or emitted after the level was lowered, equals the text
+// of the same record rendered at once.
+TEST_F(LogFormatterTest, UnrenderedRecordKeepsEveryValueKind) {
+  const auto feed = [](LogFormatter& f) {
+    const uint32_t array[] = {7, 8};
+    f % short(-3) % std::string("n\xC3\xA9") % L"c-wide" % std::wstring(L"wide") % 0.25f % (1.0 / 3) %
+        int64_t(-5000000000) % uint64_t(18446744073709551615u) % static_cast<unsigned short>(9) %
+        std::vector<std::string>{"a"} % std::shared_ptr<vrdx::URI>() % static_cast<const char*>(nullptr) %
+        static_cast<const wchar_t*>(nullptr) % static_cast<unsigned char>(65) % vrd::STATUS_OK;
+    f.log(array, 2);
+  };
+  const std::string format = "%1$x %2% %3$8s %4$-6s| %5% %6$.3f %7% %8% %9% %10% %11% %12% %13% %14% %15% %16%";
+  std::wstring rendered;
+  {
+    MessageFormatter f(kInfo, format);
+    feed(f);
+    rendered = f.getMessage();
+  }
+  EXPECT_EQ(L"fffd n\u00E9   c-wide wide  | 0.25 0.333 -5000000000 18446744073709551615 9 (1) [ a ] "
+            L"(invalid url pointer) (null) (null) 65 0 array (2) [7, 8]",
+            rendered);
+  vrd::setLogLevel(vrd::LOG_ERROR);
+  {
+    MessageFormatter f(kInfo, format);
+    feed(f);
+    EXPECT_EQ(rendered, f.getMessage());
+  }
+  {
+    LogFormatter f(kInfo, format);
+    feed(f);
+    // Lowered while the record is open: it is emitted after all.
+    vrd::setLogLevel(vrd::LOG_TRACE);
+  }
+  EXPECT_EQ((std::vector<std::wstring>{rendered, rendered}), mHandler.texts());
+}
+
+// Test that a value fed after the text was asked for starts the values
+// afresh, as boost::format does once it has rendered, rendered or not.
+TEST_F(LogFormatterTest, ValueAfterMessageRestartsValues) {
+  for (vrd::LogLevel globalLevel : {vrd::LOG_TRACE, vrd::LOG_ERROR}) {
+    vrd::setLogLevel(globalLevel);
+    MessageFormatter f(kInfo, std::string("%1% %2%"));
+    f % 1 % 2;
+    EXPECT_EQ(L"1 2", f.getMessage());
+    f % 3;
+    EXPECT_THROW(f.getMessage(), boost::io::too_few_args);
+    f % 4;
+    EXPECT_EQ(L"3 4", f.getMessage());
+  }
+}
+
+// Test that many distinct formats below the level (more than any cache of
+// parsed formats holds) each still raise and render as they should.
+TEST_F(LogFormatterTest, ManyDistinctFormatsBelowLevel) {
+  vrd::setLogLevel(vrd::LOG_ERROR);
+  for (int i = 0; i < 1000; ++i) {
+    const std::string n = std::to_string(i);
+    MessageFormatter f(kInfo, n + " %1%" + (i % 3 == 0 ? " %2%" : ""));
+    f % i;
+    if (i % 3 == 0) {
+      EXPECT_THROW(f.getMessage(), boost::io::too_few_args) << i;
+      f % 0;
+    } else {
+      EXPECT_THROW(f % 0, boost::io::too_many_args) << i;
+    }
+    EXPECT_EQ(util::toUTF16FromOSNarrow(n + " " + n + (i % 3 == 0 ? " 0" : "")), f.getMessage()) << i;
+    EXPECT_THROW(MessageFormatter(kInfo, n + " %"), boost::io::bad_format_string) << i;
+  }
+  EXPECT_TRUE(mHandler.records().empty());
 }
 
 } // namespace

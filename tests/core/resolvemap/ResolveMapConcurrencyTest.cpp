@@ -76,4 +76,77 @@ TEST(ResolveMapImpl, ConcurrentSearchesAndLookups) {
   EXPECT_EQ(0, failures.load());
 }
 
+// Test that 16 threads making the first look-ups of a fresh map at once all
+// get one URI object per value (keys sharing a value share it, an own entry
+// hides the downstream one) and the right texts from every read.
+TEST(ResolveMapImpl, FirstLookupsFromSixteenThreads) {
+  constexpr int kKeys = 64;
+  for (int round = 0; round < 8; ++round) {
+    Entries down;
+    Entries own;
+    for (int i = 0; i < kKeys; ++i) {
+      const std::wstring n = std::to_wstring(i);
+      down.emplace_back(L"d/" + n + L".obj", L"file:/down/" + std::to_wstring(i / 2) + L".obj");
+      own.emplace_back(L"o/" + n + L".obj", L"file:/own/" + std::to_wstring(i / 4) + L".obj");
+      // Even keys hide the downstream entry of the same name.
+      if (i % 2 == 0)
+        own.emplace_back(L"d/" + n + L".obj", L"file:/own/" + std::to_wstring(i / 4) + L".obj");
+    }
+    auto downstream = makeMap(down);
+    auto map = makeMap(own, downstream.get());
+    const auto expectedText = [](const std::wstring& prefix, int i) {
+      if (prefix == L"o/" || i % 2 == 0)
+        return L"file:/own/" + std::to_wstring(i / 4) + L".obj";
+      return L"file:/down/" + std::to_wstring(i / 2) + L".obj";
+    };
+
+    std::vector<std::vector<const vrdx::URI*>> seen(kThreads);
+    std::atomic<int> failures{0};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        ready.fetch_add(1);
+        while (ready.load() < kThreads)
+          std::this_thread::yield();
+        for (int k = 0; k < 2 * kKeys; ++k) {
+          // Each thread walks the keys from its own start.
+          const int i = (k + t * 5) % kKeys;
+          const std::wstring prefix = k < kKeys ? L"d/" : L"o/";
+          const std::wstring key = prefix + std::to_wstring(i) + L".obj";
+          const std::wstring text = expectedText(prefix, i);
+          bool ok = true;
+          vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+          const wchar_t* got = map->getString(key.c_str(), &status);
+          ok = ok && status == vrd::STATUS_OK && got != nullptr && text == got;
+          const std::shared_ptr<vrdx::URI> uri = map->lookupKey(key);
+          ok = ok && uri && uri->wstring() == text && uri->wstring().c_str() == got;
+          ok = ok && map->hasKey(key.c_str()) && !map->hasKey((key + L"x").c_str());
+          ok = ok && map->lookupKey(L"x" + key) == nullptr;
+          seen[t].push_back(uri.get());
+          if (!ok)
+            failures.fetch_add(1);
+        }
+      });
+    }
+    for (std::thread& thread : threads)
+      thread.join();
+    ASSERT_EQ(0, failures.load()) << "round " << round;
+    // Same key order for every thread once rotated back: one object per key
+    // everywhere, and keys with one value share it.
+    std::vector<const vrdx::URI*> byKey(2 * kKeys);
+    for (int t = 0; t < kThreads; ++t)
+      for (int k = 0; k < 2 * kKeys; ++k) {
+        const int slot = (k < kKeys ? 0 : kKeys) + (k + t * 5) % kKeys;
+        if (t == 0)
+          byKey[slot] = seen[t][k];
+        ASSERT_EQ(byKey[slot], seen[t][k]) << "round " << round << " thread " << t;
+      }
+    for (int i = 0; i + 1 < kKeys; i += 2) {
+      EXPECT_EQ(byKey[kKeys + i], byKey[kKeys + i + 1]) << "own keys sharing a value";
+      EXPECT_EQ(byKey[i], byKey[kKeys + i]) << "hidden downstream key resolves to the own value";
+    }
+  }
+}
+
 } // namespace

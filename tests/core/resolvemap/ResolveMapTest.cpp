@@ -129,6 +129,21 @@ TEST(ResolveMapImpl, GetStringAnswersURIText) {
   EXPECT_EQ(vrd::STATUS_KEY_NOT_FOUND, status);
 }
 
+// Test that a null key is refused by the readers with a failure status, not
+// read as text.
+TEST(ResolveMapImpl, NullKeyFails) {
+  auto map = makeMap({{L"a.png", L"file:/a.png"}});
+  vrd::Status status = vrd::STATUS_OK;
+  EXPECT_EQ(nullptr, map->getString(nullptr, &status));
+  EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, status);
+  status = vrd::STATUS_OK;
+  EXPECT_FALSE(map->hasKey(nullptr, &status));
+  EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, status);
+  status = vrd::STATUS_OK;
+  EXPECT_EQ(vrd::Attributable::PT_UNDEFINED, map->getType(nullptr, &status));
+  EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, status);
+}
+
 // Test the typed getters: a resolve map holds only strings.
 TEST(ResolveMapImpl, TypedGetters) {
   auto downstream = makeMap({{L"down", L"file:/d"}});
