@@ -1,6 +1,7 @@
 //===- tests/core/textures/TextureTest.cpp - vrdx::Texture and TextureImpl ===//
 #include "core/textures/TextureTestSupport.h"
 #include "support/HexText.h"
+#include "support/OtherContent.h"
 #include "support/PythonOracle.h"
 #include "support/Thrown.h"
 
@@ -190,12 +191,7 @@ TEST(Texture, ComparisonFollowsStorage) {
   EXPECT_EQ(std::less<const util::Texture*>()(storageA, storageB), *a < *b);
   EXPECT_NE(*a < *b, *b < *a);
 
-  struct OtherContent : vrdx::ComparableContent {
-    bool operator==(const ComparableContent&) const override { return false; }
-    bool equals(const ComparableContent&) const override { return false; }
-    bool operator!=(const ComparableContent&) const override { return true; }
-    bool operator<(const ComparableContent&) const override { return false; }
-  } other;
+  const vrdtest::OtherContent other;
   EXPECT_FALSE(*a == other);
   EXPECT_TRUE(*a != other);
   EXPECT_THROW((void)(*a < other), std::bad_cast);
