@@ -1,7 +1,9 @@
 //===- bench/decoders/DecoderBench.cpp - Decoding a 20 MB CSV file --------===//
 //
 // Baseline: reading the same bytes from the stream into a string (the I/O
-// floor every decoder pays before it looks at a byte). The file is made by
+// floor every decoder pays before it looks at a byte). Peer: Python's csv
+// module reading the same file into a list of rows, timed by Python itself
+// (CPU time of the parse only, in a child process). The file is made by
 // Python: 10 columns of numbers, words, non-ASCII words and some quoted cells
 // holding the delimiter.
 //
@@ -17,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -124,9 +127,54 @@ void BM_CSVDecoderWithFloatCells(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
+// Times one parse of the file named by the argument, every row kept as the
+// table keeps every cell, and prints the CPU seconds it took.
+const char* const kPythonCsv = R"(
+import csv, io, resource, sys
+def cpu():
+    r = resource.getrusage(resource.RUSAGE_SELF)
+    return r.ru_utime + r.ru_stime
+data = open(sys.argv[1], 'rb').read()
+start = cpu()
+rows = list(csv.reader(io.StringIO(data.decode('utf-8'), newline='')))
+print(cpu() - start)
+)";
+
+void BM_PythonCsvModule(benchmark::State& state) {
+  const std::string& bytes = csvBytes();
+  char dataPath[] = "/tmp/vrd-csv-table-XXXXXX";
+  char scriptPath[] = "/tmp/vrd-csv-python-XXXXXX";
+  const int dataFile = mkstemp(dataPath);
+  const int scriptFile = mkstemp(scriptPath);
+  const std::string script = kPythonCsv;
+  bool written = dataFile >= 0 && scriptFile >= 0 &&
+                 write(dataFile, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                 write(scriptFile, script.data(), script.size()) == static_cast<ssize_t>(script.size());
+  for (int fd : {dataFile, scriptFile})
+    if (fd >= 0)
+      close(fd);
+  const std::string command = std::string("/usr/bin/python3 ") + scriptPath + " " + dataPath;
+  for (auto _ : state) {
+    FILE* pipe = written ? popen(command.c_str(), "r") : nullptr;
+    char line[64] = {};
+    const bool read = pipe != nullptr && fgets(line, sizeof(line), pipe) != nullptr;
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    double seconds = 0;
+    if (!read || status != 0 || std::from_chars(line, line + sizeof(line), seconds).ec != std::errc()) {
+      state.SkipWithError("the python csv run failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  unlink(dataPath);
+  unlink(scriptPath);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadBytesFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextDecoder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CSVDecoder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CSVDecoderWithFloatCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PythonCsvModule)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

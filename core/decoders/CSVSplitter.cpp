@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cwchar>
 
 namespace vrdx {
 
@@ -64,52 +65,65 @@ private:
 
 } // namespace
 
+// What a character means to the walks below; characters from 128 up are
+// plain.
+enum CharClass : uint8_t { kPlain = 0, kQuote = 1, kLineFeed = 2, kFirstCandidate = 3 };
+
+// Passes over the rest of a quoted field from \p p (just after the opening
+// quote): a doubled quote is passed over, any other quote closes. Answers the
+// position after the closing quote, or \p end.
+static const wchar_t* skipQuoted(const wchar_t* p, const wchar_t* end) {
+  for (;;) {
+    p = std::wmemchr(p, L'"', static_cast<std::size_t>(end - p));
+    if (p == nullptr)
+      return end;
+    if (end - p > 1 && p[1] == L'"') {
+      p += 2;
+      continue;
+    }
+    return p + 1;
+  }
+}
+
 CSVLayout detectCSVLayout(const std::wstring& text, const std::wstring& candidates) {
-  // Candidate index by character, so that the walk costs one look-up per unit.
-  std::array<int, kAsciiRange> candidateIndex;
-  candidateIndex.fill(kNoCandidate);
+  // Class by character, so that the walk costs one look-up per unit. A quote
+  // always means a quote and a candidate wins over the line feed, as the
+  // per-character rules are tested in that order.
+  std::array<uint8_t, kAsciiRange> classes;
+  classes.fill(kPlain);
+  classes[L'\n'] = kLineFeed;
   for (std::size_t c = 0; c < candidates.size(); ++c) {
     const wchar_t candidate = candidates[c];
     if (candidate < 0 || static_cast<std::size_t>(candidate) >= kAsciiRange)
       throw util::RuntimeErrorST("unexpected delimiter candidate!");
-    candidateIndex[static_cast<std::size_t>(candidate)] = static_cast<int>(c);
+    classes[static_cast<std::size_t>(candidate)] = static_cast<uint8_t>(kFirstCandidate + c);
   }
+  classes[L'"'] = kQuote;
   if (text.empty())
     return {L'\n', 0};
 
+  const auto classOf = [&classes](wchar_t c) {
+    return static_cast<uint32_t>(c) < kAsciiRange ? classes[static_cast<std::size_t>(c)] : uint8_t(kPlain);
+  };
   LineCountSummary summary(candidates.size());
-  bool quoted = false;
-  bool atFieldStart = true;
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    const wchar_t c = text[i];
-    if (quoted) {
-      if (c == L'"') {
-        if (i + 1 < size && text[i + 1] == L'"')
-          ++i;
-        else
-          quoted = false;
-      }
-      continue;
-    }
-    if (c == L'"') {
-      if (atFieldStart) {
-        quoted = true;
-        atFieldStart = false;
-      }
-      continue;
-    }
-    const int candidate = (c >= 0 && static_cast<std::size_t>(c) < kAsciiRange)
-                              ? candidateIndex[static_cast<std::size_t>(c)]
-                              : kNoCandidate;
-    if (candidate != kNoCandidate) {
-      summary.count(static_cast<std::size_t>(candidate));
-      atFieldStart = true;
-    } else if (c == L'\n') {
+  const wchar_t* const begin = text.data();
+  const wchar_t* const end = begin + text.size();
+  for (const wchar_t* p = begin; p != end;) {
+    const uint8_t type = classOf(*p);
+    if (type == kPlain) {
+      ++p;
+    } else if (type >= kFirstCandidate) {
+      summary.count(type - kFirstCandidate);
+      ++p;
+    } else if (type == kLineFeed) {
       summary.closeLine();
-      atFieldStart = true;
+      ++p;
     } else {
-      atFieldStart = false;
+      // A quote opens quotes only at a field's start: right after a candidate
+      // or a line feed outside quotes, or at the beginning. The character
+      // before an unquoted position is never inside quotes.
+      const bool atFieldStart = p == begin || classOf(p[-1]) >= kLineFeed;
+      p = atFieldStart ? skipQuoted(p + 1, end) : p + 1;
     }
   }
   summary.closeLine();
@@ -117,31 +131,46 @@ CSVLayout detectCSVLayout(const std::wstring& text, const std::wstring& candidat
   return {chosen == kNoCandidate ? L'\n' : candidates[static_cast<std::size_t>(chosen)], summary.lines()};
 }
 
-std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(const std::wstring& text, wchar_t delimiter) {
-  std::vector<std::shared_ptr<const std::wstring>> cells;
-  // Every cell ends at a delimiter or a line feed, or at the end: a bound that
-  // saves the regrowth of millions of entries in large tables.
-  cells.reserve(1 + static_cast<std::size_t>(std::count_if(
-                        text.begin(), text.end(), [delimiter](wchar_t c) { return c == delimiter || c == L'\n'; })));
-  std::wstring cell;
+namespace {
+
+// The cells' texts, in blocks that never move, shared by every cell: one
+// allocation per block of string objects instead of a control block per cell,
+// and no block so large that each decode maps fresh pages for it.
+class CellStore {
+public:
+  static constexpr std::size_t kBlockSize = 2048;
+
+  std::wstring& add() {
+    if (mUsed == kBlockSize || mBlocks.empty()) {
+      mBlocks.push_back(std::make_unique<std::wstring[]>(kBlockSize));
+      mUsed = 0;
+    }
+    return mBlocks.back()[mUsed++];
+  }
+
+private:
+  std::vector<std::unique_ptr<std::wstring[]>> mBlocks;
+  std::size_t mUsed = 0;
+};
+
+// Builds a cell that holds quotes, with the per-character rules: \p p is the
+// cell's first character, \p quoteAt the first quote in it. Answers the
+// position of the delimiter or line feed that ends the cell, or \p end.
+const wchar_t* buildQuotedCell(const wchar_t* p, const wchar_t* quoteAt, const wchar_t* end, wchar_t delimiter,
+                               std::wstring& cell) {
+  cell.assign(p, quoteAt);
   bool quoted = false;
-  bool atFieldStart = true;
-  auto endCell = [&]() {
-    cells.push_back(std::make_shared<const std::wstring>(cell));
-    cell.clear();
-    atFieldStart = true;
-  };
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    const wchar_t c = text[i];
+  bool atFieldStart = quoteAt == p;
+  for (p = quoteAt; p != end; ++p) {
+    const wchar_t c = *p;
     if (c == L'\n') {
       if (!quoted)
-        endCell();
+        return p;
     } else if (c == L'"') {
       if (quoted) {
-        if (i + 1 < size && text[i + 1] == L'"') {
+        if (end - p > 1 && p[1] == L'"') {
           cell.push_back(L'"');
-          ++i;
+          ++p;
         } else {
           quoted = false;
         }
@@ -150,13 +179,106 @@ std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(const std::wstrin
         atFieldStart = false;
       }
     } else if (c == delimiter && !quoted) {
-      endCell();
+      return p;
     } else {
       cell.push_back(c);
       atFieldStart = false;
     }
   }
-  endCell();
+  return end;
+}
+
+} // namespace
+
+namespace {
+
+// Remembers recent cell texts by a hash of their characters, so that equal
+// cells share one string: tables repeat values a lot, and each string saved
+// is an allocation and a release saved. Direct-mapped: a colliding text
+// replaces the older one, so the memory and the cost per cell stay fixed.
+class RecentCells {
+public:
+  RecentCells() { mSlots.fill(Slot{nullptr, 0}); }
+
+  // The remembered string equal to [first, last), or null; \p slot receives
+  // where to remember a new one.
+  const std::wstring* find(const wchar_t* first, const wchar_t* last, const std::wstring**& slot) {
+    const auto length = static_cast<std::size_t>(last - first);
+    uint64_t hash = length;
+    const wchar_t* p = first;
+    for (; last - p >= 2; p += 2)
+      hash = (hash ^ (static_cast<uint32_t>(p[0]) | (uint64_t(static_cast<uint32_t>(p[1])) << 32))) *
+             0x9E3779B97F4A7C15ull;
+    if (p != last)
+      hash = (hash ^ static_cast<uint32_t>(*p)) * 0x9E3779B97F4A7C15ull;
+    Slot& entry = mSlots[(hash >> 40) & (kSlots - 1)];
+    slot = &entry.text;
+    // The hash kept beside the string spares loading strings that differ.
+    const auto tag = static_cast<uint32_t>(hash);
+    const bool same = entry.text != nullptr && entry.tag == tag && entry.text->size() == length &&
+                      std::wmemcmp(entry.text->data(), first, length) == 0;
+    entry.tag = tag;
+    return same ? entry.text : nullptr;
+  }
+
+private:
+  struct Slot {
+    const std::wstring* text;
+    uint32_t tag;
+  };
+  static constexpr std::size_t kSlots = 4096;
+  std::array<Slot, kSlots> mSlots;
+};
+
+// libstdc++ keeps up to 3 wide characters inside the string object: such
+// cells cost no allocation, and sharing them saves nothing.
+constexpr std::size_t kInlineLength = 3;
+
+} // namespace
+
+std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(const std::wstring& text, wchar_t delimiter) {
+  const wchar_t* const begin = text.data();
+  const wchar_t* const end = begin + text.size();
+  // Every cell ends at a delimiter or a line feed, or at the end: a bound that
+  // saves the regrowth of millions of entries in large tables.
+  std::size_t bound = 1;
+  for (const wchar_t* p = begin; p != end; ++p)
+    bound += (*p == delimiter) | (*p == L'\n');
+  std::vector<std::shared_ptr<const std::wstring>> cells;
+  cells.reserve(bound);
+
+  // Each cell shares the store's ownership instead of a block of its own.
+  auto store = std::make_shared<CellStore>();
+  const std::shared_ptr<const CellStore> owner = store;
+  RecentCells recent;
+  std::wstring quotedCell;
+  for (const wchar_t* p = begin;;) {
+    // Up to the cell's end or its first quote; a cell without quotes is its
+    // characters as they stand.
+    const wchar_t* q = p;
+    while (q != end && *q != delimiter && *q != L'\n' && *q != L'"')
+      ++q;
+    const wchar_t* first = p;
+    const wchar_t* last = q;
+    if (q != end && *q == L'"') {
+      q = buildQuotedCell(p, q, end, delimiter, quotedCell);
+      first = quotedCell.data();
+      last = first + quotedCell.size();
+    }
+    const std::wstring* cell = nullptr;
+    if (static_cast<std::size_t>(last - first) <= kInlineLength) {
+      cell = &store->add().assign(first, last);
+    } else {
+      const std::wstring** slot = nullptr;
+      cell = recent.find(first, last, slot);
+      if (cell == nullptr)
+        *slot = cell = &store->add().assign(first, last);
+    }
+    cells.emplace_back(owner, cell);
+    if (q == end)
+      break;
+    p = q + 1;
+  }
   return cells;
 }
 

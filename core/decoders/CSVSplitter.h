@@ -35,7 +35,9 @@ CSVLayout detectCSVLayout(const std::wstring& text, const std::wstring& candidat
 /// in one row-major list. Quotes as in detectCSVLayout; a line feed inside
 /// quotes and a quote that neither opens, closes nor is doubled inside quotes
 /// are dropped. A text of n delimiters and line ends gives n + 1 cells; cells
-/// are not trimmed.
+/// are not trimmed. The cells share the ownership of one store of strings
+/// (any cell keeps them all alive), and cells of equal text may point to one
+/// string.
 std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(const std::wstring& text, wchar_t delimiter);
 
 } // namespace vrdx

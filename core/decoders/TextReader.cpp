@@ -4,8 +4,14 @@
 #include <boost/locale/encoding_errors.hpp>
 #include <boost/locale/utf.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <istream>
+#include <streambuf>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vrdx {
 
@@ -69,32 +75,134 @@ static std::wstring decodeUTF16(const unsigned char* first, const unsigned char*
   return out;
 }
 
-static std::wstring decodeUTF8(const char* first, const char* last) {
+namespace {
+
+// Collects cleaned units in a small buffer that stays in the first-level
+// cache and appends it to the text in blocks: the text is reserved once and
+// written once, never zero-filled first nor grown.
+class BlockWriter {
+public:
+  // Room for one more 16-unit block past the flush mark.
+  static constexpr std::size_t kCapacity = 4096;
+  static constexpr std::size_t kSlack = 16;
+
+  explicit BlockWriter(std::wstring& out) : mOut(out) {}
+  ~BlockWriter() { flush(); }
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Where the next units go; at least kSlack units are free there.
+  wchar_t* cursor() { return mBuffer + mUsed; }
+  void advance(std::size_t units) {
+    mUsed += units;
+    if (mUsed >= kCapacity)
+      flush();
+  }
+  void put(wchar_t unit) {
+    mBuffer[mUsed] = unit;
+    advance(1);
+  }
+  void flush() {
+    mOut.append(mBuffer, mUsed);
+    mUsed = 0;
+  }
+
+private:
+  std::wstring& mOut;
+  wchar_t mBuffer[kCapacity + kSlack];
+  std::size_t mUsed = 0;
+};
+
+#if defined(__SSE2__)
+// Bit i is set when byte i of the 16 at \p p needs more than widening: a byte
+// of a multi-byte sequence, or a control other than tab and line feed, or DEL.
+inline unsigned specialBytes(__m128i bytes) {
+  // Signed compare: bytes from 0x80 up count as negative, below 0x20.
+  const __m128i low = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+  const __m128i kept =
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+  const __m128i del = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(kept, low), del)));
+}
+
+// Writes the 16 bytes as 16 wide units.
+inline void widen16(__m128i bytes, wchar_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+  const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(low, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(low, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(high, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(high, zero));
+}
+#endif
+
+} // namespace
+
+// Cleans the one code point that starts at \p it (a control, DEL or a
+// multi-byte sequence) and moves past it. Throws the conversion error for an
+// invalid sequence.
+static void cleanSpecial(const char*& it, const char* last, BlockWriter& writer) {
   using Traits = boost::locale::utf::utf_traits<char>;
-  std::wstring out;
-  out.reserve(static_cast<std::size_t>(last - first));
-  TextCleaner cleaner(out);
-  // One code point of look-ahead, for CR LF and the surrogate rule.
-  auto decodeNext = [&](const char*& it) -> uint32_t {
-    if (it == last)
-      return TextCleaner::kNone;
-    const unsigned char byte = static_cast<unsigned char>(*it);
-    if (byte < 0x80) {
-      ++it;
-      return byte;
+  const unsigned char byte = static_cast<unsigned char>(*it);
+  if (byte < 0x80) {
+    ++it;
+    if (byte == '\r') {
+      // CR LF gives the LF that follows; a lone CR becomes one.
+      if (it == last || *it != '\n')
+        writer.put(L'\n');
+    } else if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F) {
+      writer.put(L'?');
+    } else {
+      writer.put(static_cast<wchar_t>(byte));
     }
-    const boost::locale::utf::code_point c = Traits::decode(it, last);
-    if (c == boost::locale::utf::illegal || c == boost::locale::utf::incomplete)
-      throw boost::locale::conv::conversion_error();
-    return c;
-  };
-  const char* it = first;
-  uint32_t unit = decodeNext(it);
-  while (unit != TextCleaner::kNone) {
-    const uint32_t next = decodeNext(it);
-    // From UTF-8 no surrogate reaches the cleaner, so next is never consumed.
-    (void)cleaner.add(unit, next);
-    unit = next;
+    return;
+  }
+  const boost::locale::utf::code_point c = Traits::decode(it, last);
+  if (c == boost::locale::utf::illegal || c == boost::locale::utf::incomplete)
+    throw boost::locale::conv::conversion_error();
+  // From UTF-8 no surrogate arrives; a character above U+FFFF stands for the
+  // surrogate pair it would be in UTF-16, which gives one "?".
+  writer.put(c >= 0x10000 ? L'?' : static_cast<wchar_t>(c));
+}
+
+// Every unit below 0x80 that needs no cleaning is widened as it is; runs of
+// such bytes are widened 16 at a time.
+static std::wstring decodeUTF8(const char* first, const char* last) {
+  std::wstring out;
+  // Each byte gives at most one unit.
+  out.reserve(static_cast<std::size_t>(last - first));
+  {
+    BlockWriter writer(out);
+    const char* it = first;
+#if defined(__SSE2__)
+    while (last - it >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+      const unsigned special = specialBytes(bytes);
+      widen16(bytes, writer.cursor());
+      if (special == 0) {
+        it += 16;
+        writer.advance(16);
+        continue;
+      }
+      const auto plain = static_cast<std::size_t>(__builtin_ctz(special));
+      it += plain;
+      writer.advance(plain);
+      cleanSpecial(it, last, writer);
+    }
+#endif
+    while (it != last) {
+      const unsigned char byte = static_cast<unsigned char>(*it);
+      if (byte >= 0x20 && byte < 0x7F) {
+        writer.put(static_cast<wchar_t>(byte));
+        ++it;
+      } else if (byte == '\t' || byte == '\n') {
+        writer.put(static_cast<wchar_t>(byte));
+        ++it;
+      } else {
+        cleanSpecial(it, last, writer);
+      }
+    }
   }
   return out;
 }
@@ -111,9 +219,19 @@ std::wstring decodeCleanText(const std::string& bytes) {
   return decodeUTF8(bytes.data(), bytes.data() + size);
 }
 
+// The bytes that \p buffer says are left without blocking (all of them for
+// string buffers and regular files), at most a sanity bound: the figure only
+// sizes a reservation.
+static std::size_t remainingBytesOf(std::streambuf& buffer) {
+  constexpr std::streamsize kReserveLimit = std::streamsize(1) << 30;
+  const std::streamsize available = buffer.in_avail();
+  return available > 0 ? static_cast<std::size_t>(std::min(available, kReserveLimit)) : 0;
+}
+
 std::wstring readCleanText(std::istream& stream) {
   std::string bytes;
   if (std::streambuf* buffer = stream.rdbuf()) {
+    bytes.reserve(remainingBytesOf(*buffer));
     char chunk[1 << 16];
     for (std::streamsize n; (n = buffer->sgetn(chunk, sizeof(chunk))) > 0;)
       bytes.append(chunk, static_cast<std::size_t>(n));

@@ -1,0 +1,201 @@
+//===- tests/core/decoders/CSVSplitterTest.cpp - Delimiters and cells -----===//
+#include "core/decoders/CSVSplitter.h"
+
+#include "core/decoders/DecoderTestSupport.h"
+#include "util/StringConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The detection one character at a time, with a count vector per line: the
+// oracle of the differential tests.
+vrdx::CSVLayout referenceLayout(const std::wstring& text, const std::wstring& candidates) {
+  if (text.empty())
+    return {L'\n', 0};
+  std::vector<std::vector<uint64_t>> lines(1, std::vector<uint64_t>(candidates.size(), 0));
+  bool quoted = false;
+  bool atFieldStart = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (quoted) {
+      if (c == L'"') {
+        if (i + 1 < text.size() && text[i + 1] == L'"')
+          ++i;
+        else
+          quoted = false;
+      }
+      continue;
+    }
+    if (c == L'"') {
+      if (atFieldStart) {
+        quoted = true;
+        atFieldStart = false;
+      }
+      continue;
+    }
+    const std::size_t candidate = candidates.rfind(c);
+    if (candidate != std::wstring::npos) {
+      ++lines.back()[candidate];
+      atFieldStart = true;
+    } else if (c == L'\n') {
+      lines.emplace_back(candidates.size(), 0);
+      atFieldStart = true;
+    } else {
+      atFieldStart = false;
+    }
+  }
+  if (lines.size() == 1) {
+    std::size_t best = 0;
+    for (std::size_t c = 1; c < candidates.size(); ++c)
+      if (lines[0][c] > lines[0][best])
+        best = c;
+    return {!candidates.empty() && lines[0][best] > 0 ? candidates[best] : L'\n', 1};
+  }
+  for (std::size_t c = 0; c < candidates.size(); ++c) {
+    bool consistent = lines[0][c] > 0;
+    for (const std::vector<uint64_t>& line : lines)
+      consistent = consistent && line[c] == lines[0][c];
+    if (consistent)
+      return {candidates[c], lines.size()};
+  }
+  return {L'\n', lines.size()};
+}
+
+// The splitting one character at a time into a growing cell.
+std::vector<std::wstring> referenceCells(const std::wstring& text, wchar_t delimiter) {
+  std::vector<std::wstring> cells;
+  std::wstring cell;
+  bool quoted = false;
+  bool atFieldStart = true;
+  auto endCell = [&]() {
+    cells.push_back(cell);
+    cell.clear();
+    atFieldStart = true;
+  };
+  // One rule per line of the description, in its order.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    const bool ends = !quoted && (c == L'\n' || c == delimiter);
+    const bool droppedLineFeed = quoted && c == L'\n';
+    const bool escapedQuote = quoted && c == L'"' && i + 1 < text.size() && text[i + 1] == L'"';
+    const bool opens = !quoted && c == L'"' && atFieldStart;
+    const bool closes = quoted && c == L'"' && !escapedQuote;
+    const bool droppedQuote = !quoted && c == L'"' && !atFieldStart;
+    if (ends) {
+      endCell();
+    } else if (escapedQuote) {
+      cell += L'"';
+      ++i;
+    } else if (opens || closes) {
+      quoted = opens;
+      atFieldStart = false;
+    } else if (!droppedLineFeed && !droppedQuote) {
+      cell += c;
+      atFieldStart = false;
+    }
+  }
+  endCell();
+  return cells;
+}
+
+// A random text of cleaned characters in which quotes, candidates and line
+// feeds fall anywhere: at field starts, inside fields, doubled, unbalanced.
+// Cells repeat often, so that shared cells meet differing ones.
+std::wstring randomText(std::mt19937& random) {
+  static const std::vector<std::wstring> pieces = {L",",
+                                                   L";",
+                                                   L"\t",
+                                                   L" ",
+                                                   L"=",
+                                                   L"\n",
+                                                   L"\"",
+                                                   L"\"\"",
+                                                   L"\"a,b\"",
+                                                   L"\"x\ny\"",
+                                                   L"1.5",
+                                                   L"abc",
+                                                   L"-7",
+                                                   L"\u00e9t\u00e9",
+                                                   L"\u4e2d",
+                                                   L"?",
+                                                   L"longer cell text",
+                                                   L"x",
+                                                   L"\"\"\"",
+                                                   L"a\"b",
+                                                   L"ab",
+                                                   L"abcd",
+                                                   L"0"};
+  std::uniform_int_distribution<int> count(0, 60), choice(0, 9);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::wstring text;
+  for (int n = count(random); n > 0; --n)
+    text += pieces[pick(random)];
+  // Often a regular table, so that each delimiter is detected in turn.
+  if (choice(random) < 4) {
+    const wchar_t delimiters[] = {L',', L';', L'\t', L' ', L'='};
+    const wchar_t d = delimiters[choice(random) % 5];
+    text.clear();
+    const int rows = 1 + choice(random), columns = 1 + choice(random) % 4;
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        if (c > 0)
+          text.push_back(d);
+        const std::wstring& cell = pieces[10 + pick(random) % (pieces.size() - 10)];
+        if (cell.find(L'"') == std::wstring::npos)
+          text += cell;
+      }
+      text.push_back(L'\n');
+    }
+    text.pop_back();
+  }
+  return text;
+}
+
+std::vector<std::wstring> cellTextsOf(const std::vector<std::shared_ptr<const std::wstring>>& cells) {
+  std::vector<std::wstring> texts;
+  for (const auto& cell : cells)
+    texts.push_back(*cell);
+  return texts;
+}
+
+} // namespace
+
+// Test that thousands of random texts give the delimiter, rows and cells of the per-character walks, with the
+// standard candidates and with odd lists (a line feed, a quote or a repeated character among them).
+TEST(CSVSplitter, AgreesWithPerCharacterWalks) {
+  std::mt19937 random(1712);
+  const std::vector<std::wstring> candidateLists = {vrdx::kCSVDelimiterCandidates, L";,", L"\n,", L"\",;", L",,;", L""};
+  std::set<wchar_t> delimiters;
+  for (int i = 0; i < 4000; ++i) {
+    const std::wstring text = randomText(random);
+    const std::wstring& candidates = candidateLists[i % 2 == 0 ? 0 : (i / 2) % candidateLists.size()];
+    const vrdx::CSVLayout expected = referenceLayout(text, candidates);
+    const vrdx::CSVLayout actual = vrdx::detectCSVLayout(text, candidates);
+    ASSERT_EQ(expected.delimiter, actual.delimiter) << util::toOSNarrowFromUTF16(text);
+    ASSERT_EQ(expected.rows, actual.rows) << util::toOSNarrowFromUTF16(text);
+    delimiters.insert(actual.delimiter);
+    for (wchar_t delimiter : {actual.delimiter, L',', L'\n'})
+      ASSERT_EQ(referenceCells(text, delimiter), cellTextsOf(vrdx::splitCSVCells(text, delimiter)))
+          << util::toOSNarrowFromUTF16(text) << " / " << static_cast<int>(delimiter);
+  }
+  EXPECT_EQ((std::set<wchar_t>{L'\n', L',', L';', L'\t', L' ', L'='}), delimiters);
+}
+
+// Test that a cell keeps the texts alive after the cell list is gone, and that cells sharing a string hold equal
+// texts.
+TEST(CSVSplitter, CellsOutliveTheirList) {
+  std::shared_ptr<const std::wstring> kept;
+  {
+    const auto cells = vrdx::splitCSVCells(L"alpha,beta,alpha\n\"alpha\",beta,gamma", L',');
+    EXPECT_EQ((std::vector<std::wstring>{L"alpha", L"beta", L"alpha", L"alpha", L"beta", L"gamma"}),
+              cellTextsOf(cells));
+    kept = cells[5];
+  }
+  EXPECT_EQ(L"gamma", *kept);
+}
