@@ -139,9 +139,10 @@ void SRB::load(const std::wstring& key, const vrdx::ResolveMap* resolveMap) {
   uint64_t attributeCount = mRuleFileInfo->getNumAttributes();
   uint64_t ruleCount = mRuleFileInfo->getNumRules();
   std::vector<const SRB*> path{this};
+  uint64_t instanceCount = 0;
   for (const auto& field : mFields)
     if (const SRB* import = importedTopOf(*field))
-      import->countImportedEntries(attributeCount, ruleCount, &path);
+      import->countImportedEntries(attributeCount, ruleCount, &path, &instanceCount);
   mRuleFileInfo->reserve(attributeCount, ruleCount);
   for (const auto& field : mFields)
     if (const SRB* import = importedTopOf(*field))
@@ -165,18 +166,25 @@ static bool enterPath(std::vector<const SRB*>& path, const SRB* model) {
   return true;
 }
 
-void SRB::countImportedEntries(uint64_t& attributeCount, uint64_t& ruleCount, std::vector<const SRB*>* path) const {
+void SRB::countImportedEntries(uint64_t& attributeCount, uint64_t& ruleCount, std::vector<const SRB*>* path,
+                               uint64_t* instanceCount) const {
   std::vector<const SRB*> ownPath;
   std::vector<const SRB*>& p = path != nullptr ? *path : ownPath;
   if (!enterPath(p, this))
     return;
+  if (instanceCount != nullptr && ++*instanceCount > kMaxImportInstances)
+    throw std::runtime_error(
+        "Too many imports: the merged rule file description would hold more than 65536 import instances.");
   if (mRuleFileInfo) {
     attributeCount += mRuleFileInfo->getNumAttributes();
     ruleCount += mRuleFileInfo->getNumRules();
   }
+  if (attributeCount + ruleCount > kMaxMergedEntries)
+    throw std::runtime_error(
+        "Too many imports: the merged rule file description would hold more than 1000000 attributes and rules.");
   for (const auto& field : mFields)
     if (const SRB* import = importedTopOf(*field))
-      import->countImportedEntries(attributeCount, ruleCount, &p);
+      import->countImportedEntries(attributeCount, ruleCount, &p, instanceCount);
   p.pop_back();
 }
 

@@ -36,6 +36,12 @@ class SRBLoader;
 
 class SRB {
 public:
+  /// Bounds of one main file's merged description: every import instance
+  /// (each import field of each imported file) and every attribute and rule
+  /// of them is one entry. Real rule sets stay far below both.
+  static constexpr uint64_t kMaxImportInstances = uint64_t(1) << 16;
+  static constexpr uint64_t kMaxMergedEntries = 1000000;
+
   struct Method;
   struct Field;
 
@@ -158,9 +164,15 @@ public:
   void resolveImports(SRBLoader& loader);
   /// Adds the attribute and rule counts of this model and of its imports.
   /// \p path holds the models being counted around this call: a model
-  /// already on it (files importing each other) is not counted again.
-  void countImportedEntries(uint64_t& attributeCount, uint64_t& ruleCount,
-                            std::vector<const SRB*>* path = nullptr) const;
+  /// already on it (files importing each other) is not counted again. Each
+  /// model counted is one import instance of the merged description, added to
+  /// \p instanceCount when given. Throws std::runtime_error as soon as the
+  /// merged description would exceed kMaxImportInstances instances or
+  /// kMaxMergedEntries attributes and rules, so that a library reached
+  /// through several import fields at every level (each doubling the merge)
+  /// fails before its description is built.
+  void countImportedEntries(uint64_t& attributeCount, uint64_t& ruleCount, std::vector<const SRB*>* path = nullptr,
+                            uint64_t* instanceCount = nullptr) const;
   /// Appends the description and attribute types of \p import and its
   /// imports under \p prefix; a model already on \p path is left out.
   void mergeImportedInfo(const SRB& import, const std::wstring& prefix, bool hidden,

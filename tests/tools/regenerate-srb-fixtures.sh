@@ -12,6 +12,8 @@
 #   Linking                     the linker's classification
 #   Main + Main$lib + Lib       an import set with a hidden attribute and an _$IMPORTS path
 #   CycA + CycB                 two files that import each other
+#   diamond/: Diamond0..Diamond17 (+ Diamond<k>$i), a diamond of imports written by gen_diamond.py
+#     (only the .srb files are kept; the sources are regenerated)
 #   unchecked/: fixtures that srbtool check refuses on purpose (not run by CTest; only .srb and javap listing):
 #     StringPlus, NoCode         files the linker rejects
 #     Old112, New210, OwnerD (+ D, Z)   class entries named D and Z at compiler 1.12 and 2.10
@@ -59,6 +61,10 @@ record Lib "$WORK/Imports/Lib.srb"
 build Cycle strip CycA.java CycB.java
 record CycA "$WORK/Cycle/CycA.srb"
 record CycB "$WORK/Cycle/CycB.srb"
+rm -f "$D"/diamond/*.srb && mkdir -p "$D/diamond"
+$PY "$T/gen_diamond.py" "$WORK/diamond-src" 18
+build Diamond strip "$WORK"/diamond-src/*.java
+cp "$WORK"/Diamond/*.srb "$D/diamond/"
 unchecked() {  # unchecked OUTNAME CLASS-NAMES -- Source.java...
   out=$1; shift; names=
   while [ "$1" != -- ]; do names="$names $1"; shift; done; shift

@@ -7,6 +7,7 @@
 #include "core/rules/SRBImpl.h"
 
 #include "util/RuntimeErrorST.h"
+#include "util/StringConversion.h"
 #include "vrdx/StreamAdaptor.h"
 #include "vrdx/StreamAdaptorFactory.h"
 #include "vrdx/URI.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -186,6 +188,32 @@ TEST_F(SRBLoaderTest, ImportCycle) {
   EXPECT_EQ((std::vector<std::wstring>{L"bin/CycB.srb"}), mAdaptor->mAsked);
   EXPECT_EQ(main.get(), b->mFields[b->mFieldIndex.at(L"other")]->mImportClass);
   EXPECT_EQ(b, main->mFields[main->mFieldIndex.at(L"other")]->mImportClass);
+}
+
+// Test that a diamond of imports (every file imports the next through two fields) fails once the merged
+// description would pass 65536 import instances, while a diamond of three levels still merges in full.
+TEST_F(SRBLoaderTest, DiamondImportsAreBounded) {
+  // Diamond<k> imports Diamond<k+1> as "a" and as "b", down to Diamond17; the files come from javac.
+  for (int k = 0; k < 18; ++k) {
+    const std::string name = "Diamond" + std::to_string(k);
+    serve(L"bin/" + util::toUTF16FromUTF8(name) + L".srb", fixtureBytes("diamond/" + name));
+    if (k < 17)
+      serve(L"bin/" + util::toUTF16FromUTF8(name) + L"%24i.srb", fixtureBytes("diamond/" + name + "$i"));
+  }
+  // 2^18 - 2 instances below Diamond0.
+  const auto deep = decode(fixtureBytes("diamond/Diamond0"), L"bin/Diamond0.srb");
+  EXPECT_EQ(L"Too many imports: the merged rule file description would hold more than 65536 import instances.",
+            deep->mDecodeError);
+  ASSERT_NE(nullptr, deep->mRuleFileInfo);
+  EXPECT_EQ(1u, deep->mRuleFileInfo->getNumAttributes());
+
+  const auto shallow = decode(fixtureBytes("diamond/Diamond15"), L"bin/Diamond15.srb");
+  ASSERT_EQ(L"", shallow->mDecodeError);
+  const std::vector<std::wstring> names = attributeNames(*shallow->mRuleFileInfo);
+  EXPECT_EQ((std::set<std::wstring>{L"Default$width", L"Default$a.width", L"Default$b.width", L"Default$a.a.width",
+                                    L"Default$a.b.width", L"Default$b.a.width", L"Default$b.b.width"}),
+            std::set<std::wstring>(names.begin(), names.end()));
+  EXPECT_EQ(7u, names.size());
 }
 
 // Test that an import's key is asked of the resolve map, and without it the percent-encoded URI is opened.
