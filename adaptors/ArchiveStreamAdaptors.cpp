@@ -31,11 +31,16 @@ bool isZipItemURI(const std::shared_ptr<vrdx::URI>& uri) {
 // Reads the item that the URI's path names with \p read and answers a stream
 // over its bytes.
 template <typename Reader> static std::istream* openItem(const std::shared_ptr<vrdx::URI>& uri, Reader read) {
-  const std::wstring archivePath = nativePathOf(*uri->getNestedURI());
+  // The interface is public: a URI without a valid archive URI ("zip:") may
+  // come from anywhere, not only through the factory's test.
+  std::shared_ptr<vrdx::URI> archive = uri->getNestedURI();
+  if (archive && !archive->isValid())
+    archive.reset();
+  const std::wstring archivePath = archive ? nativePathOf(*archive) : std::wstring();
   const std::wstring itemPath = uri->getPath();
   // The path is "/" and the item's name; a URI ending at "!" names no item,
   // so the archive is not even opened for it.
-  const std::string bytes = itemPath.empty() ? std::string() : read(archivePath, itemPath.substr(1));
+  const std::string bytes = itemPath.empty() || !archive ? std::string() : read(archivePath, itemPath.substr(1));
   if (bytes.empty())
     throw std::invalid_argument(narrowPathOf(L"Could not read item '" + shownPathOf(itemPath) + L"' in archive '" +
                                              shownPathOf(archivePath) + L"'."));

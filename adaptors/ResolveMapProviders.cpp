@@ -20,16 +20,22 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 using ErrorLog = vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>;
+using WarningLog = vrdx::LogFwd<1, vrd::LOG_WARNING, vrdx::LogFormatter>;
 
 static const std::wstring MANIFEST_NAME = L".resolvemap.xml";
 static const std::wstring WORKSPACE_PREFIX = L".ws/";
 static const std::wstring SCHEME_GLTF = L"gltf";
 
 using KeyedURIs = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// Manifest values nest "scheme:inner!/path" forms; real ones (a glTF resource
+// in a ZIP in the package) use a few levels.
+static constexpr size_t kMaxValueNesting = 64;
 
 std::wstring keyOfItemPath(const std::wstring& path) {
   if (path.compare(0, WORKSPACE_PREFIX.size(), WORKSPACE_PREFIX) == 0)
@@ -128,6 +134,35 @@ static void forEachManifestEntry(const tinyxml2::XMLElement& root, const std::ws
   }
 }
 
+// Whether the chain of nested URIs of \p entry ends at the package's own URI.
+// A composite URI splits at its last "!", so a value holding "!" could
+// otherwise name an item of another archive on the disk.
+static bool staysInPackage(const vrdx::URI& entry, const vrdx::URI& package) {
+  if (!entry.isComposite())
+    return false;
+  std::shared_ptr<vrdx::URI> inner = entry.getNestedURI();
+  while (inner->isComposite())
+    inner = inner->getNestedURI();
+  return inner->wstring() == package.wstring();
+}
+
+// Whether the manifest entry (\p key, \p entryURI) may go into the map of
+// \p package; logs why not. \p context names the provider in the record of
+// a value that makes no valid URI.
+static bool isUsableEntry(const std::wstring& key, const std::wstring& value, const vrdx::URI& entryURI,
+                          const vrdx::URI& package, const wchar_t* context) {
+  if (!entryURI.isValid()) {
+    ErrorLog("%1% : Cannot parse path '%2%' in '%3%'.") % context % value % package.wstring();
+    return false;
+  }
+  if (!staysInPackage(entryURI, package)) {
+    WarningLog("'%1%' in '%2%': skipping the entry '%3%': its value leaves the package.") % MANIFEST_NAME %
+        package.wstring() % key;
+    return false;
+  }
+  return true;
+}
+
 // Whether the first 16 bytes of the file announce a known archive type.
 static bool hasArchiveHeader(const std::string& path) {
   if (holdsNul(path))
@@ -165,7 +200,7 @@ const vrd::ResolveMap* SevenZipResolveMapProvider::createResolveMap(const std::s
   KeyedURIs entries;
   forEachManifestEntry(*root, uri->wstring(), [&](const std::wstring& key, const std::wstring& value) {
     const std::shared_ptr<vrdx::URI> entryURI = createQbxURI(value, uri);
-    if (entryURI)
+    if (entryURI && isUsableEntry(key, value, *entryURI, *uri, L"SevenZipResolveMapProvider::createQbxURI()"))
       entries.emplace_back(key, createGltfResourceURI(entryURI)->wstring());
   });
   return createMapOf(entries, true);
@@ -179,19 +214,37 @@ SevenZipResolveMapProvider::createResolveMapFromScratch(const std::shared_ptr<vr
 
 std::shared_ptr<vrdx::URI> SevenZipResolveMapProvider::createQbxURI(const std::wstring& value,
                                                                     const std::shared_ptr<vrdx::URI>& packageURI) {
-  const size_t colon = value.find(vrdx::URI::DELIM_SCHEME);
-  if (colon == std::wstring::npos)
-    return vrdx::URIUtils::createCompositeURI(packageURI, vrdx::URI::SCHEME_QBX, L"/" + value, L"", L"");
-  const size_t bang = value.find(vrdx::URI::DELIM_ENTRY);
-  if (bang == std::wstring::npos) {
-    ErrorLog("SevenZipResolveMapProvider::createQbxURI() : Cannot parse path '%1%' in '%2%'.") % value %
-        packageURI->wstring();
-    return {};
+  // "scheme:inner!path" levels are walked on views, outermost first, and built
+  // from the innermost out: a long value costs no copy of its rest per level.
+  std::vector<std::pair<std::wstring_view, std::wstring_view>> levels; // scheme, entry path
+  std::wstring_view rest = value;
+  bool innermostFailed = false;
+  for (size_t colon = rest.find(L':'); colon != std::wstring_view::npos; colon = rest.find(L':')) {
+    const size_t bang = rest.find(L'!');
+    if (levels.size() == kMaxValueNesting) {
+      ErrorLog("SevenZipResolveMapProvider::createQbxURI() : Cannot parse path '%1%' in '%2%'.") % value %
+          packageURI->wstring();
+      return {};
+    }
+    if (bang == std::wstring_view::npos) {
+      ErrorLog("SevenZipResolveMapProvider::createQbxURI() : Cannot parse path '%1%' in '%2%'.") % std::wstring(rest) %
+          packageURI->wstring();
+      if (levels.empty())
+        return {};
+      // The level around it gets no nested URI: createCompositeURI refuses
+      // that with its documented invalid_argument.
+      innermostFailed = true;
+      break;
+    }
+    levels.emplace_back(rest.substr(0, colon), rest.substr(bang + 1));
+    rest = bang > colon ? rest.substr(colon + 1, bang - colon - 1) : rest.substr(colon + 1);
   }
-  const std::wstring scheme = value.substr(0, colon);
-  const std::wstring inner = bang > colon ? value.substr(colon + 1, bang - colon - 1) : value.substr(colon + 1);
-  const std::wstring entryPath = value.substr(bang + 1);
-  return vrdx::URIUtils::createCompositeURI(createQbxURI(inner, packageURI), scheme, entryPath, L"", L"");
+  std::shared_ptr<vrdx::URI> uri;
+  if (!innermostFailed)
+    uri = vrdx::URIUtils::createCompositeURI(packageURI, vrdx::URI::SCHEME_QBX, L"/" + std::wstring(rest), L"", L"");
+  for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+    uri = vrdx::URIUtils::createCompositeURI(uri, std::wstring(level->first), std::wstring(level->second), L"", L"");
+  return uri;
 }
 
 const vrd::ResolveMap* ZipFileResolveMapProvider::createResolveMap(const std::shared_ptr<vrdx::URI>& uri) const {
@@ -209,8 +262,10 @@ const vrd::ResolveMap* ZipFileResolveMapProvider::createResolveMap(const std::sh
   }
   KeyedURIs entries;
   forEachManifestEntry(*root, uri->wstring(), [&](const std::wstring& key, const std::wstring& value) {
-    entries.emplace_back(
-        key, vrdx::URIUtils::createCompositeURI(uri, vrdx::URI::SCHEME_ZIP, L"/" + value, L"", L"")->wstring());
+    const std::shared_ptr<vrdx::URI> entryURI =
+        vrdx::URIUtils::createCompositeURI(uri, vrdx::URI::SCHEME_ZIP, L"/" + value, L"", L"");
+    if (isUsableEntry(key, value, *entryURI, *uri, L"ZipFileResolveMapProvider::createResolveMap()"))
+      entries.emplace_back(key, entryURI->wstring());
   });
   return createMapOf(entries, true);
 }

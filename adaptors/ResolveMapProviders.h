@@ -29,7 +29,8 @@ public:
   /// A new map owned by the caller, or null after a logged failure (bad
   /// header, manifest that does not parse). Throws std::runtime_error on
   /// archive errors and the core's std::invalid_argument for manifest values
-  /// that make no URI.
+  /// that make no URI. Entries whose URI is not valid or does not stay inside
+  /// the package are logged and left out.
   const vrd::ResolveMap* createResolveMap(const std::shared_ptr<vrdx::URI>& uri) const override;
 
   /// The map of every file item of the package.
@@ -37,7 +38,8 @@ public:
 
   /// The URI of a manifest value (already percent-encoded): a plain item path
   /// or "scheme:inner!/path"; empty, with an error record, for a value with
-  /// ":" but without "!".
+  /// ":" but without "!" and for one nesting more than 64 such levels. Throws
+  /// the core's std::invalid_argument when an inner level makes no URI.
   static std::shared_ptr<vrdx::URI> createQbxURI(const std::wstring& value,
                                                  const std::shared_ptr<vrdx::URI>& packageURI);
 };
@@ -46,7 +48,9 @@ public:
 /// archive has one, its entry listing otherwise.
 class ZipFileResolveMapProvider : public vrdx::ResolveMapProvider {
 public:
-  /// A new map owned by the caller, or null after a logged failure.
+  /// A new map owned by the caller, or null after a logged failure. Entries
+  /// whose URI is not valid or does not stay inside the archive are logged and
+  /// left out.
   const vrd::ResolveMap* createResolveMap(const std::shared_ptr<vrdx::URI>& uri) const override;
 
   /// The map of every file entry, or null when the archive cannot be opened.

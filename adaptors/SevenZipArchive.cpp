@@ -98,7 +98,8 @@ public:
     archive_read_support_format_7zip(mArchive.get());
     archive_read_support_filter_all(mArchive.get());
     const std::string path = narrowPathOf(archivePath);
-    if (holdsNul(path))
+    // libarchive reads standard input for an empty name.
+    if (path.empty() || holdsNul(path))
       throwArchiveError("Failed to open '" + shownPathOf(path) + "'");
     ++archiveOpens;
     if (archive_read_open_filename(mArchive.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK)

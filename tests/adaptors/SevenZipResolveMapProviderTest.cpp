@@ -170,6 +170,44 @@ TEST_F(SevenZipResolveMapProviderTest, SkippedEntries) {
   EXPECT_EQ(expected, mLog.texts());
 }
 
+// Test that a value nesting "scheme:inner!path" deeper than 64 levels is skipped with the "Cannot parse path" record
+// (it used to recurse with a copy of its rest per level and exhaust memory), while the other entries stay.
+TEST_F(SevenZipResolveMapProviderTest, DeeplyNestedValueIsSkipped) {
+  std::string deep;
+  for (int i = 0; i < 60000; ++i)
+    deep += "x!s:";
+  deep += "y";
+  const std::string body = "<entry key='a' value='a.obj'/><entry key='deep' value='" + deep + "'/>";
+  const fs::path package = makePackage(mFolder, "deep.qbx", {{".resolvemap.xml", manifest(body)}});
+  const std::wstring P = fileURI(package)->wstring();
+  const auto entries = mapOf(package);
+  ASSERT_NE(nullptr, entries);
+  EXPECT_EQ((Entries{{L"a", L"qbx:" + P + L"!/a.obj"}}), *entries);
+  const std::vector<std::wstring> expected = {L"SevenZipResolveMapProvider::createQbxURI() : Cannot parse path '" +
+                                              wide(deep) + L"' in '" + P + L"'."};
+  // Compared as a whole: a mismatch would print the 240 KB value.
+  EXPECT_TRUE(expected == mLog.texts()) << mLog.texts().size() << " records";
+}
+
+// Test that a value whose URI would name an item of another archive on the disk is skipped with a warning, while
+// an archive nested inside the package still maps.
+TEST_F(SevenZipResolveMapProviderTest, ValueLeavingThePackageIsSkipped) {
+  vrd::setLogLevel(vrd::LOG_WARNING);
+  const std::string body = "<entry key='out' value='x!/abs/path/other.qbx!/secret.txt'/>"
+                           "<entry key='nested' value='zip:textures/set.zip!/wall.png'/>"
+                           "<entry key='glb' value='assets/car.glb#off=1&amp;len=2&amp;mimetype=image/png'/>";
+  const fs::path package = makePackage(mFolder, "leave.qbx", {{".resolvemap.xml", manifest(body)}});
+  const std::wstring P = fileURI(package)->wstring();
+  const auto entries = mapOf(package);
+  ASSERT_NE(nullptr, entries);
+  EXPECT_EQ((Entries{{L"nested", L"zip:qbx:" + P + L"!/textures/set.zip!/wall.png"},
+                     {L"glb", L"gltf:qbx:" + P + L"!/assets/car.glb!/1/2/car.png"}}),
+            *entries);
+  EXPECT_EQ(std::vector<std::wstring>{L"'.resolvemap.xml' in '" + P +
+                                      L"': skipping the entry 'out': its value leaves the package."},
+            mLog.texts());
+}
+
 // Test that short, foreign and missing files are refused by the header check.
 TEST_F(SevenZipResolveMapProviderTest, InvalidHeaders) {
   writeFile(mFolder.path() / "short.qbx", "7z\xbc\xaf\x27\x1c"

@@ -179,6 +179,48 @@ TEST_F(ZipFileTest, EmptyEntryPathAndNulInPaths) {
             failure(L"zip:" + fileURI(zip)->wstring() + L"!/a.png%00x"));
 }
 
+// Test that manifest values nesting deeper than 64 levels, or leaving the archive for another one on the disk, are
+// skipped with their records, while plain entry paths stay.
+TEST_F(ZipFileTest, DeepAndLeavingValuesAreSkipped) {
+  vrd::setLogLevel(vrd::LOG_WARNING);
+  std::string deep;
+  for (int i = 0; i < 60000; ++i)
+    deep += "x!s:";
+  deep += "y";
+  const fs::path zip = mFolder.path() / "values.zip";
+  makeZip(zip, {{".resolvemap.xml", "<resolvemap><entry key='deep' value='" + deep +
+                                        "'/><entry key='out' value='x!/abs/path/other.zip!/secret.txt'/>"
+                                        "<entry key='plain' value='tex/a.png'/></resolvemap>"}});
+  const std::wstring P = fileURI(zip)->wstring();
+  const vrd::ResolveMap* map = ZipFileResolveMapProvider().createResolveMap(fileURI(zip));
+  ASSERT_NE(nullptr, map);
+  EXPECT_EQ((Entries{{L"plain", L"zip:" + P + L"!/tex/a.png"}}), entriesOf(map));
+  const std::vector<std::wstring> expected = {
+      L"ZipFileResolveMapProvider::createResolveMap() : Cannot parse path '" + wide(deep) + L"' in '" + P + L"'.",
+      L"'.resolvemap.xml' in '" + P + L"': skipping the entry 'out': its value leaves the package."};
+  // Compared as a whole: a mismatch would print the 240 KB value.
+  EXPECT_TRUE(expected == mLog.texts()) << mLog.texts().size() << " records";
+}
+
+// Test that both archive stream adaptors refuse a URI without an archive URI with their invalid_argument.
+TEST(ArchiveStreamAdaptors, UriWithoutArchiveIsRefused) {
+  const ZipFileStreamAdaptor zip;
+  const SevenZipStreamAdaptor sevenZip;
+  for (const wchar_t* text : {L"zip:", L"qbx:", L"zip:x!/a.png", L"qbx:/a!/b.obj"}) {
+    for (const vrdx::StreamAdaptor* adaptor :
+         {static_cast<const vrdx::StreamAdaptor*>(&zip), static_cast<const vrdx::StreamAdaptor*>(&sevenZip)}) {
+      const auto uri = vrdx::URI::create(text);
+      try {
+        adaptor->destroyStream(adaptor->createStream(uri));
+        ADD_FAILURE() << "no exception";
+      } catch (const std::invalid_argument& e) {
+        EXPECT_EQ("Could not read item '" + util::toUTF8FromUTF16(uri->getPath()) + "' in archive ''.",
+                  std::string(e.what()));
+      }
+    }
+  }
+}
+
 // Test that a checksum mismatch logs the close failure and never answers the corrupted bytes.
 TEST_F(ZipFileTest, ChecksumMismatchIsNotSuccess) {
   const fs::path zip = mFolder.path() / "crc.zip";
