@@ -17,6 +17,9 @@ BUILD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
 )
 
+# clang and its libFuzzer runtime, for scripts/fuzz.sh (not used by .ci/run).
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
 # Independent readers, fixture makers and locales that the tests use.
 ORACLE_PACKAGES=(
   gdal-bin python3-gdal libarchive-tools 7zip zip unzip libxml2-utils libjpeg-turbo-progs
@@ -27,7 +30,7 @@ ORACLE_PACKAGES=(
   binutils
 )
 
-want=("${BUILD_PACKAGES[@]}")
+want=("${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}")
 if [[ "${1:-}" != "--no-oracles" ]]; then
   want+=("${ORACLE_PACKAGES[@]}")
 fi

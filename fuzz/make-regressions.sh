@@ -1,0 +1,55 @@
+#!/bin/sh
+# Writes the inputs of faults found by fuzzing and reading the parsers into
+# fuzz/regressions/<target>/ (CTest replays them in every build). A finding
+# of scripts/fuzz.sh is added by copying its input into the target's folder
+# under a name that says what it broke; inputs that need a generator get a
+# line here. Needs /usr/bin/python3 and 7zz.
+set -e
+F=$(cd "$(dirname "$0")" && pwd)
+R="$F/regressions"
+PY=/usr/bin/python3
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$R/uri" "$R/rule_file" "$R/sevenzip_package" "$R/zip_package" "$R/manifest"
+
+# URI nesting: 40,000 levels overflowed the stack.
+$PY -c "import sys; sys.stdout.buffer.write(b'\0' + b'a:' * 40000 + b'x' + b'!' * 40000)" > "$R/uri/nesting-40000"
+# Escaped NUL in every component.
+printf '\000x://ab%%00cd/a/secret%%00.png?k=v%%00w#f%%00g' > "$R/uri/escaped-nul"
+# Archive stream adaptors given URIs without an archive URI.
+printf '\000zip:' > "$R/uri/zip-without-archive"
+printf '\000qbx:x!/a.obj' > "$R/uri/qbx-with-invalid-archive"
+
+# Manifest values: nested 60,000 levels deep (memory exhaustion), leaving the
+# package, and a zero byte after a valid document.
+deep=$($PY -c "print('x!s:' * 60000 + 'y', end='')")
+printf '<resolvemap><entry key="deep" value="%s"/></resolvemap>' "$deep" > "$WORK/deep.xml"
+printf '<resolvemap><entry key="out" value="x!/abs/path/other.zip!/secret.txt"/><entry key="in" value="zip:sub/set.zip!/w.png"/></resolvemap>' \
+  > "$R/manifest/leaves-package.xml"
+$PY -c "import sys; sys.stdout.buffer.write(b'<resolvemap><entry key=\"a\" value=\"a.obj\"/></resolvemap>\0<b/>')" \
+  > "$R/manifest/zero-byte.xml"
+mkdir -p "$WORK/deep" "$WORK/zero"
+cp "$WORK/deep.xml" "$WORK/deep/.resolvemap.xml"
+cp "$R/manifest/zero-byte.xml" "$WORK/zero/.resolvemap.xml"
+rm -f "$R/sevenzip_package/deep-manifest-value.qbx" "$R/sevenzip_package/manifest-zero-byte.qbx"
+(cd "$WORK/deep" && 7zz a -bd -y "$R/sevenzip_package/deep-manifest-value.qbx" . > /dev/null)
+(cd "$WORK/zero" && 7zz a -bd -y "$R/sevenzip_package/manifest-zero-byte.qbx" . > /dev/null)
+$PY - "$WORK/deep.xml" "$R/zip_package/deep-manifest-value.zip" "$R/manifest/leaves-package.xml" \
+  "$R/zip_package/leaves-package.zip" <<'PYEOF'
+import sys, zipfile
+for source, target in ((sys.argv[1], sys.argv[2]), (sys.argv[3], sys.argv[4])):
+    with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        z.writestr(".resolvemap.xml", open(source, "rb").read())
+PYEOF
+
+# A diamond of imports, 18 levels deep: the merged description doubled per level.
+S="$F/../tests/data/srb/diamond"
+out="$R/rule_file/diamond-18"
+cat "$S/Diamond0.srb" > "$out"
+for k in $(seq 0 16); do
+  for n in "Diamond$k\$i" "Diamond$((k + 1))"; do
+    printf '\n@@import %s\n' "$n" >> "$out"
+    cat "$S/$n.srb" >> "$out"
+  done
+done
+echo "regressions written to $R"
