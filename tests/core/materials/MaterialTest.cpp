@@ -136,6 +136,41 @@ TEST_F(MaterialTest, PutArray) {
   EXPECT_EQ(std::vector<uint8_t>{1}, flagsOf(b, KEY_B));
 }
 
+// Test setBoolArray on a bool[3] key: the three putArray cases, bytes stored as given.
+TEST_F(MaterialTest, BoolArray) {
+  util::Shader shader(L"Bools");
+  const uint64_t key = shader.addKey(L"bb", util::KT_BOOL, 3);
+  const auto bytes = [key](const Material& m) {
+    uint64_t count = 0;
+    const uint8_t* values = m.getValues().findBools(key, &count);
+    return std::vector<uint8_t>(values, values + count);
+  };
+  Material m(shader);
+  m.setBoolArray(key, {1, 0, 1, 1});
+  EXPECT_EQ((std::vector<uint8_t>{1, 0, 1}), bytes(m));
+  m.setBoolArray(key, {2});
+  EXPECT_EQ((std::vector<uint8_t>{2, 0, 1}), bytes(m));
+  EXPECT_EQ((std::vector<uint8_t>{1, 1, 1}), flagsOf(m, key));
+  Material fresh(shader);
+  fresh.setBoolArray(key, {2});
+  EXPECT_EQ((std::vector<uint8_t>{2, 0, 0}), bytes(fresh));
+}
+
+// Test setTextureArray: textures and URIs are fitted to the key's count independently, all flagged.
+TEST_F(MaterialTest, TextureArray) {
+  const auto texture = std::make_shared<util::SimpleTexture>(L"memory://a.raw", 1, 1, 1, new uint8_t[1]{5});
+  Material m(util::Shader::getDefaultShader());
+  m.setTextureArray(KEY_T, {texture}, {L"a", L"b", L"c"});
+  uint64_t count = 0;
+  const auto* textures = m.findTextures(KEY_T, &count);
+  ASSERT_EQ(2u, count);
+  EXPECT_EQ(texture, textures[0]);
+  EXPECT_EQ(Material::getEmptyTexture(), textures[1]);
+  EXPECT_EQ(L"a", m.findStrings(KEY_T)[0]);
+  EXPECT_EQ(L"b", m.findStrings(KEY_T)[1]);
+  EXPECT_EQ((std::vector<uint8_t>{1, 1}), flagsOf(m, KEY_T));
+}
+
 // Test item writes past a key's stored elements: after a scalar write a float[3] key holds one element; an item
 // write at index 1 grows it to three (the missing one from the defaults, flags 1 1 0) without touching the next
 // key; index 3 throws.
