@@ -1,13 +1,20 @@
 //===- core/encoders/CoreEncoderServices.cpp - The real services ----------===//
 #include "core/encoders/CoreEncoderServices.h"
 
+#include "core/rules/SRB.h"
 #include "core/vrdx/NotImplemented.h"
 
+#include "vrdx/Shape.h"
 #include "vrdx/ShapeIterator.h"
+
+#include <mutex>
+#include <shared_mutex>
+#include <stdexcept>
 
 namespace vrdx {
 
 RuleAttributeValues::~RuleAttributeValues() = default;
+RuleAttributeSource::~RuleAttributeSource() = default;
 CoreEncoderServices::~CoreEncoderServices() = default;
 
 std::shared_ptr<ShapeIterator> CoreEncoderServices::createInitialShapeIterator(GenerateContext& context,
@@ -30,11 +37,95 @@ std::shared_ptr<ShapeIterator> CoreEncoderServices::createSRLReportIterator(Gene
   return SRLReportIterator::create(context, initialShapeIndex);
 }
 
-// The attribute store and the shape trees are not built yet.
+namespace {
 
-std::unique_ptr<RuleAttributeValues> CoreEncoderServices::getRuleAttributeValues(const Shape& /*initialShape*/) const {
-  throwNotImplemented("rule attribute values of a shape");
+/// A shape's rule attributes read from its derivation's store. Every read
+/// takes the store's lock, so it may run while workers write.
+class StoreRuleAttributeValues final : public RuleAttributeValues {
+public:
+  StoreRuleAttributeValues(const AttributeStore& store, AttributeStore::AttrIndexSetPtr set, const SRB& ruleClass)
+      : mStore(store), mSet(set ? std::move(set) : std::make_shared<AttributeStore::AttrIndexSet>()),
+        mRuleClass(ruleClass) {}
+
+  std::vector<std::wstring> copyAttributeNames() const override {
+    std::vector<std::wstring> names;
+    mStore.collectAttributeNames(names);
+    return names;
+  }
+
+  RuleAttributeType getType(const std::wstring& name) const override {
+    const auto it = mRuleClass.mAttributeTypes.find(name);
+    if (it == mRuleClass.mAttributeTypes.end() || it->second < ATTRIBUTE_BOOL || it->second > ATTRIBUTE_STRING_ARRAY)
+      return RuleAttributeType::NONE;
+    return static_cast<RuleAttributeType>(it->second);
+  }
+
+  bool findBool(const std::wstring& name, bool& value) const override {
+    return find(name, &AttributeStore::findBool, value);
+  }
+  bool findFloat(const std::wstring& name, double& value) const override {
+    return find(name, &AttributeStore::findFloat, value);
+  }
+  bool findString(const std::wstring& name, std::wstring& value) const override {
+    GC::StringPtr text;
+    if (!find(name, &AttributeStore::findString, text))
+      return false;
+    value = text ? *text : std::wstring();
+    return true;
+  }
+  bool findBoolArray(const std::wstring& name, RuleAttributeArray<bool>& value) const override {
+    return findArray(name, &AttributeStore::findBoolArray, value, [](unsigned char b) { return b != 0; });
+  }
+  bool findFloatArray(const std::wstring& name, RuleAttributeArray<double>& value) const override {
+    return findArray(name, &AttributeStore::findFloatArray, value, [](double d) { return d; });
+  }
+  bool findStringArray(const std::wstring& name, RuleAttributeArray<std::wstring>& value) const override {
+    return findArray(name, &AttributeStore::findStringArray, value,
+                     [](const GC::StringPtr& s) { return s ? *s : std::wstring(); });
+  }
+
+private:
+  template <typename T>
+  using Find = bool (AttributeStore::*)(const AttributeStore::AttrIndexSet&, int32_t, const std::wstring&,
+                                        const util::Version&, T&) const;
+
+  template <typename T> bool find(const std::wstring& name, Find<T> typedFind, T& value) const {
+    int32_t id = 0;
+    (void)mStore.lookupValueIndex(*mSet, name, id);
+    std::shared_lock<std::shared_mutex> lock(mStore.getLock());
+    return (mStore.*typedFind)(*mSet, id, name, mRuleClass.mCompilerVersion, value);
+  }
+
+  template <typename E, typename T, typename Convert>
+  bool findArray(const std::wstring& name, Find<std::shared_ptr<GC::Array<E>>> typedFind, RuleAttributeArray<T>& value,
+                 Convert convert) const {
+    std::shared_ptr<GC::Array<E>> array;
+    if (!find(name, typedFind, array) || !array)
+      return false;
+    value.values.clear();
+    value.values.reserve(array->size());
+    for (const E& element : array->elements())
+      value.values.push_back(convert(element));
+    value.rows = array->rows();
+    return true;
+  }
+
+  const AttributeStore& mStore;
+  const AttributeStore::AttrIndexSetPtr mSet;
+  const SRB& mRuleClass;
+};
+
+} // namespace
+
+std::unique_ptr<RuleAttributeValues> CoreEncoderServices::getRuleAttributeValues(const Shape& initialShape) const {
+  const auto* source = dynamic_cast<const RuleAttributeSource*>(&initialShape);
+  if (source == nullptr)
+    throw std::invalid_argument("shape view has no rule attributes");
+  return std::make_unique<StoreRuleAttributeValues>(source->getAttributeStore(), source->getAttrIndexSet(),
+                                                    source->getRuleClass());
 }
+
+// The shape trees are not built yet.
 
 uint64_t CoreEncoderServices::collectOccluders(GenerateContext& /*context*/, size_t /*initialShapeIndex*/,
                                                vrd::OcclusionSet& /*set*/,

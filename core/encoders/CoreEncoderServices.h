@@ -2,11 +2,15 @@
 #ifndef VRD_CORE_ENCODERS_COREENCODERSERVICES_H
 #define VRD_CORE_ENCODERS_COREENCODERSERVICES_H
 
+#include "core/attributestore/AttributeStore.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+class SRB;
 
 namespace vrd {
 class OcclusionSet;
@@ -54,6 +58,18 @@ public:
   virtual bool findStringArray(const std::wstring& name, RuleAttributeArray<std::wstring>& value) const = 0;
 };
 
+/// What a core shape view holds to read its shape's rule attributes: the
+/// derivation's attribute store, the shape's index set and the rule class.
+/// The core's shape views implement it beside vrdx::Shape; the references
+/// stay valid while the view lives.
+class RuleAttributeSource {
+public:
+  virtual ~RuleAttributeSource();
+  virtual const AttributeStore& getAttributeStore() const = 0;
+  virtual AttributeStore::AttrIndexSetPtr getAttrIndexSet() const = 0;
+  virtual const SRB& getRuleClass() const = 0;
+};
+
 /// Everything the core's encoders read of generated shapes: shape iterators,
 /// rule attribute values and occluder collection. The encoders never reach
 /// those subsystems directly, so tests can put fake shapes behind them.
@@ -71,7 +87,10 @@ public:
                                                                  size_t initialShapeIndex) const;
 
   /// The rule attribute values of \p initialShape, a view handed out by the
-  /// initial-shape iterator.
+  /// initial-shape iterator: by default its RuleAttributeSource read under
+  /// the store's lock, with the rule class's attribute types. Throws
+  /// std::invalid_argument "shape view has no rule attributes" for a view
+  /// that is no RuleAttributeSource. The answer lives no longer than the view.
   virtual std::unique_ptr<RuleAttributeValues> getRuleAttributeValues(const Shape& initialShape) const;
 
   /// Makes the shape tree of the initial shape, adds its occluders to \p set

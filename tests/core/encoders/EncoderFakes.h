@@ -26,7 +26,7 @@ namespace vrdtest {
 
 /// A shape that holds only what the core encoders read: id, errors, print
 /// text and reports. Everything else refuses.
-class FakeShape final : public vrdx::Shape {
+class FakeShape : public vrdx::Shape {
 public:
   explicit FakeShape(int32_t id) : mID(id) {}
 
