@@ -24,6 +24,8 @@ if(VRD_BUILD_TESTS)
 endif()
 if(VRD_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
+  # The hash map the attribute store's read path is compared with.
+  find_package(absl REQUIRED CONFIG)
   find_package(uriparser 0.9 REQUIRED CONFIG)
   # The MD5 baseline of the texture benchmarks (OpenSSL::Crypto).
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
