@@ -61,7 +61,7 @@ public:
   IndexList mMaterialStarts;
   IndexList mHoles;
   TagSetTable mTagSets;
-  MeshLazyData mLazy;
+  mutable MeshLazyData mLazy;
 
   // Every constructor copies what it is given, ends with exactly 10 uv sets
   // (padded with empty sets or cut) and leaves the lazy data empty. Without
@@ -88,6 +88,14 @@ public:
 
   /// Copies every member but the lazy data, which starts empty.
   Mesh(const Mesh& other);
+  /// A copy with \p material in place of the material and the runs (the
+  /// material list and starts end empty).
+  Mesh(const Mesh& other, const Material& material);
+  /// A copy with every coordinate mapped by \p transform, line, point and
+  /// vertex normals by its cofactor matrix (renormalised) and the face
+  /// normals recomputed. With \p material that replaces the material and the
+  /// runs as above.
+  Mesh(const Mesh& other, const Matrix<double>& transform, const Material* material = nullptr);
   /// Moves every member but the lazy data, which starts empty.
   Mesh(Mesh&& other) noexcept;
   /// Copies every member but the lazy data; this mesh's lazy data is dropped.
@@ -101,6 +109,51 @@ public:
   /// A new util::Mesh with the transformed coordinates and only the primitive
   /// records (tags only with keepTags). The caller owns it.
   virtual std::unique_ptr<Mesh> cloneGeometry(const Matrix<double>& transform, bool keepTags) const;
+
+  /// Makes this mesh a copy of \p other (material first) and drops the lazy
+  /// data.
+  void assign(const Mesh& other);
+  /// Drops every lazily derived item; every change of coordinates, records or
+  /// holes is followed by this before the next query.
+  void invalidateCaches() { mLazy.clear(); }
+
+  /// mNormal of every face := computeFaceNormal of its corners. Lines,
+  /// points and the lazy data are left alone.
+  void updateFaceNormals();
+
+  // Queries. The lazily derived items are computed once under the lazy-data
+  // lock; the answers stay valid until invalidateCaches.
+  /// Min x, y, z, max x, y, z of the vertex coordinates.
+  const BoundingBox* getBoundingBox() const;
+  /// The box of M·(p, 1) over the coordinates (not cached).
+  BoundingBox getBoundingBoxInFrame(const Matrix<double>& transform) const;
+  /// The edge-use map of the faces.
+  const EdgeUseMap* getEdgeMap() const;
+  /// True when the faces have edges and every edge is used exactly twice.
+  bool isClosedSurface() const;
+
+  /// Area of the faces less twice the area of every face listed as a hole.
+  double getArea() const;
+  /// Fewer than 3 corners: false. Every corner turning by 2 degrees or more
+  /// must have its turning axis within \p toleranceDegrees of the normal
+  /// (either way round).
+  bool isFacePlanar(uint32_t face, double toleranceDegrees) const;
+  bool isPlanar(double toleranceDegrees) const;
+  /// Four corners, no holes, every corner within the tolerance of 90 degrees.
+  bool isFaceRectangular(uint32_t face, double toleranceDegrees) const;
+
+  /// Holes in the first group whose outer face is \p outer (0 when none).
+  uint32_t getHoleCount(uint32_t outer) const;
+  bool isListedHole(uint32_t face) const;
+
+  /// Maps coordinates by M, normals of vertices, lines and points by its
+  /// cofactor matrix, recomputes face normals and invalidates.
+  void transform(const Matrix<double>& transform);
+  /// Reverses every face and negates every vertex normal; invalidates.
+  void reverseFaces();
+  /// Lowers \p min and raises \p max by the u (axis 0) or v of every uv
+  /// coordinate of set k a face uses; an empty set leaves both unchanged.
+  void getUVRange(uint32_t k, int axis, double& min, double& max) const;
 
   /// Index into mMaterials of the material of face \p face (0 without runs).
   uint32_t faceMaterialIndex(uint32_t face) const;
@@ -119,6 +172,8 @@ public:
 
 private:
   void padUVSets();
+  void replaceMaterial(const Material& material);
+  void transformInPlace(const Matrix<double>& transform, bool normalsOfRecordsFirst);
 };
 
 } // namespace util

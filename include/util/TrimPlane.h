@@ -30,6 +30,9 @@ public:
   TrimPlane(const std::string& name, const std::vector<Vector3<double>>& coords, const MeshFace& face,
             const Vector3<double>& edgeStart, const Vector3<double>& edgeEnd);
   TrimPlane(const TrimPlane&) = default;
+  /// The transformed copy: end points mapped as points, the horizontal and
+  /// vertical flags classified anew, mCrossing kept.
+  TrimPlane(const TrimPlane& other, const Matrix<double>& transform);
   TrimPlane& operator=(const TrimPlane&) = default;
   ~TrimPlane() override;
 

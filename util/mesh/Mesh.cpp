@@ -1,7 +1,7 @@
 //===- util/mesh/Mesh.cpp - Constructors, copies and look-ups of util::Mesh //
 #include "util/Mesh.h"
 
-#include "util/RuntimeErrorST.h"
+#include "util/FaceMeasures.h"
 #include "util/mesh/FaceFrames.h"
 
 #include <cmath>
@@ -79,6 +79,52 @@ Mesh::Mesh(const Mesh& other)
   padUVSets();
 }
 
+Mesh::Mesh(const Mesh& other, const Material& material) : Mesh(other) {
+  replaceMaterial(material);
+}
+
+Mesh::Mesh(const Mesh& other, const Matrix<double>& transform, const Material* material) : Mesh(other) {
+  if (material)
+    replaceMaterial(*material);
+  transformInPlace(transform, true);
+}
+
+void Mesh::replaceMaterial(const Material& material) {
+  mMaterial = material;
+  mMaterials.clear();
+  mMaterialStarts.clear();
+}
+
+void Mesh::transformInPlace(const Matrix<double>& transform, bool normalsOfRecordsFirst) {
+  for (Vector3<double>& p : mVertexCoords)
+    transform.transformPoint(p, p);
+  if (!mVertexNormals.empty() || !mLines.empty() || !mPoints.empty()) {
+    // Normals follow the cofactor matrix: no division, so a singular
+    // transform still gives a (degenerate) answer.
+    Matrix<double> cofactor;
+    cofactorMatrix4(transform, cofactor);
+    auto carry = [&cofactor](Vector3<double>& n) {
+      cofactor.transformDirection(n, n);
+      n.normalize();
+    };
+    auto carryRecords = [&carry](std::vector<MeshFace>& records) {
+      for (MeshFace& record : records)
+        carry(record.mNormal);
+    };
+    if (normalsOfRecordsFirst) {
+      carryRecords(mPoints);
+      carryRecords(mLines);
+    }
+    for (Vector3<double>& n : mVertexNormals)
+      carry(n);
+    if (!normalsOfRecordsFirst) {
+      carryRecords(mLines);
+      carryRecords(mPoints);
+    }
+  }
+  updateFaceNormals();
+}
+
 Mesh::Mesh(Mesh&& other) noexcept
     : MeshBase(other), mName(std::move(other.mName)), mVertexCoords(std::move(other.mVertexCoords)),
       mVertexNormals(std::move(other.mVertexNormals)), mUVSets(std::move(other.mUVSets)),
@@ -138,12 +184,88 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
 
 Mesh::~Mesh() = default;
 
-std::unique_ptr<Mesh> Mesh::clone(const Matrix<double>&) const {
-  throw RuntimeErrorST("not implemented: util::Mesh::clone");
+std::unique_ptr<Mesh> Mesh::clone(const Matrix<double>& transform) const {
+  return std::make_unique<Mesh>(*this, transform);
 }
 
-std::unique_ptr<Mesh> Mesh::cloneGeometry(const Matrix<double>&, bool) const {
-  throw RuntimeErrorST("not implemented: util::Mesh::cloneGeometry");
+namespace {
+
+// A line or point record as a geometry-only copy keeps it: corners and its
+// own normal, tags only when asked. Normal indices and uv layers would point
+// into lists the copy does not have.
+void stripToGeometry(MeshFace& record, bool keepTags) {
+  record.mNormalIndices.clear();
+  record.mNormalsPerEdge = 0;
+  FaceIndexLayers layers;
+  if (keepTags) {
+    for (uint32_t k : {FaceIndexLayers::kEdgeTagLayer, FaceIndexLayers::kVertexTagLayer})
+      if (record.mIndexLayers.hasLayer(k))
+        layers.setLayer(k, &record.mIndexLayers.mValues[record.mIndexLayers.blockStart(k)], record.mIndexLayers.mCount);
+  } else {
+    record.mTagSet = kNoIndex;
+  }
+  record.mIndexLayers = std::move(layers);
+}
+
+} // namespace
+
+std::unique_ptr<Mesh> Mesh::cloneGeometry(const Matrix<double>& transform, bool keepTags) const {
+  std::vector<Vector3<double>> coords(mVertexCoords.size());
+  for (size_t i = 0; i < coords.size(); ++i)
+    transform.transformPoint(coords[i], mVertexCoords[i]);
+  std::unique_ptr<Mesh> copy;
+  if (!mPoints.empty() || !mLines.empty()) {
+    const bool points = !mPoints.empty();
+    copy = std::make_unique<Mesh>(mName, coords, points ? std::vector<MeshFace>() : mLines,
+                                  points ? mPoints : std::vector<MeshFace>(), mMaterial);
+    Matrix<double> cofactor;
+    cofactorMatrix4(transform, cofactor);
+    for (MeshFace& record : points ? copy->mPoints : copy->mLines) {
+      cofactor.transformDirection(record.mNormal, record.mNormal);
+      record.mNormal.normalize();
+      stripToGeometry(record, keepTags);
+    }
+  } else {
+    std::vector<MeshFace> faces;
+    faces.reserve(mFaces.size());
+    for (const MeshFace& face : mFaces) {
+      faces.emplace_back(face.mVertexIndices);
+      if (keepTags) {
+        faces.back().mTagSet = face.mTagSet;
+        faces.back().mIndexLayers = face.mIndexLayers;
+        stripToGeometry(faces.back(), true);
+      }
+    }
+    copy = std::make_unique<Mesh>(mName, coords, faces, mHoles);
+    copy->updateFaceNormals();
+  }
+  if (keepTags)
+    copy->mTagSets = mTagSets;
+  return copy;
+}
+
+void Mesh::assign(const Mesh& other) {
+  mMaterial = other.mMaterial;
+  if (this != &other) {
+    mName = other.mName;
+    mVertexCoords = other.mVertexCoords;
+    mVertexNormals = other.mVertexNormals;
+    mUVSets = other.mUVSets;
+    mFaces = other.mFaces;
+    mLines = other.mLines;
+    mPoints = other.mPoints;
+    mVertexLayers = other.mVertexLayers;
+    mMaterials = other.mMaterials;
+    mMaterialStarts = other.mMaterialStarts;
+    mHoles = other.mHoles;
+    mTagSets = other.mTagSets;
+  }
+  invalidateCaches();
+}
+
+void Mesh::updateFaceNormals() {
+  for (MeshFace& face : mFaces)
+    computeFaceNormal(mVertexCoords, &face, face.mNormal);
 }
 
 uint32_t Mesh::faceMaterialIndex(uint32_t face) const {

@@ -19,6 +19,16 @@ constexpr double kTrimPlaneFlat = 1e-8;
 /// below) are vertical; the rest horizontal.
 constexpr double kTrimPlaneVerticalDegrees = 50.0;
 
+/// Corners turning by less than this many degrees are not tested for
+/// planarity (nearly straight corners have no reliable turning axis).
+constexpr double kPlanarTestMinTurnDegrees = 2.0;
+
+/// A right angle in radians, the rectangularity test's target.
+constexpr double kHalfPi = 1.5707963267948966;
+
+/// The start value of uv ranges: the largest single-precision value.
+constexpr double kLargestFloat = 3.4028234663852886e38;
+
 } // namespace util
 
 #endif // UTIL_MESH_MESHTOLERANCES_H

@@ -1,7 +1,6 @@
 //===- util/mesh/TrimPlane.cpp - util::TrimPlane --------------------------===//
 #include "util/TrimPlane.h"
 
-#include "util/RuntimeErrorST.h"
 #include "util/mesh/MeshTolerances.h"
 
 #include <cmath>
@@ -14,8 +13,15 @@ TrimPlane::TrimPlane(const std::string& name, const std::vector<Vector3<double>>
 
 TrimPlane::~TrimPlane() = default;
 
-std::unique_ptr<Mesh> TrimPlane::clone(const Matrix<double>&) const {
-  throw RuntimeErrorST("not implemented: util::TrimPlane::clone");
+TrimPlane::TrimPlane(const TrimPlane& other, const Matrix<double>& transform)
+    : Mesh(other, transform), mCrossing(other.mCrossing) {
+  transform.transformPoint(mEdgeStart, other.mEdgeStart);
+  transform.transformPoint(mEdgeEnd, other.mEdgeEnd);
+  classify();
+}
+
+std::unique_ptr<Mesh> TrimPlane::clone(const Matrix<double>& transform) const {
+  return std::make_unique<TrimPlane>(*this, transform);
 }
 
 void TrimPlane::classify() {

@@ -2,7 +2,6 @@
 #include "util/Mesh.h"
 
 #include "support/MeshChecks.h"
-#include "util/RuntimeErrorST.h"
 
 #include <gtest/gtest.h>
 
@@ -157,14 +156,6 @@ TEST(Mesh, InvariantCheckerFindsViolations) {
     EXPECT_FALSE(result) << row.what;
     EXPECT_NE(std::string(result.message()).find(row.what), std::string::npos) << result.message();
   }
-}
-
-// Test that the interims of the copies fail clearly.
-TEST(Mesh, CopyInterimsThrow) {
-  const Mesh mesh("m", kSquare, {MeshFace(IndexList{0, 1, 2, 3})});
-  const util::Matrix<double> identity;
-  EXPECT_THROW(mesh.clone(identity), util::RuntimeErrorST);
-  EXPECT_THROW(mesh.cloneGeometry(identity, true), util::RuntimeErrorST);
 }
 
 // Test the face frames through the mesh and the strict plane distances.

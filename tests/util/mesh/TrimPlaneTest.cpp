@@ -1,8 +1,6 @@
 //===- tests/util/mesh/TrimPlaneTest.cpp - Trim plane classification ------===//
 #include "util/TrimPlane.h"
 
-#include "util/RuntimeErrorST.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,7 +52,6 @@ TEST(TrimPlane, CopyKeepsFlags) {
   EXPECT_EQ(copy.mEdgeEnd, V(1, 0, 0));
   EXPECT_EQ(copy.mFaces.size(), 1u);
   EXPECT_EQ(copy.mUVSets.size(), 10u);
-  EXPECT_THROW(copy.clone(util::Matrix<double>()), util::RuntimeErrorST);
 }
 
 } // namespace
