@@ -127,7 +127,7 @@ bool Mesh::isFaceRectangular(uint32_t f, double toleranceDegrees) const {
   for (size_t c = 0; c < 4; ++c) {
     const Vector3<double> e1 = unitEdge(at(c + 3), at(c));
     const Vector3<double> e2 = unitEdge(at(c), at(c + 1));
-    if (std::fabs(angleBetweenUnitVectors(e1, e2) - kHalfPi) > bound)
+    if (std::fabs(angleBetweenUnitVectors(e1, e2) - kHalfPi) > bound + kRightAngleRounding)
       return false;
   }
   return true;

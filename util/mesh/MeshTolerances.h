@@ -26,6 +26,10 @@ constexpr double kPlanarTestMinTurnDegrees = 2.0;
 /// A right angle in radians, the rectangularity test's target.
 constexpr double kHalfPi = 1.5707963267948966;
 
+/// The chord form of the corner angle gives an exact right angle 1 ulp
+/// above pi/2; two ulps of slack keep a tolerance of 0 meaningful.
+constexpr double kRightAngleRounding = 4.440892098500626e-16;
+
 /// The start value of uv ranges: the largest single-precision value.
 constexpr double kLargestFloat = 3.4028234663852886e38;
 
