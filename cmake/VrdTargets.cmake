@@ -24,6 +24,10 @@ function(vrd_add_core_component name)
   if(NOT ARG_NO_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
+  set_target_properties(${target} PROPERTIES
+    VRD_LAYER_NAME "${name}"
+    VRD_LAYER_FOLDER "${CMAKE_CURRENT_SOURCE_DIR}"
+    VRD_LAYER_DEPENDS "${ARG_DEPENDS}")
   set_property(GLOBAL APPEND PROPERTY VRD_CORE_COMPONENTS ${target})
 endfunction()
 
@@ -59,6 +63,10 @@ function(vrd_add_plugin name)
   if(ARG_OUTPUT_DIRECTORY STREQUAL VRD_PLUGIN_OUTPUT_DIRECTORY)
     install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/vrd-plugins")
   endif()
+  set_target_properties(${target} PROPERTIES
+    VRD_LAYER_NAME "${name}"
+    VRD_LAYER_FOLDER "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_property(GLOBAL APPEND PROPERTY VRD_PLUGINS ${target})
 endfunction()
 
 # vrd_add_subdirectories()
@@ -75,3 +83,37 @@ function(vrd_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# vrd_write_layer_manifest()
+#
+# Writes <build>/layering/components.tsv: one line per core component and
+# plug-in with its folder, sources and DEPENDS, in declaration order. The
+# layering check (scripts/check_layering.py) reads this file instead of
+# parsing CMake. Runs once, after the whole source tree has been read.
+function(vrd_write_layer_manifest)
+  set(text "# kind\tname\tfolder\tsources\tdepends: written by CMake for scripts/check_layering.py\n")
+  get_property(components GLOBAL PROPERTY VRD_CORE_COMPONENTS)
+  get_property(plugins GLOBAL PROPERTY VRD_PLUGINS)
+  foreach(kind IN ITEMS component plugin)
+    if(kind STREQUAL "component")
+      set(targets ${components})
+    else()
+      set(targets ${plugins})
+    endif()
+    foreach(target IN LISTS targets)
+      get_target_property(name ${target} VRD_LAYER_NAME)
+      get_target_property(folder ${target} VRD_LAYER_FOLDER)
+      get_target_property(sources ${target} SOURCES)
+      set(depends "")
+      if(kind STREQUAL "component")
+        get_target_property(depends ${target} VRD_LAYER_DEPENDS)
+      endif()
+      file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${folder}")
+      string(JOIN "," sources ${sources})
+      string(JOIN "," depends ${depends})
+      string(APPEND text "${kind}\t${name}\t${folder}\t${sources}\t${depends}\n")
+    endforeach()
+  endforeach()
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/layering/components.tsv" CONTENT "${text}" @ONLY)
+endfunction()
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL vrd_write_layer_manifest)

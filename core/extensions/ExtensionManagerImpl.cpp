@@ -1,7 +1,6 @@
 //===- core/extensions/ExtensionManagerImpl.cpp - The extension manager ---===//
 #include "core/extensions/ExtensionManagerImpl.h"
 
-#include "core/extensions/BuiltinFactories.h"
 #include "core/extensions/EmbeddedExtensions.h"
 #include "core/extensions/ExtensionLibrary.h"
 #include "core/vrdx/ExtensionManagerInstance.h"
@@ -67,7 +66,8 @@ template <typename T> static std::shared_ptr<T> adoptExtension(Extension* extens
   return std::shared_ptr<T>(typed);
 }
 
-ExtensionManagerImpl::ExtensionManagerImpl() = default;
+ExtensionManagerImpl::ExtensionManagerImpl(BuiltinRegistration registerBuiltins)
+    : mRegisterBuiltins(registerBuiltins) {}
 
 ExtensionManagerImpl::~ExtensionManagerImpl() {
   for (const auto& entry : mLibraries) {
@@ -229,8 +229,8 @@ std::shared_ptr<ResolveMapProvider> ExtensionManagerImpl::createResolveMapProvid
 
 void ExtensionManagerImpl::init(const wchar_t* const* pluginPaths, size_t count) {
   const std::lock_guard<std::recursive_mutex> lock(mMutex);
-  if (mFactories.empty())
-    registerBuiltinFactories(*this);
+  if (mFactories.empty() && mRegisterBuiltins != nullptr)
+    mRegisterBuiltins(*this);
 
   if (pluginPaths == nullptr)
     count = 0;

@@ -32,7 +32,13 @@ class ExtensionLibrary;
 /// runtime's start-up; destroyed only while no other thread uses it.
 class ExtensionManagerImpl final : public ExtensionManager {
 public:
-  ExtensionManagerImpl();
+  /// Registers the factories built into the core; the core's own list sits
+  /// above this component (it names the encoders, which use the manager).
+  using BuiltinRegistration = void (*)(ExtensionManager&);
+
+  /// \p registerBuiltins is called by the first init that finds no factory
+  /// registered; without it the manager starts with none.
+  explicit ExtensionManagerImpl(BuiltinRegistration registerBuiltins = nullptr);
   /// Calls every loaded plug-in's unregisterExtensionFactories, deletes every
   /// registered factory, clears the published instance when it is this
   /// manager, then unloads the plug-ins. Takes no lock.
@@ -61,11 +67,11 @@ public:
   /// Throws std::invalid_argument when no provider fits, std::runtime_error
   /// when the chosen factory makes none.
   std::shared_ptr<ResolveMapProvider> createResolveMapProvider(const std::shared_ptr<URI>& uri) override;
-  /// Registers the built-in factories when none is registered yet, loads the
-  /// plug-ins at \p pluginPaths (files or folders walked recursively; each
-  /// file at most once per manager), logs the list of factories and rebuilds
-  /// the embedded-resource extensions. Problems with single paths or
-  /// libraries are logged, never thrown.
+  /// Registers the built-in factories (see the constructor) when none is
+  /// registered yet, loads the plug-ins at \p pluginPaths (files or folders
+  /// walked recursively; each file at most once per manager), logs the list
+  /// of factories and rebuilds the embedded-resource extensions. Problems
+  /// with single paths or libraries are logged, never thrown.
   void init(const wchar_t* const* pluginPaths, size_t count) override;
 
   /// Whether a decoder whose files embed resources handles \p extension
@@ -95,6 +101,7 @@ private:
 
   mutable std::recursive_mutex mMutex;
   std::map<std::filesystem::path, std::shared_ptr<ExtensionLibrary>> mLibraries;
+  const BuiltinRegistration mRegisterBuiltins;
   FactoryMap mFactories;
   std::set<std::wstring> mEmbeddedResourceExtensions;
   std::function<void(size_t, const std::filesystem::path&)> mPluginItemHook;

@@ -2,6 +2,7 @@
 #include "core/encoders/EncoderTestSupport.h"
 #include "core/extensions/DescriptionTestSupport.h"
 #include "core/extensions/ExtensionManagerImpl.h"
+#include "core/runtime/BuiltinFactories.h"
 
 #include "vrd/Annotation.h"
 #include "vrd/AnnotationArgument.h"
@@ -79,7 +80,7 @@ std::vector<std::wstring> defaultValues(const vrd::EncoderInfo& info, const std:
 // carry their names, types, default options in order, the "@Range" of
 // "errorHandling" and merit 1000.
 TEST(CoreEncoderDescriptions, AsTheManagerAnswersThem) {
-  vrdx::ExtensionManagerImpl manager;
+  vrdx::ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
   manager.init(nullptr, 0);
   JournalCallbacks callbacks;
   for (const DescriptionCase& c : kDescriptionCases) {

@@ -3,6 +3,7 @@
 #include "core/logging/RecordingLogHandler.h"
 
 #include "core/extensions/ExtensionManagerImpl.h"
+#include "core/runtime/BuiltinFactories.h"
 #include "vrd/Status.h"
 #include "vrdx/StatusException.h"
 #include "vrdx/URI.h"
@@ -247,7 +248,7 @@ TEST(ExtensionManagerImpl, ListingLines) {
 
 // Test that isEmbeddedResourceExtension is false for the empty text and without flagged decoders.
 TEST(ExtensionManagerImpl, EmbeddedExtensionsEmpty) {
-  ExtensionManagerImpl manager;
+  ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
   manager.init(nullptr, 0);
   EXPECT_FALSE(manager.isEmbeddedResourceExtension(L""));
   EXPECT_FALSE(manager.isEmbeddedResourceExtension(L".fbx"));

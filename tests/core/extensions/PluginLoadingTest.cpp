@@ -9,6 +9,7 @@
 #include "core/logging/RecordingLogHandler.h"
 
 #include "core/extensions/ExtensionManagerImpl.h"
+#include "core/runtime/BuiltinFactories.h"
 #include "util/StringConversion.h"
 #include "util/system/SharedLibrary.h"
 #include "vrd/Status.h"
@@ -180,7 +181,7 @@ protected:
 TEST_F(PluginLoading, GoodPluginLifecycle) {
   copyPlugin("good_a", "good_a.so");
   {
-    ExtensionManagerImpl manager;
+    ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
     vrdx::ExtensionManager::setInstance(&manager);
     init(manager, {wide(mFolder.string())});
 
@@ -213,7 +214,7 @@ TEST_F(PluginLoading, GoodPluginLifecycle) {
 // Test that a text file named like a library fails the probe with the loader's text and is refused.
 TEST_F(PluginLoading, JunkFileRefusedAtProbe) {
   const fs::path junk = writeText("junk.so", "this is not a library\n");
-  ExtensionManagerImpl manager;
+  ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
   init(manager, {wide(mFolder.string())});
 
   const Records records = problems();
@@ -230,7 +231,7 @@ TEST_F(PluginLoading, JunkFileRefusedAtProbe) {
 // Test that a library lacking unregisterExtensionFactories is refused before it is loaded.
 TEST_F(PluginLoading, MissingEntryPointRefusedBeforeLoad) {
   const fs::path library = copyPlugin("no_unregister", "no_unregister.so");
-  ExtensionManagerImpl manager;
+  ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
   init(manager, {wide(library.string())});
 
   const Records records = problems();
@@ -243,7 +244,7 @@ TEST_F(PluginLoading, MissingEntryPointRefusedBeforeLoad) {
 // Test that a library of another minor version is refused with the mismatch warning and registers nothing.
 TEST_F(PluginLoading, VersionMismatchRefused) {
   const fs::path library = copyPlugin("old_minor", "old_minor.so");
-  ExtensionManagerImpl manager;
+  ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
   init(manager, {wide(library.string())});
 
   const Records records = problems();
@@ -261,7 +262,7 @@ TEST_F(PluginLoading, VersionMismatchRefused) {
 TEST_F(PluginLoading, ThrowingRegistrationRolledBack) {
   const fs::path library = copyPlugin("throwing", "throwing.so");
   {
-    ExtensionManagerImpl manager;
+    ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
     manager.addFactory(new OriginalFactory());
     manager.addFactory(new UnusedProviderFactory());
     init(manager, {wide(library.string())});
@@ -290,7 +291,7 @@ TEST_F(PluginLoading, ThrowingRegistrationRolledBack) {
 // Test that a library with an unresolvable reference passes the probe and fails the real load.
 TEST_F(PluginLoading, UnresolvedReferenceFailsRealLoad) {
   const fs::path library = copyPlugin("missing_function", "missing_function.so");
-  ExtensionManagerImpl manager;
+  ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
   init(manager, {wide(library.string())});
 
   const Records records = problems();
@@ -313,7 +314,7 @@ TEST_F(PluginLoading, FolderWalk) {
   copyPlugin("good_c", "c.SO");
   writeText("d.txt", "text");
   {
-    ExtensionManagerImpl manager;
+    ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
     init(manager, {wide(mFolder.string())});
     EXPECT_TRUE(problems().empty());
     EXPECT_EQ(5u, listing().size());
@@ -332,7 +333,7 @@ TEST_F(PluginLoading, PathListWithMissingPath) {
   copyPlugin("good_a", "first/a.so");
   const fs::path second = copyPlugin("good_b", "b.so");
   const std::wstring missing = wide((mFolder / "missing").string());
-  ExtensionManagerImpl manager;
+  ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
   init(manager, {wide((mFolder / "first").string()), missing, wide(second.string())});
 
   const Records records = problems();
@@ -346,7 +347,7 @@ TEST_F(PluginLoading, PathListWithMissingPath) {
 TEST_F(PluginLoading, ThrowingItemSkipped) {
   copyPlugin("good_a", "first/a.so");
   copyPlugin("good_b", "second/b.so");
-  ExtensionManagerImpl manager;
+  ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
   manager.addFactory(new EmbeddingDecoderFactory());
   manager.setPluginItemHookForTesting([](size_t index, const fs::path&) {
     if (index == 0)
@@ -366,7 +367,7 @@ TEST_F(PluginLoading, ThrowingItemSkipped) {
 // Test that a second init with the same folder loads and registers nothing again but lists again.
 TEST_F(PluginLoading, SecondInitLoadsNothingTwice) {
   copyPlugin("good_a", "a.so");
-  ExtensionManagerImpl manager;
+  ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
   init(manager, {wide(mFolder.string())});
   const std::vector<std::wstring> first = listing();
   mHandler.clear();
@@ -381,7 +382,7 @@ TEST_F(PluginLoading, SecondInitLoadsNothingTwice) {
 TEST_F(PluginLoading, ReinitGetsFreshFactories) {
   copyPlugin("good_a", "a.so");
   for (int round = 0; round < 2; ++round) {
-    ExtensionManagerImpl manager;
+    ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
     vrdx::ExtensionManager::setInstance(&manager);
     init(manager, {wide(mFolder.string())});
     // The plug-in adds no decoder to the core's own.

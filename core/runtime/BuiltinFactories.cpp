@@ -1,5 +1,5 @@
-//===- core/extensions/BuiltinFactories.cpp - The core's own factories ----===//
-#include "core/extensions/BuiltinFactories.h"
+//===- core/runtime/BuiltinFactories.cpp - The core's own factories -------===//
+#include "core/runtime/BuiltinFactories.h"
 
 #include "core/adaptors/MemoryAdaptor.h"
 #include "core/decoders/CSVDecoder.h"

@@ -1,4 +1,4 @@
-//===- tests/core/extensions/BuiltinFactoriesTest.cpp - The core's own factories ===//
+//===- tests/core/runtime/BuiltinFactoriesTest.cpp - The core's own factories ===//
 //
 // A real manager started without plug-ins holds only the core's factories.
 //
@@ -13,6 +13,7 @@
 #include "core/extensions/ExtensionManagerImpl.h"
 #include "core/rules/SRBDecoderImpl.h"
 #include "core/rules/SRBImpl.h"
+#include "core/runtime/BuiltinFactories.h"
 #include "vrd/DecoderInfo.h"
 #include "vrdx/CTString.h"
 #include "vrdx/Decoder.h"
@@ -53,7 +54,7 @@ protected:
   }
   void TearDown() override { vrdx::ExtensionManager::setInstance(nullptr); }
 
-  ExtensionManagerImpl mManager;
+  ExtensionManagerImpl mManager{vrdx::registerBuiltinFactories};
 };
 
 std::wstring listingLine(const std::wstring& id, const std::wstring& description) {
@@ -65,7 +66,7 @@ std::wstring listingLine(const std::wstring& id, const std::wstring& description
 TEST(BuiltinFactoriesListing, IdsAndListingLines) {
   RecordingLogHandler handler;
   const ScopedLogHandler scope(handler);
-  ExtensionManagerImpl manager;
+  ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
   manager.init(nullptr, 0);
 
   std::vector<std::wstring> ids;

@@ -1,4 +1,4 @@
-//===- core/vrdx/DecoderFactory.cpp - vrdx::DecoderFactory ----------------===//
+//===- core/extensions/DecoderFactory.cpp - vrdx::DecoderFactory ----------===//
 #include "vrdx/DecoderFactory.h"
 
 #include "core/extensions/DecoderInfoImpl.h"

@@ -1,4 +1,4 @@
-//===- core/vrdx/EncoderFactory.cpp - vrdx::EncoderFactory ----------------===//
+//===- core/extensions/EncoderFactory.cpp - vrdx::EncoderFactory ----------===//
 #include "vrdx/EncoderFactory.h"
 
 #include "core/extensions/EncoderInfoImpl.h"
@@ -7,15 +7,15 @@
 
 namespace vrdx {
 
-static std::wstring textOrEmpty(const wchar_t* text) {
+static std::wstring copyOrEmpty(const wchar_t* text) {
   return text != nullptr ? std::wstring(text) : std::wstring();
 }
 
 EncoderFactory::EncoderFactory(const vrd::EncoderInfo* info) : mInfo(info) {
   if (mInfo != nullptr) {
-    mID = textOrEmpty(mInfo->getID());
-    mName = textOrEmpty(mInfo->getName());
-    mDescription = textOrEmpty(mInfo->getDescription());
+    mID = copyOrEmpty(mInfo->getID());
+    mName = copyOrEmpty(mInfo->getName());
+    mDescription = copyOrEmpty(mInfo->getDescription());
   }
 }
 
