@@ -10,6 +10,7 @@
 #include "support/TestLocales.h"
 
 #include "core/extensions/ExtensionManagerImpl.h"
+#include "core/runtime/BuiltinFactories.h"
 #include "util/StringConversion.h"
 #include "vrd/ResolveMapBuilder.h"
 #include "vrd/Status.h"
@@ -109,7 +110,7 @@ protected:
     return failure(key, stream);
   }
 
-  vrdx::ExtensionManagerImpl mManager;
+  vrdx::ExtensionManagerImpl mManager{vrdx::registerBuiltinFactories};
   std::shared_ptr<vrdx::Decoder> mDecoder;
   std::vector<std::shared_ptr<vrdx::Content>> mResults;
 };
