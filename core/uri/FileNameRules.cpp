@@ -31,31 +31,37 @@ static bool onlySeparatorsFrom(const std::wstring& path, size_t from) {
   return true;
 }
 
-std::wstring fileName(const std::wstring& path) {
+// The file name of \p path as a view into it, or into a constant for the
+// names a trailing separator gives.
+static std::wstring_view fileNameView(const std::wstring& path) {
   if (path.empty())
-    return std::wstring();
+    return std::wstring_view();
   size_t root = rootNameLength(path);
   if (root == path.size())
     return path;
   if (isSeparator(path.back()))
-    return onlySeparatorsFrom(path, root) ? std::wstring(L"/") : std::wstring(L".");
+    return onlySeparatorsFrom(path, root) ? std::wstring_view(L"/") : std::wstring_view(L".");
   size_t sep = path.find_last_of(L"/\\");
   if (sep == std::wstring::npos || sep < root)
-    return path.substr(root);
-  return path.substr(sep + 1);
+    return std::wstring_view(path).substr(root);
+  return std::wstring_view(path).substr(sep + 1);
+}
+
+std::wstring fileName(const std::wstring& path) {
+  return std::wstring(fileNameView(path));
 }
 
 // Position of the extension's dot within \p name, or npos when it has none.
-static size_t extensionDot(const std::wstring& name) {
+static size_t extensionDot(std::wstring_view name) {
   if (name == L"." || name == L"..")
     return std::wstring::npos;
   return name.rfind(L'.');
 }
 
 std::wstring extension(const std::wstring& path) {
-  std::wstring name = fileName(path);
+  const std::wstring_view name = fileNameView(path);
   size_t dot = extensionDot(name);
-  return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+  return dot == std::wstring::npos ? std::wstring() : std::wstring(name.substr(dot));
 }
 
 std::wstring baseName(const std::wstring& path) {

@@ -2,8 +2,8 @@
 #include "core/uri/InternedString.h"
 
 #include <array>
+#include <memory>
 #include <mutex>
-#include <string_view>
 #include <unordered_map>
 
 namespace vrdx {
@@ -12,100 +12,216 @@ namespace {
 
 // Each table is split into shards by hash so that threads making URIs at the
 // same time rarely wait for one another.
-constexpr size_t kShardCount = 32;
+constexpr size_t kShardCount = 256;
 
-struct Entry {
-  const std::wstring* mText; // identifies the stored copy the entry refers to
-  std::weak_ptr<const std::wstring> mHandle;
+// Texts kept for good through InternedWString::common: short ones, and a
+// bounded number, so that odd input cannot grow the process without end.
+constexpr size_t kMaxCommonLength = 32;
+constexpr size_t kCommonCapacity = 4096;
+constexpr size_t kCommonSlots = 2 * kCommonCapacity; // a power of two
+
+struct Key {
+  std::wstring_view mText;
+  size_t mHash;
+  bool operator==(const Key& other) const { return mHash == other.mHash && mText == other.mText; }
 };
 
-struct Shard {
+struct KeyHash {
+  size_t operator()(const Key& key) const { return key.mHash; }
+};
+
+// Apart, so that threads working on neighbouring shards share no cache line.
+struct alignas(64) Shard {
   std::mutex mMutex;
-  // Keys view the stored texts themselves, so each text is stored once.
-  std::unordered_map<std::wstring_view, Entry> mEntries;
+  // Keys view the stored texts themselves. A node in the map always has a
+  // count of at least one: the last release erases it under the same lock.
+  std::unordered_map<Key, InternNode*, KeyHash> mEntries;
+};
+
+// The texts made permanent by InternedWString::common: an open-addressing set
+// that is only ever added to, so reads take no lock.
+class CommonTexts {
+public:
+  InternNode* find(std::wstring_view text, size_t hash) const {
+    for (size_t i = hash & (kCommonSlots - 1);; i = (i + 1) & (kCommonSlots - 1)) {
+      InternNode* node = mSlots[i].load(std::memory_order_acquire);
+      if (node == nullptr || (node->mHash == hash && node->mText == text))
+        return node;
+    }
+  }
+
+  // Null when the set is full. The caller holds the text's shard lock and
+  // has made sure that neither the set nor the table holds it.
+  InternNode* add(std::wstring&& text, size_t hash) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mCount == kCommonCapacity)
+      return nullptr;
+    size_t i = hash & (kCommonSlots - 1);
+    while (mSlots[i].load(std::memory_order_relaxed) != nullptr)
+      i = (i + 1) & (kCommonSlots - 1);
+    auto* node = new InternNode(std::move(text), hash, InternTable::Strings, true);
+    mSlots[i].store(node, std::memory_order_release);
+    ++mCount;
+    return node;
+  }
+
+private:
+  std::array<std::atomic<InternNode*>, kCommonSlots> mSlots{};
+  std::mutex mMutex;
+  size_t mCount = 0;
 };
 
 struct Table {
   std::array<Shard, kShardCount> mShards;
+  CommonTexts* mCommon = nullptr; // the Strings table only
 
-  Shard& shardOf(std::wstring_view text) { return mShards[std::hash<std::wstring_view>()(text) % kShardCount]; }
+  Shard& shardOf(size_t hash) { return mShards[hash % kShardCount]; }
 };
 
 Table& tableOf(InternTable which) {
   // Never destroyed: handles may outlive static destruction order.
-  static Table* strings = new Table;
+  static Table* strings = [] {
+    auto* table = new Table;
+    table->mCommon = new CommonTexts;
+    return table;
+  }();
   static Table* paths = new Table;
   return which == InternTable::Paths ? *paths : *strings;
 }
 
-std::shared_ptr<const std::wstring> intern(Table& table, const std::wstring& text) {
-  Shard& shard = table.shardOf(text);
-  std::lock_guard<std::mutex> lock(shard.mMutex);
-  auto it = shard.mEntries.find(text);
-  if (it != shard.mEntries.end()) {
-    if (auto existing = it->second.mHandle.lock())
-      return existing;
-    // The last handle is going away right now; its deleter will find that the
-    // entry no longer refers to its copy and leave the new one alone.
-    shard.mEntries.erase(it);
-  }
-  auto* stored = new std::wstring(text);
-  std::shared_ptr<const std::wstring> handle(stored, [&table](const std::wstring* dying) {
-    Shard& owner = table.shardOf(*dying);
-    {
-      std::lock_guard<std::mutex> lock(owner.mMutex);
-      auto found = owner.mEntries.find(*dying);
-      if (found != owner.mEntries.end() && found->second.mText == dying)
-        owner.mEntries.erase(found);
-    }
-    delete dying;
-  });
-  shard.mEntries.emplace(std::wstring_view(*stored), Entry{stored, handle});
-  return handle;
+size_t hashOf(std::wstring_view text) {
+  return std::hash<std::wstring_view>()(text);
 }
 
-// Texts kept for the life of the process; the first is the empty text.
-const std::array<const std::wstring, 9>& pinnedTexts() {
-  static const auto* pinned = new std::array<const std::wstring, 9>{L"",    L"file", L"builtin", L"memory", L"data",
-                                                                    L"qbx", L"zip",  L"smb",     L"unc"};
-  return *pinned;
+// Texts that nearly every URI holds, kept for the life of the process and
+// shared by both tables; the first is the empty text.
+const std::array<InternNode*, 9>& fixedTexts() {
+  static const auto* fixed = [] {
+    auto* nodes = new std::array<InternNode*, 9>;
+    const wchar_t* texts[] = {L"", L"file", L"builtin", L"memory", L"data", L"qbx", L"zip", L"smb", L"unc"};
+    for (size_t i = 0; i < nodes->size(); ++i)
+      (*nodes)[i] = new InternNode(texts[i], hashOf(texts[i]), InternTable::Strings, true);
+    return nodes;
+  }();
+  return *fixed;
 }
 
-const std::wstring* findPinned(const std::wstring& text) {
-  for (const std::wstring& p : pinnedTexts())
-    if (p == text)
-      return &p;
+constexpr size_t kLongestFixedText = 7;
+
+InternNode* findFixed(std::wstring_view text) {
+  if (text.size() > kLongestFixedText)
+    return nullptr;
+  for (InternNode* node : fixedTexts())
+    if (node->mText == text)
+      return node;
   return nullptr;
+}
+
+// The counted node of \p text in \p shard with one more count, or null.
+// Needs the shard lock: a count only drops to zero under it.
+InternNode* takeEntry(Shard& shard, std::wstring_view text, size_t hash) {
+  auto it = shard.mEntries.find(Key{text, hash});
+  if (it == shard.mEntries.end())
+    return nullptr;
+  it->second->mRefs.fetch_add(1, std::memory_order_relaxed);
+  return it->second;
+}
+
+// \p text as a node of \p which with one count for the caller. Moves from
+// \p owned (the same text) when a new node is needed and it is not null.
+InternNode* intern(InternTable which, std::wstring_view text, std::wstring* owned) {
+  if (InternNode* fixed = findFixed(text))
+    return fixed;
+  Table& table = tableOf(which);
+  const size_t hash = hashOf(text);
+  if (table.mCommon != nullptr)
+    if (InternNode* common = table.mCommon->find(text, hash))
+      return common;
+  // Most texts given to keep are new: make their node before taking the
+  // lock, so that the lock is held for the table alone.
+  std::unique_ptr<InternNode> made;
+  if (owned != nullptr) {
+    made = std::make_unique<InternNode>(std::move(*owned), hash, which, false);
+    text = made->mText;
+  }
+  Shard& shard = table.shardOf(hash);
+  std::lock_guard<std::mutex> lock(shard.mMutex);
+  if (InternNode* existing = takeEntry(shard, text, hash))
+    return existing;
+  // Made permanent by another thread since the first look?
+  if (table.mCommon != nullptr)
+    if (InternNode* common = table.mCommon->find(text, hash))
+      return common;
+  InternNode* node = made ? made.release() : new InternNode(std::wstring(text), hash, which, false);
+  shard.mEntries.emplace(Key{node->mText, hash}, node);
+  return node;
 }
 
 } // namespace
 
-InternedWString::InternedWString() : mText(&pinnedTexts()[0]) {}
-
-InternedWString::InternedWString(const std::wstring& text, InternTable table) : mText(findPinned(text)) {
-  if (mText == nullptr) {
-    mOwner = intern(tableOf(table), text);
-    mText = mOwner.get();
-  }
+InternNode* InternedWString::emptyNode() {
+  return fixedTexts()[0];
 }
 
-std::optional<InternedWString> InternedWString::find(const std::wstring& text, InternTable which) {
-  InternedWString found;
-  if (const std::wstring* pinned = findPinned(text)) {
-    found.mText = pinned;
-    return found;
-  }
+InternedWString::InternedWString() : mNode(emptyNode()) {}
+
+InternedWString::InternedWString(const std::wstring& text, InternTable table) : mNode(intern(table, text, nullptr)) {}
+
+InternedWString::InternedWString(std::wstring&& text, InternTable table) : mNode(intern(table, text, &text)) {}
+
+InternedWString InternedWString::common(std::wstring&& text) {
+  if (InternNode* fixed = findFixed(text))
+    return InternedWString(fixed);
+  Table& table = tableOf(InternTable::Strings);
+  const size_t hash = hashOf(text);
+  if (InternNode* common = table.mCommon->find(text, hash))
+    return InternedWString(common);
+  if (text.size() > kMaxCommonLength)
+    return InternedWString(std::move(text));
+  Shard& shard = table.shardOf(hash);
+  std::lock_guard<std::mutex> lock(shard.mMutex);
+  // A text the table already counts stays counted: one text, one handle.
+  if (InternNode* existing = takeEntry(shard, text, hash))
+    return InternedWString(existing);
+  if (InternNode* common = table.mCommon->find(text, hash))
+    return InternedWString(common);
+  if (InternNode* added = table.mCommon->add(std::move(text), hash))
+    return InternedWString(added);
+  auto* node = new InternNode(std::move(text), hash, InternTable::Strings, false);
+  shard.mEntries.emplace(Key{node->mText, hash}, node);
+  return InternedWString(node);
+}
+
+void InternedWString::releaseCounted(InternNode* node) {
+  // Counts above one drop without a lock; the last one is dropped under the
+  // shard lock, where a concurrent intern of the same text may take it back.
+  uint32_t refs = node->mRefs.load(std::memory_order_relaxed);
+  while (refs > 1)
+    if (node->mRefs.compare_exchange_weak(refs, refs - 1, std::memory_order_release, std::memory_order_relaxed))
+      return;
+  Shard& shard = tableOf(node->mTable).shardOf(node->mHash);
   {
-    Shard& shard = tableOf(which).shardOf(text);
     std::lock_guard<std::mutex> lock(shard.mMutex);
-    auto it = shard.mEntries.find(text);
-    if (it != shard.mEntries.end())
-      found.mOwner = it->second.mHandle.lock();
+    if (node->mRefs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+      return;
+    shard.mEntries.erase(Key{node->mText, node->mHash});
   }
-  if (!found.mOwner)
-    return std::nullopt;
-  found.mText = found.mOwner.get();
-  return found;
+  delete node;
+}
+
+std::optional<InternedWString> InternedWString::find(std::wstring_view text, InternTable which) {
+  if (InternNode* fixed = findFixed(text))
+    return InternedWString(fixed);
+  Table& table = tableOf(which);
+  const size_t hash = hashOf(text);
+  if (table.mCommon != nullptr)
+    if (InternNode* common = table.mCommon->find(text, hash))
+      return InternedWString(common);
+  Shard& shard = table.shardOf(hash);
+  std::lock_guard<std::mutex> lock(shard.mMutex);
+  if (InternNode* existing = takeEntry(shard, text, hash))
+    return InternedWString(existing);
+  return std::nullopt;
 }
 
 size_t InternedWString::tableSize(InternTable which) {

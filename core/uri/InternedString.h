@@ -8,17 +8,32 @@
 #ifndef VRD_CORE_URI_INTERNEDSTRING_H
 #define VRD_CORE_URI_INTERNEDSTRING_H
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vrdx {
 
 /// Which intern table a value lives in: general wide strings (shared with the
 /// resolve maps) or file-system paths.
 enum class InternTable { Strings, Paths };
+
+/// One stored text. Texts kept for the life of the process carry no count,
+/// so handles to them touch no shared memory when copied or dropped.
+struct InternNode {
+  InternNode(std::wstring text, size_t hash, InternTable table, bool pinned)
+      : mText(std::move(text)), mHash(hash), mTable(table), mPinned(pinned) {}
+
+  const std::wstring mText;
+  const size_t mHash;
+  const InternTable mTable;
+  const bool mPinned;
+  std::atomic<uint32_t> mRefs{1};
+};
 
 /// A handle to an interned wide string. Two handles of one table are equal
 /// exactly when their texts are equal. Copying is cheap; the stored text lives
@@ -28,26 +43,57 @@ public:
   /// The empty text (shared, never stored in a table).
   InternedWString();
   explicit InternedWString(const std::wstring& text, InternTable table = InternTable::Strings);
+  /// Takes over \p text when it is new to the table.
+  explicit InternedWString(std::wstring&& text, InternTable table = InternTable::Strings);
+
+  InternedWString(const InternedWString& other) : mNode(other.mNode) { retain(); }
+  InternedWString(InternedWString&& other) noexcept : mNode(other.mNode) { other.mNode = emptyNode(); }
+  InternedWString& operator=(const InternedWString& other) {
+    InternedWString copy(other);
+    std::swap(mNode, copy.mNode);
+    return *this;
+  }
+  InternedWString& operator=(InternedWString&& other) noexcept {
+    std::swap(mNode, other.mNode);
+    return *this;
+  }
+  ~InternedWString() { release(); }
+
+  /// A text of a small set that most values share (schemes, extensions):
+  /// kept for the life of the process while the bounded set of such texts
+  /// has room, so its handles touch no shared counter; else interned as
+  /// usual. Equal to every other handle of the text in the Strings table.
+  static InternedWString common(std::wstring&& text);
 
   /// The handle of \p text when \p table already holds it, else nothing;
   /// stores nothing. A table that lacks a text has no handle equal to it, so
   /// look-ups of texts that may be unknown need not store them first.
-  static std::optional<InternedWString> find(const std::wstring& text, InternTable table = InternTable::Strings);
+  static std::optional<InternedWString> find(std::wstring_view text, InternTable table = InternTable::Strings);
 
-  const std::wstring& get() const { return *mText; }
-  bool operator==(const InternedWString& other) const { return mText == other.mText; }
-  bool operator!=(const InternedWString& other) const { return mText != other.mText; }
-  size_t hash() const { return std::hash<const void*>()(mText); }
+  const std::wstring& get() const { return mNode->mText; }
+  bool operator==(const InternedWString& other) const { return mNode == other.mNode; }
+  bool operator!=(const InternedWString& other) const { return mNode != other.mNode; }
+  size_t hash() const { return std::hash<const void*>()(mNode); }
 
-  /// Number of texts stored in \p table (for tests).
+  /// Number of counted texts stored in \p table (for tests); texts kept for
+  /// the life of the process are not counted.
   static size_t tableSize(InternTable table);
 
 private:
-  // The stored copy. Texts that nearly every URI holds (the empty text and
-  // the system's schemes) are stored for the life of the process and carry
-  // no owner, so copying their handles touches no shared counter.
-  const std::wstring* mText;
-  std::shared_ptr<const std::wstring> mOwner;
+  explicit InternedWString(InternNode* node) : mNode(node) {}
+
+  static InternNode* emptyNode();
+  void retain() const {
+    if (!mNode->mPinned)
+      mNode->mRefs.fetch_add(1, std::memory_order_relaxed);
+  }
+  void release() {
+    if (!mNode->mPinned)
+      releaseCounted(mNode);
+  }
+  static void releaseCounted(InternNode* node);
+
+  InternNode* mNode;
 };
 
 struct InternedWStringHash {

@@ -46,9 +46,11 @@ bool nestsTooDeep(std::string_view text) {
   }
 }
 
-// Every text that fails the checks before the grammar shares this result.
+// Every text that fails the checks before the grammar shares this result. It
+// lives for the whole process, so its pointer owns nothing: copies touch no
+// shared counter.
 const std::shared_ptr<const UriParseResult>& emptyParseResult() {
-  static const auto* empty = new std::shared_ptr<const UriParseResult>(std::make_shared<UriParseResult>());
+  static const auto* empty = new std::shared_ptr<const UriParseResult>(std::shared_ptr<void>(), new UriParseResult());
   return *empty;
 }
 
@@ -61,7 +63,13 @@ std::shared_ptr<const UriParseResult> parseWithGrammar(std::string text) {
   return result;
 }
 
+static bool hasDotSegment(const std::string& text) {
+  return text.find("/./") != std::string::npos || text.compare(0, 2, "./") == 0;
+}
+
 std::string collapseDotSegmentsOnce(const std::string& text) {
+  if (!hasDotSegment(text))
+    return text;
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -79,7 +87,26 @@ std::string collapseDotSegmentsOnce(const std::string& text) {
 
 namespace {
 
+// Bytes 1-127 are the same characters in UTF-8 and in wide text.
+bool isPlainAscii(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0 || byte >= 0x80)
+      return false;
+  }
+  return true;
+}
+
+// The wide text of UTF-8 \p text, without the general conversion for the
+// usual all-ASCII text.
+std::wstring wideText(std::string_view text) {
+  return isPlainAscii(text) ? std::wstring(text.begin(), text.end()) : util::toUTF16FromUTF8(text);
+}
+
 std::wstring decodeComponent(std::string_view raw) {
+  // Most components hold no escape: nothing to decode.
+  if (raw.find('%') == std::string_view::npos)
+    return wideText(raw);
   return util::toUTF16FromUTF8(URIUtils::percentDecode(std::string(raw)));
 }
 
@@ -145,7 +172,8 @@ void URIImpl::parse(std::string text) {
   for (char& c : text)
     if (c == '\\')
       c = '/';
-  text = collapseDotSegmentsOnce(text);
+  if (hasDotSegment(text))
+    text = collapseDotSegmentsOnce(text);
   if (text.empty() || !hasOnlyUriCharacters(text) || nestsTooDeep(text)) {
     mParsed = emptyParseResult();
     return;
@@ -171,14 +199,15 @@ void URIImpl::extractComponents() {
     mValid = !path.empty() && path[0] == '/';
   }
   if (mValid) {
-    mScheme = InternedWString(decodeComponent(parsed.raw(&UriRanges::mScheme)));
+    // Schemes and extensions come from small sets that most URIs share.
+    mScheme = InternedWString::common(decodeComponent(parsed.raw(&UriRanges::mScheme)));
     mAuthority = InternedWString(decodeComponent(parsed.raw(&UriRanges::mHost)));
     std::wstring path = decodeComponent(parsed.raw(&UriRanges::mPath));
     // "/C:/data/a.obj" is held as "C:/data/a.obj".
     if (path.size() >= 3 && path[2] == L':')
       path.erase(0, 1);
-    mExtension = InternedWString(filename::extension(path));
-    mPath = InternedWString(path, InternTable::Paths);
+    mExtension = InternedWString::common(filename::extension(path));
+    mPath = InternedWString(std::move(path), InternTable::Paths);
     mQuery = InternedWString(decodeComponent(parsed.raw(&UriRanges::mQuery)));
     mFragment = InternedWString(decodeComponent(parsed.raw(&UriRanges::mFragment)));
   }
@@ -188,7 +217,7 @@ void URIImpl::extractComponents() {
 void URIImpl::composeText() {
   const UriParseResult& parsed = *mParsed;
   if (!isComposite()) {
-    mText = InternedWString(util::toUTF16FromUTF8(parsed.mText));
+    mText = InternedWString(wideText(parsed.mText));
     return;
   }
   std::string text;
@@ -208,7 +237,7 @@ void URIImpl::composeText() {
     text = parsed.mText.substr(0, colon) + ":" + util::toUTF8FromUTF16(mNested->wstring()) + "!" +
            parsed.mText.substr(colon + 1);
   }
-  mText = InternedWString(util::toUTF16FromUTF8(text));
+  mText = InternedWString(wideText(text));
 }
 
 bool URIImpl::isFilePath() const {

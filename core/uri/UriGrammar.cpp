@@ -1,16 +1,9 @@
-//===- core/uri/UriGrammar.cpp - RFC 3986 "URI" recogniser on Spirit Qi ---===//
+//===- core/uri/UriGrammar.cpp - RFC 3986 "URI" recogniser -----------------===//
 #include "core/uri/UriGrammar.h"
-
-#include <boost/range/iterator_range.hpp>
-#include <boost/spirit/include/qi.hpp>
 
 namespace vrdx {
 
 namespace {
-
-namespace qi = boost::spirit::qi;
-using Iterator = const char*;
-using Rule = qi::rule<Iterator>;
 
 bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -93,103 +86,162 @@ bool isIPvFuture(std::string_view s) {
   return true;
 }
 
-// Stores a raw range relative to the start of the text being parsed.
-struct RecordRange {
-  UriRange UriRanges::*mField;
-  const char* const* mBase;
-  UriRanges* const* mOut;
+// The RFC 3986 character classes, ASCII only.
+bool isAlpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
-  template <typename Context> void operator()(const boost::iterator_range<Iterator>& r, Context&, bool&) const {
-    (*mOut)->*mField = UriRange{static_cast<size_t>(r.begin() - *mBase), static_cast<size_t>(r.end() - *mBase)};
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isUnreserved(char c) {
+  return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+bool isSubDelim(char c) {
+  switch (c) {
+  case '!':
+  case '$':
+  case '&':
+  case '\'':
+  case '(':
+  case ')':
+  case '*':
+  case '+':
+  case ',':
+  case ';':
+  case '=': return true;
+  default: return false;
   }
-};
+}
 
-// The user info is matched together with its "@" so that it is recorded only
-// when the "@" is really there.
-struct RecordUserInfo {
-  const char* const* mBase;
-  UriRanges* const* mOut;
-
-  template <typename Context> void operator()(const boost::iterator_range<Iterator>& r, Context&, bool&) const {
-    (*mOut)->mUserInfo = UriRange{static_cast<size_t>(r.begin() - *mBase), static_cast<size_t>(r.end() - 1 - *mBase)};
-  }
-};
-
-struct CheckIpLiteral {
-  template <typename Context> void operator()(const boost::iterator_range<Iterator>& r, Context&, bool& pass) const {
-    std::string_view inner(r.begin(), static_cast<size_t>(r.end() - r.begin()));
-    pass = isIPv6Address(inner) || isIPvFuture(inner);
-  }
-};
-
-// The rules hold no per-parse state except the two pointers below, so one
-// grammar per thread serves every parse on that thread.
-class Rfc3986Grammar {
+// A recursive-descent reader of the rule "URI". Every repetition is greedy and
+// never gives back what it took, and an alternative is tried only when the
+// one before it failed at its start, so one pass over the text decides.
+class UriReader {
 public:
-  Rfc3986Grammar()
-      : mRecordScheme{&UriRanges::mScheme, &mBase, &mOut}, mRecordHost{&UriRanges::mHost, &mBase, &mOut},
-        mRecordPort{&UriRanges::mPort, &mBase, &mOut}, mRecordPath{&UriRanges::mPath, &mBase, &mOut},
-        mRecordQuery{&UriRanges::mQuery, &mBase, &mOut}, mRecordFragment{&UriRanges::mFragment, &mBase, &mOut},
-        mRecordUserInfo{&mBase, &mOut} {
-    // ASCII classes: the standard ones follow the C library's locale.
-    using qi::lit;
-    using qi::raw;
-    using qi::ascii::alnum;
-    using qi::ascii::alpha;
-    using qi::ascii::char_;
-    using qi::ascii::digit;
-    using qi::ascii::xdigit;
+  explicit UriReader(std::string_view text) : mText(text) {}
 
-    unreserved = alnum | char_("-._~");
-    subDelims = char_("!$&'()*+,;=");
-    pctEncoded = lit('%') >> xdigit >> xdigit;
-    pchar = unreserved | pctEncoded | subDelims | char_(":@");
-    scheme = alpha >> *(alnum | char_("+-."));
-    userInfo = *(unreserved | pctEncoded | subDelims | char_(':'));
-    ipLiteralBody = *(unreserved | subDelims | char_(':'));
-    ipLiteral = lit('[') >> raw[ipLiteralBody][CheckIpLiteral()] >> lit(']');
-    regName = *(unreserved | pctEncoded | subDelims);
-    host = ipLiteral | regName;
-    segment = *pchar;
-    segmentNz = +pchar;
-    pathAbempty = *(lit('/') >> segment);
-    pathAbsolute = lit('/') >> -(segmentNz >> *(lit('/') >> segment));
-    pathRootless = segmentNz >> *(lit('/') >> segment);
-    authority = -raw[userInfo >> lit('@')][mRecordUserInfo] >> raw[host][mRecordHost] //
-                >> -(lit(':') >> raw[*digit][mRecordPort]);
-    hierPart = (lit("//") >> authority >> raw[pathAbempty][mRecordPath]) | raw[pathAbsolute][mRecordPath] |
-               raw[pathRootless][mRecordPath] | raw[qi::eps][mRecordPath];
-    queryOrFragment = *(pchar | char_("/?"));
-    uri = raw[scheme][mRecordScheme] >> lit(':') >> hierPart   //
-          >> -(lit('?') >> raw[queryOrFragment][mRecordQuery]) //
-          >> -(lit('#') >> raw[queryOrFragment][mRecordFragment]) >> qi::eoi;
-  }
-
-  UriRanges parse(std::string_view text) {
-    UriRanges result;
-    Iterator first = text.data();
-    Iterator last = text.data() + text.size();
-    mBase = first;
-    mOut = &result;
-    result.mValid = qi::parse(first, last, uri) && first == last;
-    mOut = nullptr;
-    return result;
+  UriRanges read() {
+    UriRanges r;
+    r.mValid = readScheme(r) && take(':') && readHierPart(r) && readQueryAndFragment(r) && mPos == mText.size();
+    return r;
   }
 
 private:
-  const char* mBase = nullptr;
-  UriRanges* mOut = nullptr;
-  RecordRange mRecordScheme, mRecordHost, mRecordPort, mRecordPath, mRecordQuery, mRecordFragment;
-  RecordUserInfo mRecordUserInfo;
-  Rule unreserved, subDelims, pctEncoded, pchar, scheme, userInfo, ipLiteralBody, ipLiteral, regName, host, segment,
-      segmentNz, pathAbempty, pathAbsolute, pathRootless, authority, hierPart, queryOrFragment, uri;
+  bool at(char c) const { return mPos < mText.size() && mText[mPos] == c; }
+  bool take(char c) {
+    if (!at(c))
+      return false;
+    ++mPos;
+    return true;
+  }
+
+  // The length of the pct-encoded triple at \p i, or 0.
+  size_t pctEncodedAt(size_t i) const {
+    return i + 2 < mText.size() && mText[i] == '%' && isHexDigit(mText[i + 1]) && isHexDigit(mText[i + 2]) ? 3 : 0;
+  }
+
+  // Skips characters for which \p single holds, and pct-encoded triples when
+  // \p pctEncoded; answers the range skipped.
+  template <typename Single> UriRange skip(Single single, bool pctEncoded) {
+    const size_t begin = mPos;
+    while (mPos < mText.size()) {
+      if (single(mText[mPos]))
+        ++mPos;
+      else if (size_t n = pctEncoded ? pctEncodedAt(mPos) : 0)
+        mPos += n;
+      else
+        break;
+    }
+    return UriRange{begin, mPos};
+  }
+
+  static bool isPcharSingle(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@'; }
+  bool pcharAt(size_t i) const { return i < mText.size() && (isPcharSingle(mText[i]) || pctEncodedAt(i) != 0); }
+
+  bool readScheme(UriRanges& r) {
+    if (mPos >= mText.size() || !isAlpha(mText[mPos]))
+      return false;
+    ++mPos;
+    skip([](char c) { return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.'; }, false);
+    r.mScheme = UriRange{0, mPos};
+    return true;
+  }
+
+  // *( pchar / "/" ) from the current position: a path after its first
+  // character has been decided on.
+  UriRange skipPath(size_t begin) {
+    skip([](char c) { return isPcharSingle(c) || c == '/'; }, true);
+    return UriRange{begin, mPos};
+  }
+
+  bool readHierPart(UriRanges& r) {
+    if (mText.compare(mPos, 2, "//") == 0) {
+      mPos += 2;
+      readAuthority(r);
+      // path-abempty
+      r.mPath = at('/') ? skipPath(mPos) : UriRange{mPos, mPos};
+      return true;
+    }
+    // path-absolute, path-rootless, path-empty. After a first "/" the next
+    // character cannot be another "/" (that was the authority form), so both
+    // paths are the same run of pchar and "/".
+    if (at('/') || pcharAt(mPos))
+      r.mPath = skipPath(mPos);
+    else
+      r.mPath = UriRange{mPos, mPos};
+    return true;
+  }
+
+  void readAuthority(UriRanges& r) {
+    // The user info counts only when its "@" follows.
+    const size_t start = mPos;
+    const UriRange userInfo = skip([](char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; }, true);
+    if (take('@'))
+      r.mUserInfo = userInfo;
+    else
+      mPos = start;
+
+    if (!readIpLiteral(r))
+      r.mHost = skip([](char c) { return isUnreserved(c) || isSubDelim(c); }, true);
+    if (take(':'))
+      r.mPort = skip(isDigit, false);
+  }
+
+  bool readIpLiteral(UriRanges& r) {
+    if (!at('['))
+      return false;
+    const size_t start = mPos++;
+    const UriRange body = skip([](char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; }, false);
+    const std::string_view inner = body.in(mText);
+    if (!at(']') || !(isIPv6Address(inner) || isIPvFuture(inner))) {
+      mPos = start;
+      return false;
+    }
+    ++mPos;
+    r.mHost = UriRange{start, mPos};
+    return true;
+  }
+
+  bool readQueryAndFragment(UriRanges& r) {
+    const auto queryChar = [](char c) { return isPcharSingle(c) || c == '/' || c == '?'; };
+    if (take('?'))
+      r.mQuery = skip(queryChar, true);
+    if (take('#'))
+      r.mFragment = skip(queryChar, true);
+    return true;
+  }
+
+  const std::string_view mText;
+  size_t mPos = 0;
 };
 
 } // namespace
 
 UriRanges parseRfc3986Uri(std::string_view text) {
-  thread_local Rfc3986Grammar grammar;
-  return grammar.parse(text);
+  return UriReader(text).read();
 }
 
 } // namespace vrdx

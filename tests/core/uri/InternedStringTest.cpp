@@ -42,4 +42,36 @@ TEST(InternedWString, FindStoresNothing) {
   EXPECT_EQ(InternedWString(), *empty);
 }
 
+// Test that a common text is one permanent handle equal to every other handle
+// of its text, that a text the table already counts stays counted, and that a
+// long text is counted like any other.
+TEST(InternedWString, CommonTextsAreOneHandle) {
+  const size_t before = InternedWString::tableSize(InternTable::Strings);
+  const InternedWString a = InternedWString::common(L".common-probe");
+  const InternedWString b = InternedWString::common(std::wstring(L".common-probe"));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(&a.get(), &b.get());
+  EXPECT_EQ(a, InternedWString(std::wstring(L".common-probe")));
+  ASSERT_TRUE(InternedWString::find(L".common-probe").has_value());
+  EXPECT_EQ(a, *InternedWString::find(L".common-probe"));
+  EXPECT_EQ(before, InternedWString::tableSize(InternTable::Strings));
+
+  {
+    const InternedWString counted(std::wstring(L".counted-first"));
+    EXPECT_EQ(before + 1, InternedWString::tableSize(InternTable::Strings));
+    EXPECT_EQ(counted, InternedWString::common(L".counted-first"));
+  }
+  EXPECT_EQ(std::nullopt, InternedWString::find(L".counted-first"));
+
+  const std::wstring longText(40, L'x');
+  {
+    const InternedWString held = InternedWString::common(std::wstring(longText));
+    EXPECT_EQ(before + 1, InternedWString::tableSize(InternTable::Strings));
+    EXPECT_EQ(held, InternedWString(longText));
+  }
+  EXPECT_EQ(before, InternedWString::tableSize(InternTable::Strings));
+  EXPECT_EQ(InternedWString(), InternedWString::common(L""));
+  EXPECT_EQ(InternedWString(std::wstring(L"file")), InternedWString::common(L"file"));
+}
+
 } // namespace

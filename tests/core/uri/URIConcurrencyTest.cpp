@@ -4,11 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+constexpr int kThreads = 16;
+
+// Runs body(t, failures) on 16 threads at once; no thread may count a
+// failure.
+template <typename Body> void expectNoFailuresOnSixteenThreads(Body body) {
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&body, &failures, t] { body(t, failures[static_cast<size_t>(t)]); });
+  for (auto& thread : threads)
+    thread.join();
+  for (int t = 0; t < kThreads; ++t)
+    EXPECT_EQ(0, failures[static_cast<size_t>(t)]) << "thread " << t;
+}
 
 // Test that 16 threads making and dropping URIs with shared scheme, authority
 // and path (interned components) see consistent components, and that the
@@ -16,32 +32,23 @@ namespace {
 TEST(URIConcurrency, InterningFromManyThreads) {
   const size_t stringsBefore = vrdx::InternedWString::tableSize(vrdx::InternTable::Strings);
   const size_t pathsBefore = vrdx::InternedWString::tableSize(vrdx::InternTable::Paths);
-  std::vector<std::thread> threads;
-  std::vector<int> failures(16, 0);
-  for (int t = 0; t < 16; ++t) {
-    threads.emplace_back([t, &failures] {
-      for (int i = 0; i < 2000; ++i) {
-        std::wstring name = L"n" + std::to_wstring(i % 7);
-        auto a = vrdx::URI::create(L"zip:file://host/shared/pack.zip!/dir/" + name + L".png?t=" +
-                                   std::to_wstring(t % 3));
-        auto b = vrdx::URI::create(L"file://host/shared/" + name + L".obj");
-        const std::wstring& scheme = b->getScheme();
-        const std::wstring& authority = b->getAuthority();
-        if (!a->isValid() || !a->isComposite() || a->getNestedURI()->getAuthority() != L"host" ||
-            a->getExtension() != L".png" || scheme != L"file" || authority != L"host" ||
-            b->getPath() != L"/shared/" + name + L".obj")
-          ++failures[static_cast<size_t>(t)];
-        a.reset();
-        // References into b stay valid while b lives, whatever a's release did.
-        if (scheme != L"file" || authority != L"host")
-          ++failures[static_cast<size_t>(t)];
-      }
-    });
-  }
-  for (auto& thread : threads)
-    thread.join();
-  for (int t = 0; t < 16; ++t)
-    EXPECT_EQ(0, failures[static_cast<size_t>(t)]) << "thread " << t;
+  expectNoFailuresOnSixteenThreads([](int t, int& failures) {
+    for (int i = 0; i < 2000; ++i) {
+      std::wstring name = L"n" + std::to_wstring(i % 7);
+      auto a = vrdx::URI::create(L"zip:file://host/shared/pack.zip!/dir/" + name + L".png?t=" + std::to_wstring(t % 3));
+      auto b = vrdx::URI::create(L"file://host/shared/" + name + L".obj");
+      const std::wstring& scheme = b->getScheme();
+      const std::wstring& authority = b->getAuthority();
+      if (!a->isValid() || !a->isComposite() || a->getNestedURI()->getAuthority() != L"host" ||
+          a->getExtension() != L".png" || scheme != L"file" || authority != L"host" ||
+          b->getPath() != L"/shared/" + name + L".obj")
+        ++failures;
+      a.reset();
+      // References into b stay valid while b lives, whatever a's release did.
+      if (scheme != L"file" || authority != L"host")
+        ++failures;
+    }
+  });
   EXPECT_EQ(stringsBefore, vrdx::InternedWString::tableSize(vrdx::InternTable::Strings));
   EXPECT_EQ(pathsBefore, vrdx::InternedWString::tableSize(vrdx::InternTable::Paths));
 }
@@ -56,6 +63,66 @@ TEST(URIConcurrency, EmptyUriMadeOnce) {
     thread.join();
   for (const vrdx::URI* uri : seen)
     EXPECT_EQ(seen[0], uri);
+}
+
+// Everything a URI answers, with the components' stored copies.
+struct URIAnswers {
+  bool valid;
+  std::wstring text, scheme, authority, path, extension, query, fragment, nested;
+  const std::wstring* storedScheme;
+  const std::wstring* storedExtension;
+
+  explicit URIAnswers(const vrdx::URI& uri)
+      : valid(uri.isValid()), text(uri.wstring()), scheme(uri.getScheme()), authority(uri.getAuthority()),
+        path(uri.getPath()), extension(uri.getExtension()), query(uri.getQuery()), fragment(uri.getFragment()),
+        nested(uri.getNestedURI() ? uri.getNestedURI()->wstring() : L"-"), storedScheme(&uri.getScheme()),
+        storedExtension(&uri.getExtension()) {}
+
+  bool operator==(const URIAnswers& o) const {
+    return valid == o.valid && text == o.text && scheme == o.scheme && authority == o.authority && path == o.path &&
+           extension == o.extension && query == o.query && fragment == o.fragment && nested == o.nested &&
+           storedScheme == o.storedScheme && storedExtension == o.storedExtension;
+  }
+};
+
+// Test that 16 threads making URIs of every shape at once (shared and unique
+// paths, escapes, composites, invalid texts) each get exactly the answers
+// the same texts give on one thread, with schemes and extensions shared, and
+// that the tables hold nothing more once the URIs are gone.
+TEST(URIConcurrency, MixedTextsFromSixteenThreads) {
+  std::vector<std::wstring> texts;
+  for (int i = 0; i < 200; ++i) {
+    const std::wstring n = std::to_wstring(i);
+    texts.push_back(L"file:/C:/data/assets/model" + n + L".obj");
+    texts.push_back(L"memory://7f3a2b" + n + L"/1000.png?name=tex" + n + L"&width=4");
+    texts.push_back(L"qbx:file:/home/u/rules/pkg" + std::to_wstring(i % 5) + L".qbx!/assets/facade" + n + L".jpg");
+    texts.push_back(L"not a uri " + n);
+    texts.push_back(L"file:/shared/tex%20" + std::to_wstring(i % 3) + L".PNG#frag" + n);
+    texts.push_back(L"zip:file:/a/b.zip!/x/./y" + n + L".ext" + std::to_wstring(i % 40));
+  }
+  const size_t stringsBefore = vrdx::InternedWString::tableSize(vrdx::InternTable::Strings);
+  const size_t pathsBefore = vrdx::InternedWString::tableSize(vrdx::InternTable::Paths);
+  {
+    // Made on this thread first: the answers, and URIs that keep the common
+    // texts' handles alive for the identity checks.
+    std::vector<std::shared_ptr<vrdx::URI>> reference;
+    std::vector<URIAnswers> expected;
+    for (const std::wstring& text : texts) {
+      reference.push_back(vrdx::URI::create(text));
+      expected.emplace_back(*reference.back());
+    }
+    expectNoFailuresOnSixteenThreads([&](int t, int& failures) {
+      for (int round = 0; round < 3; ++round)
+        for (size_t k = 0; k < texts.size(); ++k) {
+          const size_t i = (k * 7 + static_cast<size_t>(t) * 131) % texts.size();
+          const std::shared_ptr<vrdx::URI> uri = vrdx::URI::create(texts[i]);
+          if (!(URIAnswers(*uri) == expected[i]))
+            ++failures;
+        }
+    });
+  }
+  EXPECT_EQ(stringsBefore, vrdx::InternedWString::tableSize(vrdx::InternTable::Strings));
+  EXPECT_EQ(pathsBefore, vrdx::InternedWString::tableSize(vrdx::InternTable::Paths));
 }
 
 } // namespace
