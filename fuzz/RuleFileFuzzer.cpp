@@ -69,10 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::bad_alloc&) {
     // Memory exhaustion from a few bytes of input is a finding.
     throw;
-  } catch (const std::length_error&) {
-    throw;
   } catch (const std::exception&) {
-    // Linking and loading throw on every failure: a refused file.
+    // Linking and loading throw on every failure (the reader's length checks
+    // with std::length_error "byte vector too long" among them): a refused file.
   }
   volatile size_t sink = model.mRuleFileInfo ? readDescription(*model.mRuleFileInfo) : 0;
   static_cast<void>(sink);
