@@ -6,6 +6,8 @@
 #include "support/Thrown.h"
 
 #include "util/Material.h"
+#include "util/Mesh.h"
+#include "util/RuntimeErrorST.h"
 #include "util/SimpleTexture.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +67,8 @@ util::Shader fullShader() {
 }
 
 // Test the table: a shader lacking "name" fails and leaves the table unresolved; the next call, on a shader with
-// all 33 names, resolves it; later calls answer that table whatever they pass. Then the texture clearing on it.
+// all 33 names, resolves it; later calls answer that table whatever they pass. Then the texture clearing on it,
+// and the uv-set clearing that is not available yet.
 TEST(MaterialKeyIds, ResolvedOnceThenClearing) {
   util::Shader partial(L"Partial");
   partial.addKey(L"diffuseMap", util::KT_TEXTURE, 2);
@@ -100,6 +103,11 @@ TEST(MaterialKeyIds, ResolvedOnceThenClearing) {
     EXPECT_EQ(Material::getEmptyTexture(), m.findTextures(ids[key])[0]) << key;
     EXPECT_EQ(L"", m.findStrings(ids[key])[0]) << key;
   }
+
+  // Clearing by uv sets waits for the mesh kernel's per-item operation.
+  const util::Mesh mesh("m");
+  EXPECT_EQ("not implemented: removeTextureWithoutUVs",
+            vrdtest::thrownText<util::RuntimeErrorST>([&] { m.removeTexturesWithoutUVs(mesh); }));
 }
 
 } // namespace
