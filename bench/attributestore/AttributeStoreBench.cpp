@@ -1,7 +1,7 @@
 //===- bench/attributestore/AttributeStoreBench.cpp - Attribute reads -----===//
 //
 // A rule's attribute read: the value position of a name in the shape's index
-// set, then the value, each under the store's shared lock. Baseline: one
+// set, then the value, each under the store's reader lock. Baseline: one
 // find in an absl::flat_hash_map<std::wstring, double> under a
 // std::shared_mutex, holding the same 50 names.
 //
@@ -37,7 +37,7 @@ struct StoreFixture {
 
   StoreFixture() {
     auto filled = std::make_shared<AttributeStore::AttrIndexSet>();
-    std::unique_lock<std::shared_mutex> lock(store.getLock());
+    std::unique_lock<ReaderWriterLock> lock(store.getLock());
     for (int i = 0; i < kAttributes; ++i)
       store.setFloat(filled->list(ATTRIBUTE_FLOAT), store.getAttributeId(names()[i], ATTRIBUTE_FLOAT), i * 0.5);
     set = filled;

@@ -6,6 +6,7 @@
 #include "util/RuntimeErrorST.h"
 
 #include <mutex>
+#include <shared_mutex>
 #include <stdexcept>
 #include <string>
 
@@ -23,7 +24,7 @@ int32_t AttributeStore::getAttributeId(const std::wstring& name, int32_t type) {
 }
 
 int32_t AttributeStore::getAttributeIdOrThrow(const std::wstring& name) const {
-  std::shared_lock<std::shared_mutex> lock(mLock);
+  std::shared_lock<ReaderWriterLock> lock(mLock);
   const auto it = mNames.find(name);
   if (it == mNames.end())
     throw util::RuntimeErrorST("name not found");
@@ -31,20 +32,20 @@ int32_t AttributeStore::getAttributeIdOrThrow(const std::wstring& name) const {
 }
 
 std::wstring AttributeStore::getAttributeName(int32_t id) const {
-  std::shared_lock<std::shared_mutex> lock(mLock);
+  std::shared_lock<ReaderWriterLock> lock(mLock);
   if (id < 1 || static_cast<size_t>(id) > mIdNames.size())
     throw util::RuntimeErrorST("id not found");
   return mIdNames[static_cast<size_t>(id) - 1];
 }
 
 int32_t AttributeStore::getAttributeType(const std::wstring& name) const {
-  std::shared_lock<std::shared_mutex> lock(mLock);
+  std::shared_lock<ReaderWriterLock> lock(mLock);
   const auto it = mNames.find(name);
   return it == mNames.end() ? ATTRIBUTE_NONE : it->second.type;
 }
 
 void AttributeStore::collectAttributeNames(std::vector<std::wstring>& names) const {
-  std::unique_lock<std::shared_mutex> lock(mLock);
+  std::unique_lock<ReaderWriterLock> lock(mLock);
   names.reserve(names.size() + mNames.size());
   for (const auto& entry : mNames)
     names.push_back(entry.first);
@@ -134,7 +135,7 @@ void AttributeStore::setValueIndex(int32_t type, std::vector<int32_t>& list, int
 
 AttributeStore::AttrIndexSetPtr AttributeStore::setString(const AttrIndexSetPtr& set, const std::wstring& name,
                                                           const GC::StringPtr& value) {
-  std::unique_lock<std::shared_mutex> lock(mLock);
+  std::unique_lock<ReaderWriterLock> lock(mLock);
   const int32_t id = getAttributeId(name, ATTRIBUTE_STRING);
   auto copy = set ? std::make_shared<AttrIndexSet>(*set) : std::make_shared<AttrIndexSet>();
   addValue(copy->list(ATTRIBUTE_STRING), id, value);
@@ -142,7 +143,7 @@ AttributeStore::AttrIndexSetPtr AttributeStore::setString(const AttrIndexSetPtr&
 }
 
 int32_t AttributeStore::lookupValueIndex(const AttrIndexSet& set, const std::wstring& name, int32_t& id) const {
-  std::shared_lock<std::shared_mutex> lock(mLock);
+  std::shared_lock<ReaderWriterLock> lock(mLock);
   const auto it = mNames.find(name);
   if (it == mNames.end()) {
     id = 0;
@@ -184,32 +185,32 @@ bool AttributeStore::boolAt(int32_t position) const {
 }
 
 bool AttributeStore::getBool(int32_t position) const {
-  std::shared_lock<std::shared_mutex> lock(mLock);
+  std::shared_lock<ReaderWriterLock> lock(mLock);
   return boolAt(position);
 }
 
 double AttributeStore::getFloat(int32_t position) const {
-  std::shared_lock<std::shared_mutex> lock(mLock);
+  std::shared_lock<ReaderWriterLock> lock(mLock);
   return valueAt(mFloats, ATTRIBUTE_FLOAT, position);
 }
 
 GC::StringPtr AttributeStore::getString(int32_t position) const {
-  std::shared_lock<std::shared_mutex> lock(mLock);
+  std::shared_lock<ReaderWriterLock> lock(mLock);
   return valueAt(mStrings, ATTRIBUTE_STRING, position);
 }
 
 GC::BoolArrayPtr AttributeStore::getBoolArray(int32_t position) const {
-  std::shared_lock<std::shared_mutex> lock(mLock);
+  std::shared_lock<ReaderWriterLock> lock(mLock);
   return valueAt(mBoolArrays, ATTRIBUTE_BOOL_ARRAY, position);
 }
 
 GC::FloatArrayPtr AttributeStore::getFloatArray(int32_t position) const {
-  std::shared_lock<std::shared_mutex> lock(mLock);
+  std::shared_lock<ReaderWriterLock> lock(mLock);
   return valueAt(mFloatArrays, ATTRIBUTE_FLOAT_ARRAY, position);
 }
 
 GC::StringArrayPtr AttributeStore::getStringArray(int32_t position) const {
-  std::shared_lock<std::shared_mutex> lock(mLock);
+  std::shared_lock<ReaderWriterLock> lock(mLock);
   return valueAt(mStringArrays, ATTRIBUTE_STRING_ARRAY, position);
 }
 

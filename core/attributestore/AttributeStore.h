@@ -13,6 +13,7 @@
 #define VRD_CORE_ATTRIBUTESTORE_ATTRIBUTESTORE_H
 
 #include "core/attributestore/AttributeType.h"
+#include "core/attributestore/ReaderWriterLock.h"
 #include "core/values/Array.h"
 
 #include "util/Version.h"
@@ -22,7 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <shared_mutex>
+#include <shared_mutex> // std::shared_lock over getLock()
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ public:
 
   /// The store's one reader/writer lock. Functions below say whether they
   /// take it or expect the caller to hold it; it is not recursive.
-  std::shared_mutex& getLock() const { return mLock; }
+  ReaderWriterLock& getLock() const { return mLock; }
 
   // Name registry.
 
@@ -159,7 +160,7 @@ private:
   bool findValue(const std::vector<T>& values, int32_t type, const AttrIndexSet& set, int32_t id,
                  const std::wstring& name, const util::Version& version, T& value) const;
 
-  mutable std::shared_mutex mLock;
+  mutable ReaderWriterLock mLock;
   tsl::ordered_map<std::wstring, Entry> mNames;
   std::vector<std::wstring> mIdNames; // name of id i at i - 1
   int32_t mNextId = 1;

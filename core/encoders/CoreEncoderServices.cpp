@@ -92,7 +92,7 @@ private:
   template <typename T> bool find(const std::wstring& name, Find<T> typedFind, T& value) const {
     int32_t id = 0;
     (void)mStore.lookupValueIndex(*mSet, name, id);
-    std::shared_lock<std::shared_mutex> lock(mStore.getLock());
+    std::shared_lock<ReaderWriterLock> lock(mStore.getLock());
     return (mStore.*typedFind)(*mSet, id, name, mRuleClass.mCompilerVersion, value);
   }
 

@@ -104,7 +104,7 @@ TEST(AttributeStoreConcurrency, ChainsEqualASequentialReplay) {
         set = writeFloat(store, set, name, t * 10000.0 + i);
         const std::wstring probe = i % 2 == 0 ? sharedName(i + 1) : privateName(t, i + 3);
         if (i % 4 == 0) {
-          std::shared_lock<std::shared_mutex> lock(store.getLock());
+          std::shared_lock<ReaderWriterLock> lock(store.getLock());
           double value = -0.5;
           store.findFloat(*set, 0, L"Style$" + probe, {2, 10}, value);
           j.reads.push_back(value);

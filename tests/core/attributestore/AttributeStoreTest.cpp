@@ -29,12 +29,12 @@ template <typename T> std::shared_ptr<GC::Array<T>> array(std::vector<T> element
 }
 
 int32_t registerName(AttributeStore& store, const std::wstring& name, int32_t type) {
-  std::unique_lock<std::shared_mutex> lock(store.getLock());
+  std::unique_lock<ReaderWriterLock> lock(store.getLock());
   return store.getAttributeId(name, type);
 }
 
 int32_t slotOf(const AttributeStore& store, int32_t type, int32_t id) {
-  std::shared_lock<std::shared_mutex> lock(store.getLock());
+  std::shared_lock<ReaderWriterLock> lock(store.getLock());
   return store.slotOf(type, id);
 }
 
@@ -117,7 +117,7 @@ TEST(AttributeStoreRegistry, LookupWithRewrites) {
     const int32_t id = registerName(store, c.registered, ATTRIBUTE_FLOAT);
     for (const util::Version& v : versions) {
       const wchar_t* expected = v < util::Version{1, 2} ? c.foundBefore12 : c.foundFrom12;
-      std::shared_lock<std::shared_mutex> lock(store.getLock());
+      std::shared_lock<ReaderWriterLock> lock(store.getLock());
       if (expected == nullptr)
         expectRuntimeError("name not found", [&] { store.lookupWithRewrites(c.asked, v); });
       else
@@ -133,7 +133,7 @@ TEST(AttributeStore, FindsFollowTheRewrites) {
     SetPtr set = writeFloat(store, nullptr, c.registered, 4.5);
     for (const util::Version v : {util::Version{1, 1}, util::Version{2, 10}}) {
       const wchar_t* expected = v < util::Version{1, 2} ? c.foundBefore12 : c.foundFrom12;
-      std::shared_lock<std::shared_mutex> lock(store.getLock());
+      std::shared_lock<ReaderWriterLock> lock(store.getLock());
       int32_t id = 0;
       if (std::wstring(c.asked) == c.registered)
         id = 1;
@@ -148,7 +148,7 @@ TEST(AttributeStore, FindsFollowTheRewrites) {
   AttributeStore store;
   SetPtr set = writeAttribute(store, nullptr, L"imp.height", ATTRIBUTE_BOOL, true);
   set = writeFloat(store, set, L"height", 2.0);
-  std::shared_lock<std::shared_mutex> lock(store.getLock());
+  std::shared_lock<ReaderWriterLock> lock(store.getLock());
   double value = 0.0;
   EXPECT_TRUE(store.findFloat(*set, 0, L"Default$imp.height", {1, 1}, value));
   EXPECT_EQ(2.0, value);
@@ -215,7 +215,7 @@ TEST(AttributeStore, WriteOfAnotherType) {
   EXPECT_EQ(2, id);
   EXPECT_TRUE(store.getBool(0));
   EXPECT_EQ(-1, store.lookupValueIndex(*noBool, L"flag", id));
-  std::shared_lock<std::shared_mutex> lock(store.getLock());
+  std::shared_lock<ReaderWriterLock> lock(store.getLock());
   EXPECT_EQ(1, store.slotOf(ATTRIBUTE_FLOAT, 2));
   double value = 0.0;
   EXPECT_TRUE(store.findFloat(*set, 2, L"flag", {2, 10}, value));
@@ -249,7 +249,7 @@ TEST(AttributeStore, SetValueIndexRepoints) {
   const SetPtr b = writeFloat(store, nullptr, L"h", 2.0);
   auto copy = std::make_shared<AttributeStore::AttrIndexSet>(*b);
   {
-    std::unique_lock<std::shared_mutex> lock(store.getLock());
+    std::unique_lock<ReaderWriterLock> lock(store.getLock());
     const int32_t w = store.getAttributeId(L"w", ATTRIBUTE_FLOAT);
     store.setValueIndex(ATTRIBUTE_FLOAT, copy->list(ATTRIBUTE_FLOAT), 1, 0);
     store.setValueIndex(ATTRIBUTE_FLOAT, copy->list(ATTRIBUTE_FLOAT), w, 1);
@@ -314,7 +314,7 @@ TEST(AttributeStore, BadPositionsThrow) {
   }
   // a repointed entry past the end is refused by the finds as well
   auto copy = std::make_shared<AttributeStore::AttrIndexSet>(*set);
-  std::unique_lock<std::shared_mutex> lock(store.getLock());
+  std::unique_lock<ReaderWriterLock> lock(store.getLock());
   store.setValueIndex(ATTRIBUTE_FLOAT, copy->list(ATTRIBUTE_FLOAT), 1, 40);
   double value = 0.0;
   EXPECT_THROW(store.findFloat(*copy, 1, L"f", {2, 10}, value), std::out_of_range);

@@ -18,7 +18,7 @@ using SetPtr = AttributeStore::AttrIndexSetPtr;
 template <typename T>
 SetPtr writeAttribute(AttributeStore& store, const SetPtr& set, const std::wstring& name, int32_t registerAs,
                       const T& value) {
-  std::unique_lock<std::shared_mutex> lock(store.getLock());
+  std::unique_lock<ReaderWriterLock> lock(store.getLock());
   const int32_t id = store.getAttributeId(name, registerAs);
   auto copy =
       set ? std::make_shared<AttributeStore::AttrIndexSet>(*set) : std::make_shared<AttributeStore::AttrIndexSet>();
@@ -50,7 +50,7 @@ inline double readFloat(const AttributeStore& store, const SetPtr& set, const st
 }
 
 inline size_t valueCount(const AttributeStore& store, int32_t type) {
-  std::shared_lock<std::shared_mutex> lock(store.getLock());
+  std::shared_lock<ReaderWriterLock> lock(store.getLock());
   return store.getValueCount(type);
 }
 

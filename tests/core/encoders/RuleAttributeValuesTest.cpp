@@ -48,7 +48,7 @@ TEST(RuleAttributeValues, ReadFromTheStore) {
   set = writeAttribute(store, set, L"sa", ATTRIBUTE_STRING_ARRAY, array<GC::StringPtr>({text(L"x"), text(L"yz")}, 1));
   set = writeFloat(store, set, L"undeclared", 1.0);
   {
-    std::unique_lock<std::shared_mutex> lock(store.getLock());
+    std::unique_lock<ReaderWriterLock> lock(store.getLock());
     store.getAttributeId(L"empty", ATTRIBUTE_FLOAT);
   }
   SRB ruleClass;
@@ -143,7 +143,7 @@ TEST(RuleAttributeValues, AttributeEvalEncoderReadsTheStore) {
 
   AttributeStore unset;
   {
-    std::unique_lock<std::shared_mutex> lock(unset.getLock());
+    std::unique_lock<ReaderWriterLock> lock(unset.getLock());
     unset.getAttributeId(L"Default$height", ATTRIBUTE_FLOAT);
   }
   ScopedServices scope(std::make_shared<ViewServices>(std::make_shared<StoreShapeView>(unset, nullptr, *simple)));
