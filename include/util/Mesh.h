@@ -110,6 +110,52 @@ public:
   /// records (tags only with keepTags). The caller owns it.
   virtual std::unique_ptr<Mesh> cloneGeometry(const Matrix<double>& transform, bool keepTags) const;
 
+  /// A heap mesh that takes over the given containers by swapping (the
+  /// caller's end empty); no array is copied.
+  static std::unique_ptr<Mesh> createBySwapping(const std::string& name, std::vector<Vector3<double>>& coords,
+                                                std::vector<Vector3<double>>& normals,
+                                                std::vector<std::vector<Vector2<double>>>& uvSets,
+                                                std::vector<MeshFace>& faces, const Material& material,
+                                                IndexList& holes);
+
+  /// Appends another mesh (this mesh itself included: it is read from a
+  /// copy then).
+  void append(const Mesh& other, bool appendMaterials, bool flip);
+  /// Appends a mesh given as its members, reconciling holes, uv sets,
+  /// normals, per-vertex layer 0, tags and material runs; with flip the
+  /// appended faces are reversed and their normals negated. The arguments
+  /// must not be this mesh's own members. Throws std::length_error when the
+  /// vertex count would reach 0xFFFFFFFF (nothing changed then).
+  void appendArrays(const std::vector<Vector3<double>>& coords, const std::vector<Vector3<double>>& normals,
+                    const std::vector<std::vector<Vector2<double>>>& uvSets, const std::vector<MeshFace>& faces,
+                    const std::vector<MeshFace>& points, const std::vector<MeshFace>& lines, const IndexList& holes,
+                    const std::vector<IndexList>& vertexLayers, const Material& material,
+                    const std::vector<Material>& materials, const IndexList& materialStarts, const TagSetTable& tagSets,
+                    bool appendMaterials, bool flip);
+
+  /// One material for the whole mesh: the runs are emptied.
+  void setMaterial(const Material& material);
+  /// Material runs; a single entry is setMaterial of it (starts ignored).
+  void setMaterials(const std::vector<Material>& materials, const IndexList& starts);
+  /// Appends a vertex (kNoIndex in every non-empty per-vertex layer) and
+  /// answers its index; the lazy data is left alone. Throws
+  /// std::length_error at 0xFFFFFFFF vertices.
+  uint32_t addVertex(const Vector3<double>& p);
+  void setVertexLayer(uint32_t j, const IndexList& values);
+  /// Empties layer j; no layers remain when none has values.
+  void removeVertexLayer(uint32_t j);
+
+  // Whole-set uv edits; none invalidates the lazy data.
+  /// Set k := (q.x - q.z, q.y) of q = M·(p, 1) per face corner (no sharing).
+  void projectUVs(uint32_t k, const Matrix<double>& transform);
+  void offsetUVSet(uint32_t k, double du, double dv);
+  void scaleUVSet(uint32_t k, double su, double sv);
+  /// Empties set k and removes layer k from every face.
+  void deleteUVSet(uint32_t k);
+
+  /// 1 faces, 2 lines, 3 points, 0 none (the first non-empty list).
+  int getMeshType() const;
+
   /// Makes this mesh a copy of \p other (material first) and drops the lazy
   /// data.
   void assign(const Mesh& other);

@@ -66,6 +66,16 @@ inline std::string materialIdentity(const util::Material& material) {
   return buffer;
 }
 
+/// A material whose own values hold \p value under one float key: equal
+/// values give materials with equal (interned) own values.
+inline util::Material tintedMaterial(double value) {
+  util::Shader shader(L"MeshTestShader");
+  const uint64_t key = shader.addKey(L"tint", util::KT_FLOAT, 1);
+  util::Material material(shader);
+  material.setFloat(key, value);
+  return material;
+}
+
 /// The faces named as holes by the mesh's hole list (any group).
 inline std::set<uint32_t> listedHoleFaces(const util::Mesh& mesh) {
   std::set<uint32_t> holes;

@@ -277,13 +277,14 @@ void MeshEdgeMap::addEdge(uint32_t i, uint32_t j, const VertexSelection* selecti
     mEdges[it->second].mFaceIndices.push_back(i);
     return;
   }
-  MeshEdge edge;
+  mIndex[key] = mEdges.size();
+  // Filled in place: moving a small vector trips g++'s overread warning.
+  mEdges.emplace_back();
+  MeshEdge& edge = mEdges.back();
   edge.mV0 = std::min(a, b);
   edge.mV1 = std::max(a, b);
   edge.mReversed = a > b ? 1 : 0;
   edge.mFaceIndices.push_back(i);
-  mIndex[key] = mEdges.size();
-  mEdges.push_back(std::move(edge));
 }
 
 } // namespace util

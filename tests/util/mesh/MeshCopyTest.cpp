@@ -19,13 +19,7 @@ using M = util::Matrix<double>;
 using V = util::Vector3<double>;
 using UV = util::Vector2<double>;
 
-util::Material tintedMaterial(double value) {
-  util::Shader shader(L"CopyTestShader");
-  const uint64_t key = shader.addKey(L"tint", util::KT_FLOAT, 1);
-  util::Material material(shader);
-  material.setFloat(key, value);
-  return material;
-}
+using vrdtest::tintedMaterial;
 
 // Two squares in z = 0 (the second a hole of the first, as far as the list
 // goes), vertex normals, a uv set, tags on faces, edges and corners, a line,
