@@ -1,6 +1,7 @@
 //===- codecs/lerc/BitStuffer2.cpp - Bit-stuffed blocks of LERC2 ----------===//
 #include "codecs/lerc/BitStuffer2.h"
 
+#include "codecs/lerc/BitPacking.h"
 #include "codecs/lerc/LercBytes.h"
 
 #include <algorithm>
@@ -63,9 +64,9 @@ void unpackLsb(const Byte* ptr, uint32_t* out, size_t n, int bits) {
   }
 }
 
-// Older versions: 32-bit words filled from the top; the last word keeps only
-// its ⌈r / 8⌉ most significant bytes.
-void unpackMsb(const Byte* ptr, uint32_t* out, size_t n, int bits) {
+} // namespace
+
+void unpackMsbWords(const Byte* ptr, uint32_t* out, size_t n, int bits) {
   const uint64_t totalBits = static_cast<uint64_t>(n) * bits;
   const uint64_t numWords = (totalBits + 31) / 32;
   const int tailBytes = static_cast<int>(((totalBits - (numWords - 1) * 32) + 7) / 8);
@@ -104,6 +105,8 @@ void unpackMsb(const Byte* ptr, uint32_t* out, size_t n, int bits) {
   }
 }
 
+namespace {
+
 bool unpack(const Byte*& ptr, size_t& nBytesRemaining, uint32_t* out, size_t n, int bits, int version) {
   const uint64_t numBytes = packedBytes(n, bits);
   if (numBytes > nBytesRemaining)
@@ -112,7 +115,7 @@ bool unpack(const Byte*& ptr, size_t& nBytesRemaining, uint32_t* out, size_t n, 
     if (version >= 3)
       unpackLsb(ptr, out, n, bits);
     else
-      unpackMsb(ptr, out, n, bits);
+      unpackMsbWords(ptr, out, n, bits);
   }
   ptr += numBytes;
   nBytesRemaining -= numBytes;

@@ -89,6 +89,22 @@ public:
   /// Fletcher-32 as LERC2 version 3 stores it.
   static uint32_t computeChecksum(const Byte* bytes, size_t length);
 
+  /// Reads the header at \p blob (\p blobLength bytes) without a cursor;
+  /// false unless it has the LERC2 key and a version up to 3.
+  static bool getHeaderInfo(const Byte* blob, size_t blobLength, Lerc2Header& header);
+  /// Reads a header (58 or 62 bytes) and moves past it.
+  static bool readHeader(const Byte*& ptr, size_t& nBytesRemaining, Lerc2Header& header);
+  /// Length of the header of \p version.
+  static constexpr int headerSize(int32_t version) { return version >= 3 ? 62 : 58; }
+  /// Reads the mask section of the band whose header was read last; a band
+  /// with a mask count of 0 reuses the previous band's mask.
+  bool readMask(const Byte*& ptr, size_t& nBytesRemaining);
+  /// Decodes one band into \p values (cols × rows elements); with
+  /// \p maskBits the band's mask bytes are copied out. False for a blob that
+  /// is malformed, fails its checksum or holds values outside T. The cursor
+  /// ends after the bytes the band used.
+  template <typename T> bool decode(const Byte*& ptr, size_t& nBytesRemaining, T* values, Byte* maskBits);
+
   const Lerc2Header& header() const { return mHeader; }
   const BitMask& mask() const { return mBitMask; }
   bool rawValues() const { return mWriteRawValues; }
@@ -122,7 +138,15 @@ private:
   template <typename T> bool computeHuffmanHistogram(const T* data, std::vector<int32_t>& histogram) const;
   template <typename T> bool encodeHuffman(const T* data, Byte*& ptr, double& zMin, double& zMax) const;
 
+  template <typename T> bool readTiles(const Byte*& ptr, size_t& nBytesRemaining, T* values);
+  template <typename T>
+  bool readTile(const Byte*& ptr, size_t& nBytesRemaining, T* values, int i0, int i1, int j0, int j1);
+  template <typename T> bool decodeHuffman(const Byte*& ptr, size_t& nBytesRemaining, T* values);
+  int offsetDataType(int t) const;
+  static bool readOffsetValue(const Byte*& ptr, size_t& nBytesRemaining, int type, double& value);
+
   int32_t mMicroBlockSize = 8;
+  bool mHaveMask = false;
   int32_t mMaxValToQuantize = 0;
   BitMask mBitMask;
   Lerc2Header mHeader;
@@ -143,6 +167,16 @@ private:
 template <typename T>
 LercResult encodeBands(const T* data, int32_t cols, int32_t rows, int32_t bands, const BitMask* mask, double maxError,
                        Byte* buffer, size_t bufferSize, size_t& numBytesWritten);
+
+/// Decodes \p bands bands of \p cols × \p rows from \p blob into \p values
+/// (band b at element b × cols × rows); bands without a LERC2 header are read
+/// as LERC1. With \p mask, the validity of band 0 (LERC2) or of the LERC1
+/// counts is returned there. InvalidArgument for missing pointers, sizes not
+/// positive, an empty blob or a mask of another size; BufferTooSmall when a
+/// band reaches past \p blobLength; Failure for anything else refused.
+template <typename T>
+LercResult decodeBands(T* values, const Byte* blob, size_t blobLength, int32_t cols, int32_t rows, int32_t bands,
+                       BitMask* mask);
 
 } // namespace LercNS
 
