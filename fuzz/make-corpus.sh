@@ -12,7 +12,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
-  "$C/manifest" "$C/library_probe"
+  "$C/manifest" "$C/library_probe" "$C/lerc"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -76,4 +76,37 @@ PYEOF
 # A small shared library exporting the plug-in entry points.
 printf 'void registerExtensionFactories(void* m) { (void)m; }\nint getVersionMajor(void) { return 3; }\n' > "$WORK/lib.c"
 gcc -shared -fPIC -Os -s -nostdlib -Wl,--build-id=none -o "$C/library_probe/plugin.so" "$WORK/lib.c"
+# LERC blobs: the smallest LERC1 blob, and LERC2 bands of versions 2 and 3
+# (a 1 x 1 tile in mode 1; a 4 x 4 band with a run-length mask).
+$PY - "$C/lerc" <<'PYEOF'
+import struct, sys
+out = sys.argv[1]
+def fletcher(b):
+    s1 = s2 = 0xFFFF
+    words = len(b) // 2
+    i = 0
+    while words:
+        n = min(words, 359); words -= n
+        for _ in range(n):
+            s1 += (b[i] << 8) | b[i + 1]; i += 2; s2 += s1
+        s1 = (s1 & 0xFFFF) + (s1 >> 16); s2 = (s2 & 0xFFFF) + (s2 >> 16)
+    if len(b) & 1:
+        s1 += b[i] << 8; s2 += s1
+    s1 = (s1 & 0xFFFF) + (s1 >> 16); s2 = (s2 & 0xFFFF) + (s2 >> 16)
+    return (s2 << 16) | s1
+def lerc2(version, rows, cols, valid, dtype, maxerr, zmin, zmax, body):
+    head = 62 if version >= 3 else 58
+    fields = struct.pack('<6i', rows, cols, valid, 8, head + len(body), dtype) + struct.pack('<3d', maxerr, zmin, zmax)
+    blob = bytearray(b'Lerc2 ' + struct.pack('<i', version) + (b'\0' * 4 if version >= 3 else b'') + fields + body)
+    if version >= 3:
+        struct.pack_into('<I', blob, 10, fletcher(bytes(blob[14:])))
+    return bytes(blob)
+lerc1 = b'CntZImage ' + struct.pack('<iiiid', 11, 8, 1, 1, 0.01) + struct.pack('<iiif', 0, 0, 0, 1.0) + \
+    struct.pack('<iiif', 1, 1, 1, 0.0) + b'\x02'
+open(out + '/lerc1-smallest', 'wb').write(lerc1)
+mode1 = struct.pack('<i', 0) + b'\x00\x01' + struct.pack('<d', 1.0) + b'\x84\x01\xa0'
+open(out + '/lerc2-v2-mode1', 'wb').write(lerc2(2, 1, 1, 1, 7, 0.1, 1.0, 3.0, mode1))
+masked = struct.pack('<i', 6) + b'\x02\x00\x7f\xff\x00\x80' + b'\x00\x00\x00' + bytes(k % 2 for k in range(15))
+open(out + '/lerc2-v3-masked', 'wb').write(lerc2(3, 4, 4, 15, 0, 0.5, 0.0, 1.0, masked))
+PYEOF
 echo "corpora written to $C"

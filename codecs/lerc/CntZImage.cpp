@@ -111,8 +111,7 @@ bool CntZImage::read(const Byte*& ptr, size_t& nBytesRemaining, double maxErrorB
         mAllValid = maxValInImg > 0;
       } else {
         BitMask mask;
-        if (!mask.setSize(mWidth, mHeight) ||
-            !RLE().decompress(partStart, partRemaining, mask.bits(), mask.numBytes()))
+        if (!mask.setSize(mWidth, mHeight) || !RLE().decompress(partStart, partRemaining, mask.bits(), mask.numBytes()))
           return false;
         for (int64_t k = 0; k < numPixels; ++k)
           mData[k].cnt = mask.isValid(k) ? 1.0f : 0.0f;
@@ -193,8 +192,8 @@ bool CntZImage::readCntTile(const Byte*& ptr, size_t& nBytesRemaining, int i0, i
   return true;
 }
 
-bool CntZImage::readZTile(const Byte*& ptr, size_t& nBytesRemaining, int i0, int i1, int j0, int j1,
-                          double maxZError, float maxZInImg) {
+bool CntZImage::readZTile(const Byte*& ptr, size_t& nBytesRemaining, int i0, int i1, int j0, int j1, double maxZError,
+                          float maxZInImg) {
   Byte flag = 0;
   if (!readValue(ptr, nBytesRemaining, flag))
     return false;

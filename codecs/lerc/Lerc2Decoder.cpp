@@ -164,8 +164,8 @@ template <typename T> bool Lerc2::decode(const Byte*& ptr, size_t& nBytesRemaini
 template <typename T> bool Lerc2::readTiles(const Byte*& ptr, size_t& nBytesRemaining, T* values) {
   if (values == nullptr || ptr == nullptr)
     return false;
-  if (mHeader.version >= 2 && mHeader.dataType <= static_cast<int32_t>(Lerc2DataType::UInt8) &&
-      mHeader.dataType >= 0 && mHeader.maxError == 0.5) {
+  if (mHeader.version >= 2 && mHeader.dataType <= static_cast<int32_t>(Lerc2DataType::UInt8) && mHeader.dataType >= 0 &&
+      mHeader.maxError == 0.5) {
     Byte flag = 0;
     if (!readValue(ptr, nBytesRemaining, flag))
       return false;

@@ -141,8 +141,8 @@ LercResult readLercBlobInfo(const Byte* blob, uint32_t blobSize, LercBlobInfo& i
 
 } // namespace
 
-LercResult computeLercBlobSize(const void* data, uint32_t dataType, int32_t numCols, int32_t numRows,
-                               int32_t numBands, const Byte* validBytes, double maxZError, uint32_t* numBytes) {
+LercResult computeLercBlobSize(const void* data, uint32_t dataType, int32_t numCols, int32_t numRows, int32_t numBands,
+                               const Byte* validBytes, double maxZError, uint32_t* numBytes) {
   if (data == nullptr || dataType > 7 || numCols <= 0 || numRows <= 0 || numBands <= 0 || !(maxZError >= 0) ||
       numBytes == nullptr)
     return LercResult::InvalidArgument;
@@ -186,9 +186,9 @@ LercResult encodeLercBlob(const void* data, uint32_t dataType, int32_t numCols, 
     return withType(dataType, [&](auto zero) {
       using T = decltype(zero);
       size_t written = 0;
-      const LercResult result = encodeBands(static_cast<const T*>(data), numCols, numRows, numBands,
-                                            validBytes != nullptr ? &mask : nullptr, maxZError, outBuffer,
-                                            outBufferSize, written);
+      const LercResult result =
+          encodeBands(static_cast<const T*>(data), numCols, numRows, numBands, validBytes != nullptr ? &mask : nullptr,
+                      maxZError, outBuffer, outBufferSize, written);
       *numBytesWritten = static_cast<uint32_t>(written);
       return result;
     });
@@ -240,9 +240,9 @@ LercResult getLercBlobInfo(const Byte* blob, uint32_t blobSize, uint32_t* infoAr
   if (result != LercResult::Success)
     return result;
   if (infoArray != nullptr && infoArraySize > 0) {
-    const uint32_t values[7] = {static_cast<uint32_t>(info.version),        static_cast<uint32_t>(info.dataType),
-                                static_cast<uint32_t>(info.numCols),        static_cast<uint32_t>(info.numRows),
-                                static_cast<uint32_t>(info.numBands),       static_cast<uint32_t>(info.numValidPixels),
+    const uint32_t values[7] = {static_cast<uint32_t>(info.version),  static_cast<uint32_t>(info.dataType),
+                                static_cast<uint32_t>(info.numCols),  static_cast<uint32_t>(info.numRows),
+                                static_cast<uint32_t>(info.numBands), static_cast<uint32_t>(info.numValidPixels),
                                 static_cast<uint32_t>(info.blobSize)};
     std::copy(values, values + std::min(infoArraySize, 7), infoArray);
   }

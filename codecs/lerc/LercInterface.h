@@ -17,8 +17,8 @@
 namespace LercNS {
 
 /// Size in bytes of the LERC2 blob of all bands, in \p numBytes.
-LercResult computeLercBlobSize(const void* data, uint32_t dataType, int32_t numCols, int32_t numRows,
-                               int32_t numBands, const Byte* validBytes, double maxZError, uint32_t* numBytes);
+LercResult computeLercBlobSize(const void* data, uint32_t dataType, int32_t numCols, int32_t numRows, int32_t numBands,
+                               const Byte* validBytes, double maxZError, uint32_t* numBytes);
 
 /// Writes the LERC2 blob of all bands into \p outBuffer; BufferTooSmall when a
 /// band does not fit (nothing of it is written).

@@ -7,6 +7,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "codecs/lerc/Lerc2.h"
+#include "codecs/lerc/LercInterface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,7 +123,7 @@ double referenceThroughput(const Raster& r, const char* command) {
     char line[256];
     while (std::fgets(line, sizeof line, pipe) != nullptr)
       if (std::strncmp(line, "ok ", 3) == 0)
-        seconds = std::strtod(line + 3, nullptr); // the oracle's own C locale output
+        seconds = std::strtod(line + 3, nullptr); // the last answer is the timing (C locale)
     pclose(pipe);
   }
   std::filesystem::remove_all(dir);
@@ -142,6 +143,35 @@ template <typename T> void encodeBenchmark(benchmark::State& state, int which) {
   state.counters["liblerc_MiBps"] = referenceThroughput(r, "encode");
 }
 
+template <typename T> void decodeBenchmark(benchmark::State& state, int which) {
+  const Raster& r = raster(which);
+  std::vector<unsigned char> blob(r.values.size() * 2 + 4096);
+  blob.resize(encodeOurs<T>(r, blob));
+  std::vector<unsigned char> out(r.values.size());
+  std::vector<unsigned char> valid(static_cast<size_t>(kSize) * kSize);
+  for (auto _ : state) {
+    LercNS::decodeLercBlob(blob.data(), static_cast<uint32_t>(blob.size()), r.valid.empty() ? nullptr : valid.data(),
+                           kSize, kSize, 1, static_cast<uint32_t>(r.type), out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(r.values.size()));
+  state.counters["liblerc_MiBps"] = referenceThroughput(r, "decode");
+}
+
+void BM_DecodeFloat32Terrain(benchmark::State& state) {
+  decodeBenchmark<float>(state, 0);
+}
+void BM_DecodeUInt8PhotoLossless(benchmark::State& state) {
+  decodeBenchmark<uint8_t>(state, 1);
+}
+void BM_DecodeInt16TenPercentInvalid(benchmark::State& state) {
+  decodeBenchmark<int16_t>(state, 2);
+}
+
+BENCHMARK(BM_DecodeFloat32Terrain)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_DecodeUInt8PhotoLossless)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_DecodeInt16TenPercentInvalid)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
 void BM_EncodeFloat32Terrain(benchmark::State& state) {
   encodeBenchmark<float>(state, 0);
 }
@@ -152,8 +182,8 @@ void BM_EncodeInt16TenPercentInvalid(benchmark::State& state) {
   encodeBenchmark<int16_t>(state, 2);
 }
 
-BENCHMARK(BM_EncodeFloat32Terrain)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_EncodeUInt8PhotoLossless)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_EncodeInt16TenPercentInvalid)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_EncodeFloat32Terrain)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_EncodeUInt8PhotoLossless)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_EncodeInt16TenPercentInvalid)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 } // namespace

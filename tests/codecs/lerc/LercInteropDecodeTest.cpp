@@ -102,8 +102,8 @@ TEST(LercInteropDecode, NewerVersionsAreRefused) {
     values[k] = static_cast<unsigned char>(k * 7);
   writeFile(folder.path() / "data", values);
   const std::string blobPath = (folder.path() / "blob").string();
-  const auto answers = runLercOracle({"encode 6 6 8 8 1 0 " + doubleBitsHex(0.01) + " " +
-                                      (folder.path() / "data").string() + " - " + blobPath});
+  const auto answers = runLercOracle(
+      {"encode 6 6 8 8 1 0 " + doubleBitsHex(0.01) + " " + (folder.path() / "data").string() + " - " + blobPath});
   ASSERT_EQ(answers.at(0).rfind("ok", 0), 0u);
   const std::vector<unsigned char> blob = readBytes(blobPath);
   std::vector<float> out(64);

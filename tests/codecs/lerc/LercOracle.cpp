@@ -100,7 +100,7 @@ static std::string runDecode(std::istringstream& args, bool bench) {
   const size_t pixels = static_cast<size_t>(cols) * static_cast<size_t>(rows);
   std::vector<unsigned char> data(pixels * static_cast<size_t>(bands) * kTypeSizes[type]);
   std::vector<unsigned char> mask(pixels);
-  const bool wantMask = !bench && maskPath != "-";
+  const bool wantMask = bench || maskPath != "-";
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < iterations; ++i) {
     const lerc_status status = lerc_decode(blob.data(), static_cast<unsigned int>(blob.size()), wantMask ? 1 : 0,
