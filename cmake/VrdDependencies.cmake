@@ -29,4 +29,6 @@ if(VRD_BUILD_BENCHMARKS)
   find_package(uriparser 0.9 REQUIRED CONFIG)
   # The MD5 baseline of the texture benchmarks (OpenSSL::Crypto).
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+  # The peer of the ring-relation benchmarks (GEOS::geos_c).
+  find_package(GEOS REQUIRED CONFIG)
 endif()

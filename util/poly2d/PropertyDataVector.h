@@ -148,11 +148,17 @@ public:
       return;
     const size_t old = mData.size();
     mData.reserve(old + c);
+    if (&source != this) { // appended in place, without first filling the new room
+      const T* from = of(source).data();
+      forEachSelectedRun(mask, n, [&](size_t s, size_t e) {
+        mData.insert(mData.end(), from + sourceFirst + s, from + sourceFirst + e);
+      });
+      return;
+    }
     mData.resize(old + c);
-    const T* from = of(source).data(); // after the growth: the source may be this column
     size_t out = old;
     forEachSelectedRun(mask, n, [&](size_t s, size_t e) {
-      move(mData.data() + out, from + sourceFirst + s, e - s);
+      move(mData.data() + out, mData.data() + sourceFirst + s, e - s);
       out += e - s;
     });
   }
