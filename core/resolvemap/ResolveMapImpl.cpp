@@ -60,6 +60,7 @@ const std::shared_ptr<URI>& ResolveMapImpl::uriOf(const Found& entry) const {
     std::lock_guard<std::mutex> lock(mMutex);
     if (!slot.mMade.load(std::memory_order_relaxed)) {
       slot.mURI = std::move(made);
+      slot.mText = slot.mURI->wstring().c_str();
       slot.mMade.store(true, std::memory_order_release);
     }
   }
@@ -154,8 +155,8 @@ const wchar_t* ResolveMapImpl::getString(const wchar_t* key, vrd::Status* stat) 
     setMapStatus(stat, vrd::STATUS_OK);
     // The URI object stays in the cache while the map lives, so its text can
     // be handed out without holding a reference.
-    const std::shared_ptr<URI>& uri = found.mMap->uriOf(found);
-    return uri->wstring().c_str();
+    found.mMap->uriOf(found);
+    return found.mSlot->mText;
   } catch (...) {
     vrd::statusFromCurrentException("ResolveMapImpl::getString", stat);
     return nullptr;

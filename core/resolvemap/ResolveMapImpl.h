@@ -115,8 +115,9 @@ private:
 
   // One per distinct value: the value's URI, made on first use.
   struct ValueSlot {
-    std::atomic<bool> mMade{false}; // set once mURI is final
+    std::atomic<bool> mMade{false}; // set once mURI and mText are final
     std::shared_ptr<URI> mURI;
+    const wchar_t* mText = nullptr; // the URI's text, read by getString
   };
   struct Found {
     const ResolveMapImpl* mMap = nullptr;
