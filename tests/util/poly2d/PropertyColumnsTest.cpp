@@ -1,4 +1,5 @@
 //===- tests/util/poly2d/PropertyColumnsTest.cpp - Typed and bit columns -===//
+#include "util/poly2d/EdgeGraph.h"
 #include "util/poly2d/PropertyDataBitVector.h"
 #include "util/poly2d/PropertyDataVector.h"
 #include "util/poly2d/Selection.h"
@@ -22,14 +23,7 @@ using util::poly2d::PropertyDataBitVector;
 using util::poly2d::PropertyDataVector;
 using BitColumn = PropertyDataBitVector<uint64_t>;
 
-// Layouts of the element types of the model's other records.
-struct AngleAndFourIndices {
-  double angle;
-  uint32_t target, corner, next, prev;
-};
-struct OneIndex {
-  uint32_t index;
-};
+// Layouts of the element types of the input-space vertex store.
 struct TwoIndicesAndParameter {
   uint32_t a, b;
   double t;
@@ -124,8 +118,10 @@ size_t pickPosition(std::mt19937_64& rng, size_t limit) {
 
 template <typename T> class PropertyColumnsTyped : public ::testing::Test {};
 
-using ElementTypes = ::testing::Types<util::Vector3<double>, util::Vector2<double>, AngleAndFourIndices, OneIndex,
-                                      unsigned int, TwoIndicesAndParameter, ThreeIndices, bool>;
+using ElementTypes =
+    ::testing::Types<util::Vector3<double>, util::Vector2<double>, util::poly2d::EdgeGraph::HalfEdgeConnectivity,
+                     util::poly2d::EdgeGraph::PointConnectivity, unsigned int, TwoIndicesAndParameter, ThreeIndices,
+                     bool>;
 TYPED_TEST_SUITE(PropertyColumnsTyped, ElementTypes);
 
 // Random sequences of every operation against a plain vector model, with
