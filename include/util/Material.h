@@ -188,6 +188,13 @@ public:
   void setBool(uint64_t key, bool value);
   void setFloat(uint64_t key, double value);
   void setString(uint64_t key, const std::wstring& value);
+  /// Writes the built-in "opacityMap.mode" when \p mode is exactly "blend",
+  /// "mask" or "opaque"; otherwise throws std::runtime_error "illegal value"
+  /// and changes nothing.
+  void opacitymap_mode(const std::wstring& mode);
+  /// Renames the shader of the own values (keys and ids stay) and marks it
+  /// set, also when the name is already \p name.
+  void shader(const std::wstring& name);
   /// The key's shader count of values through putArray (pad 0.0), all set.
   void setFloatArray(uint64_t key, const std::vector<double>& values);
   /// The same for bytes (pad 0), stored as given.

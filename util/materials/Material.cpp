@@ -1,6 +1,8 @@
 //===- util/materials/Material.cpp - Interned material values -------------===//
 #include "util/Material.h"
 
+#include "util/BuiltinShaderKeyTable.h"
+
 #include "util/RuntimeErrorST.h"
 #include "util/SimpleTexture.h"
 
@@ -62,6 +64,20 @@ void Material::setFloat(uint64_t key, double value) {
 
 void Material::setString(uint64_t key, const std::wstring& value) {
   write([&](detail::MaterialContainer& values) { values.setString(key, value); });
+}
+
+void Material::opacitymap_mode(const std::wstring& mode) {
+  if (mode != L"blend" && mode != L"mask" && mode != L"opaque")
+    throw std::runtime_error("illegal value");
+  setString(BuiltinShaderKeyIds[ROW_OPACITYMAP_MODE], mode);
+}
+
+void Material::shader(const std::wstring& name) {
+  write([&](detail::MaterialContainer& values) {
+    values.mShader.setName(name);
+    values.mShaderSet = 1;
+    values.updateHash();
+  });
 }
 
 void Material::setFloatArray(uint64_t key, const std::vector<double>& values) {
