@@ -338,37 +338,6 @@ bool HuffmanCodec::buildDecoder(int& numBitsLookup) {
   return true;
 }
 
-bool HuffmanCodec::decodeOne(const Byte* words, size_t numWords, size_t& wordIndex, int& bitPos, int& symbol) const {
-  const int n = mNumBitsLUT;
-  if (wordIndex >= numWords || (bitPos + n > 32 && wordIndex + 1 >= numWords) || mDecodeLUT.empty())
-    return false;
-  const auto& entry = mDecodeLUT[peekBits(words, numWords, wordIndex, bitPos, n)];
-  if (entry.first >= 0) {
-    symbol = entry.second;
-    bitPos += entry.first;
-  } else {
-    if (mTree.empty())
-      return false;
-    bitPos += mNumBitsToSkipInTree;
-    int32_t node = 0;
-    while (mTree[node].symbol < 0) {
-      wordIndex += bitPos / 32;
-      bitPos %= 32;
-      if (wordIndex >= numWords)
-        return false;
-      const bool one = ((loadWord(words, numWords, wordIndex) >> (31 - bitPos)) & 1u) != 0;
-      ++bitPos;
-      node = one ? mTree[node].child1 : mTree[node].child0;
-      if (node < 0)
-        return false;
-    }
-    symbol = mTree[node].symbol;
-  }
-  wordIndex += bitPos / 32;
-  bitPos %= 32;
-  return true;
-}
-
 void HuffmanCodec::clear() {
   mCodes.clear();
   mDecodeLUT.clear();

@@ -3,6 +3,7 @@
 #define VRD_CODECS_LERC_HUFFMANCODEC_H
 
 #include "codecs/lerc/LercTypes.h"
+#include "codecs/lerc/MsbWords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,8 @@ public:
   /// Decodes one symbol from the words at \p words (\p numWords of them, read
   /// most significant bit first) at word \p wordIndex and bit \p bitPos; false
   /// for an undecodable code or a read past the words.
-  bool decodeOne(const Byte* words, size_t numWords, size_t& wordIndex, int& bitPos, int& symbol) const;
+  /// Inline: it runs once per pixel.
+  inline bool decodeOne(const Byte* words, size_t numWords, size_t& wordIndex, int& bitPos, int& symbol) const;
 
   /// The range of used table entries (it may wrap around the table's end) and
   /// the longest code in it.
@@ -77,6 +79,38 @@ private:
   int mNumBitsToSkipInTree = 0;
   std::vector<Node> mTree; // index 0 is the root when not empty
 };
+
+inline bool HuffmanCodec::decodeOne(const Byte* words, size_t numWords, size_t& wordIndex, int& bitPos,
+                                    int& symbol) const {
+  const int n = mNumBitsLUT;
+  if (wordIndex >= numWords || (bitPos + n > 32 && wordIndex + 1 >= numWords) || mDecodeLUT.empty())
+    return false;
+  const auto& entry = mDecodeLUT[peekBits(words, numWords, wordIndex, bitPos, n)];
+  if (entry.first >= 0) {
+    symbol = entry.second;
+    bitPos += entry.first;
+  } else {
+    if (mTree.empty())
+      return false;
+    bitPos += mNumBitsToSkipInTree;
+    int32_t node = 0;
+    while (mTree[node].symbol < 0) {
+      wordIndex += bitPos / 32;
+      bitPos %= 32;
+      if (wordIndex >= numWords)
+        return false;
+      const bool one = ((loadWord(words, numWords, wordIndex) >> (31 - bitPos)) & 1u) != 0;
+      ++bitPos;
+      node = one ? mTree[node].child1 : mTree[node].child0;
+      if (node < 0)
+        return false;
+    }
+    symbol = mTree[node].symbol;
+  }
+  wordIndex += bitPos / 32;
+  bitPos %= 32;
+  return true;
+}
 
 } // namespace LercNS
 
