@@ -224,12 +224,17 @@ TEST(Poly2dPolygon, RingSelfIntersectsFixtures) {
       {"touching along a shared edge", {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}, {-2, 0}, {-2, -2}, {0, -2}}, false},
       {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, false},
       {"triangle", {{0, 0}, {1, 0}, {0, 0}}, false},
+      // A zero-length edge: its neighbours pass through one point with a
+      // degenerate corner, which the sign rule reports as a crossing.
+      {"repeated consecutive vertex", {{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}, true},
   };
   for (const Case& c : cases)
     for (size_t start = 0; start < c.ring.size(); ++start)
       for (bool reversed : {false, true})
         EXPECT_EQ(selfIntersects(rotated(c.ring, start, reversed)), c.crosses)
             << c.name << " start " << start << (reversed ? " reversed" : "");
+  // Out and back along one edge at the start: the first two edges overlap.
+  EXPECT_TRUE(selfIntersects({{0, 0}, {2, 0}, {0, 0}, {0, 2}, {-2, 0}}));
 }
 
 std::string ringText(const std::vector<Vector2<double>>& ring) {
