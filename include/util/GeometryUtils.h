@@ -108,6 +108,13 @@ VRD_API double angleBetweenUnitVectors(const Vector3<double>& a, const Vector3<d
 /// replaces a bound, and no points give the empty box. Answers out.
 VRD_API BoundingBox& computeBoundingBox(BoundingBox& out, const std::vector<Vector3<double>>& points);
 
+/// The centre of octant o (bit 0: +x, bit 1: +y, bit 2: +z, else the minus
+/// side) of a cube with centre \p c: c moved by \p offset along each axis.
+inline Vector3<double> offsetByOctant(const Vector3<double>& c, double offset, uint32_t o) {
+  return Vector3<double>((o & 1u) ? c.x + offset : c.x - offset, (o & 2u) ? c.y + offset : c.y - offset,
+                         (o & 4u) ? c.z + offset : c.z - offset);
+}
+
 /// Writes "(x, y, z)" with the stream's own number formatting and locale.
 VRD_API std::ostream& writeVector3(std::ostream& os, const Vector3<double>& v);
 
