@@ -32,6 +32,8 @@
 #include "util/Vector.h"
 #include "vrd/Export.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -192,6 +194,25 @@ public:
   uint32_t getHoleCount(uint32_t outer) const;
   bool isListedHole(uint32_t face) const;
 
+  /// Empties every listed hole face, then drops empty faces and unused
+  /// vertices (\p removed receives the dropped face indices).
+  void deleteHoles(IndexList* removed = nullptr);
+
+  // Compaction. The primitive list is mPoints, else mLines, else mFaces.
+  /// Merges normals within the tolerance (from \p first on); answers how
+  /// many went. The lazy data is untouched.
+  uint64_t mergeNormals(double tolerance, uint32_t first);
+  /// The same for uv set k.
+  uint64_t mergeUVs(uint32_t k, double tolerance, uint32_t first);
+  /// Drops primitive records without corners, renumbering hole groups and
+  /// material starts; \p removed receives the old indices, ascending.
+  void removeEmptyFaces(IndexList* removed = nullptr);
+  /// Drops vertices no primitive record names (renumbering the selection).
+  uint64_t removeUnusedVertices(boost::dynamic_bitset<uint32_t>* selection = nullptr);
+  uint64_t removeUnusedNormals();
+  uint64_t removeUnusedUVs(uint32_t k);
+  uint64_t removeUnusedTagSets();
+
   /// Maps coordinates by M, normals of vertices, lines and points by its
   /// cofactor matrix, recomputes face normals and invalidates.
   void transform(const Matrix<double>& transform);
@@ -218,9 +239,14 @@ public:
 
 private:
   void padUVSets();
+  std::vector<MeshFace>& primitiveList();
   void replaceMaterial(const Material& material);
   void transformInPlace(const Matrix<double>& transform, bool normalsOfRecordsFirst);
 };
+
+/// Removes the records without corners from a plain face list, keeping the
+/// order of the rest; nothing is renumbered.
+VRD_API void removeEmptyFaceRecords(std::vector<MeshFace>& faces);
 
 } // namespace util
 

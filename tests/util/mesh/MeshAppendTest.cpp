@@ -1,12 +1,16 @@
 //===- tests/util/mesh/MeshAppendTest.cpp - Construction and append -------===//
 #include "util/FaceHoleMap.h"
 #include "util/Mesh.h"
+#include "util/MeshEdges.h"
 
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -401,6 +405,175 @@ TEST(MeshAppend, SettersAndEdits) {
   EXPECT_EQ(lines.getMeshType(), 2);
   lines.mLines.clear();
   EXPECT_EQ(lines.getMeshType(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// Drops the blocks of records without corners from a corner rendering.
+std::string withoutEmptyRecords(const std::string& rendering) {
+  std::istringstream in(rendering);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const bool header = lines[i].rfind("  ", 0) != 0;
+    const bool empty = header && (i + 1 == lines.size() || lines[i + 1].rfind("  ", 0) != 0);
+    if (!empty)
+      out += lines[i] + '\n';
+  }
+  return out;
+}
+
+// Test that every compaction keeps the corner rendering (empty records
+// aside) and the invariants on random meshes.
+TEST(MeshCompaction, RandomMeshesKeepTheirCorners) {
+  for (uint32_t seed = 0; seed < 400; ++seed) {
+    std::mt19937 rng(seed);
+    Mesh mesh = randomMesh(rng, "m");
+    Mesh other = randomMesh(rng, "o");
+    mesh.append(other, true, false);
+    // Unused entries: an extra vertex, normal, uv and tag set.
+    mesh.addVertex(V(-1, -1, -1));
+    mesh.mVertexNormals.push_back(V(1, 0, 0));
+    mesh.mUVSets[4].emplace_back(9, 9);
+    mesh.mTagSets.findOrAdd(util::TagSet{util::Tag{99}});
+    const std::set<uint32_t> holes = vrdtest::listedHoleFaces(mesh);
+    for (uint32_t f = 0; f < mesh.mFaces.size(); ++f)
+      if (rng() % 4 == 0 && holes.count(f) == 0 && util::FaceHoleMap(mesh.mHoles).getHoles(f) == nullptr) {
+        mesh.mFaces[f] = MeshFace();
+      }
+    mesh.invalidateCaches();
+    const std::string before = withoutEmptyRecords(vrdtest::renderCorners(mesh));
+    IndexList removed;
+    mesh.removeEmptyFaces(&removed);
+    ASSERT_TRUE(vrdtest::checkMeshInvariants(mesh)) << seed;
+    ASSERT_EQ(vrdtest::renderCorners(mesh), before) << seed;
+    const size_t vertices = mesh.mVertexCoords.size();
+    EXPECT_GE(mesh.removeUnusedVertices(), mesh.mFaces.empty() ? vertices : 1u);
+    mesh.removeUnusedNormals();
+    for (uint32_t k = 0; k < 10; ++k) {
+      mesh.removeUnusedUVs(k);
+      mesh.mergeUVs(k, 0, 0);
+    }
+    mesh.removeUnusedTagSets();
+    mesh.mergeNormals(0, 0);
+    ASSERT_TRUE(vrdtest::checkMeshInvariants(mesh)) << seed;
+    ASSERT_EQ(vrdtest::renderCorners(mesh), before) << seed;
+    EXPECT_EQ(mesh.removeUnusedTagSets(), 0u);
+  }
+}
+
+// Test the Part's compaction cases as one set.
+TEST(MeshCompaction, PartCases) {
+  const util::Material M1 = tintedMaterial(1), M2 = tintedMaterial(2), M3 = tintedMaterial(3);
+  { // normals (0,0,1), (0,0,1), (1,0,0): one merged, indices 1, 2 -> 0, 1
+    Mesh mesh = quads("n", 1, M1);
+    mesh.mVertexNormals = {V(0, 0, 1), V(0, 0, 1), V(1, 0, 0)};
+    mesh.mFaces[0].mNormalIndices = {0, 1, 2, 1};
+    EXPECT_EQ(mesh.mergeNormals(1e-8, 0), 1u);
+    EXPECT_EQ(mesh.mFaces[0].mNormalIndices, (IndexList{0, 0, 1, 0}));
+    EXPECT_EQ(mesh.mVertexNormals.size(), 2u);
+    mesh.mUVSets[0] = {{0, 0}, {0, 0}};
+    EXPECT_EQ(mesh.mergeUVs(0, 1, 2), 0u);
+    EXPECT_EQ(mesh.mUVSets[0].size(), 2u);
+  }
+  { // faces 0-2, face 1 empty, holes 0, 1, -1: the group goes
+    Mesh mesh = quads("h", 3, M1);
+    mesh.mHoles = {0, 1, kNoIndex};
+    mesh.mFaces[1] = MeshFace();
+    IndexList removed{5};
+    mesh.removeEmptyFaces(&removed);
+    EXPECT_EQ(mesh.mFaces.size(), 2u);
+    EXPECT_TRUE(mesh.mHoles.empty());
+    EXPECT_EQ(removed, (IndexList{1}));
+  }
+  { // an outer face dropped: its holes stay as faces, the group goes; a
+    // later group is renumbered
+    Mesh mesh = quads("h", 5, M1);
+    mesh.mHoles = {0, 1, kNoIndex, 3, 4, kNoIndex};
+    mesh.mFaces[0] = MeshFace();
+    mesh.removeEmptyFaces();
+    EXPECT_EQ(mesh.mHoles, (IndexList{2, 3, kNoIndex}));
+  }
+  struct Row {
+    const char* what;
+    uint32_t faces;
+    std::vector<util::Material> materials;
+    IndexList starts;
+    std::vector<uint32_t> emptied;
+    util::Material single;
+    std::vector<util::Material> list;
+    IndexList listStarts;
+  };
+  const Row rows[] = {
+      {"first run emptied", 4, {M1, M2}, {0, 2}, {0, 1}, M2, {}, {}},
+      {"middle run emptied, ends merge", 6, {M1, M2, M1}, {0, 2, 4}, {2, 3}, M1, {}, {}},
+      {"nothing to rebuild", 6, {M1, M2, M3}, {0, 2, 4}, {0}, M3, {M1, M2, M3}, {0, 1, 3}},
+      // The mend: an empty run [0, 2, 2] shifts both equal starts.
+      {"empty run", 5, {M1, M2, M3}, {0, 2, 2}, {0}, M3, {M1, M3}, {0, 1}},
+  };
+  for (const Row& row : rows) {
+    Mesh mesh = quads("m", row.faces, M3);
+    mesh.mMaterials = row.materials;
+    mesh.mMaterialStarts = row.starts;
+    std::vector<util::Material> before;
+    for (uint32_t f = 0; f < row.faces; ++f)
+      if (std::find(row.emptied.begin(), row.emptied.end(), f) == row.emptied.end())
+        before.push_back(materialOf(mesh, f));
+    for (uint32_t f : row.emptied)
+      mesh.mFaces[f] = MeshFace();
+    mesh.removeEmptyFaces();
+    EXPECT_EQ(mesh.mMaterial, row.single) << row.what;
+    EXPECT_EQ(mesh.mMaterials, row.list) << row.what;
+    EXPECT_EQ(mesh.mMaterialStarts, row.listStarts) << row.what;
+    for (uint32_t f = 0; f < mesh.mFaces.size(); ++f)
+      EXPECT_EQ(materialOf(mesh, f), before[f]) << row.what << " face " << f;
+  }
+  { // no records: coordinates, layers and selection emptied
+    Mesh mesh("v", {V(), V(1, 0, 0)}, std::vector<MeshFace>());
+    mesh.mVertexLayers = {IndexList{1, 2}};
+    util::VertexSelection selection(2);
+    selection.set();
+    EXPECT_EQ(mesh.removeUnusedVertices(&selection), 2u);
+    EXPECT_TRUE(mesh.mVertexCoords.empty());
+    EXPECT_TRUE(mesh.mVertexLayers.empty());
+    EXPECT_EQ(selection.size(), 0u);
+  }
+  { // the selection follows the vertices
+    Mesh mesh("s", {V(0, 0, 0), V(1, 0, 0), V(2, 0, 0), V(3, 0, 0)}, {MeshFace(IndexList{1, 3, 2})});
+    util::VertexSelection selection(4);
+    selection.set(3);
+    EXPECT_EQ(mesh.removeUnusedVertices(&selection), 1u);
+    EXPECT_EQ(mesh.mFaces[0].mVertexIndices, (IndexList{0, 2, 1}));
+    EXPECT_EQ(selection.size(), 3u);
+    EXPECT_TRUE(selection[2]);
+    EXPECT_FALSE(selection[0]);
+  }
+  { // a line mesh's uv set is unused; tag sets -1 keep nothing alive
+    Mesh lines("l", {V(), V(1, 0, 0)}, {MeshFace(0, 1, V(0, 1, 0))}, {}, M1);
+    lines.mUVSets[0] = {{1, 1}, {2, 2}};
+    lines.mTagSets.findOrAdd(util::TagSet{util::Tag{1}});
+    EXPECT_EQ(lines.removeUnusedUVs(0), 2u);
+    EXPECT_TRUE(lines.mUVSets[0].empty());
+    EXPECT_EQ(lines.removeUnusedTagSets(), 1u);
+  }
+  { // deleteHoles: hole faces and their vertices go, the list empties
+    Mesh mesh = quads("d", 3, M1);
+    mesh.mHoles = {0, 1, kNoIndex};
+    mesh.getBoundingBox();
+    mesh.deleteHoles();
+    EXPECT_EQ(mesh.mFaces.size(), 2u);
+    EXPECT_EQ(mesh.mVertexCoords.size(), 8u);
+    EXPECT_TRUE(mesh.mHoles.empty());
+    EXPECT_TRUE(vrdtest::checkMeshInvariants(mesh));
+  }
+  std::vector<MeshFace> faces{MeshFace(IndexList{1}), MeshFace(), MeshFace(IndexList{2})};
+  util::removeEmptyFaceRecords(faces);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(faces[1].mVertexIndices, (IndexList{2}));
 }
 
 } // namespace
