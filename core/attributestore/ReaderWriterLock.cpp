@@ -35,8 +35,10 @@ void ReaderWriterLock::unlock_shared() {
 }
 
 bool ReaderWriterLock::readersGone() const {
+  // Sequentially consistent like the writer's flag store before it: with a
+  // weaker load the reader/writer handshake above is not guaranteed.
   for (const Slot& slot : mSlots) {
-    if (slot.readers.load(std::memory_order_acquire) != 0)
+    if (slot.readers.load(std::memory_order_seq_cst) != 0)
       return false;
   }
   return true;
