@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace vrdtest {
 
@@ -38,6 +39,18 @@ private:
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// readFile as a byte vector.
+inline std::vector<unsigned char> readBytes(const std::filesystem::path& path) {
+  const std::string text = readFile(path);
+  return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+/// Writes \p bytes to the file at \p path, replacing it.
+inline void writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace vrdtest

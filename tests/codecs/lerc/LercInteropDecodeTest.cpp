@@ -14,16 +14,6 @@ namespace {
 using namespace vrdtest;
 using LercNS::LercResult;
 
-void writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<unsigned char> readBytes(const std::filesystem::path& path) {
-  const std::string text = readFile(path);
-  return std::vector<unsigned char>(text.begin(), text.end());
-}
-
 struct Decoded {
   LercResult result;
   std::vector<unsigned char> values;

@@ -1,6 +1,7 @@
 //===- tests/core/extensions/ExtensionManagerImplTest.cpp - Choice and ids ===//
 #include "core/extensions/FakeFactories.h"
 #include "core/logging/RecordingLogHandler.h"
+#include "support/Thrown.h"
 
 #include "core/extensions/ExtensionManagerImpl.h"
 #include "core/runtime/BuiltinFactories.h"
@@ -23,6 +24,8 @@ using vrdtest::FakeProvider;
 using vrdtest::FakeStreamAdaptor;
 using vrdtest::RecordingLogHandler;
 using vrdtest::ScopedLogHandler;
+using vrdtest::thrownStatus;
+using vrdtest::thrownText;
 using vrdx::Extension;
 using vrdx::ExtensionManagerImpl;
 
@@ -55,24 +58,6 @@ std::wstring chosenAdaptorId(ExtensionManagerImpl& manager, const std::vector<Fa
   }
   manager.createStreamAdaptor(kURI);
   return chosen;
-}
-
-template <typename E, typename F> std::string thrownText(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "nothing thrown";
-}
-
-template <typename F> int thrownStatus(F f) {
-  try {
-    f();
-  } catch (const vrdx::StatusException& e) {
-    return e.getStatus();
-  }
-  return -1;
 }
 
 // Test that equal merits choose the smaller id and a greater merit wins whatever the ids.
