@@ -138,24 +138,7 @@ Mesh::Mesh(Mesh&& other) noexcept
 }
 
 Mesh& Mesh::operator=(const Mesh& other) {
-  if (this == &other) {
-    mLazy.clear();
-    return *this;
-  }
-  mMaterial = other.mMaterial;
-  mName = other.mName;
-  mVertexCoords = other.mVertexCoords;
-  mVertexNormals = other.mVertexNormals;
-  mUVSets = other.mUVSets;
-  mFaces = other.mFaces;
-  mLines = other.mLines;
-  mPoints = other.mPoints;
-  mVertexLayers = other.mVertexLayers;
-  mMaterials = other.mMaterials;
-  mMaterialStarts = other.mMaterialStarts;
-  mHoles = other.mHoles;
-  mTagSets = other.mTagSets;
-  mLazy.clear();
+  assign(other);
   return *this;
 }
 
