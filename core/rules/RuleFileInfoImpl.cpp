@@ -454,16 +454,23 @@ int compareEntries(const EntryImpl& a, const EntryImpl& b) {
 // Sorts by compareEntries. Copying an entry drops its sort keys, so the order
 // is found on indices first. A stable sort, since the comparison need not be a
 // strict weak order (NaN orders) and std::sort could then run past the array.
-static void sortEntries(std::unique_ptr<EntryImpl[]>& entries, uint64_t count) {
-  std::vector<size_t> order(count);
+// Answers how many entries are kept. A malformed file can count more markers
+// than its methods fill (markers in a second SRL annotation, several on one
+// method); the elements no method was written into are dropped, so every
+// entry handed to a host has a name.
+static uint64_t sortEntries(std::unique_ptr<EntryImpl[]>& entries, uint64_t count) {
+  std::vector<size_t> order;
+  order.reserve(count);
   for (size_t i = 0; i < count; ++i)
-    order[i] = i;
+    if (entries[i].mName)
+      order.push_back(i);
   std::stable_sort(order.begin(), order.end(),
                    [&entries](size_t a, size_t b) { return compareEntries(entries[a], entries[b]) < 0; });
-  auto sorted = std::make_unique<EntryImpl[]>(count);
-  for (size_t i = 0; i < count; ++i)
+  auto sorted = std::make_unique<EntryImpl[]>(order.size());
+  for (size_t i = 0; i < order.size(); ++i)
     sorted[i].copyFrom(entries[order[i]], nullptr, false);
   entries = std::move(sorted);
+  return order.size();
 }
 
 RuleFileInfoImpl* RuleFileInfoImpl::createFromClass(const ClassInfo& classInfo) {
@@ -514,8 +521,8 @@ RuleFileInfoImpl* RuleFileInfoImpl::createFromClass(const ClassInfo& classInfo) 
     if (target != nullptr)
       fillEntry(*target, *method, *srl);
   }
-  sortEntries(info->mAttributes, attributeCount);
-  sortEntries(info->mRules, ruleCount);
+  info->mAttributeLength = info->mAttributeCount = sortEntries(info->mAttributes, attributeCount);
+  info->mRuleLength = info->mRuleCount = sortEntries(info->mRules, ruleCount);
   return info.release();
 }
 

@@ -439,3 +439,29 @@ TEST(RuleFileInfoImpl, CreateAndReserve) {
 }
 
 } // namespace
+
+namespace {
+
+// Test that a method carrying two markers (a malformed file) leaves no entry
+// without a name: the element its first marker took is dropped.
+TEST(RuleFileInfoImpl, MarkerSlotsNoMethodFilledAreDropped) {
+  auto plain = infoOf("Simple");
+  std::string bytes = testsrb::readFile(testsrb::fixturePath("Simple.srb"));
+  // The attribute's "@Range" annotation becomes a second marker, "_$RULE".
+  const std::string from = "@Range", to = "_$RULE";
+  const size_t at = bytes.find(from);
+  ASSERT_NE(std::string::npos, at);
+  bytes.replace(at, from.size(), to);
+  std::istringstream in(bytes);
+  ClassInfo ci(in);
+  std::unique_ptr<RuleFileInfoImpl> info(RuleFileInfoImpl::createFromClass(ci));
+
+  EXPECT_EQ(plain->getNumAttributes() - 1, info->getNumAttributes());
+  EXPECT_EQ(plain->getNumRules() + 1, info->getNumRules());
+  for (size_t i = 0; i < info->getNumAttributes(); ++i)
+    EXPECT_NE(nullptr, info->getAttribute(i)->getName()) << "attribute " << i;
+  for (size_t i = 0; i < info->getNumRules(); ++i)
+    EXPECT_NE(nullptr, info->getRule(i)->getName()) << "rule " << i;
+}
+
+} // namespace
