@@ -8,5 +8,7 @@ count="${2:-10}"
 [[ -f "$log" ]] || exit 0
 echo "slowest build steps in $1 (seconds):"
 # Format: start_ms end_ms mtime output hash; keep the latest entry per output.
+# sed reads to the end: with head, sort could die of SIGPIPE once the list
+# outgrows a pipe buffer, and pipefail would fail the whole run.
 awk -F'\t' 'NR > 1 { t[$4] = ($2 - $1) / 1000.0 } END { for (o in t) printf "%8.1f  %s\n", t[o], o }' "$log" \
-  | sort -rn | head -n "$count"
+  | sort -rn | sed -n "1,${count}p"
