@@ -17,20 +17,8 @@ bool BitStuffer::read(const Byte*& ptr, size_t& nBytesRemaining, std::vector<uin
   if (bits >= 32 || code == 3)
     return false;
   uint32_t n = 0;
-  if (code == 0) {
-    if (!readValue(ptr, nBytesRemaining, n))
-      return false;
-  } else if (code == 1) {
-    uint16_t n16 = 0;
-    if (!readValue(ptr, nBytesRemaining, n16))
-      return false;
-    n = n16;
-  } else {
-    Byte n8 = 0;
-    if (!readValue(ptr, nBytesRemaining, n8))
-      return false;
-    n = n8;
-  }
+  if (!readCountOfCode(ptr, nBytesRemaining, code, n))
+    return false;
   const uint64_t numBytes = (static_cast<uint64_t>(n) * bits + 7) / 8;
   if (n > maxCount || numBytes > nBytesRemaining)
     return false;

@@ -183,22 +183,8 @@ bool BitStuffer2::decode(const Byte*& ptr, size_t& nBytesRemaining, std::vector<
     return false;
   const int code = head >> 6;
   uint32_t n = 0;
-  if (code == 0) {
-    if (!readValue(ptr, nBytesRemaining, n))
-      return false;
-  } else if (code == 1) {
-    uint16_t n16 = 0;
-    if (!readValue(ptr, nBytesRemaining, n16))
-      return false;
-    n = n16;
-  } else if (code == 2) {
-    Byte n8 = 0;
-    if (!readValue(ptr, nBytesRemaining, n8))
-      return false;
-    n = n8;
-  } else {
+  if (!readCountOfCode(ptr, nBytesRemaining, code, n))
     return false;
-  }
   if (n == 0 || n > maxCount)
     return false;
   const int bits = head & 31;

@@ -33,6 +33,28 @@ template <typename V> inline bool readValue(const Byte*& ptr, size_t& nBytesRema
   return true;
 }
 
+/// Reads the value count of a bit-stuffed block, stored in 4, 2 or 1 bytes
+/// as the head's top two bits (\p code 0, 1, 2) say; code 3 is refused.
+inline bool readCountOfCode(const Byte*& ptr, size_t& nBytesRemaining, int code, uint32_t& n) {
+  if (code == 0)
+    return readValue(ptr, nBytesRemaining, n);
+  if (code == 1) {
+    uint16_t n16 = 0;
+    if (!readValue(ptr, nBytesRemaining, n16))
+      return false;
+    n = n16;
+    return true;
+  }
+  if (code == 2) {
+    Byte n8 = 0;
+    if (!readValue(ptr, nBytesRemaining, n8))
+      return false;
+    n = n8;
+    return true;
+  }
+  return false;
+}
+
 /// Number of significant bits of \p x; 0 for 0.
 inline int bitLength(uint32_t x) {
   return x == 0 ? 0 : 32 - __builtin_clz(x);
