@@ -21,12 +21,12 @@ double RandomGenerator::uniform() {
 }
 
 uint32_t RandomGenerator::childSeed() {
-  return (next() + 188179u) % 714025u;
+  return (next() + 188179u) % MODULUS;
 }
 
 uint32_t RandomGenerator::derivedSeed() const {
   // The product wraps in 32 bits for large states; seeds depend on that.
-  return (16807u * mState + 42u) % 714025u;
+  return (16807u * mState + 42u) % MODULUS;
 }
 
 double RandomGenerator::normal(double mean, double sigma) {
@@ -39,9 +39,8 @@ double RandomGenerator::normal(double mean, double sigma) {
   float t2 = 0.0f;
   float w = 0.0f;
   do {
-    const uint32_t u1 = (mMultiplier * mState + mIncrement) % mModulus;
-    const uint32_t u2 = (mMultiplier * u1 + mIncrement) % mModulus;
-    mState = u2;
+    const uint32_t u1 = next();
+    const uint32_t u2 = next();
     t1 = 2.0f * static_cast<float>(u1) / range - 1.0f;
     t2 = 2.0f * static_cast<float>(u2) / range - 1.0f;
     w = t1 * t1 + t2 * t2;

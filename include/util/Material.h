@@ -214,6 +214,7 @@ public:
   /// Clears every built-in texture item but the colour map (diffuseMap 0).
   void removeNonColormapTextures();
   /// Clears the texture items whose uv set \p mesh lacks (ten built-in items).
+  /// Not available yet: throws what removeTextureWithoutUVs throws.
   void removeTexturesWithoutUVs(const Mesh& mesh);
   /// One texture item whose uv set \p mesh lacks. Not available until the mesh
   /// kernel provides it: throws util::RuntimeErrorST "not implemented:

@@ -46,22 +46,21 @@ ShaderContainer::~ShaderContainer() = default;
 uint64_t ShaderContainer::addKey(const std::wstring& name, ShaderKeyType type, uint64_t count) {
   if (count == 0)
     throw std::invalid_argument("support for dynamic arrays as shader key type is not yet implemented!");
-  auto keyIds = std::make_shared<KeyIdMap>(*mKeyIds);
-  auto keyTypes = std::make_shared<KeyTypeList>(*mKeyTypes);
-  uint64_t id = 0;
-  const auto found = keyIds->find(name);
-  if (found == keyIds->end()) {
-    id = mKeyCount;
-    keyIds->emplace(name, id);
-    keyTypes->resize(id + 1);
-    (*keyTypes)[id] = {type, count};
-    ++mKeyCount;
-  } else {
-    id = found->second;
-    const auto& stored = (*keyTypes)[id];
+  // A key that is already there changes nothing: answer it without copying.
+  const auto found = mKeyIds->find(name);
+  if (found != mKeyIds->end()) {
+    const auto& stored = (*mKeyTypes)[found->second];
     if (stored.first != type || stored.second != count)
       throw std::runtime_error("tried to add an existing key with non-matching type/size");
+    return found->second;
   }
+  auto keyIds = std::make_shared<KeyIdMap>(*mKeyIds);
+  auto keyTypes = std::make_shared<KeyTypeList>(*mKeyTypes);
+  const uint64_t id = mKeyCount;
+  keyIds->emplace(name, id);
+  keyTypes->resize(id + 1);
+  (*keyTypes)[id] = {type, count};
+  ++mKeyCount;
   mKeyIds = std::move(keyIds);
   mKeyTypes = std::move(keyTypes);
   updateHash();

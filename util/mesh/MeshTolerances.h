@@ -9,6 +9,8 @@
 
 #include "util/math/MathTolerances.h"
 
+#include <limits>
+
 namespace util {
 
 /// A trim plane whose edge rises less than this (|d.y| <, strictly) is
@@ -31,7 +33,7 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kRightAngleRounding = 4.440892098500626e-16;
 
 /// The start value of uv ranges: the largest single-precision value.
-constexpr double kLargestFloat = 3.4028234663852886e38;
+constexpr double kLargestFloat = static_cast<double>(std::numeric_limits<float>::max());
 
 } // namespace util
 
