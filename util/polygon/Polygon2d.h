@@ -1,0 +1,67 @@
+//===- util/polygon/Polygon2d.h - Planar rings and regions with holes ------===//
+//
+// A Polygon2d is one implicitly closed ring (the first point is not repeated)
+// that may own the mesh face it was taken from: corner k of the face carries
+// the per-corner data of point k. Copies are deep, so two polygons never
+// share a face. Outer rings run counter-clockwise, holes clockwise; nothing
+// here enforces it.
+//
+//===----------------------------------------------------------------------===//
+#ifndef UTIL_POLYGON_POLYGON2D_H
+#define UTIL_POLYGON_POLYGON2D_H
+
+#include "util/MeshFace.h"
+#include "util/Vector.h"
+
+#include <memory>
+#include <vector>
+
+namespace util {
+
+class Polygon2d {
+public:
+  std::vector<Vector2<double>> mPoints;
+  /// The face the ring was taken from, or null.
+  std::unique_ptr<MeshFace> mSourceFace;
+
+  Polygon2d() = default;
+  explicit Polygon2d(std::vector<Vector2<double>> points) : mPoints(std::move(points)) {}
+  /// A ring with a copy of \p sourceFace.
+  Polygon2d(std::vector<Vector2<double>> points, const MeshFace& sourceFace);
+  Polygon2d(const Polygon2d& other);
+  Polygon2d(Polygon2d&& other) noexcept;
+  ~Polygon2d();
+  Polygon2d& operator=(const Polygon2d& other) { return assign(other); }
+  Polygon2d& operator=(Polygon2d&& other) noexcept;
+
+  /// Copy assignment: the points and a fresh copy of the other's face (or
+  /// null) replace ours; self-assignment keeps everything.
+  Polygon2d& assign(const Polygon2d& other);
+
+  /// Twice the signed area, counter-clockwise positive; 0 below 3 points.
+  double signedArea() const;
+};
+
+/// Crossing number with a ray to the left of \p point and half-open y spans:
+/// points on a left or bottom side are outside, on a right or top side
+/// inside. Only the ring's points are read.
+bool pointInPolygon2d(const Vector2<double>& point, const Polygon2d& ring);
+
+/// Writes the length to \p length in every case. Answers true and divides
+/// when the length exceeds 1e-25 strictly; else the vector becomes (0, 1).
+bool normalizeSafe2d(Vector2<double>& vector, double& length);
+
+namespace Polygon2DUtils {
+
+/// One region: a shared outer ring and shared hole rings, in no particular
+/// order. Splitting a region shares the rings, it never copies them.
+struct Polygon2dWithHoles {
+  std::shared_ptr<Polygon2d> mOuter;
+  std::vector<std::shared_ptr<Polygon2d>> mHoles;
+};
+
+} // namespace Polygon2DUtils
+
+} // namespace util
+
+#endif // UTIL_POLYGON_POLYGON2D_H
