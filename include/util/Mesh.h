@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace util {
@@ -212,6 +213,26 @@ public:
   uint64_t removeUnusedNormals();
   uint64_t removeUnusedUVs(uint32_t k);
   uint64_t removeUnusedTagSets();
+
+  // Tags. Targets of addTag: 0 the primitive records, 1 faces, 2 edges
+  // (layer 10), 3 vertices (layer 11); of deleteTags: 0 everywhere (the
+  // table is compacted), 1 faces, 2 edges, 3 vertices. Within one call each
+  // old tag-set index reaches the table once.
+  void addTag(const Tag& tag, int target);
+  void deleteTags(const TagQuery& query, int target);
+  /// Untags the primitive records (dropping layers 11 and 10), then empties
+  /// the table.
+  void clearTags();
+  /// After vertices were merged: the faces meeting at a marked vertex see the
+  /// union of its vertex tags (layer 11), the faces sharing an edge at a
+  /// marked vertex the union of the edge tags (layer 10).
+  static void remapTags(const boost::dynamic_bitset<uint32_t>& marked, std::vector<MeshFace>& faces,
+                        TagSetTable& table);
+  /// Gives every (face, position) of \p group one value of \p layer: the
+  /// only tag set met when some are untagged, the union when several differ.
+  /// Groups of one are left alone.
+  static void unifyCornerTags(uint32_t layer, const std::vector<std::pair<uint32_t, uint32_t>>& group,
+                              std::vector<MeshFace>& faces, TagSetTable& table);
 
   /// Maps coordinates by M, normals of vertices, lines and points by its
   /// cofactor matrix, recomputes face normals and invalidates.
