@@ -1,0 +1,228 @@
+//===- tests/util/mesh/BBoxOctreeTest.cpp - Octree of boxes ---------------===//
+#include "util/BBoxOctree.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+
+namespace {
+
+using util::BoundingBox;
+using V = util::Vector3<double>;
+using Tree = util::BBoxOctree<unsigned int, double>;
+
+size_t existingNodes(const Tree& tree) {
+  size_t n = 0;
+  for (uint64_t k = 0; k < tree.mNodeCount; ++k)
+    n += tree.findNode(k) != nullptr;
+  return n;
+}
+
+void insert(Tree& tree, const BoundingBox& box, unsigned int value) {
+  tree.ensureContains(box);
+  tree.add(box, value);
+}
+
+// Test where boxes are stored: deepest cell on one side of every centre plane.
+TEST(BBoxOctree, LocateTable) {
+  struct Row {
+    uint32_t depth;
+    BoundingBox box;
+    uint64_t node;
+  };
+  const Row rows[] = {
+      {1, {0.1, 0.1, 0.1, 0.2, 0.2, 0.2}, 0},          // depth 1: always the root
+      {2, {0.1, 0.1, -0.5, 0.5, 0.5, -0.1}, 4},        // high x, high y, low z
+      {2, {-0.1, 0, 0, 0.1, 0.2, 0.2}, 0},             // straddles the x plane
+      {2, {-0.5, 0.1, 0.1, 0.0, 0.5, 0.5}, 8 * 0 + 7}, // max x on the plane: low x side
+      {2, {0.0, 0.0, 0.0, 0.5, 0.5, 0.5}, 8},          // min on every plane: high side
+      {3, {0.6, 0.6, 0.6, 0.9, 0.9, 0.9}, 8 * 8 + 7 + 1},
+      {3, {0.1, 0.1, 0.1, 0.9, 0.9, 0.9}, 8}, // straddles the level-1 planes
+      {2, {std::nan(""), 0.1, 0.1, 0.2, 0.2, 0.2}, 0},
+  };
+  for (const Row& row : rows) {
+    Tree tree(row.depth, V(0, 0, 0), 1.0);
+    EXPECT_EQ(tree.locate(row.box, tree.mNullVisitor), row.node) << row.depth << " " << row.box[0];
+  }
+}
+
+// Test that the adder raises the count of every node on the path, root
+// included, also at depth 1 where only the end visit is made.
+TEST(BBoxOctree, AdderCountsThePath) {
+  Tree deep(3, V(0, 0, 0), 1.0);
+  deep.add({0.6, 0.6, 0.6, 0.9, 0.9, 0.9}, 1);
+  deep.add({0.1, 0.1, 0.1, 0.9, 0.9, 0.9}, 2);
+  EXPECT_EQ(deep.findNode(0)->mCount, 2u);
+  EXPECT_EQ(deep.findNode(8)->mCount, 2u);
+  EXPECT_EQ(deep.findNode(72)->mCount, 1u);
+  EXPECT_EQ(deep.findNode(72)->mEntries.size(), 1u);
+  EXPECT_TRUE(deep.findNode(0)->mEntries.empty());
+
+  Tree root(1, V(0, 0, 0), 1.0);
+  root.add({0.1, 0.1, 0.1, 0.2, 0.2, 0.2}, 7);
+  EXPECT_EQ(root.findNode(0)->mCount, 1u);
+  std::vector<uint64_t> nodes;
+  root.collectOverlappingNodes({0.5, 0.5, 0.5, 3, 3, 3}, nodes);
+  EXPECT_EQ(nodes, std::vector<uint64_t>{0});
+  nodes.clear();
+  root.collectOverlappingNodes({1.5, 0.5, 0.5, 3, 3, 3}, nodes);
+  EXPECT_TRUE(nodes.empty());
+  // Touching the root cube counts as overlap.
+  root.collectOverlappingNodes({1.0, 0.5, 0.5, 3, 3, 3}, nodes);
+  EXPECT_EQ(nodes, std::vector<uint64_t>{0});
+}
+
+// Test growing: recentred on the union, half size doubled until it covers
+// half the largest extent, entries back in extraction order.
+TEST(BBoxOctree, EnsureContainsDoublesAndReinserts) {
+  Tree tree(3, V(0, 0, 0), 1.0);
+  insert(tree, {0.6, 0.6, 0.6, 0.9, 0.9, 0.9}, 1);
+  insert(tree, {-0.9, -0.9, -0.9, -0.6, -0.6, -0.6}, 2);
+  EXPECT_EQ(tree.mHalfSize, 1.0);
+  // The union reaches from -0.9 to 9.1 on x: extent 10, half 5 -> 8.
+  insert(tree, {8.0, 0.0, 0.0, 9.1, 0.1, 0.1}, 3);
+  EXPECT_EQ(tree.mHalfSize, 8.0);
+  EXPECT_DOUBLE_EQ(tree.mCenter.x, 4.1);
+  std::vector<unsigned int> all;
+  tree.collectAll(all);
+  EXPECT_EQ(std::multiset<unsigned int>(all.begin(), all.end()), (std::multiset<unsigned int>{1, 2, 3}));
+  EXPECT_EQ(tree.findNode(0)->mCount, 3u);
+  // A box already inside changes nothing; the half size never shrinks.
+  insert(tree, {0, 0, 0, 0.1, 0.1, 0.1}, 4);
+  EXPECT_EQ(tree.mHalfSize, 8.0);
+
+  // An empty tree moves onto a far box: a cube of edge 10 gives 8.
+  Tree empty(5, V(0, 0, 0), 1.0);
+  empty.ensureContains({100, 100, 100, 110, 110, 110});
+  EXPECT_EQ(empty.mHalfSize, 8.0);
+  EXPECT_EQ(empty.mCenter, V(105, 105, 105));
+}
+
+// Test the unbounded cases of growing: a NaN box counts as contained, a half
+// size of 0 starts from the needed one, infinite boxes stop the doubling.
+TEST(BBoxOctree, EnsureContainsEnds) {
+  const auto start = std::chrono::steady_clock::now();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  Tree tree(3, V(0, 0, 0), 1.0);
+  insert(tree, {nan, 0, 0, 1e300, 1, 1}, 1);
+  EXPECT_EQ(tree.mHalfSize, 1.0);
+  insert(tree, {5, 5, 5, 3, 3, 3}, 2); // inverted
+  EXPECT_EQ(tree.mHalfSize, 1.0);
+
+  Tree point(3, V(2, 2, 2), 0.0); // sized for a single point
+  insert(point, {2, 2, 2, 2, 2, 2}, 1);
+  EXPECT_EQ(point.mHalfSize, 0.0);
+  insert(point, {2, 2, 2, 3, 2.5, 2}, 2);
+  EXPECT_EQ(point.mHalfSize, 0.5);
+  EXPECT_EQ(point.findNode(0)->mCount, 2u);
+
+  Tree tiny(3, V(0, 0, 0), std::numeric_limits<double>::denorm_min());
+  insert(tiny, {0, 0, 0, inf, 1, 1}, 1);
+  EXPECT_FALSE(std::isfinite(tiny.mHalfSize));
+  insert(tiny, {-DBL_MAX, -DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX}, 2);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// Test that degenerate boxes are stored and never returned.
+TEST(BBoxOctree, DegenerateBoxesAreNeverReturned) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Tree tree(4, V(0, 0, 0), 10.0);
+  insert(tree, {nan, nan, nan, nan, nan, nan}, 1);
+  insert(tree, {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX}, 2);
+  insert(tree, {1, 1, 1, 0, 0, 0}, 3);
+  insert(tree, {1, 1, 1, 2, 2, 2}, 4);
+  std::vector<unsigned int> found;
+  tree.query({-10, -10, -10, 10, 10, 10}, found);
+  EXPECT_EQ(found, std::vector<unsigned int>{4});
+  found.clear();
+  tree.collectAll(found);
+  EXPECT_EQ(found.size(), 4u);
+}
+
+// Test the node list plus the closed filter against brute force over random
+// boxes, with growth on the way, and that searches create no nodes.
+TEST(BBoxOctree, QueriesEqualBruteForce) {
+  std::mt19937_64 rng(20261217);
+  std::uniform_real_distribution<double> pos(-50.0, 50.0);
+  std::uniform_real_distribution<double> size(0.0, 3.0);
+  auto randomBox = [&](double scale) {
+    BoundingBox b;
+    for (int a = 0; a < 3; ++a) {
+      b[a] = pos(rng) * scale;
+      b[a + 3] = b[a] + size(rng) * (rng() % 10 == 0 ? 8.0 : 1.0);
+    }
+    return b;
+  };
+  std::vector<BoundingBox> boxes;
+  Tree tree(5, V(0, 0, 0), 8.0);
+  for (unsigned int i = 0; i < 10000; ++i) {
+    boxes.push_back(randomBox(i < 5000 ? 0.2 : 1.0));
+    if (i % 7 == 0) // boxes on the grid planes
+      for (int a = 0; a < 6; ++a)
+        boxes.back()[a] = std::round(boxes.back()[a]);
+    insert(tree, boxes.back(), i);
+  }
+  EXPECT_EQ(tree.findNode(0)->mCount, boxes.size());
+  const size_t nodesBefore = existingNodes(tree);
+  for (int q = 0; q < 300; ++q) {
+    const BoundingBox query = randomBox(1.0);
+    std::vector<uint64_t> nodes;
+    tree.collectOverlappingNodes(query, nodes);
+    std::vector<unsigned int> found;
+    for (uint64_t k : nodes)
+      for (const auto& e : tree.findNode(k)->mEntries)
+        if (!(query[0] > e.mBox[3] || e.mBox[0] > query[3] || query[1] > e.mBox[4] || e.mBox[1] > query[4] ||
+              query[2] > e.mBox[5] || e.mBox[2] > query[5]))
+          found.push_back(e.mValue);
+    std::vector<unsigned int> viaQuery;
+    tree.query(query, viaQuery);
+    EXPECT_EQ(found, viaQuery);
+    std::vector<unsigned int> expected;
+    for (unsigned int i = 0; i < boxes.size(); ++i)
+      if (util::boxesOverlap(query, boxes[i]))
+        expected.push_back(i);
+    std::sort(found.begin(), found.end());
+    ASSERT_EQ(found, expected) << q;
+  }
+  EXPECT_EQ(existingNodes(tree), nodesBefore);
+}
+
+// Test taking everything out: depth-first node order, nodes deleted.
+TEST(BBoxOctree, ExtractAllEmptiesTheTree) {
+  Tree tree(3, V(0, 0, 0), 1.0);
+  tree.add({0.6, 0.6, 0.6, 0.9, 0.9, 0.9}, 1);    // node 72
+  tree.add({-0.5, -0.5, -0.5, 0.5, 0.5, 0.5}, 2); // root
+  tree.add({0.1, 0.1, 0.1, 0.9, 0.9, 0.9}, 3);    // node 8
+  tree.add({-0.9, -0.9, -0.9, -0.6, -0.6, -0.6}, 4);
+  std::vector<uint64_t> nodes;
+  tree.collectNonEmptyNodes(nodes);
+  EXPECT_EQ(nodes, (std::vector<uint64_t>{0, 1, 9, 8, 72}));
+  const auto entries = tree.extractAll();
+  std::vector<unsigned int> order;
+  for (const auto& e : entries)
+    order.push_back(e.mValue);
+  EXPECT_EQ(order, (std::vector<unsigned int>{2, 4, 3, 1}));
+  EXPECT_EQ(existingNodes(tree), 0u);
+  std::vector<unsigned int> none;
+  tree.query({-1, -1, -1, 1, 1, 1}, none);
+  EXPECT_TRUE(none.empty());
+}
+
+// Test that a tree of depth 0 answers nothing and refuses entries.
+TEST(BBoxOctree, DepthZeroHoldsNothing) {
+  Tree tree(0, V(0, 0, 0), 1.0);
+  EXPECT_EQ(tree.mNodeCount, 0u);
+  std::vector<uint64_t> nodes;
+  tree.collectOverlappingNodes({-1, -1, -1, 1, 1, 1}, nodes);
+  tree.collectNonEmptyNodes(nodes);
+  EXPECT_TRUE(nodes.empty());
+  EXPECT_THROW(tree.add({0, 0, 0, 1, 1, 1}, 1), std::logic_error);
+}
+
+} // namespace
