@@ -43,6 +43,12 @@
 
 namespace util {
 
+class FaceHoleMap;
+
+/// Per vertex the primitive records that use it, in record order (a record
+/// naming a vertex twice is listed twice).
+using VertexRecordMap = std::vector<IndexList>;
+
 /// The polygon mesh. The hole list holds groups (outer face, its hole faces,
 /// kNoIndex). With material runs, face f has mMaterials[k] for the last k
 /// whose start is at most f.
@@ -245,6 +251,22 @@ public:
 
   /// Index into mMaterials of the material of face \p face (0 without runs).
   uint32_t faceMaterialIndex(uint32_t face) const;
+  /// The material of face \p face: mMaterial without runs, else its run's.
+  const Material& findFaceGroup(uint32_t face) const;
+
+  /// Fills \p out with one entry per vertex listing the primitive records
+  /// that use it, skipping records \p holes lists as holes and vertices
+  /// whose bit \p filter lacks (either may be null).
+  void buildVertexRecordMap(VertexRecordMap& out, const FaceHoleMap* holes,
+                            const boost::dynamic_bitset<uint32_t>* filter) const;
+  /// Appends one new mesh per connected piece of the primitive records when
+  /// there are two or more; the source is not changed. Faces join across
+  /// edges used by at most two face sides and with their holes, lines at
+  /// vertices where at most two lines meet, points at any shared vertex.
+  /// Each piece keeps its records in source order (holes right after their
+  /// outer face), its material runs, the whole tag-set table and only the
+  /// vertices, normals and uvs it uses.
+  void splitConnectedComponents(std::vector<std::unique_ptr<Mesh>>& out) const;
 
   /// The frame of a face: x along its first edge projected into the face
   /// plane, z its normal. \pre the face has a corner

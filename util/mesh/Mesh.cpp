@@ -260,6 +260,10 @@ uint32_t Mesh::faceMaterialIndex(uint32_t face) const {
   return k;
 }
 
+const Material& Mesh::findFaceGroup(uint32_t face) const {
+  return mMaterials.empty() ? mMaterial : mMaterials[faceMaterialIndex(face)];
+}
+
 Matrix<double>& Mesh::computeFaceFrame(Matrix<double>& out, const Mesh& mesh, uint32_t faceIndex) {
   return computeFaceFrameOfRecord(out, mesh.mVertexCoords, mesh.mFaces[faceIndex]);
 }
