@@ -1,8 +1,11 @@
 //===- util/polygon/Polygon2d.cpp - Planar rings and their primitives ------===//
 #include "util/polygon/Polygon2d.h"
 
+#include "util/GeometryUtils.h"
+#include "util/Matrix.h"
 #include "util/polygon/PolygonTolerances.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace util {
@@ -11,6 +14,24 @@ namespace {
 
 std::unique_ptr<MeshFace> copyFace(const std::unique_ptr<MeshFace>& face) {
   return face ? std::make_unique<MeshFace>(*face) : nullptr;
+}
+
+double distance(const Vector2<double>& a, const Vector2<double>& b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+/// Removes, while at least 4 points remain, every point for which
+/// \p removable(before, point, after) holds; a removed point's successor
+/// is tested in its place.
+template <typename Predicate> void removePoints(std::vector<Vector2<double>>& points, Predicate removable) {
+  size_t i = 0;
+  while (i < points.size()) {
+    const size_t n = points.size();
+    if (n >= 4 && removable(points[(i + n - 1) % n], points[i], points[(i + 1) % n]))
+      points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
+  }
 }
 
 } // namespace
@@ -47,6 +68,72 @@ double Polygon2d::signedArea() const {
     previous = &point;
   }
   return sum;
+}
+
+void Polygon2d::rotate(double degrees) {
+  if (degrees == 0.0 || mPoints.empty())
+    return;
+  Matrix<double> m;
+  rotationMatrixXYZ(m, 0.0, 0.0, degrees);
+  const double c = m.at(0, 0), negS = m.at(0, 1), s = m.at(1, 0), c1 = m.at(1, 1);
+  for (Vector2<double>& p : mPoints)
+    p = {c * p.x + negS * p.y, s * p.x + c1 * p.y};
+}
+
+void Polygon2d::removeStraightVertices(double toleranceRadians) {
+  if (!(toleranceRadians >= 0.0))
+    return;
+  constexpr double kPi = 3.141592653589793;
+  removePoints(mPoints, [toleranceRadians](const Vector2<double>& before, const Vector2<double>& point,
+                                           const Vector2<double>& after) {
+    const Vector2<double> a = before - point, b = after - point;
+    const double lengthA = std::sqrt(a.x * a.x + a.y * a.y), lengthB = std::sqrt(b.x * b.x + b.y * b.y);
+    if (lengthA < kPolygonZeroLength || lengthB < kPolygonZeroLength)
+      return true; // coincides with a neighbour
+    const Vector3<double> unitA = {a.x / lengthA, a.y / lengthA, 0.0}, unitB = {b.x / lengthB, b.y / lengthB, 0.0};
+    const double angle = angleBetweenUnitVectors(unitA, unitB);
+    return std::fabs(angle - kPi) <= toleranceRadians;
+  });
+}
+
+void Polygon2d::removeNearChordVertices(double toleranceSquared) {
+  if (!(toleranceSquared >= 0.0))
+    return;
+  removePoints(mPoints, [toleranceSquared](const Vector2<double>& before, const Vector2<double>& point,
+                                           const Vector2<double>& after) {
+    Vector2<double> d = after - before;
+    double length = 0.0;
+    if (!normalizeSafe2d(d, length))
+      return false; // the neighbours coincide: no chord
+    const Vector2<double> e = point - before;
+    const double along = e.x * d.x + e.y * d.y;
+    const Vector2<double> offset = e - d * along;
+    return offset.x * offset.x + offset.y * offset.y <= toleranceSquared;
+  });
+}
+
+double Polygon2d::longestEdgeLength() const {
+  double longest = 0.0;
+  const size_t n = mPoints.size();
+  for (size_t i = 0; i < n; ++i)
+    longest = std::max(longest, distance(mPoints[i], mPoints[(i + 1) % n]));
+  return longest;
+}
+
+void Polygon2d::startAtEdge(const Vector2<double>& p, const Vector2<double>& q) {
+  const size_t n = mPoints.size();
+  if (n == 0)
+    return;
+  size_t best = 0;
+  double bestCost = distance(mPoints[0], p) + distance(mPoints[1 % n], q);
+  for (size_t j = 1; j < n; ++j) {
+    const double cost = distance(mPoints[j], p) + distance(mPoints[(j + 1) % n], q);
+    if (cost < bestCost || (std::isnan(bestCost) && !std::isnan(cost))) {
+      best = j;
+      bestCost = cost;
+    }
+  }
+  std::rotate(mPoints.begin(), mPoints.begin() + static_cast<std::ptrdiff_t>(best), mPoints.end());
 }
 
 bool pointInPolygon2d(const Vector2<double>& point, const Polygon2d& ring) {

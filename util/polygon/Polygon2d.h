@@ -40,6 +40,23 @@ public:
 
   /// Twice the signed area, counter-clockwise positive; 0 below 3 points.
   double signedArea() const;
+
+  /// Rotates every point counter-clockwise by \p degrees about the origin,
+  /// exactly at multiples of 90; an angle of 0 (or -0) touches nothing.
+  void rotate(double degrees);
+  /// Drops points whose corner angle is within \p toleranceRadians of pi,
+  /// and points that coincide with a neighbour, while 4 or more remain. A
+  /// negative (or NaN) tolerance does nothing.
+  void removeStraightVertices(double toleranceRadians);
+  /// Drops points whose squared distance from the line through their
+  /// neighbours is at most \p toleranceSquared, while 4 or more remain. A
+  /// negative (or NaN) tolerance does nothing.
+  void removeNearChordVertices(double toleranceSquared);
+  /// The longest distance between consecutive points, closing edge included.
+  double longestEdgeLength() const;
+  /// Rotates the ring so that it starts at the first point j with the
+  /// smallest |point j - p| + |point j+1 - q|.
+  void startAtEdge(const Vector2<double>& p, const Vector2<double>& q);
 };
 
 /// Crossing number with a ray to the left of \p point and half-open y spans:
