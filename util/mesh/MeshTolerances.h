@@ -35,6 +35,44 @@ constexpr double kRightAngleRounding = 4.440892098500626e-16;
 /// The start value of uv ranges: the largest single-precision value.
 constexpr double kLargestFloat = static_cast<double>(std::numeric_limits<float>::max());
 
+// Geometry asset proxy.
+/// An axis of the proxy's box thinner than this (strictly, and not
+/// inverted) is made exactly flat.
+constexpr double kProxyFlatExtent = 4e-4;
+/// Scope sizes and frame scales closer to 0 than this (strictly) are
+/// replaced by it with their sign (0 counts as positive).
+constexpr double kScopeScaleMin = 1e-5;
+
+// Measures and selectors; y is the vertical axis.
+/// Two corners of one face lie above each other when both horizontal
+/// distances are below this (strictly).
+constexpr double kAboveEachOtherDistance = 0.5;
+/// The bottom tolerance of a level y0 is max(kBottomToleranceMin,
+/// |y0 · kBottomToleranceRelative|) (inclusive).
+constexpr double kBottomToleranceMin = 1e-8;
+constexpr double kBottomToleranceRelative = 0.001;
+/// Faces whose |normal.y| is within this (strictly) of the largest count as
+/// equally horizontal.
+constexpr double kHorizontalNormalSlack = 0.01;
+/// Edges shorter than this (strictly) are skipped by the edge selectors,
+/// and so are edges whose horizontal part is shorter.
+constexpr double kSelectorEdgeMinLength = 0.0008;
+/// An edge frame's x axis below this length (strictly) is (1, 0, 0).
+constexpr double kEdgeFrameMinLength = 1e-8;
+/// Corners within this absolute height (strictly) of the lowest vertex touch
+/// the ground level of the mesh-wide lowest edge.
+constexpr double kLowestLevelHeight = 1e-5;
+/// Edge slopes within this many radians (strictly) of the least are equal.
+constexpr double kEdgeSlopeSlack = 1.7453292519943296e-05;
+/// A later edge wins a length or height comparison only beyond this factor.
+constexpr double kSelectorMargin = 1.001;
+/// A normal whose horizontal part is shorter than this (strictly) has the
+/// direction (0, 0, 1).
+constexpr double kHorizontalDirectionMin = 8e-4;
+/// A line whose direction has |n·d| below this (strictly) is parallel to the
+/// plane.
+constexpr double kLinePlaneParallel = 1e-8;
+
 } // namespace util
 
 #endif // UTIL_MESH_MESHTOLERANCES_H

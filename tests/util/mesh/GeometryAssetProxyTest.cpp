@@ -1,0 +1,304 @@
+//===- tests/util/mesh/GeometryAssetProxyTest.cpp - A shape's geometry ----===//
+#include "util/mesh/GeometryAssetProxy.h"
+
+#include "support/MeshChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+using util::Matrix;
+using util::Mesh;
+using util::MeshFace;
+using V = util::Vector3<double>;
+
+// A mesh whose destructor counts, to see which meshes a proxy deletes.
+class CountedMesh : public Mesh {
+public:
+  CountedMesh(const Mesh& mesh, int* deletions) : Mesh(mesh), mDeletions(deletions) {}
+  ~CountedMesh() override { ++*mDeletions; }
+
+private:
+  int* mDeletions;
+};
+
+// An axis-aligned box from \p lo to \p hi, six outward quads.
+Mesh boxMesh(const V& lo, const V& hi) {
+  std::vector<V> coords;
+  for (int i = 0; i < 8; ++i)
+    coords.emplace_back((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+  std::vector<MeshFace> faces{MeshFace({0, 2, 3, 1}), MeshFace({4, 5, 7, 6}), MeshFace({0, 1, 5, 4}),
+                              MeshFace({2, 6, 7, 3}), MeshFace({0, 4, 6, 2}), MeshFace({1, 3, 7, 5})};
+  Mesh mesh("box", coords, faces);
+  mesh.updateFaceNormals();
+  return mesh;
+}
+
+// \p count triangles over three shared vertices.
+Mesh triangles(uint32_t count, const util::Material& material) {
+  return Mesh("triangles", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, std::vector<MeshFace>(count, MeshFace({0, 2, 1})),
+              material);
+}
+
+V apply(const Matrix<double>& M, const V& p) {
+  V out;
+  return M.transformPoint(out, p);
+}
+
+void expectNear(const V& actual, const V& expected, double tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// Test the proxy without meshes and with meshes that hold no record.
+TEST(GeometryAssetProxy, EmptyProxies) {
+  GeometryAssetProxy none("none", std::vector<Mesh*>());
+  EXPECT_EQ(none.getBoundingBox(), (util::BoundingBox{DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX}));
+  EXPECT_EQ(none.computeScopeTransform(V(3, 4, 5)), Matrix<double>());
+  EXPECT_EQ(none.removeEmptyMeshes(), 0u);
+  EXPECT_FALSE(none.hasTags(nullptr));
+  const util::TagQuery any{util::kTagQueryAnyOne};
+  EXPECT_FALSE(none.hasTags(&any));
+  std::vector<uint32_t> offsets{7};
+  none.mergeMeshes(&offsets);
+  EXPECT_TRUE(offsets.empty());
+  EXPECT_TRUE(none.mMeshes.empty());
+  EXPECT_TRUE(none.mCopyOnWrite);
+  EXPECT_EQ(none.mRefCount.load(), 0u);
+  EXPECT_TRUE(none.hasDefaultFrame());
+
+  GeometryAssetProxy bare("bare", new Mesh("vertices", {{1, 2, 3}, {4, 8, 9}}, std::vector<MeshFace>()));
+  EXPECT_EQ(bare.computeScopeTransform(V(3, 4, 5)), Matrix<double>());
+  EXPECT_EQ(bare.getBoundingBox(), (util::BoundingBox{1, 2, 3, 4, 8, 9}));
+}
+
+// Test the scope transform: flat axes, scopes of size 0 or nearly 0, stored
+// frames, and a flat axis with a stored offset.
+TEST(GeometryAssetProxy, ScopeTransform) {
+  struct Row {
+    const char* what;
+    V lo, hi; // the geometry's box
+    V frameScale, frameOffset;
+    V scope;
+    V point, expected; // a point of the geometry and where it lands
+  } rows[] = {
+      {"thin y collapses", {1, 5, 1}, {3, 5.0003, 4}, {1, 1, 1}, {0, 0, 0}, {4, 7, 6}, {1, 5, 1}, {0, 0, 0}},
+      {"thin y keeps its thickness",
+       {1, 5, 1},
+       {3, 5.0003, 4},
+       {1, 1, 1},
+       {0, 0, 0},
+       {4, 7, 6},
+       {3, 5.0003, 4},
+       {4, 0.0003, 6}},
+      {"scope size 0", {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, {10, 0, 5}, {1, 1, 1}, {10, 1e-5, 5}},
+      {"scope size just below 0",
+       {0, 0, 0},
+       {1, 1, 1},
+       {1, 1, 1},
+       {0, 0, 0},
+       {10, -0.000001, 5},
+       {1, 1, 1},
+       {10, -1e-5, 5}},
+      {"negative scope", {0, 0, 0}, {2, 2, 2}, {1, 1, 1}, {0, 0, 0}, {-3, 1, 1}, {2, 0, 0}, {-3, 0, 0}},
+      {"frame start", {0, 0, 0}, {1, 1, 1}, {0.5, 1, 1}, {0.5, 0, 0}, {4, 1, 1}, {0, 0, 0}, {2, 0, 0}},
+      {"frame end", {0, 0, 0}, {1, 1, 1}, {0.5, 1, 1}, {0.5, 0, 0}, {4, 1, 1}, {1, 1, 1}, {4, 1, 1}},
+      {"frame scale 0", {0, 0, 0}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}, {4, 1, 1}, {1, 0, 0}, {4e-5, 0, 0}},
+      {"flat axis offset", {0, 3, 0}, {1, 3, 1}, {1, 0.5, 1}, {0, 0.25, 0}, {1, 8, 1}, {0, 3, 0}, {0, 2, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    GeometryAssetProxy proxy("p", new Mesh(boxMesh(row.lo, row.hi)));
+    proxy.mFrameScale = row.frameScale;
+    proxy.mFrameOffset = row.frameOffset;
+    expectNear(apply(proxy.computeScopeTransform(row.scope), row.point), row.expected, 1e-12);
+  }
+
+  // The thin axis's maximum becomes its minimum; a thick one stays.
+  GeometryAssetProxy thin("thin", new Mesh(boxMesh(V(1, 5, 1), V(3, 5.0003, 4))));
+  EXPECT_EQ(thin.getBoundingBox(), (util::BoundingBox{1, 5, 1, 3, 5, 4}));
+  GeometryAssetProxy thick("thick", new Mesh(boxMesh(V(1, 5, 1), V(3, 5.00041, 4))));
+  EXPECT_EQ(thick.getBoundingBox()[4], 5.00041);
+}
+
+// Test that with the default frame the box lands on [0, s] for random
+// boxes and scopes, the box spanning several meshes.
+TEST(GeometryAssetProxy, DefaultFrameFillsTheScope) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> coordinate(-10, 10), size(0.1, 50);
+  for (int trial = 0; trial < 200; ++trial) {
+    const V lo(coordinate(rng), coordinate(rng), coordinate(rng));
+    const V mid = lo + V(size(rng), size(rng), size(rng));
+    const V hi = mid + V(size(rng), size(rng), size(rng));
+    GeometryAssetProxy proxy("p", {new Mesh(boxMesh(lo, mid)), new Mesh(boxMesh(mid, hi))});
+    const V scope(size(rng) * (rng() % 2 ? 1 : -1), size(rng), size(rng));
+    const Matrix<double> M = proxy.computeScopeTransform(scope);
+    const V a = apply(M, lo), b = apply(M, hi);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(a[axis], 0.0, 1e-12 * std::fabs(scope[axis]));
+      EXPECT_NEAR(b[axis], scope[axis], 1e-12 * std::fabs(scope[axis]));
+    }
+  }
+}
+
+// Test when the stored frame counts as the default: exact values only.
+TEST(GeometryAssetProxy, DefaultFrame) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Row {
+    V scale, offset;
+    bool isDefault;
+  } rows[] = {
+      {{1, 1, 1}, {0, 0, 0}, true},       {{1, 1, 1}, {-0.0, 0, 0}, true}, {{1, 1, 1.0000000001}, {0, 0, 0}, false},
+      {{1, 1, 1}, {0, 1e-300, 0}, false}, {{nan, 1, 1}, {0, 0, 0}, false}, {{1, 1, 1}, {0, 0, nan}, false},
+  };
+  for (const Row& row : rows) {
+    GeometryAssetProxy proxy("p", new Mesh(boxMesh(V(0, 0, 0), V(2, 2, 2))));
+    proxy.mFrameScale = row.scale;
+    proxy.mFrameOffset = row.offset;
+    EXPECT_EQ(proxy.hasDefaultFrame(), row.isDefault) << (&row - rows);
+  }
+  // A stored scale a hair above 1 is applied.
+  GeometryAssetProxy proxy("p", new Mesh(boxMesh(V(0, 0, 0), V(2, 2, 2))));
+  proxy.mFrameScale = V(1, 1, 1.5);
+  EXPECT_DOUBLE_EQ(apply(proxy.computeScopeTransform(V(1, 1, 1)), V(2, 2, 2)).z, 1.5);
+}
+
+// Test the whole-list operations: meshes with lines or points only are
+// dropped as empty; merging appends in order, outputs the first face of each
+// old mesh and does not carry the appended meshes' materials.
+TEST(GeometryAssetProxy, RemoveEmptyMeshesAndMerge) {
+  int deletions = 0;
+  Mesh lines("lines", {{0, 0, 0}, {1, 0, 0}}, std::vector<MeshFace>());
+  lines.mLines = {MeshFace(0, 1, V(0, 1, 0))};
+  Mesh* a = new CountedMesh(triangles(1, vrdtest::tintedMaterial(1)), &deletions);
+  Mesh* c = new CountedMesh(triangles(2, vrdtest::tintedMaterial(1)), &deletions);
+  GeometryAssetProxy proxy("p", {a, new CountedMesh(lines, &deletions), c});
+  EXPECT_EQ(proxy.removeEmptyMeshes(), 1u);
+  EXPECT_EQ(proxy.mMeshes, (std::vector<Mesh*>{a, c}));
+  EXPECT_EQ(deletions, 1);
+  EXPECT_EQ(proxy.removeEmptyMeshes(), 0u);
+  EXPECT_EQ(proxy.mMeshes.size(), 2u);
+
+  const util::Material first = vrdtest::tintedMaterial(1), other = vrdtest::tintedMaterial(2);
+  GeometryAssetProxy merged("m", {new CountedMesh(triangles(2, first), &deletions),
+                                  new CountedMesh(triangles(3, other), &deletions),
+                                  new CountedMesh(triangles(4, other), &deletions)});
+  Mesh* kept = merged.mMeshes[0];
+  deletions = 0;
+  std::vector<uint32_t> offsets{42};
+  merged.mergeMeshes(&offsets);
+  EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 2, 5}));
+  ASSERT_EQ(merged.mMeshes, std::vector<Mesh*>{kept});
+  EXPECT_EQ(deletions, 2);
+  EXPECT_EQ(kept->mFaces.size(), 9u);
+  EXPECT_EQ(kept->mVertexCoords.size(), 9u);
+  EXPECT_TRUE(kept->mMaterials.empty());
+  EXPECT_EQ(vrdtest::materialIdentity(kept->mMaterial), vrdtest::materialIdentity(first));
+  EXPECT_TRUE(vrdtest::checkMeshInvariants(*kept));
+  merged.mergeMeshes(nullptr);
+  EXPECT_EQ(kept->mFaces.size(), 9u);
+}
+
+// Test the tag test: any set in a table counts without a query, even one no
+// record refers to; with a query every tag of every set is tried.
+TEST(GeometryAssetProxy, HasTags) {
+  Mesh plain = triangles(1, vrdtest::tintedMaterial(1));
+  Mesh tagged = plain;
+  tagged.mTagSets.findOrAdd({util::Tag{0, 5}, util::Tag{0, 6, 7}});
+  GeometryAssetProxy untaggedProxy("u", {new Mesh(plain), new Mesh(plain)});
+  GeometryAssetProxy taggedProxy("t", {new Mesh(plain), new Mesh(tagged)});
+  EXPECT_FALSE(untaggedProxy.hasTags(nullptr));
+  EXPECT_TRUE(taggedProxy.hasTags(nullptr)); // no record refers to the set
+  const util::TagQuery six{util::kTagQueryAnyOne, 6}, seven{util::kTagQueryAnyOne, 7},
+      sixSeven{util::kTagQueryAnyOne, 6, 7};
+  EXPECT_TRUE(taggedProxy.hasTags(&six));
+  EXPECT_FALSE(taggedProxy.hasTags(&seven));
+  EXPECT_TRUE(taggedProxy.hasTags(&sixSeven));
+  EXPECT_FALSE(untaggedProxy.hasTags(&six));
+}
+
+// Test the two deep copies: a private proxy with count 0, the name and the
+// frame; meshes are copies (changing one leaves the source) and the
+// transformed copy holds M·p.
+TEST(GeometryAssetProxy, Copies) {
+  GeometryAssetProxy source("asset",
+                            {new Mesh(boxMesh(V(0, 0, 0), V(1, 2, 3))), new Mesh(boxMesh(V(5, 5, 5), V(6, 6, 6)))});
+  source.mFrameScale = V(0.5, 0.25, 1);
+  source.mFrameOffset = V(0.1, 0.2, 0.3);
+  source.addRef();
+  Matrix<double> M;
+  util::rotationMatrixXYZ(M, 10, 20, 30);
+  util::translateMatrix4XYZ(M, 1, -2, 3);
+  M[0] *= 2;
+
+  auto plain = GeometryAssetProxy::copyFrom(source);
+  auto moved = GeometryAssetProxy::transformedCopy(source, M);
+  for (GeometryAssetProxy* copy : {plain.get(), moved.get()}) {
+    EXPECT_FALSE(copy->mCopyOnWrite);
+    EXPECT_EQ(copy->mRefCount.load(), 0u);
+    EXPECT_EQ(copy->mName, "asset");
+    EXPECT_EQ(copy->mFrameScale, source.mFrameScale);
+    EXPECT_EQ(copy->mFrameOffset, source.mFrameOffset);
+    ASSERT_EQ(copy->mMeshes.size(), 2u);
+    for (size_t m = 0; m < 2; ++m) {
+      EXPECT_NE(copy->mMeshes[m], source.mMeshes[m]);
+      EXPECT_TRUE(vrdtest::checkMeshInvariants(*copy->mMeshes[m]));
+    }
+  }
+  for (size_t m = 0; m < 2; ++m) {
+    EXPECT_EQ(vrdtest::renderCorners(*plain->mMeshes[m]), vrdtest::renderCorners(*source.mMeshes[m]));
+    const auto& coords = source.mMeshes[m]->mVertexCoords;
+    for (size_t i = 0; i < coords.size(); ++i)
+      EXPECT_EQ(moved->mMeshes[m]->mVertexCoords[i], apply(M, coords[i]));
+  }
+  const std::string before = vrdtest::renderCorners(*source.mMeshes[0]);
+  plain->mMeshes[0]->mVertexCoords[0] = V(9, 9, 9);
+  plain->mMeshes[0]->mFaces.pop_back();
+  EXPECT_EQ(vrdtest::renderCorners(*source.mMeshes[0]), before);
+  EXPECT_EQ(source.release(), 0u);
+}
+
+// Test the holder: the count follows the holders, the holder whose release
+// answers 0 deletes the proxy with its meshes, and resetting to the held
+// proxy keeps it alive.
+TEST(GeometryAssetProxy, Holders) {
+  int deletions = 0;
+  auto* proxy = new GeometryAssetProxy("p", new CountedMesh(triangles(1, vrdtest::tintedMaterial(1)), &deletions));
+  {
+    GeometryAssetProxyRef first(proxy);
+    EXPECT_EQ(proxy->mRefCount.load(), 1u);
+    {
+      GeometryAssetProxyRef second(first);
+      EXPECT_EQ(proxy->mRefCount.load(), 2u);
+      proxy->addRef();
+      EXPECT_EQ(proxy->release(), 2u); // held twice: alive
+    }
+    EXPECT_EQ(proxy->mRefCount.load(), 1u);
+    EXPECT_EQ(deletions, 0);
+    first.reset(proxy); // the held proxy itself
+    EXPECT_EQ(proxy->mRefCount.load(), 1u);
+    EXPECT_EQ(first->mMeshes.size(), 1u);
+    GeometryAssetProxyRef moved(std::move(first));
+    EXPECT_FALSE(first);
+    EXPECT_EQ(proxy->mRefCount.load(), 1u);
+
+    auto* replacement = new GeometryAssetProxy("q", std::vector<Mesh*>());
+    moved.reset(replacement);
+    EXPECT_EQ(deletions, 1); // the old proxy went with its mesh
+    EXPECT_EQ(moved.get(), replacement);
+    GeometryAssetProxyRef copy;
+    copy = moved;
+    EXPECT_EQ(replacement->mRefCount.load(), 2u);
+    copy = std::move(moved);
+    EXPECT_EQ(replacement->mRefCount.load(), 1u);
+  }
+  EXPECT_EQ(deletions, 1);
+}
+
+} // namespace

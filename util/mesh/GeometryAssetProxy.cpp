@@ -1,0 +1,234 @@
+//===- util/mesh/GeometryAssetProxy.cpp - A shape's geometry --------------===//
+#include "util/mesh/GeometryAssetProxy.h"
+
+#include "util/mesh/MeshTolerances.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <utility>
+
+namespace {
+
+using util::Matrix;
+using util::Mesh;
+using util::Vector3;
+
+/// M = M·Scale(s): the first three columns scale.
+void scaleMatrix4(Matrix<double>& M, const Vector3<double>& s) {
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 4; ++i)
+      M[4 * j + i] *= s[j];
+}
+
+/// Moves a value closer to 0 than the minimum scale out to it, keeping its
+/// sign; 0 counts as positive.
+double clampScale(double v) {
+  if (v >= 0.0 && v < util::kScopeScaleMin)
+    return util::kScopeScaleMin;
+  if (v < 0.0 && v > -util::kScopeScaleMin)
+    return -util::kScopeScaleMin;
+  return v;
+}
+
+bool hasPrimitives(const Mesh* mesh) {
+  return mesh != nullptr && (!mesh->mFaces.empty() || !mesh->mLines.empty() || !mesh->mPoints.empty());
+}
+
+} // namespace
+
+GeometryAssetProxy::GeometryAssetProxy(const std::string& name, const std::vector<util::Mesh*>& meshes)
+    : mName(name), mMeshes(meshes) {}
+
+GeometryAssetProxy::GeometryAssetProxy(const std::string& name, util::Mesh* mesh) : mName(name), mMeshes{mesh} {}
+
+GeometryAssetProxy::~GeometryAssetProxy() {
+  for (Mesh* mesh : mMeshes)
+    delete mesh;
+}
+
+namespace {
+
+/// A private proxy with the source's name and frame and copyMesh of each of
+/// its meshes, in order.
+template <typename CopyMesh>
+std::unique_ptr<GeometryAssetProxy> copyProxy(const GeometryAssetProxy& source, CopyMesh copyMesh) {
+  auto copy = std::make_unique<GeometryAssetProxy>(source.mName, std::vector<Mesh*>());
+  copy->mCopyOnWrite = false;
+  copy->mFrameScale = source.mFrameScale;
+  copy->mFrameOffset = source.mFrameOffset;
+  copy->mMeshes.reserve(source.mMeshes.size());
+  for (const Mesh* mesh : source.mMeshes)
+    copy->mMeshes.push_back(mesh != nullptr ? copyMesh(*mesh) : nullptr);
+  return copy;
+}
+
+} // namespace
+
+std::unique_ptr<GeometryAssetProxy> GeometryAssetProxy::copyFrom(const GeometryAssetProxy& source) {
+  return copyProxy(source, [](const Mesh& mesh) { return new Mesh(mesh); });
+}
+
+std::unique_ptr<GeometryAssetProxy> GeometryAssetProxy::transformedCopy(const GeometryAssetProxy& source,
+                                                                        const util::Matrix<double>& transform) {
+  return copyProxy(source, [&](const Mesh& mesh) { return new Mesh(mesh, transform); });
+}
+
+bool GeometryAssetProxy::hasDefaultFrame() const {
+  return mFrameScale.x == 1.0 && mFrameScale.y == 1.0 && mFrameScale.z == 1.0 && mFrameOffset.x == 0.0 &&
+         mFrameOffset.y == 0.0 && mFrameOffset.z == 0.0;
+}
+
+util::BoundingBox GeometryAssetProxy::getBoundingBox() const {
+  util::BoundingBox box{DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+  for (const Mesh* mesh : mMeshes) {
+    if (mesh == nullptr)
+      continue;
+    // Each mesh's lock is held only inside its own query.
+    const util::BoundingBox& meshBox = *mesh->getBoundingBox();
+    for (int a = 0; a < 3; ++a) {
+      box[a] = std::min(box[a], meshBox[a]);
+      box[a + 3] = std::max(box[a + 3], meshBox[a + 3]);
+    }
+  }
+  for (int a = 0; a < 3; ++a) {
+    const double extent = box[a + 3] - box[a];
+    if (extent >= 0.0 && extent < util::kProxyFlatExtent)
+      box[a + 3] = box[a];
+  }
+  return box;
+}
+
+util::Matrix<double> GeometryAssetProxy::computeScopeTransform(const util::Vector3<double>& scopeSize) const {
+  Matrix<double> M;
+  if (std::none_of(mMeshes.begin(), mMeshes.end(), hasPrimitives))
+    return M;
+  const util::BoundingBox box = getBoundingBox();
+  Vector3<double> minimum, extent;
+  bool flat[3];
+  for (int a = 0; a < 3; ++a) {
+    minimum[a] = box[a];
+    extent[a] = box[a + 3] - box[a];
+    flat[a] = extent[a] <= util::kDegenerateLength;
+  }
+  Vector3<double> scopeScale, inverseExtent;
+  for (int a = 0; a < 3; ++a) {
+    scopeScale[a] = flat[a] ? 1.0 : clampScale(scopeSize[a]);
+    inverseExtent[a] = flat[a] ? 1.0 : 1.0 / extent[a];
+  }
+  scaleMatrix4(M, scopeScale);
+  if (!hasDefaultFrame()) {
+    Vector3<double> f = mFrameScale, o = mFrameOffset;
+    for (int a = 0; a < 3; ++a) {
+      if (flat[a]) {
+        // A flat axis is not stretched by the scope: its offset is placed
+        // in scope units directly.
+        o[a] *= scopeSize[a];
+        f[a] = 1.0;
+      } else {
+        f[a] = clampScale(f[a]);
+      }
+    }
+    util::translateMatrix4(M, o);
+    scaleMatrix4(M, f);
+  }
+  scaleMatrix4(M, inverseExtent);
+  util::translateMatrix4(M, -minimum);
+  return M;
+}
+
+bool GeometryAssetProxy::hasTags(const util::TagQuery* query) const {
+  for (const Mesh* mesh : mMeshes) {
+    if (mesh == nullptr)
+      continue;
+    if (query == nullptr) {
+      if (!mesh->mTagSets.empty())
+        return true;
+      continue;
+    }
+    for (const util::TagSet& set : mesh->mTagSets.getSets())
+      for (const util::Tag& tag : set)
+        if (util::tagMatchesQuery(tag, *query))
+          return true;
+  }
+  return false;
+}
+
+uint64_t GeometryAssetProxy::removeEmptyMeshes() {
+  auto empty = [](const Mesh* mesh) { return mesh == nullptr || mesh->mFaces.empty(); };
+  if (std::none_of(mMeshes.begin(), mMeshes.end(), empty))
+    return 0;
+  std::vector<Mesh*> kept;
+  uint64_t deleted = 0;
+  for (Mesh* mesh : mMeshes) {
+    if (!empty(mesh)) {
+      kept.push_back(mesh);
+    } else if (mesh != nullptr) {
+      delete mesh;
+      ++deleted;
+    }
+  }
+  mMeshes = std::move(kept);
+  return deleted;
+}
+
+void GeometryAssetProxy::mergeMeshes(std::vector<uint32_t>* offsets) {
+  if (offsets != nullptr)
+    offsets->clear();
+  if (mMeshes.empty() || mMeshes.front() == nullptr)
+    return;
+  Mesh& merged = *mMeshes.front();
+  if (offsets != nullptr)
+    offsets->push_back(0);
+  for (size_t i = 1; i < mMeshes.size(); ++i) {
+    if (offsets != nullptr)
+      offsets->push_back(static_cast<uint32_t>(merged.mFaces.size()));
+    if (mMeshes[i] == nullptr)
+      continue;
+    merged.append(*mMeshes[i], false, false);
+    delete mMeshes[i];
+  }
+  mMeshes.resize(1);
+}
+
+GeometryAssetProxyRef::GeometryAssetProxyRef(GeometryAssetProxy* proxy) : mProxy(proxy) {
+  if (mProxy != nullptr)
+    mProxy->addRef();
+}
+
+GeometryAssetProxyRef::GeometryAssetProxyRef(const GeometryAssetProxyRef& other)
+    : GeometryAssetProxyRef(other.mProxy) {}
+
+GeometryAssetProxyRef::GeometryAssetProxyRef(GeometryAssetProxyRef&& other) noexcept : mProxy(other.mProxy) {
+  other.mProxy = nullptr;
+}
+
+GeometryAssetProxyRef& GeometryAssetProxyRef::operator=(const GeometryAssetProxyRef& other) {
+  reset(other.mProxy);
+  return *this;
+}
+
+GeometryAssetProxyRef& GeometryAssetProxyRef::operator=(GeometryAssetProxyRef&& other) noexcept {
+  if (this != &other) {
+    releaseProxy(mProxy);
+    mProxy = other.mProxy;
+    other.mProxy = nullptr;
+  }
+  return *this;
+}
+
+GeometryAssetProxyRef::~GeometryAssetProxyRef() {
+  releaseProxy(mProxy);
+}
+
+void GeometryAssetProxyRef::reset(GeometryAssetProxy* proxy) {
+  if (proxy != nullptr)
+    proxy->addRef();
+  GeometryAssetProxy* old = mProxy;
+  mProxy = proxy;
+  releaseProxy(old);
+}
+
+void GeometryAssetProxyRef::releaseProxy(GeometryAssetProxy* proxy) {
+  if (proxy != nullptr && proxy->release() == 0)
+    proxy->destroy();
+}

@@ -1,0 +1,116 @@
+//===- util/mesh/GeometryAssetProxy.h - A shape's geometry ----------------===//
+//
+// A named, reference-counted list of owned meshes with a stored frame inside
+// the scope's unit cube. Shapes hold proxies through GeometryAssetProxyRef
+// and share them until one changes its geometry: a shared proxy (count 2 or
+// more, or the copy-on-write flag set) is never changed; the holder detaches
+// a private copy first. Only the count is thread-safe; meshes, name and frame
+// are changed by the sole holder of a private proxy and otherwise only read.
+//
+//===----------------------------------------------------------------------===//
+#ifndef UTIL_MESH_GEOMETRYASSETPROXY_H
+#define UTIL_MESH_GEOMETRYASSETPROXY_H
+
+#include "util/GeometryUtils.h"
+#include "util/Matrix.h"
+#include "util/Mesh.h"
+#include "util/TagSetTable.h"
+#include "util/Vector.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GeometryAssetProxy {
+public:
+  /// Set by both constructors, clear in every copy: while set, the next
+  /// change of a shape's geometry works on a private copy even when nobody
+  /// else holds this proxy.
+  bool mCopyOnWrite = true;
+  /// Number of GeometryAssetProxyRef holders.
+  std::atomic<uint32_t> mRefCount{0};
+  std::string mName;
+  /// Owned; null entries are skipped.
+  std::vector<util::Mesh*> mMeshes;
+  /// The stored frame: size and minimum corner of the geometry inside the
+  /// scope's unit cube, in units of the scope size.
+  util::Vector3<double> mFrameScale{1.0, 1.0, 1.0};
+  util::Vector3<double> mFrameOffset{0.0, 0.0, 0.0};
+
+  /// Takes ownership of the meshes.
+  GeometryAssetProxy(const std::string& name, const std::vector<util::Mesh*>& meshes);
+  GeometryAssetProxy(const std::string& name, util::Mesh* mesh);
+  GeometryAssetProxy(const GeometryAssetProxy&) = delete;
+  GeometryAssetProxy& operator=(const GeometryAssetProxy&) = delete;
+  /// Deletes every non-null mesh in list order.
+  ~GeometryAssetProxy();
+  /// Destroys and frees the proxy.
+  void destroy() { delete this; }
+
+  /// A private copy (flag clear, count 0) with the name, the frame and a deep
+  /// copy of every mesh in order.
+  static std::unique_ptr<GeometryAssetProxy> copyFrom(const GeometryAssetProxy& source);
+  /// copyFrom with every mesh's coordinates mapped by \p transform (name and
+  /// frame unchanged).
+  static std::unique_ptr<GeometryAssetProxy> transformedCopy(const GeometryAssetProxy& source,
+                                                             const util::Matrix<double>& transform);
+
+  void addRef() { mRefCount.fetch_add(1, std::memory_order_relaxed); }
+  /// Answers the new count; the caller whose release answers 0 deletes the
+  /// proxy.
+  uint32_t release() { return mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1; }
+
+  /// Scale (1, 1, 1) and offset (0, 0, 0), compared exactly (NaN is not).
+  bool hasDefaultFrame() const;
+  /// The box of all meshes; an axis thinner than 4e-4 is made exactly flat.
+  /// Without vertices: every min +DBL_MAX, every max -DBL_MAX.
+  util::BoundingBox getBoundingBox() const;
+  /// The transform from mesh coordinates to the scope of size \p scopeSize:
+  /// the box is normalised to the unit cube, placed by the stored frame and
+  /// stretched to the scope. A flat axis keeps its thickness and sits at the
+  /// offset; a scope size closer to 0 than 1e-5 scales by ±1e-5.
+  util::Matrix<double> computeScopeTransform(const util::Vector3<double>& scopeSize) const;
+  /// Without a query: some mesh's table holds a set. With one: some tag of
+  /// some set of some table matches (the first match in mesh, set and tag
+  /// order). Only the tables are looked at.
+  bool hasTags(const util::TagQuery* query) const;
+
+  /// Deletes the meshes without faces (also those with lines or points);
+  /// answers how many went.
+  uint64_t removeEmptyMeshes();
+  /// Appends every further mesh to the first (its materials are not carried)
+  /// and deletes it; \p offsets receives each old mesh's first face index in
+  /// the merged mesh. Nothing happens without meshes.
+  void mergeMeshes(std::vector<uint32_t>* offsets = nullptr);
+};
+
+/// The holding pointer of shapes: owns one count of its proxy and deletes
+/// the proxy when its release brings the count to 0.
+class GeometryAssetProxyRef {
+public:
+  GeometryAssetProxyRef() = default;
+  explicit GeometryAssetProxyRef(GeometryAssetProxy* proxy);
+  GeometryAssetProxyRef(const GeometryAssetProxyRef& other);
+  GeometryAssetProxyRef(GeometryAssetProxyRef&& other) noexcept;
+  GeometryAssetProxyRef& operator=(const GeometryAssetProxyRef& other);
+  GeometryAssetProxyRef& operator=(GeometryAssetProxyRef&& other) noexcept;
+  ~GeometryAssetProxyRef();
+
+  /// Holds \p proxy instead: the new reference is added before the old one
+  /// is released, so resetting to the held proxy is safe.
+  void reset(GeometryAssetProxy* proxy);
+
+  GeometryAssetProxy* get() const { return mProxy; }
+  GeometryAssetProxy* operator->() const { return mProxy; }
+  GeometryAssetProxy& operator*() const { return *mProxy; }
+  explicit operator bool() const { return mProxy != nullptr; }
+
+private:
+  static void releaseProxy(GeometryAssetProxy* proxy);
+
+  GeometryAssetProxy* mProxy = nullptr;
+};
+
+#endif // UTIL_MESH_GEOMETRYASSETPROXY_H
