@@ -10,7 +10,7 @@ R="$F/regressions"
 PY=/usr/bin/python3
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$R/uri" "$R/rule_file" "$R/sevenzip_package" "$R/zip_package" "$R/manifest"
+mkdir -p "$R/uri" "$R/rule_file" "$R/sevenzip_package" "$R/zip_package" "$R/manifest" "$R/lerc"
 
 # URI nesting: 40,000 levels overflowed the stack.
 $PY -c "import sys; sys.stdout.buffer.write(b'\0' + b'a:' * 40000 + b'x' + b'!' * 40000)" > "$R/uri/nesting-40000"
@@ -52,4 +52,23 @@ for k in $(seq 0 16); do
     cat "$S/$n.srb" >> "$out"
   done
 done
+# LERC1 blobs of a few dozen bytes that declare images of up to 2^28 pixels:
+# the describer allocated the whole declared image (1.2 GB, seconds).
+$PY - "$R/lerc" <<'PYEOF'
+import struct, sys
+out = sys.argv[1]
+def lerc1(width, height, err, counts, values):
+    blob = b'CntZImage ' + struct.pack('<iiiid', 11, 8, height, width, err)
+    for rows, cols, top, data in (counts, values):
+        blob += struct.pack('<iiif', rows, cols, len(data), top) + data
+    return blob
+all_one = (0, 0, 1.0, b'')
+zeros = (1, 1, 0.0, b'\x02')
+open(out + '/declares-150m-pixels', 'wb').write(lerc1(20000, 7500, 0.01, all_one, zeros))
+open(out + '/declares-2e28-pixels', 'wb').write(lerc1(20000, 13421, 0.01, all_one, zeros) + b'\0')
+zero_bits = (1, 1, 5.0, bytes([0x81, 3, 0]) + struct.pack('<I', 20000 * 13421))
+open(out + '/zero-bit-block-of-2e28', 'wb').write(lerc1(20000, 13421, 0.5, all_one, zero_bits))
+open(out + '/two-count-tiles-of-2e28', 'wb').write(lerc1(20000, 13421, 0.01, (2, 1, 1.0, b'\x04\x02\x02'), zeros))
+PYEOF
+
 echo "regressions written to $R"

@@ -46,6 +46,35 @@ void BitMask::setAllInvalid() {
     std::memset(mBits.get(), 0, numBytes());
 }
 
+int64_t BitMask::countValid(int64_t begin, int64_t end) const {
+  int64_t count = 0;
+  // Whole bytes in between are counted eight at a time; bit order does not
+  // matter for a population count.
+  while (begin < end && (begin & 7) != 0)
+    count += isValid(begin++);
+  while (end > begin && (end & 7) != 0)
+    count += isValid(--end);
+  const Byte* p = mBits.get() + (begin >> 3);
+  size_t n = static_cast<size_t>((end - begin) >> 3);
+  for (; n >= 8; n -= 8, p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    count += __builtin_popcountll(word);
+  }
+  for (; n > 0; --n, ++p)
+    count += __builtin_popcount(*p);
+  return count;
+}
+
+void BitMask::setValidRange(int64_t begin, int64_t end) {
+  while (begin < end && (begin & 7) != 0)
+    setValid(begin++);
+  while (end > begin && (end & 7) != 0)
+    setValid(--end);
+  if (end > begin)
+    std::memset(mBits.get() + (begin >> 3), 0xFF, static_cast<size_t>((end - begin) >> 3));
+}
+
 int32_t BitMask::countValid() const {
   static constexpr Byte kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
   const size_t n = numBytes();

@@ -31,6 +31,10 @@ public:
   void setInvalid(int64_t k) { mBits[k >> 3] &= static_cast<Byte>(~(0x80 >> (k & 7))); }
   /// Set bits among the first cols × rows.
   int32_t countValid() const;
+  /// Set bits among pixels \p begin … \p end - 1 (inside the grid).
+  int64_t countValid(int64_t begin, int64_t end) const;
+  /// Sets the bits of pixels \p begin … \p end - 1 (inside the grid).
+  void setValidRange(int64_t begin, int64_t end);
   /// Frees the bytes; the size becomes 0 × 0.
   void clear();
 

@@ -4,11 +4,9 @@
 #include "codecs/lerc/BitPacking.h"
 #include "codecs/lerc/LercBytes.h"
 
-#include <algorithm>
-
 namespace LercNS {
 
-bool BitStuffer::read(const Byte*& ptr, size_t& nBytesRemaining, std::vector<uint32_t>& values, size_t maxCount) {
+bool BitStuffer::readBlock(const Byte*& ptr, size_t& nBytesRemaining, BitStuffedBlock& block, size_t maxCount) {
   Byte head = 0;
   if (ptr == nullptr || !readValue(ptr, nBytesRemaining, head))
     return false;
@@ -22,11 +20,25 @@ bool BitStuffer::read(const Byte*& ptr, size_t& nBytesRemaining, std::vector<uin
   const uint64_t numBytes = (static_cast<uint64_t>(n) * bits + 7) / 8;
   if (n > maxCount || numBytes > nBytesRemaining)
     return false;
-  values.assign(n, 0);
-  if (bits > 0 && n > 0)
-    unpackMsbWords(ptr, values.data(), n, bits);
+  block.count = n;
+  block.bits = bits;
+  block.data = ptr;
   ptr += numBytes;
   nBytesRemaining -= numBytes;
+  return true;
+}
+
+void BitStuffer::unpack(const BitStuffedBlock& block, std::vector<uint32_t>& values) {
+  values.assign(block.count, 0);
+  if (block.bits > 0 && block.count > 0)
+    unpackMsbWords(block.data, values.data(), block.count, block.bits);
+}
+
+bool BitStuffer::read(const Byte*& ptr, size_t& nBytesRemaining, std::vector<uint32_t>& values, size_t maxCount) {
+  BitStuffedBlock block;
+  if (!readBlock(ptr, nBytesRemaining, block, maxCount))
+    return false;
+  unpack(block, values);
   return true;
 }
 

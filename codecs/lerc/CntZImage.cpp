@@ -3,38 +3,14 @@
 
 #include "codecs/lerc/BitMask.h"
 #include "codecs/lerc/BitStuffer.h"
+#include "codecs/lerc/Lerc1Layout.h"
 #include "codecs/lerc/LercBytes.h"
 #include "codecs/lerc/RLE.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstring>
 #include <new>
 
 namespace LercNS {
-
-namespace {
-
-constexpr int kTypeNameLength = 10;
-constexpr int32_t kVersion = 11;
-constexpr int32_t kCntZType = 8;
-constexpr int32_t kMaxSide = 20000;
-
-// The tiling rule: n tiles of size / n, then one of the remainder; empty ones
-// are skipped. n must be positive.
-std::vector<std::pair<int, int>> tileRanges(int size, int n) {
-  std::vector<std::pair<int, int>> ranges;
-  const int step = size / n;
-  if (step > 0)
-    for (int i = 0; i < n; ++i)
-      ranges.emplace_back(i * step, (i + 1) * step);
-  const int done = step * n;
-  if (done < size)
-    ranges.emplace_back(done, size);
-  return ranges;
-}
-
-} // namespace
 
 Image::~Image() = default;
 
@@ -62,22 +38,11 @@ template class TImage<CntZ>;
 
 bool CntZImage::read(const Byte*& ptr, size_t& nBytesRemaining, double maxErrorBound, bool headerOnly,
                      bool valuesOnly) {
-  if (ptr == nullptr || nBytesRemaining < 34)
+  Lerc1Header header;
+  if (!readLerc1Header(ptr, nBytesRemaining, maxErrorBound, header))
     return false;
-  if (std::memcmp(ptr, typeName().data(), kTypeNameLength) != 0)
-    return false;
-  ptr += kTypeNameLength;
-  nBytesRemaining -= kTypeNameLength;
-  int32_t version = 0, type = 0, height = 0, width = 0;
-  double maxZError = 0;
-  readValue(ptr, nBytesRemaining, version);
-  readValue(ptr, nBytesRemaining, type);
-  readValue(ptr, nBytesRemaining, height);
-  readValue(ptr, nBytesRemaining, width);
-  readValue(ptr, nBytesRemaining, maxZError);
-  if (version != kVersion || type != kCntZType || width > kMaxSide || height > kMaxSide || width < 1 || height < 1 ||
-      static_cast<int64_t>(width) * height > kMaxPixels || !(maxZError <= maxErrorBound))
-    return false;
+  const int32_t width = header.width, height = header.height;
+  const double maxZError = header.maxZError;
   if (headerOnly)
     return true;
 
@@ -92,15 +57,11 @@ bool CntZImage::read(const Byte*& ptr, size_t& nBytesRemaining, double maxErrorB
   const int64_t numPixels = static_cast<int64_t>(mWidth) * mHeight;
 
   for (int part = valuesOnly ? 1 : 0; part < 2; ++part) {
-    int32_t tileRows = 0, tileCols = 0, numBytes = 0;
-    float maxValInImg = 0;
-    if (!readValue(ptr, nBytesRemaining, tileRows) || !readValue(ptr, nBytesRemaining, tileCols) ||
-        !readValue(ptr, nBytesRemaining, numBytes) || !readValue(ptr, nBytesRemaining, maxValInImg))
+    Lerc1PartHead head;
+    if (!readLerc1PartHead(ptr, nBytesRemaining, head))
       return false;
-    // A negative byte count would move the cursor backwards, a large one past
-    // the blob.
-    if (numBytes < 0 || static_cast<size_t>(numBytes) > nBytesRemaining)
-      return false;
+    const int32_t tileRows = head.tileRows, tileCols = head.tileCols, numBytes = head.numBytes;
+    const float maxValInImg = head.maxValue;
     const Byte* partStart = ptr;
     size_t partRemaining = static_cast<size_t>(numBytes);
     const bool countPart = part == 0;
@@ -120,8 +81,8 @@ bool CntZImage::read(const Byte*& ptr, size_t& nBytesRemaining, double maxErrorB
       // The tiling rule divides by both; a zero cannot be cut.
       if (tileRows == 0 || tileCols == 0)
         return false;
-      const auto rowRanges = tileRanges(mHeight, tileRows);
-      const auto colRanges = tileRanges(mWidth, tileCols);
+      const auto rowRanges = lerc1TileRanges(mHeight, tileRows);
+      const auto colRanges = lerc1TileRanges(mWidth, tileCols);
       for (const auto& rows : rowRanges)
         for (const auto& cols : colRanges) {
           const bool ok = countPart ? readCntTile(ptr, partRemaining, rows.first, rows.second, cols.first, cols.second)
@@ -135,27 +96,6 @@ bool CntZImage::read(const Byte*& ptr, size_t& nBytesRemaining, double maxErrorB
     nBytesRemaining -= static_cast<size_t>(numBytes);
   }
   return true;
-}
-
-bool CntZImage::readOffset(const Byte*& ptr, size_t& nBytesRemaining, int type, float& offset) {
-  switch (type) {
-  case 0: return readValue(ptr, nBytesRemaining, offset);
-  case 1: {
-    int16_t v = 0;
-    if (!readValue(ptr, nBytesRemaining, v))
-      return false;
-    offset = v;
-    return true;
-  }
-  case 2: {
-    int8_t v = 0;
-    if (!readValue(ptr, nBytesRemaining, v))
-      return false;
-    offset = v;
-    return true;
-  }
-  default: return false;
-  }
 }
 
 bool CntZImage::readCntTile(const Byte*& ptr, size_t& nBytesRemaining, int i0, int i1, int j0, int j1) {
@@ -182,9 +122,17 @@ bool CntZImage::readCntTile(const Byte*& ptr, size_t& nBytesRemaining, int i0, i
     return true;
   }
   float offset = 0;
-  if (!readOffset(ptr, nBytesRemaining, flag >> 6, offset) ||
-      !BitStuffer::read(ptr, nBytesRemaining, mElements, tilePixels) || mElements.size() != tilePixels)
+  BitStuffedBlock block;
+  if (!readLerc1StuffedTile(ptr, nBytesRemaining, flag >> 6, tilePixels, offset, block))
     return false;
+  // A block of 0 bits is all zeros: nothing to unpack, however large the tile.
+  if (block.bits == 0) {
+    for (int i = i0; i < i1; ++i)
+      for (int j = j0; j < j1; ++j)
+        mData[static_cast<int64_t>(i) * mWidth + j].cnt = offset;
+    return true;
+  }
+  BitStuffer::unpack(block, mElements);
   size_t e = 0;
   for (int i = i0; i < i1; ++i)
     for (int j = j0; j < j1; ++j)
@@ -223,27 +171,25 @@ bool CntZImage::readZTile(const Byte*& ptr, size_t& nBytesRemaining, int i0, int
     return true;
   }
   float offset = 0;
-  if (!readOffset(ptr, nBytesRemaining, flag >> 6, offset))
+  if (!readLerc1Offset(ptr, nBytesRemaining, flag >> 6, offset))
     return false;
   if (mode == 3) {
     forValid([&](CntZ& p) { p.z = offset; });
     return true;
   }
   const size_t tilePixels = static_cast<size_t>(i1 - i0) * static_cast<size_t>(j1 - j0);
-  if (!BitStuffer::read(ptr, nBytesRemaining, mElements, tilePixels) ||
-      mElements.size() != (mAllValid ? tilePixels : numValid))
+  BitStuffedBlock block;
+  if (!BitStuffer::readBlock(ptr, nBytesRemaining, block, tilePixels) ||
+      block.count != (mAllValid ? tilePixels : numValid))
     return false;
   bool ok = true;
-  auto valueOf = [&](uint32_t element) {
-    const double v = static_cast<double>(offset) + static_cast<double>(element) * 2 * maxZError;
-    // A finite double beyond float's range has no float value.
-    if (std::isfinite(v) && std::fabs(v) > FLT_MAX) {
-      ok = false;
-      return 0.0f;
-    }
-    const float f = static_cast<float>(v);
-    return maxZInImg < f ? maxZInImg : f;
-  };
+  if (block.bits == 0) {
+    const float z = lerc1StuffedValue(offset, 0, maxZError, maxZInImg, ok);
+    forValid([&](CntZ& p) { p.z = z; });
+    return ok;
+  }
+  BitStuffer::unpack(block, mElements);
+  auto valueOf = [&](uint32_t element) { return lerc1StuffedValue(offset, element, maxZError, maxZInImg, ok); };
   size_t e = 0;
   if (mAllValid) {
     for (int i = i0; i < i1; ++i)

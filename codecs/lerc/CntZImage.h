@@ -71,7 +71,6 @@ private:
   bool readCntTile(const Byte*& ptr, size_t& nBytesRemaining, int i0, int i1, int j0, int j1);
   bool readZTile(const Byte*& ptr, size_t& nBytesRemaining, int i0, int i1, int j0, int j1, double maxZError,
                  float maxZInImg);
-  static bool readOffset(const Byte*& ptr, size_t& nBytesRemaining, int type, float& offset);
 
   bool mAllValid = false;
   std::vector<uint32_t> mElements;

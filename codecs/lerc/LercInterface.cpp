@@ -2,6 +2,7 @@
 #include "codecs/lerc/LercInterface.h"
 
 #include "codecs/lerc/CntZImage.h"
+#include "codecs/lerc/Lerc1Summary.h"
 #include "codecs/lerc/Lerc2.h"
 
 #include <algorithm>
@@ -78,24 +79,17 @@ LercResult describeLerc1(const Byte* blob, uint32_t blobSize, LercBlobInfo& info
   info.numRows = rows;
   info.dataType = static_cast<int32_t>(Lerc2DataType::Float32);
 
+  // Counted without decoding into an image: the header's size is not bounded
+  // by the blob's length.
+  Lerc1Summary summary;
   ptr = blob;
   remaining = blobSize;
   while (remaining >= CntZImage::emptyBlobSize()) {
-    if (!image.read(ptr, remaining, kLerc1MaxErrorBound, false, info.numBands > 0))
+    if (!summary.read(ptr, remaining, kLerc1MaxErrorBound, info.numBands > 0, info.zMin, info.zMax))
       return info.numBands == 0 ? LercResult::Failure : LercResult::Success;
     ++info.numBands;
     info.blobSize = static_cast<int32_t>(blobSize - remaining);
-    const int64_t numPixels = static_cast<int64_t>(image.getWidth()) * image.getHeight();
-    int32_t numValid = 0;
-    for (int64_t k = 0; k < numPixels; ++k) {
-      const CntZ& p = image.at(k);
-      if (p.cnt > 0) {
-        ++numValid;
-        info.zMin = std::min(info.zMin, static_cast<double>(p.z));
-        info.zMax = std::max(info.zMax, static_cast<double>(p.z));
-      }
-    }
-    info.numValidPixels = numValid;
+    info.numValidPixels = static_cast<int32_t>(summary.numValid());
   }
   return LercResult::Success;
 }

@@ -144,4 +144,26 @@ bool RLE::decompress(const Byte* stream, size_t streamLength, Byte* out, size_t 
   }
 }
 
+bool RLE::expandedLength(const Byte* stream, size_t streamLength, size_t& length) {
+  if (stream == nullptr)
+    return false;
+  length = 0;
+  for (;;) {
+    int16_t count = 0;
+    if (!readValue(stream, streamLength, count))
+      return false;
+    if (count == kEndMarker)
+      return true;
+    if (count == 0)
+      return false;
+    // A literal segment carries its bytes, a run one byte.
+    const size_t stored = count > 0 ? static_cast<size_t>(count) : 1;
+    if (stored > streamLength)
+      return false;
+    stream += stored;
+    streamLength -= stored;
+    length += count > 0 ? static_cast<size_t>(count) : static_cast<size_t>(-count);
+  }
+}
+
 } // namespace LercNS

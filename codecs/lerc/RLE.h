@@ -25,6 +25,10 @@ public:
   /// marker) inside \p streamLength and expands to exactly \p outLength bytes;
   /// never reads or writes outside either range.
   bool decompress(const Byte* stream, size_t streamLength, Byte* out, size_t outLength) const;
+  /// The number of bytes \p stream expands to, read from its segment counts
+  /// alone, so a caller can check it before allocating the output. False
+  /// for a stream decompress() would refuse for any output length.
+  static bool expandedLength(const Byte* stream, size_t streamLength, size_t& length);
 
 private:
   int mMinNumEven;

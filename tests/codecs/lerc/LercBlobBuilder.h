@@ -115,10 +115,60 @@ inline Bytes lerc1ValuesBlob(int32_t width, int32_t height, double maxError, con
   return out;
 }
 
+/// A LERC1 bit-stuffed block of \p values, \p bits each, top-first in 32-bit
+/// words; the count takes one byte (at most 255 values).
+inline Bytes lerc1BitStuffed(const std::vector<uint32_t>& values, int bits) {
+  Bytes out{static_cast<unsigned char>(bits | (2 << 6)), static_cast<unsigned char>(values.size())};
+  std::vector<uint32_t> words((values.size() * bits + 31) / 32);
+  size_t g = 0;
+  for (uint32_t v : values)
+    for (int b = bits - 1; b >= 0; --b, ++g)
+      if ((v >> b) & 1)
+        words[g / 32] |= uint32_t(1) << (31 - g % 32);
+  for (size_t w = 0; w < words.size(); ++w) {
+    const size_t used = w + 1 < words.size() ? 32 : g - 32 * w;
+    const size_t stored = (used + 7) / 8;
+    const uint32_t x = words[w] >> (8 * (4 - stored));
+    for (size_t k = 0; k < stored; ++k)
+      out.push_back(static_cast<unsigned char>(x >> (8 * k)));
+  }
+  return out;
+}
+
 /// The smallest LERC1 blob: all counts 1 (0 × 0 count part), one value tile
 /// in mode 2 (every value 0): 67 bytes.
 inline Bytes smallestLerc1Blob(int32_t width = 1, int32_t height = 1) {
   return lerc1Blob(width, height, 0.01, Lerc1Part{0, 0, 1.0f, {}}, Lerc1Part{1, 1, 0.0f, {2}});
+}
+
+inline Bytes concat1(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+/// A LERC1 blob of a few dozen bytes declaring an image of up to 2^28
+/// pixels, with what the describer must report.
+struct HugeLerc1Blob {
+  const char* what;
+  Bytes blob;
+  uint32_t valid;
+  double value;
+};
+
+/// The sizes found by fuzzing: the reader allocated the declared image.
+inline std::vector<HugeLerc1Blob> hugeLerc1Blobs() {
+  const Lerc1Part allOne{0, 0, 1.0f, {}};
+  const Lerc1Part zeros{1, 1, 0.0f, {2}};
+  // Mode 1, int8 offset 3, a 0-bit block of 20000 × 13421 elements.
+  const Lerc1Part zeroBits{1, 1, 5.0f, {1 | (2 << 6), 3, 0x00, 0xA0, 0xC3, 0xFF, 0x0F}};
+  const uint32_t most = 20000u * 13421u;
+  return {
+      {"20000 x 7500, 67 bytes", lerc1Blob(20000, 7500, 0.01, allOne, zeros), 150000000u, 0.0},
+      {"20000 x 13421, 68 bytes", concat1(lerc1Blob(20000, 13421, 0.01, allOne, zeros), {0}), most, 0.0},
+      {"one count tile", lerc1Blob(20000, 13421, 0.01, Lerc1Part{1, 1, 1.0f, {4}}, zeros), most, 0.0},
+      {"0-bit value block", lerc1Blob(20000, 13421, 0.5, allOne, zeroBits), most, 3.0},
+      {"two count tiles", lerc1Blob(20000, 13421, 0.01, Lerc1Part{2, 1, 1.0f, {4, 2, 2}}, zeros), 20000u * 6710u, 0.0},
+  };
 }
 
 } // namespace vrdtest

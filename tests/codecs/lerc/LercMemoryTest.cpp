@@ -43,6 +43,8 @@ TEST(LercMemory, HostileSizesDoNotAllocate) {
   huge.body.insert(huge.body.end(), {0x02, 0x00, 0x7F, 0xFF, 0x00, 0x80, 0x00, 0x01});
   blobs.push_back(huge.build());
   blobs.push_back(hugeBitStuffedCountBlob());
+  for (const HugeLerc1Blob& h : hugeLerc1Blobs())
+    blobs.push_back(h.blob);
   for (const Bytes& blob : blobs)
     EXPECT_TRUE(lercReadAll(blob.data(), blob.size()));
   EXPECT_LT(peakRssKiB() - before, 64 * 1024);
