@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
   /// for an undecodable code or a read past the words.
   /// Inline: it runs once per pixel.
   inline bool decodeOne(const Byte* words, size_t numWords, size_t& wordIndex, int& bitPos, int& symbol) const;
+  /// decodeOne for a cursor with at least one more word after \p wordIndex,
+  /// so a table hit needs no bounds checks; the same answers.
+  inline bool decodeOneInside(const Byte* words, size_t numWords, size_t& wordIndex, int& bitPos, int& symbol) const;
 
   /// The range of used table entries (it may wrap around the table's end) and
   /// the longest code in it.
@@ -109,6 +113,27 @@ inline bool HuffmanCodec::decodeOne(const Byte* words, size_t numWords, size_t& 
   }
   wordIndex += bitPos / 32;
   bitPos %= 32;
+  return true;
+}
+
+inline bool HuffmanCodec::decodeOneInside(const Byte* words, size_t numWords, size_t& wordIndex, int& bitPos,
+                                          int& symbol) const {
+  const int n = mNumBitsLUT;
+  if (mDecodeLUT.empty())
+    return false;
+  uint32_t high, low;
+  std::memcpy(&high, words + 4 * wordIndex, 4);
+  std::memcpy(&low, words + 4 * wordIndex + 4, 4);
+  const uint64_t window = static_cast<uint64_t>(high) << 32 | low;
+  const auto& entry = mDecodeLUT[static_cast<size_t>((window >> (64 - bitPos - n)) & ((uint64_t(1) << n) - 1))];
+  if (entry.first < 0)
+    return decodeOne(words, numWords, wordIndex, bitPos, symbol); // a long code: the tree
+  symbol = entry.second;
+  bitPos += entry.first;
+  if (bitPos >= 32) {
+    bitPos -= 32;
+    ++wordIndex;
+  }
   return true;
 }
 

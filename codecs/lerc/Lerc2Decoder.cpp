@@ -131,7 +131,10 @@ template <typename T> bool Lerc2::decode(const Byte*& ptr, size_t& nBytesRemaini
     return false;
   if (maskBits != nullptr)
     std::memcpy(maskBits, mBitMask.bits(), mBitMask.numBytes());
-  std::fill(values, values + numPixels, T(0));
+  // Invalid pixels read 0; when every pixel is valid, every path below
+  // writes every value.
+  if (header.validPixelCount != numPixels)
+    std::fill(values, values + numPixels, T(0));
 
   bool ok = true;
   if (header.validPixelCount == 0) {
@@ -288,25 +291,46 @@ template <typename T> bool Lerc2::decodeHuffman(const Byte*& ptr, size_t& nBytes
   const size_t numWords = nBytesRemaining / 4;
   size_t word = 0;
   int bitPos = 0;
-  Byte prev = 0;
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) {
-      const int64_t k = static_cast<int64_t>(i) * cols + j;
-      if (!everyValid && !mBitMask.isValid(k))
-        continue;
-      int symbol = 0;
-      if (!codec.decodeOne(ptr, numWords, word, bitPos, symbol) || symbol < 0 || symbol > 255)
-        return false;
-      Byte predictor;
-      if (j > 0 && (everyValid || mBitMask.isValid(k - 1)))
-        predictor = bytes[k - 1];
-      else if (i > 0 && (everyValid || mBitMask.isValid(k - cols)))
-        predictor = bytes[k - cols];
-      else
-        predictor = prev;
-      const Byte delta = signedType ? static_cast<Byte>(symbol ^ 0x80) : static_cast<Byte>(symbol);
-      prev = bytes[k] = static_cast<Byte>(predictor + delta);
+  auto next = [&](int& symbol) {
+    return (word + 1 < numWords ? codec.decodeOneInside(ptr, numWords, word, bitPos, symbol)
+                                : codec.decodeOne(ptr, numWords, word, bitPos, symbol)) &&
+           symbol >= 0 && symbol <= 255;
+  };
+  if (everyValid) {
+    // Each row starts from the pixel above it (the first row from 0) and
+    // continues from its left neighbour.
+    for (int i = 0; i < rows; ++i) {
+      Byte* row = bytes + static_cast<int64_t>(i) * cols;
+      Byte acc = i > 0 ? row[-cols] : 0;
+      for (int j = 0; j < cols; ++j) {
+        int symbol = 0;
+        if (!next(symbol))
+          return false;
+        acc = static_cast<Byte>(acc + (signedType ? symbol ^ 0x80 : symbol));
+        row[j] = acc;
+      }
     }
+  } else {
+    Byte prev = 0;
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < cols; ++j) {
+        const int64_t k = static_cast<int64_t>(i) * cols + j;
+        if (!mBitMask.isValid(k))
+          continue;
+        int symbol = 0;
+        if (!next(symbol))
+          return false;
+        Byte predictor;
+        if (j > 0 && mBitMask.isValid(k - 1))
+          predictor = bytes[k - 1];
+        else if (i > 0 && mBitMask.isValid(k - cols))
+          predictor = bytes[k - cols];
+        else
+          predictor = prev;
+        const Byte delta = signedType ? static_cast<Byte>(symbol ^ 0x80) : static_cast<Byte>(symbol);
+        prev = bytes[k] = static_cast<Byte>(predictor + delta);
+      }
+  }
   const size_t used = (word + (bitPos > 0 ? 1 : 0) + 1) * 4;
   if (used > nBytesRemaining)
     return false;
