@@ -22,6 +22,12 @@ if(VRD_BUILD_TESTS)
   # Independent readers that tests compare with (test-only dependencies).
   find_package(uriparser 0.9 REQUIRED CONFIG)
 endif()
+if(VRD_BUILD_TESTS OR VRD_BUILD_BENCHMARKS)
+  # Reference geometry for tests and benchmarks (CGAL::CGAL, header-only;
+  # it adds -frounding-math to what links it).
+  set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
+  find_package(CGAL 5.5 REQUIRED CONFIG)
+endif()
 if(VRD_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
   # The hash map the attribute store's read path is compared with.

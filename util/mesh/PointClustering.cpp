@@ -17,6 +17,8 @@ namespace {
 
 // A leaf holding more entries than this gets a nested octree.
 constexpr size_t kMaxLeafEntries = 10000;
+// A leaf holding more entries than this (and no nested octree) is sorted by x.
+constexpr size_t kSortedLeafEntries = 32;
 // Pairwise thresholds of the strategy choice.
 constexpr uint64_t kPairwiseAlways = 1000;
 constexpr uint64_t kPairwiseLimit = 100000;
@@ -112,12 +114,28 @@ void PointOctree::build(const std::vector<Entry>& entries) {
       e *= 2;
     mEpsilon[a] = e;
   }
+  mCounts.assign(mNodeCount, 0);
   for (const Entry& e : entries)
     getNode(leafIndexFor(*e.mPoint)).mEntries.push_back(e);
   for (uint64_t k = 0; k < mNodeCount; ++k) {
     PointOctreeNode* node = findNode(k);
-    if (node && node->mEntries.size() > kMaxLeafEntries && node->mEntries.size() != entries.size())
+    if (!node)
+      continue;
+    if (node->mEntries.size() > kMaxLeafEntries && node->mEntries.size() != entries.size()) {
       mSubtrees[k] = std::make_unique<PointOctree>(mDepth, node->mEntries);
+    } else if (node->mEntries.size() > kSortedLeafEntries) {
+      // NaN coordinates sort last (and match nothing); ties by index keep
+      // the order a strict weak one.
+      std::sort(node->mEntries.begin(), node->mEntries.end(), [](const Entry& a, const Entry& b) {
+        const bool aNaN = std::isnan(a.mPoint->x), bNaN = std::isnan(b.mPoint->x);
+        if (aNaN != bNaN)
+          return bNaN;
+        if (!aNaN && a.mPoint->x != b.mPoint->x)
+          return a.mPoint->x < b.mPoint->x;
+        return a.mIndex < b.mIndex;
+      });
+      node->mSortedByX = true;
+    }
   }
 }
 
@@ -127,35 +145,57 @@ uint64_t PointOctree::leafIndexFor(const Vector3<double>& p) {
   double h = mHalfSize;
   for (uint32_t level = 0; level + 1 < mDepth; ++level) {
     ++getNode(k).mPointCount;
+    ++mCounts[k];
     const uint32_t o = (p.x > c.x ? 1u : 0u) | (p.y > c.y ? 2u : 0u) | (p.z > c.z ? 4u : 0u);
     k = 8 * k + 1 + o;
     h *= 0.5;
     c = offsetByOctant(c, h, o);
   }
   ++getNode(k).mPointCount;
+  ++mCounts[k];
   return k;
 }
 
-void PointOctree::collectNodesInBox(const BoundingBox& box, uint64_t k, uint32_t level, const Vector3<double>& c,
-                                    double h, std::vector<uint64_t>& out) {
+namespace {
+
+// Touching intervals count as overlapping.
+bool boxOverlapsCube(const BoundingBox& box, const Vector3<double>& c, double h) {
   for (size_t a = 0; a < 3; ++a) {
     const double lo = std::max(box[a], c[a] - h);
     const double hi = std::min(box[a + 3], c[a] + h);
     if (hi < lo)
-      return;
+      return false;
   }
-  if (!getNode(k).mEntries.empty())
-    out.push_back(k);
-  if (level + 1 >= mDepth)
+  return true;
+}
+
+} // namespace
+
+void PointOctree::collectNodesInBox(const BoundingBox& box, uint64_t k, uint32_t level, const Vector3<double>& c,
+                                    double h, std::vector<uint64_t>& out) {
+  if (boxOverlapsCube(box, c, h))
+    collectOverlappingNodes(box, k, level, c, h, out);
+}
+
+void PointOctree::collectOverlappingNodes(const BoundingBox& box, uint64_t k, uint32_t level, const Vector3<double>& c,
+                                          double h, std::vector<uint64_t>& out) {
+  // Only leaves hold entries: inner nodes are never read, and a child's
+  // count is read from the flat count array after its cube passed the box
+  // test (a small query box meets one child per level).
+  if (level + 1 >= mDepth) {
+    const PointOctreeNode* node = findNode(k);
+    if (node && !node->mEntries.empty())
+      out.push_back(k);
     return;
+  }
   for (uint32_t o = 0; o < 8; ++o) {
-    const uint64_t child = 8 * k + 1 + o;
-    const PointOctreeNode* node = findNode(child);
-    if (!node || node->mPointCount == 0)
-      continue;
     const Vector3<double> cc = offsetByOctant(c, h * 0.5, o);
     const double ch = std::max({std::fabs(cc.x - c.x), std::fabs(cc.y - c.y), std::fabs(cc.z - c.z)});
-    collectNodesInBox(box, child, level + 1, cc, ch, out);
+    if (!boxOverlapsCube(box, cc, ch))
+      continue;
+    const uint64_t child = 8 * k + 1 + o;
+    if (mCounts[child] != 0)
+      collectOverlappingNodes(box, child, level + 1, cc, ch, out);
   }
 }
 
@@ -166,18 +206,29 @@ void PointOctree::findWithin(const Vector3<double>& p, double tolerance, std::ve
     box[a] = p[a] - half;
     box[a + 3] = p[a] + half;
   }
-  std::vector<uint64_t> nodes;
-  collectNodesInBox(box, 0, 0, mCenter, mHalfSize, nodes);
+  mNodeScratch.clear();
+  collectNodesInBox(box, 0, 0, mCenter, mHalfSize, mNodeScratch);
   const double t2 = tolerance * tolerance;
-  for (uint64_t k : nodes) {
+  for (uint64_t k : mNodeScratch) {
     const auto nested = mSubtrees.find(k);
     if (nested != mSubtrees.end()) {
       nested->second->findWithin(p, tolerance, out);
       continue;
     }
-    for (const Entry& e : getNode(k).mEntries)
-      if (within(*e.mPoint, p, t2))
-        out.push_back(e);
+    const PointOctreeNode& node = getNode(k);
+    auto begin = node.mEntries.begin(), end = node.mEntries.end();
+    if (node.mSortedByX) {
+      // Every entry within the tolerance lies inside this x range: |dx| is
+      // at most t (1 + 2^-51) when dx^2 rounds to at most t^2, and the
+      // margin of 4 t also covers the rounding of the bounds themselves.
+      const double margin = 4.0 * std::fabs(tolerance);
+      const double lo = p.x - margin, hi = p.x + margin;
+      begin = std::lower_bound(begin, end, lo, [](const Entry& e, double x) { return e.mPoint->x < x; });
+      end = std::upper_bound(begin, end, hi, [](double x, const Entry& e) { return x < e.mPoint->x; });
+    }
+    for (auto e = begin; e != end; ++e)
+      if (within(*e->mPoint, p, t2))
+        out.push_back(*e);
   }
 }
 

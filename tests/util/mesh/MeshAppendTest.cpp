@@ -466,6 +466,116 @@ TEST(MeshCompaction, RandomMeshesKeepTheirCorners) {
   }
 }
 
+// The literal record walk of face compaction: every hole group is visited
+// for each dropped record, and every material start equal to the record's
+// index is lowered by the records dropped so far. The rebuild of the
+// material runs follows the walk as written.
+struct LiteralCompaction {
+  explicit LiteralCompaction(const util::Material& single) : material(single) {}
+  IndexList removed;
+  std::vector<IndexList> faces;
+  IndexList holes;
+  util::Material material;
+  std::vector<util::Material> materials;
+  IndexList starts;
+};
+
+LiteralCompaction compactLiterally(const Mesh& mesh) {
+  LiteralCompaction out(mesh.mMaterial);
+  std::vector<util::HoleGroup> groups = util::buildHoleGroups(mesh.mHoles);
+  IndexList starts = mesh.mMaterialStarts;
+  size_t j = 0, k = 0;
+  for (uint32_t i = 0; i < mesh.mFaces.size(); ++i) {
+    for (; j < starts.size() && starts[j] == i; ++j)
+      starts[j] = static_cast<uint32_t>(i - k);
+    if (!mesh.mFaces[i].mVertexIndices.empty()) {
+      out.faces.push_back(mesh.mFaces[i].mVertexIndices);
+      continue;
+    }
+    for (util::HoleGroup& group : groups) {
+      if (group.mOuter == i)
+        group.mNewOuter = kNoIndex;
+      else if (group.mNewOuter != kNoIndex && group.mOuter > i)
+        --group.mNewOuter;
+      for (size_t p = 0; p < group.mHoles.size(); ++p)
+        if (group.mHoles[p] == i)
+          group.mNewHoles[p] = kNoIndex;
+        else if (group.mNewHoles[p] != kNoIndex && group.mHoles[p] > i)
+          --group.mNewHoles[p];
+    }
+    out.removed.push_back(i);
+    ++k;
+  }
+  const size_t w = out.faces.size();
+  out.materials = mesh.mMaterials;
+  out.starts = starts;
+  bool rebuild = false;
+  for (size_t l = 1; k > 0 && l < starts.size(); ++l)
+    rebuild = rebuild || starts[l] == starts[l - 1] || starts[l] >= w;
+  if (rebuild) {
+    out.materials.clear();
+    out.starts.clear();
+    for (size_t m = 0; m < starts.size() && starts[m] < w; ++m) {
+      if (m + 1 < starts.size() && starts[m] == starts[m + 1])
+        continue;
+      if (!out.materials.empty() && mesh.mMaterials[m] == out.materials.back())
+        continue;
+      out.starts.push_back(starts[m]);
+      out.materials.push_back(mesh.mMaterials[m]);
+    }
+    if (out.materials.size() == 1) {
+      out.material = out.materials[0];
+      out.materials.clear();
+      out.starts.clear();
+    }
+  }
+  if (!mesh.mHoles.empty())
+    util::writeHoleGroups(groups, out.holes);
+  return out;
+}
+
+// Test face compaction, which renumbers hole groups and material starts in
+// one pass, against the literal walk on random meshes where outer faces,
+// holes and whole material runs are emptied (faces may sit in several
+// groups, runs may be empty).
+TEST(MeshCompaction, OnePassRenumberingMatchesTheRecordWalk) {
+  const util::Material palette[] = {tintedMaterial(1), tintedMaterial(2), tintedMaterial(3)};
+  for (uint32_t seed = 0; seed < 2000; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](uint32_t n) { return uint32_t(rng() % n); };
+    const uint32_t faceCount = 1 + pick(30);
+    std::vector<MeshFace> faces;
+    for (uint32_t f = 0; f < faceCount; ++f)
+      faces.push_back(pick(3) == 0 ? MeshFace() : MeshFace(IndexList{f, f + 1, f + 2}));
+    Mesh mesh("w", std::vector<V>(faceCount + 2), faces);
+    for (uint32_t g = pick(5); g > 0; --g) {
+      mesh.mHoles.push_back(pick(faceCount));
+      for (uint32_t h = 1 + pick(3); h > 0; --h)
+        mesh.mHoles.push_back(pick(faceCount));
+      mesh.mHoles.push_back(kNoIndex);
+    }
+    if (pick(3) != 0) {
+      mesh.mMaterialStarts = {0};
+      mesh.mMaterials = {palette[pick(3)]};
+      for (uint32_t m = pick(5); m > 0; --m) {
+        mesh.mMaterialStarts.push_back(std::min(faceCount - 1, mesh.mMaterialStarts.back() + pick(4)));
+        mesh.mMaterials.push_back(palette[pick(3)]);
+      }
+    }
+    const LiteralCompaction expected = compactLiterally(mesh);
+    IndexList removed;
+    mesh.removeEmptyFaces(&removed);
+    EXPECT_EQ(removed, expected.removed) << seed;
+    ASSERT_EQ(mesh.mFaces.size(), expected.faces.size()) << seed;
+    for (size_t f = 0; f < mesh.mFaces.size(); ++f)
+      EXPECT_EQ(mesh.mFaces[f].mVertexIndices, expected.faces[f]) << seed << " face " << f;
+    EXPECT_EQ(mesh.mHoles, expected.holes) << seed;
+    EXPECT_EQ(mesh.mMaterialStarts, expected.starts) << seed;
+    EXPECT_EQ(mesh.mMaterials, expected.materials) << seed;
+    EXPECT_EQ(mesh.mMaterial, expected.material) << seed;
+  }
+}
+
 // Test the Part's compaction cases as one set.
 TEST(MeshCompaction, PartCases) {
   const util::Material M1 = tintedMaterial(1), M2 = tintedMaterial(2), M3 = tintedMaterial(3);

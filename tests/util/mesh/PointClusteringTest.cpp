@@ -218,6 +218,49 @@ for i in range(len(pts)):
   EXPECT_GT(actual.size(), 1000u);
 }
 
+// A crowded leaf (points packed into one of the root cube's cells) answers
+// range queries by its x order: every tolerance, with points exactly t away
+// along x, equal x values and non-finite coordinates among the entries,
+// finds exactly what a scan of all points finds.
+TEST(PointClustering, CrowdedLeafFindsWhatAScanFinds) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const bool nonFinite : {false, true}) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> grid(0, 40);
+    std::vector<V> points;
+    for (int i = 0; i < 3000; ++i)
+      points.emplace_back(grid(rng) * 1e-6, grid(rng) * 1e-6, grid(rng) * 1e-6);
+    if (nonFinite) {
+      points.emplace_back(nan, 0, 0);
+      points.emplace_back(inf, 0, 0);
+      points.emplace_back(-inf, 0, 0);
+      points.emplace_back(0, nan, 0);
+    }
+    util::PointOctree tree(3, points, 0);
+    bool crowded = false;
+    for (uint64_t k = 0; k < tree.mNodeCount; ++k)
+      crowded = crowded || (tree.findNode(k) && tree.findNode(k)->mSortedByX);
+    ASSERT_TRUE(crowded);
+    for (const double t : {0.0, 1e-6, 2.5e-6, 1e-3, inf}) {
+      for (size_t q = 0; q < points.size(); q += 37) {
+        std::vector<util::PointOctreeEntry> found;
+        tree.findWithin(points[q], t, found);
+        std::set<uint32_t> actual, expected;
+        for (const auto& e : found)
+          actual.insert(e.mIndex);
+        for (size_t i = 0; i < points.size(); ++i) {
+          const double dx = points[i].x - points[q].x, dy = points[i].y - points[q].y, dz = points[i].z - points[q].z;
+          if (dx * dx + dy * dy + dz * dz <= t * t)
+            expected.insert(uint32_t(i));
+        }
+        EXPECT_EQ(actual, expected) << "t " << t << " query " << q << " non-finite " << nonFinite;
+        EXPECT_EQ(found.size(), actual.size());
+      }
+    }
+  }
+}
+
 // A chain (points 0.6 apart, t = 1) collapses pairwise but not by octree:
 // the strategy switches at the documented thresholds.
 TEST(PointClustering, StrategyChoice) {
