@@ -12,9 +12,6 @@ namespace util {
 
 namespace {
 
-/// Relative difference below which two areas or extents count as equal.
-constexpr double kRectangleRelativeTolerance = 1e-5;
-
 bool isFinite(const Vector2<double>& p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }

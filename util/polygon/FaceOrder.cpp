@@ -16,9 +16,6 @@ namespace Polygon2DUtils {
 namespace {
 
 constexpr double kLargest = std::numeric_limits<double>::max();
-/// A face edge that turns by more than this (0.1 degree, in radians) away
-/// from the reference direction than its predecessor loses the first place.
-constexpr double kStartTurnTolerance = 0.0017453292519943296;
 
 struct SortRecord {
   double mKey;
@@ -179,7 +176,7 @@ double nearestEdgeMeasure(const Mesh& mesh, const MeshFace& face, MeshFace& copy
     e = -e;
   const double a = angleBetweenUnitVectors(e, unitDirection(corners[(k + n - 1) % n], corners[k]));
   const double b = angleBetweenUnitVectors(e, unitDirection(corners[k], corners[(k + 1) % n]));
-  rotateToCorner(copy, b > a + kStartTurnTolerance ? k + n - 1 : k);
+  rotateToCorner(copy, b > a + kFaceStartTurnTolerance ? k + n - 1 : k);
   return dmin;
 }
 

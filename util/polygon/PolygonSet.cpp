@@ -14,6 +14,22 @@
 #include <cmath>
 #include <stdexcept>
 
+// Our grid points are read by the library in place.
+namespace boost {
+namespace polygon {
+
+template <> struct geometry_concept<util::BoostPolygonUtils::GridPoint> { typedef point_concept type; };
+
+template <> struct point_traits<util::BoostPolygonUtils::GridPoint> {
+  typedef int32_t coordinate_type;
+  static coordinate_type get(const util::BoostPolygonUtils::GridPoint& p, orientation_2d orientation) {
+    return orientation == HORIZONTAL ? p.x : p.y;
+  }
+};
+
+} // namespace polygon
+} // namespace boost
+
 namespace util {
 
 namespace BoostPolygonUtils {
@@ -23,7 +39,6 @@ namespace {
 namespace bp = boost::polygon;
 using LibraryPoint = bp::point_data<int32_t>;
 using LibraryPolygon = bp::polygon_with_holes_data<int32_t>;
-using LibraryRing = bp::polygon_data<int32_t>;
 using LibrarySet = bp::polygon_set_data<int32_t>;
 
 thread_local detail::BooleanCallHook tBooleanCallHook;
@@ -67,19 +82,43 @@ std::optional<GridRing> toGridRing(const std::vector<Vector2<double>>& points) {
   return ring;
 }
 
-void insertRing(LibrarySet& set, const GridRing& ring, bool isHole) {
-  std::vector<LibraryPoint> points;
+/// Twice the signed area of a closed integer ring, exact (int64 sums of
+/// products of 31-bit coordinates overflow).
+__int128 ringDoubleArea(const GridRing& ring) {
   const size_t n = openSize(ring);
-  points.reserve(n);
-  for (size_t i = 0; i < n; ++i)
-    points.emplace_back(ring[i].x, ring[i].y);
-  LibraryRing polygon;
-  polygon.set(points.begin(), points.end());
-  set.insert(polygon, isHole);
+  __int128 sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const GridPoint& p = ring[i];
+    const GridPoint& q = ring[(i + 1) % n];
+    sum += static_cast<__int128>(p.x) * q.y - static_cast<__int128>(q.x) * p.y;
+  }
+  return sum;
 }
 
+/// Adds the ring's edges; the library counts an outer ring +1 and a hole -1
+/// inside, whatever their direction (the direction comes from the exact
+/// area instead of the library's long double one).
+void insertRing(LibrarySet& set, const GridRing& ring, bool isHole) {
+  const size_t n = openSize(ring);
+  const bp::direction_1d winding = ringDoubleArea(ring) > 0 ? bp::COUNTERCLOCKWISE : bp::CLOCKWISE;
+  set.insert_vertex_sequence(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(n), winding, isHole);
+}
+
+size_t edgeCount(const PolygonSet& polygons) {
+  size_t count = 0;
+  for (const GridPolygon& polygon : polygons) {
+    count += openSize(polygon.mOuter);
+    for (const GridRing& hole : polygon.mHoles)
+      count += openSize(hole);
+  }
+  return count;
+}
+
+/// The set's rings as library edges, not yet merged: the boolean scan
+/// merges them together with the other operand's, in one pass.
 LibrarySet toLibrarySet(const PolygonSet& polygons) {
   LibrarySet set;
+  set.reserve(edgeCount(polygons));
   for (const GridPolygon& polygon : polygons) {
     insertRing(set, polygon.mOuter, false);
     for (const GridRing& hole : polygon.mHoles)
@@ -160,25 +199,16 @@ PolygonSet runLibraryBoolean(int type, const PolygonSet& a, const PolygonSet& b)
     tBooleanCallHook(type, a, b);
   const LibrarySet left = toLibrarySet(a);
   const LibrarySet right = toLibrarySet(b);
-  using namespace bp::operators;
-  switch (type) {
-  case kUnion: return fromLibrarySet(left | right);
-  case kDifference: return fromLibrarySet(left - right);
-  default: return fromLibrarySet(left & right);
-  }
-}
-
-/// Twice the signed area of a closed integer ring, exact (int64 sums of
-/// products of 31-bit coordinates overflow).
-__int128 ringDoubleArea(const GridRing& ring) {
-  const size_t n = openSize(ring);
-  __int128 sum = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const GridPoint& p = ring[i];
-    const GridPoint& q = ring[(i + 1) % n];
-    sum += static_cast<__int128>(p.x) * q.y - static_cast<__int128>(q.x) * p.y;
-  }
-  return sum;
+  // The library's set operators first merge each operand on its own (one
+  // scan each), then run the boolean scan; that scan merges unmerged
+  // operands just as well, so it runs once, on the raw edges.
+  using Boolean = bp::arbitrary_boolean_op<int32_t>;
+  const int op = type == kUnion        ? Boolean::BOOLEAN_OR
+                 : type == kDifference ? Boolean::BOOLEAN_NOT
+                                       : Boolean::BOOLEAN_AND;
+  LibrarySet result;
+  Boolean().execute(result, left.begin(), left.end(), right.begin(), right.end(), op);
+  return fromLibrarySet(result);
 }
 
 __int128 absolute(__int128 v) {
