@@ -32,6 +32,14 @@ int compareNaNLast(double a, double b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+/// Per-corner working arrays, reused from face to face.
+struct Scratch {
+  std::vector<double> mDistances;
+  std::vector<double> mPositions;
+  std::vector<Vector2<double>> mCorners;
+  std::vector<uint8_t> mThroughEdge;
+};
+
 bool precedes(const SortRecord& a, const SortRecord& b) {
   if (const int c = compareNaNLast(a.mKey, b.mKey))
     return c < 0;
@@ -101,11 +109,14 @@ void rotateToCorner(MeshFace& face, size_t k) {
 /// The match of a face against segment AB: on a match the face copy is
 /// rotated so the matching edge comes first and \p t is its position.
 bool matchSegment(const Mesh& mesh, const MeshFace& face, MeshFace& copy, const Vector2<double>& a,
-                  const Vector2<double>& b, double& t) {
+                  const Vector2<double>& b, double& t, Scratch& scratch) {
   const uint32_t n = face.getCornerCount();
   if (n == 0)
     return false;
-  std::vector<double> d(n), ts(n);
+  std::vector<double>& d = scratch.mDistances;
+  std::vector<double>& ts = scratch.mPositions;
+  d.resize(n);
+  ts.resize(n);
   for (uint32_t k = 0; k < n; ++k) {
     const Vector2<double> p = point2D(mesh, face.mVertexIndices[k]);
     const Vector2<double> q = point2D(mesh, face.mVertexIndices[(k + 1) % n]);
@@ -129,15 +140,18 @@ Vector3<double> unitDirection(const Vector2<double>& from, const Vector2<double>
 /// The distance measure of a face that matched no edge, from the polygon's
 /// first edge P0 P1; rotates the face copy towards that edge.
 double nearestEdgeMeasure(const Mesh& mesh, const MeshFace& face, MeshFace& copy, const Vector2<double>& p0,
-                          const Vector2<double>& p1, bool isHole) {
+                          const Vector2<double>& p1, bool isHole, Scratch& scratch) {
   const uint32_t n = face.getCornerCount();
   if (n == 0)
     return kLargest;
-  std::vector<Vector2<double>> corners(n);
+  std::vector<Vector2<double>>& corners = scratch.mCorners;
+  corners.resize(n);
   for (uint32_t k = 0; k < n; ++k)
     corners[k] = point2D(mesh, face.mVertexIndices[k]);
-  std::vector<double> d(n);
-  std::vector<bool> throughEdge(n, false);
+  std::vector<double>& d = scratch.mDistances;
+  std::vector<uint8_t>& throughEdge = scratch.mThroughEdge;
+  d.resize(n);
+  throughEdge.assign(n, 0);
   for (uint32_t k = 0; k < n; ++k) {
     double t = 0.0;
     d[k] = squaredDistanceToSegment(corners[k], p0, p1, t);
@@ -156,7 +170,7 @@ double nearestEdgeMeasure(const Mesh& mesh, const MeshFace& face, MeshFace& copy
       const double q = squaredLength(*p - (c + edge * s));
       if (d[k] - q > kPolygonPointToleranceSquared) {
         d[k] = q;
-        throughEdge[k] = true;
+        throughEdge[k] = 1;
       }
     }
   }
@@ -195,6 +209,7 @@ std::unique_ptr<Mesh> orderFacesAlongPolygon(const Mesh& mesh, const std::vector
 
   std::vector<SortRecord> records;
   records.reserve(faces.size());
+  Scratch scratch;
   for (size_t i = 0; i < faces.size(); ++i) {
     const MeshFace& face = mesh.mFaces[i];
     const bool isHole = holeMap.isHole(static_cast<uint32_t>(i));
@@ -204,7 +219,7 @@ std::unique_ptr<Mesh> orderFacesAlongPolygon(const Mesh& mesh, const std::vector
       for (uint32_t f : selected) {
         if (f >= n)
           continue;
-        if (matchSegment(mesh, face, faces[i], polygon[f], polygon[(f + 1) % n], t)) {
+        if (matchSegment(mesh, face, faces[i], polygon[f], polygon[(f + 1) % n], t, scratch)) {
           records.push_back({0.0, f, t, i});
           matched = true;
           break;
@@ -215,7 +230,7 @@ std::unique_ptr<Mesh> orderFacesAlongPolygon(const Mesh& mesh, const std::vector
       for (const auto& ring : holes) {
         const size_t m = ring.size();
         for (size_t j = 0; j < m && !matched; ++j) {
-          if (matchSegment(mesh, face, faces[i], ring[j], ring[(j + 1) % m], t)) {
+          if (matchSegment(mesh, face, faces[i], ring[j], ring[(j + 1) % m], t, scratch)) {
             records.push_back({kLargest, before + static_cast<int64_t>(j), t, i});
             matched = true;
           }
@@ -227,7 +242,8 @@ std::unique_ptr<Mesh> orderFacesAlongPolygon(const Mesh& mesh, const std::vector
     }
     if (matched)
       continue;
-    const double measure = n < 2 ? kLargest : nearestEdgeMeasure(mesh, face, faces[i], polygon[0], polygon[1], isHole);
+    const double measure =
+        n < 2 ? kLargest : nearestEdgeMeasure(mesh, face, faces[i], polygon[0], polygon[1], isHole, scratch);
     records.push_back({measure, -1, kLargest, i});
   }
   std::sort(records.begin(), records.end(), precedes);

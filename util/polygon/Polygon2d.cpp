@@ -21,17 +21,24 @@ double distance(const Vector2<double>& a, const Vector2<double>& b) {
 }
 
 /// Removes, while at least 4 points remain, every point for which
-/// \p removable(before, point, after) holds; a removed point's successor
-/// is tested in its place.
+/// \p removable(before, point, after) holds, testing the points in order
+/// against their current neighbours; a removed point's successor is tested
+/// in its place. One pass with a write index: the current ring is always
+/// kept[0, w) followed by the untested points[i, n).
 template <typename Predicate> void removePoints(std::vector<Vector2<double>>& points, Predicate removable) {
-  size_t i = 0;
-  while (i < points.size()) {
-    const size_t n = points.size();
-    if (n >= 4 && removable(points[(i + n - 1) % n], points[i], points[(i + 1) % n]))
-      points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-    else
-      ++i;
+  const size_t n = points.size();
+  size_t w = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t current = w + (n - i);
+    if (current >= 4) {
+      const Vector2<double>& before = w > 0 ? points[w - 1] : points[n - 1];
+      const Vector2<double>& after = i + 1 < n ? points[i + 1] : points[0];
+      if (removable(before, points[i], after))
+        continue;
+    }
+    points[w++] = points[i];
   }
+  points.resize(w);
 }
 
 } // namespace

@@ -264,7 +264,8 @@ PolygonSet booleanOp(const PolygonSet& a, const PolygonSet& b, int type, int mag
     try {
       return runLibraryBoolean(type, a, workingB);
     } catch (const std::runtime_error&) {
-      workingB = perturb(b, generator, magnitude);
+      if (attempt < 2) // a perturbation after the last attempt would go unused
+        workingB = perturb(b, generator, magnitude);
     }
   }
   if (failed != nullptr)

@@ -1,12 +1,15 @@
 //===- tests/util/polygon/Polygon2dPreparationTest.cpp - Ring edits -------===//
 #include "util/polygon/Polygon2d.h"
 
+#include "util/GeometryUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -89,6 +92,56 @@ TEST(Polygon2dPreparation, RemoveStraightAndNearChordVertices) {
       removal.remove(untouched, -1.0);
       EXPECT_EQ(untouched.mPoints, c.in) << removal.name;
     }
+  }
+}
+
+// The removal loop as the ring edits describe it: erase in place and test
+// the point that moved up, while at least 4 points remain.
+Points eraseLoop(Points points, const std::function<bool(Vector2<double>, Vector2<double>, Vector2<double>)>& drop) {
+  size_t i = 0;
+  while (i < points.size()) {
+    const size_t n = points.size();
+    if (n >= 4 && drop(points[(i + n - 1) % n], points[i], points[(i + 1) % n]))
+      points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
+  }
+  return points;
+}
+
+// Test that both one-pass removals keep exactly the points of the erase loop
+// on random rings full of repeats and straight runs.
+TEST(Polygon2dPreparation, RemovalsMatchTheEraseLoop) {
+  const double angleTolerance = 0.03490658503988659, chordTolerance = 2.5e-5;
+  auto straight = [&](Vector2<double> u, Vector2<double> p, Vector2<double> w) {
+    const Vector2<double> a = u - p, b = w - p;
+    const double la = std::sqrt(a.x * a.x + a.y * a.y), lb = std::sqrt(b.x * b.x + b.y * b.y);
+    if (la < 1e-25 || lb < 1e-25)
+      return true;
+    const util::Vector3<double> ua = {a.x / la, a.y / la, 0}, ub = {b.x / lb, b.y / lb, 0};
+    return std::fabs(util::angleBetweenUnitVectors(ua, ub) - 3.141592653589793) <= angleTolerance;
+  };
+  auto chord = [&](Vector2<double> u, Vector2<double> p, Vector2<double> w) {
+    Vector2<double> d = w - u;
+    const double length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (!(length > 1e-25))
+      return false;
+    d = d * (1 / length);
+    const Vector2<double> e = p - u;
+    const Vector2<double> offset = e - d * (e.x * d.x + e.y * d.y);
+    return offset.x * offset.x + offset.y * offset.y <= chordTolerance;
+  };
+  std::mt19937_64 rng(15123);
+  for (int round = 0; round < 500; ++round) {
+    Points ring;
+    const int n = 1 + static_cast<int>(rng() % 30);
+    for (int k = 0; k < n; ++k) // small lattice: many repeats and straight runs
+      ring.push_back({double(rng() % 4), double(rng() % 4)});
+    Polygon2d a(ring), b(ring);
+    a.removeStraightVertices(angleTolerance);
+    b.removeNearChordVertices(chordTolerance);
+    EXPECT_EQ(a.mPoints, eraseLoop(ring, straight)) << round;
+    EXPECT_EQ(b.mPoints, eraseLoop(ring, chord)) << round;
   }
 }
 
