@@ -30,7 +30,7 @@ static Column* addOwned(PropertyDataSet& set, uint32_t id, const char* name, con
   return column.release();
 }
 
-EdgeGraph::EdgeGraph() {
+EdgeGraph::EdgeGraph() : mPointIndex(0, PositionHash(), std::equal_to<Vector2<double>>(), &mPointIndexMemory) {
   mPosition = addOwned<PropertyDataVector<Vector2<double>>>(mPoints, kPositionId, "position", Vector2<double>(0, 0));
   mPointConnectivity = addOwned<PropertyDataVector<PointConnectivity>>(mPoints, kPointConnectivityId, "connectivity",
                                                                        PointConnectivity{kNone});

@@ -20,6 +20,9 @@
 #ifndef UTIL_POLY2D_EDGEGRAPH_H
 #define UTIL_POLY2D_EDGEGRAPH_H
 
+#include "util/poly2d/InputSpaceVertices.h"
+#include "util/poly2d/Polygon.h"
+#include "util/poly2d/PolygonPointTransformer.h"
 #include "util/poly2d/PropertyDataBitVector.h"
 #include "util/poly2d/PropertyDataSet.h"
 #include "util/poly2d/PropertyDataVector.h"
@@ -27,7 +30,9 @@
 
 #include "util/Vector.h"
 
+#include <memory_resource>
 #include <unordered_map>
+#include <utility>
 
 namespace util {
 namespace poly2d {
@@ -80,6 +85,31 @@ public:
   /// Origin of \p halfEdge: the target of its twin.
   uint32_t origin(uint32_t halfEdge) const { return mHalfEdgeConnectivity->mData[twin(halfEdge)].target; }
 
+  /// The point at exactly \p position and whether it was added now.
+  std::pair<uint32_t, bool> insertPoint(const Vector2<double>& position);
+  /// A new corner bound to input-space vertex \p inputVertex.
+  uint32_t addCorner(uint32_t inputVertex);
+  /// Adds the edge from \p from to \p to and answers its half-edge leaving
+  /// \p from; corners and interior bits stay at their defaults.
+  uint32_t connect(uint32_t from, uint32_t to);
+  /// Splits the edge of \p a (S to T) at point \p n and answers the new
+  /// half-edge s from S to n, which takes a's place at S with its corner and
+  /// interior bit; a then runs from n to T without a corner. A point that
+  /// already has edges gets the two new half-edges by angle.
+  uint32_t splitHalfEdge(uint32_t a, uint32_t n);
+  /// Enters every ring of \p polygon (number \p index of its multipolygon)
+  /// with the interior on the left of the ring direction, its vertices
+  /// registered in \p vertices. False when a ring repeats a directed edge that
+  /// is interior or has a corner already; what was entered stays.
+  bool addPolygon(const Polygon& polygon, uint32_t index, PolygonPointTransformer& transformer,
+                  InputSpaceVertices& vertices);
+  /// The half-edge leaving \p point whose corner is bound to \p v (\p out)
+  /// and, searching on backwards from it, the one whose twin's corner is bound
+  /// to \p w (\p in). False when either is missing.
+  bool findCornerHalfEdges(uint32_t point, uint32_t v, uint32_t w, uint32_t& out, uint32_t& in) const;
+  /// Whether the corner of \p halfEdge exists and is bound to \p inputVertex.
+  bool cornerBoundTo(uint32_t halfEdge, uint32_t inputVertex) const;
+
   PropertyDataSet mPoints;
   PropertyDataSet mCorners;
   PropertyDataSet mHalfEdges;
@@ -88,8 +118,20 @@ public:
   PropertyDataVector<unsigned int>* mCornerInputVertex;
   PropertyDataVector<HalfEdgeConnectivity>* mHalfEdgeConnectivity;
   PropertyDataBitVector<uint64_t>* mInterior;
+  /// Holds the nodes of the position index: they live as long as the graph,
+  /// so they need no allocation or release one by one.
+  std::pmr::monotonic_buffer_resource mPointIndexMemory;
   /// Position to point index; exact comparison, maximum load factor 1.0.
-  std::unordered_map<Vector2<double>, uint32_t, PositionHash> mPointIndex;
+  std::pmr::unordered_map<Vector2<double>, uint32_t, PositionHash> mPointIndex;
+
+private:
+  // Links \p h into the rotation of \p point behind every half-edge whose
+  // angle does not come after its own.
+  void insertIntoRotation(uint32_t point, uint32_t h);
+  // The half-edge from \p from to \p to, or kNone.
+  uint32_t findHalfEdge(uint32_t from, uint32_t to) const;
+  // Adds the edge of a ring from \p from (corner \p corner) to \p to.
+  bool addRingEdge(uint32_t from, uint32_t corner, uint32_t to);
 };
 
 } // namespace poly2d

@@ -77,6 +77,12 @@ void PropertyDataSet::resizeElements(size_t n) {
   mCount = n;
 }
 
+void PropertyDataSet::pushBackDefaultElement() {
+  for (Entry& entry : mEntries)
+    entry.column->pushBackDefault();
+  ++mCount;
+}
+
 void PropertyDataSet::eraseElementRange(size_t a, size_t b) {
   if (a >= b)
     return;
@@ -92,6 +98,19 @@ void PropertyDataSet::appendElementRangeFrom(PropertyDataSet& other, size_t a, s
   for (Entry& entry : mEntries) {
     if (PropertyData* source = namesake(other, entry))
       entry.column->appendRange(std::move(*source), a, b);
+    else
+      entry.column->resize(grown);
+  }
+  mCount = grown;
+}
+
+void PropertyDataSet::appendElementRangeFrom(const PropertyDataSet& other, size_t a, size_t b) {
+  if (a >= b)
+    return;
+  const size_t grown = mCount + (b - a);
+  for (Entry& entry : mEntries) {
+    if (const PropertyData* source = namesake(other, entry))
+      entry.column->appendRange(*source, a, b);
     else
       entry.column->resize(grown);
   }

@@ -43,10 +43,14 @@ public:
 
   void reserveElements(size_t n);
   void resizeElements(size_t n);
+  /// Appends one default element to every column.
+  void pushBackDefaultElement();
   void eraseElementRange(size_t a, size_t b);
   /// Appends elements [a, b) of \p other's columns of the same id; columns
   /// \p other lacks grow with defaults.
   void appendElementRangeFrom(PropertyDataSet& other, size_t a, size_t b);
+  /// As above, copying: \p other stays as it is.
+  void appendElementRangeFrom(const PropertyDataSet& other, size_t a, size_t b);
   /// Inserts elements [a, b) of \p other's columns of the same id before \p c;
   /// columns \p other lacks get defaults there.
   void insertElementRangeFrom(PropertyDataSet& other, size_t a, size_t b, size_t c);

@@ -15,55 +15,13 @@ using util::poly2d::kNone;
 
 const double kPi = std::acos(-1.0);
 
-// Test-side graph building: a point per new position, edges linked into the
-// rotation lists behind every half-edge whose angle does not come after theirs.
 uint32_t addPoint(EdgeGraph& graph, Vector2<double> position) {
-  const auto found = graph.mPointIndex.find(position);
-  if (found != graph.mPointIndex.end())
-    return found->second;
-  const auto p = static_cast<uint32_t>(graph.pointCount());
-  graph.mPoints.resizeElements(p + 1);
-  graph.mPosition->mData[p] = position;
-  graph.mPointIndex.emplace(position, p);
-  return p;
-}
-
-void link(EdgeGraph& graph, uint32_t p, uint32_t h) {
-  auto& edges = graph.mHalfEdgeConnectivity->mData;
-  uint32_t& first = graph.mPointConnectivity->mData[p].firstHalfEdge;
-  if (first == kNone) {
-    first = h;
-    edges[h].next = edges[h].prev = h;
-    return;
-  }
-  uint32_t before = edges[first].prev; // the last one: h goes behind it unless it comes earlier
-  bool newFirst = EdgeGraph::comesBefore(edges[h].angle, edges[first].angle);
-  if (!newFirst) {
-    before = first;
-    while (edges[before].next != first && !EdgeGraph::comesBefore(edges[h].angle, edges[edges[before].next].angle))
-      before = edges[before].next;
-  }
-  const uint32_t after = edges[before].next;
-  edges[h].prev = before;
-  edges[h].next = after;
-  edges[before].next = h;
-  edges[after].prev = h;
-  if (newFirst)
-    first = h;
+  return graph.insertPoint(position).first;
 }
 
 uint32_t addEdge(EdgeGraph& graph, Vector2<double> from, Vector2<double> to) {
-  const uint32_t p = addPoint(graph, from), q = addPoint(graph, to);
-  const auto h = static_cast<uint32_t>(graph.halfEdgeCount());
-  graph.mHalfEdges.resizeElements(h + 2);
-  auto& edges = graph.mHalfEdgeConnectivity->mData;
-  edges[h].target = q;
-  edges[h + 1].target = p;
-  edges[h].angle = EdgeGraph::edgeAngle(from, to);
-  edges[h + 1].angle = EdgeGraph::twinAngle(edges[h].angle);
-  link(graph, p, h);
-  link(graph, q, h + 1);
-  return h;
+  const uint32_t p = addPoint(graph, from), q = addPoint(graph, to); // in this order
+  return graph.connect(p, q);
 }
 
 TEST(EdgeGraph, ConstructorRegistersColumns) {

@@ -1,5 +1,6 @@
 //===- tests/util/poly2d/PropertyColumnsTest.cpp - Typed and bit columns -===//
 #include "util/poly2d/EdgeGraph.h"
+#include "util/poly2d/InputSpaceVertices.h"
 #include "util/poly2d/PropertyDataBitVector.h"
 #include "util/poly2d/PropertyDataVector.h"
 #include "util/poly2d/Selection.h"
@@ -22,15 +23,6 @@ using util::poly2d::PropertyData;
 using util::poly2d::PropertyDataBitVector;
 using util::poly2d::PropertyDataVector;
 using BitColumn = PropertyDataBitVector<uint64_t>;
-
-// Layouts of the element types of the input-space vertex store.
-struct TwoIndicesAndParameter {
-  uint32_t a, b;
-  double t;
-};
-struct ThreeIndices {
-  uint32_t a, b, c;
-};
 
 // Element access that hides the difference between vector and bit columns.
 template <typename T> struct Access {
@@ -120,8 +112,9 @@ template <typename T> class PropertyColumnsTyped : public ::testing::Test {};
 
 using ElementTypes =
     ::testing::Types<util::Vector3<double>, util::Vector2<double>, util::poly2d::EdgeGraph::HalfEdgeConnectivity,
-                     util::poly2d::EdgeGraph::PointConnectivity, unsigned int, TwoIndicesAndParameter, ThreeIndices,
-                     bool>;
+                     util::poly2d::EdgeGraph::PointConnectivity, unsigned int,
+                     util::poly2d::InputSpaceVertices::InterpolatedVertexDesc,
+                     util::poly2d::MultiPolygonVertexIdentifier, bool>;
 TYPED_TEST_SUITE(PropertyColumnsTyped, ElementTypes);
 
 // Random sequences of every operation against a plain vector model, with
