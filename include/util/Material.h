@@ -6,6 +6,7 @@
 #include "util/Shader.h"
 #include "util/Texture.h"
 #include "vrd/Export.h"
+#include "vrdx/BuiltinAttributeKeys.h"
 
 #include <cstdint>
 #include <map>
@@ -75,6 +76,8 @@ public:
   void setFloat(uint64_t key, double value);
   void setString(uint64_t key, const std::wstring& value);
   void setTexture(uint64_t key, const std::shared_ptr<const Texture>& value);
+  /// Blind data under \p name (one element, no set flag).
+  void setBlindData(const std::wstring& name, void* value);
 
   // Run writes from the key's start; flags 1 (bools, ints) or \p flag.
   void setBools(uint64_t key, const uint8_t* values, uint64_t count);
@@ -188,6 +191,38 @@ public:
   void setBool(uint64_t key, bool value);
   void setFloat(uint64_t key, double value);
   void setString(uint64_t key, const std::wstring& value);
+  /// Element \p index of the key, own values first, then defaults. A value set
+  /// whose run of the key is too short (a single-value write leaves one
+  /// element) is passed over like one without the key; when neither has the
+  /// element, the type's default (0.0, false, "").
+  double getFloatItem(uint64_t key, uint64_t index) const;
+  bool getBoolItem(uint64_t key, uint64_t index) const;
+  const std::wstring& getStringItem(uint64_t key, uint64_t index) const;
+
+  // The built-in float attributes, one getter per array element and one
+  // setter per attribute, addressed through BuiltinShaderKeyIds (getters read
+  // as getFloatItem; element setters write as setFloatArrayItem, the others as
+  // setFloat).
+#define UTIL_DECLARE_ITEM_ACCESSORS(X, id, row, element)                                                               \
+  double id() const;                                                                                                   \
+  void id(double value);
+#define UTIL_DECLARE_VALUE_SETTER(X, id, row) void id(double value);
+  VRDX_BUILTIN_MATERIAL_FLOAT_ATTRIBUTES(UTIL_DECLARE_ITEM_ACCESSORS, UTIL_DECLARE_VALUE_SETTER, _)
+#undef UTIL_DECLARE_VALUE_SETTER
+#undef UTIL_DECLARE_ITEM_ACCESSORS
+
+  /// The first of a colour's three elements: the own values' run when it holds
+  /// all three, else the defaults' when they do, else null; three elements
+  /// may always be read through a non-null answer.
+  const double* ambientColor() const;
+  const double* diffuseColor() const;
+  const double* emissiveColor() const;
+  const double* specularColor() const;
+  /// The built-in "diffuseColor" as setFloatArray writes it.
+  void diffuseColor(const std::vector<double>& values);
+  void doubleSided(bool value);
+  void name(const std::wstring& value);
+
   /// Writes the built-in "opacityMap.mode" when \p mode is exactly "blend",
   /// "mask" or "opaque"; otherwise throws std::runtime_error "illegal value"
   /// and changes nothing.
@@ -195,10 +230,21 @@ public:
   /// Renames the shader of the own values (keys and ids stay) and marks it
   /// set, also when the name is already \p name.
   void shader(const std::wstring& name);
+  /// Element 0 of the key, the byte stored as given.
+  void setBoolByte(uint64_t key, uint8_t value);
+  void setInt(uint64_t key, int32_t value);
+  /// Element 0 of the key's textures and of its strings (the texture's URI);
+  /// an empty \p texture stores the shared empty texture.
+  void setTexture(uint64_t key, const std::shared_ptr<const Texture>& texture, const std::wstring& uri);
+  /// Blind data under \p name, replacing an earlier pointer; no shader key.
+  void setBlindData(const std::wstring& name, void* value);
   /// The key's shader count of values through putArray (pad 0.0), all set.
   void setFloatArray(uint64_t key, const std::vector<double>& values);
   /// The same for bytes (pad 0), stored as given.
   void setBoolArray(uint64_t key, const std::vector<uint8_t>& values);
+  /// The same for ints (pad 0) and strings (pad "").
+  void setIntArray(uint64_t key, const std::vector<int32_t>& values);
+  void setStringArray(uint64_t key, const std::vector<std::wstring>& values);
   /// Textures and URIs each fitted to the key's count through putArray (pad:
   /// the shared empty texture, ""), all set.
   void setTextureArray(uint64_t key, const std::vector<std::shared_ptr<const Texture>>& textures,

@@ -29,19 +29,6 @@ public:
   BuiltinMaterialAttributes(const BuiltinMaterialAttributes&) = default;
   BuiltinMaterialAttributes& operator=(const BuiltinMaterialAttributes&) = default;
 
-protected:
-  BuiltinMaterialAttributes() = default;
-  ~BuiltinMaterialAttributes() override;
-
-  /// Appends the 83 keys: "doubleSided", then the 69 float keys, then the 13
-  /// string keys, each group in the order of the getters below.
-  void fillBuiltinKeys(std::vector<std::wstring>& keys) const override;
-  /// PT_BOOL, PT_FLOAT or PT_STRING for a material key, else PT_UNDEFINED.
-  vrd::Attributable::PrimitiveType getBuiltinType(const std::wstring& key) const override;
-  bool getBuiltinBool(const std::wstring& key, bool& found) const override;
-  double getBuiltinFloat(const std::wstring& key, bool& found) const override;
-  const std::wstring& getBuiltinString(const std::wstring& key, bool& found) const override;
-
   // One getter per key, named after the key with each "." written "_": the 69
   // float keys ambient_b ... specularmap_tv, then doubleSided, then the 13 string
   // keys bumpmap ... specularmap; a texture slot's string is its texture's key.
@@ -69,6 +56,19 @@ protected:
 #undef VRDX_DECLARE_BOOL_GETTER
 #undef VRDX_DECLARE_FLOAT_GETTER
 #undef VRDX_DECLARE_GETTER
+
+protected:
+  BuiltinMaterialAttributes() = default;
+  ~BuiltinMaterialAttributes() override;
+
+  /// Appends the 83 keys: "doubleSided", then the 69 float keys, then the 13
+  /// string keys, each group in the order of the getters above.
+  void fillBuiltinKeys(std::vector<std::wstring>& keys) const override;
+  /// PT_BOOL, PT_FLOAT or PT_STRING for a material key, else PT_UNDEFINED.
+  vrd::Attributable::PrimitiveType getBuiltinType(const std::wstring& key) const override;
+  bool getBuiltinBool(const std::wstring& key, bool& found) const override;
+  double getBuiltinFloat(const std::wstring& key, bool& found) const override;
+  const std::wstring& getBuiltinString(const std::wstring& key, bool& found) const override;
 
 private:
   struct Tables; // the name-to-getter tables, defined in the core

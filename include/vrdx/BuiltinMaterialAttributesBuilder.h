@@ -24,21 +24,6 @@ public:
   BuiltinMaterialAttributesBuilder(const BuiltinMaterialAttributesBuilder&) = default;
   BuiltinMaterialAttributesBuilder& operator=(const BuiltinMaterialAttributesBuilder&) = default;
 
-protected:
-  BuiltinMaterialAttributesBuilder() = default;
-  ~BuiltinMaterialAttributesBuilder() override;
-
-  /// "doubleSided" calls doubleSided(value) and answers true; else false.
-  bool setBuiltinBool(const std::wstring& key, bool value) override;
-  /// A float key calls its own setter with \p value and answers true; else
-  /// false.
-  bool setBuiltinFloat(const std::wstring& key, double value) override;
-  /// "name", "opacitymap.mode" and "shader" call their setter and answer true.
-  /// The ten texture keys ("bumpmap", "colormap", ...) throw std::domain_error
-  /// "Key <key> reserved." and change nothing: textures are set only through
-  /// the texture arrays. Any other key answers false.
-  bool setBuiltinString(const std::wstring& key, const std::wstring& value) override;
-
   // One setter per settable key, named as the material's getters: the 69 float
   // keys, doubleSided, then name, opacitymap_mode and shader.
 #define VRDX_DECLARE_SETTER(type, id) virtual void id(type value) = 0;
@@ -67,6 +52,21 @@ protected:
 #undef VRDX_DECLARE_BOOL_SETTER
 #undef VRDX_DECLARE_FLOAT_SETTER
 #undef VRDX_DECLARE_SETTER
+
+protected:
+  BuiltinMaterialAttributesBuilder() = default;
+  ~BuiltinMaterialAttributesBuilder() override;
+
+  /// "doubleSided" calls doubleSided(value) and answers true; else false.
+  bool setBuiltinBool(const std::wstring& key, bool value) override;
+  /// A float key calls its own setter with \p value and answers true; else
+  /// false.
+  bool setBuiltinFloat(const std::wstring& key, double value) override;
+  /// "name", "opacitymap.mode" and "shader" call their setter and answer true.
+  /// The ten texture keys ("bumpmap", "colormap", ...) throw std::domain_error
+  /// "Key <key> reserved." and change nothing: textures are set only through
+  /// the texture arrays. Any other key answers false.
+  bool setBuiltinString(const std::wstring& key, const std::wstring& value) override;
 
 private:
   struct Tables; // the name-to-setter tables, defined in the core

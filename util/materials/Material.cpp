@@ -54,6 +54,118 @@ const std::shared_ptr<const Texture>* Material::findTextures(uint64_t key, uint6
   return values != nullptr ? values : mDefaults->findTextures(key, count);
 }
 
+// Element \p index of a key's run in the own values, else in the defaults; null
+// when neither run reaches that far.
+template <typename V, typename Find>
+static const V* findItem(const detail::MaterialContainer& values, const detail::MaterialContainer& defaults, Find find,
+                         uint64_t key, uint64_t index) {
+  uint64_t count = 0;
+  const V* run = (values.*find)(key, &count);
+  if (run != nullptr && index < count)
+    return run + index;
+  run = (defaults.*find)(key, &count);
+  return run != nullptr && index < count ? run + index : nullptr;
+}
+
+double Material::getFloatItem(uint64_t key, uint64_t index) const {
+  const double* value =
+      findItem<double>(mValues.get(), mDefaults.get(), &detail::MaterialContainer::findFloats, key, index);
+  return value != nullptr ? *value : 0.0;
+}
+
+bool Material::getBoolItem(uint64_t key, uint64_t index) const {
+  const uint8_t* value =
+      findItem<uint8_t>(mValues.get(), mDefaults.get(), &detail::MaterialContainer::findBools, key, index);
+  return value != nullptr && *value != 0;
+}
+
+const std::wstring& Material::getStringItem(uint64_t key, uint64_t index) const {
+  static const std::wstring empty;
+  const std::wstring* value =
+      findItem<std::wstring>(mValues.get(), mDefaults.get(), &detail::MaterialContainer::findStrings, key, index);
+  return value != nullptr ? *value : empty;
+}
+
+#define UTIL_DEFINE_ITEM_ACCESSORS(X, id, row, element)                                                                \
+  double Material::id() const {                                                                                        \
+    return getFloatItem(BuiltinShaderKeyIds[ROW_##row], element);                                                      \
+  }                                                                                                                    \
+  void Material::id(double value) {                                                                                    \
+    setFloatArrayItem(BuiltinShaderKeyIds[ROW_##row], element, value);                                                 \
+  }
+#define UTIL_DEFINE_VALUE_SETTER(X, id, row)                                                                           \
+  void Material::id(double value) {                                                                                    \
+    setFloat(BuiltinShaderKeyIds[ROW_##row], value);                                                                   \
+  }
+VRDX_BUILTIN_MATERIAL_FLOAT_ATTRIBUTES(UTIL_DEFINE_ITEM_ACCESSORS, UTIL_DEFINE_VALUE_SETTER, _)
+#undef UTIL_DEFINE_VALUE_SETTER
+#undef UTIL_DEFINE_ITEM_ACCESSORS
+
+// A run of three elements, so that a caller may read all of them.
+static const double* findColor(const detail::MaterialContainer& values, const detail::MaterialContainer& defaults,
+                               size_t row) {
+  const double* last =
+      findItem<double>(values, defaults, &detail::MaterialContainer::findFloats, BuiltinShaderKeyIds[row], 2);
+  return last != nullptr ? last - 2 : nullptr;
+}
+
+const double* Material::ambientColor() const {
+  return findColor(mValues.get(), mDefaults.get(), ROW_AMBIENTCOLOR);
+}
+const double* Material::diffuseColor() const {
+  return findColor(mValues.get(), mDefaults.get(), ROW_DIFFUSECOLOR);
+}
+const double* Material::emissiveColor() const {
+  return findColor(mValues.get(), mDefaults.get(), ROW_EMISSIVECOLOR);
+}
+const double* Material::specularColor() const {
+  return findColor(mValues.get(), mDefaults.get(), ROW_SPECULARCOLOR);
+}
+
+void Material::diffuseColor(const std::vector<double>& values) {
+  setFloatArray(BuiltinShaderKeyIds[ROW_DIFFUSECOLOR], values);
+}
+
+void Material::doubleSided(bool value) {
+  setBool(BuiltinShaderKeyIds[ROW_DOUBLESIDED], value);
+}
+
+void Material::name(const std::wstring& value) {
+  setString(BuiltinShaderKeyIds[ROW_NAME], value);
+}
+
+void Material::setBoolByte(uint64_t key, uint8_t value) {
+  write([&](detail::MaterialContainer& values) { values.setBool(key, value); });
+}
+
+void Material::setInt(uint64_t key, int32_t value) {
+  write([&](detail::MaterialContainer& values) { values.setInt(key, value); });
+}
+
+// Writers never store an empty texture pointer: readers would dereference it.
+static const std::shared_ptr<const Texture>& orEmpty(const std::shared_ptr<const Texture>& texture) {
+  return texture != nullptr ? texture : Material::getEmptyTexture();
+}
+
+void Material::setTexture(uint64_t key, const std::shared_ptr<const Texture>& texture, const std::wstring& uri) {
+  write([&](detail::MaterialContainer& values) {
+    values.setTexture(key, orEmpty(texture));
+    values.setString(key, uri);
+  });
+}
+
+void Material::setBlindData(const std::wstring& name, void* value) {
+  write([&](detail::MaterialContainer& values) { values.setBlindData(name, value); });
+}
+
+void Material::setIntArray(uint64_t key, const std::vector<int32_t>& values) {
+  write([&](detail::MaterialContainer& target) { putArray(target, key, values, int32_t{0}); });
+}
+
+void Material::setStringArray(uint64_t key, const std::vector<std::wstring>& values) {
+  write([&](detail::MaterialContainer& target) { putArray(target, key, values, std::wstring()); });
+}
+
 void Material::setBool(uint64_t key, bool value) {
   write([&](detail::MaterialContainer& values) { values.setBool(key, value ? 1 : 0); });
 }
@@ -90,8 +202,11 @@ void Material::setBoolArray(uint64_t key, const std::vector<uint8_t>& values) {
 
 void Material::setTextureArray(uint64_t key, const std::vector<std::shared_ptr<const Texture>>& textures,
                                const std::vector<std::wstring>& uris) {
+  std::vector<std::shared_ptr<const Texture>> stored(textures);
+  for (auto& texture : stored)
+    texture = orEmpty(texture);
   write([&](detail::MaterialContainer& target) {
-    putArray(target, key, textures, getEmptyTexture());
+    putArray(target, key, stored, getEmptyTexture());
     putArray(target, key, uris, std::wstring());
   });
 }
@@ -113,7 +228,7 @@ void Material::setTextureArrayItem(uint64_t key, uint64_t index, const std::shar
     const auto* textures = target.findTextures(key) == nullptr ? mDefaults->findTextures(key, &count) : nullptr;
     if (textures != nullptr)
       target.setTextures(key, textures, count, 0);
-    target.setTextureItem(key, index, texture, &mDefaults.get());
+    target.setTextureItem(key, index, orEmpty(texture), &mDefaults.get());
     const std::wstring* uris = target.findStrings(key) == nullptr ? mDefaults->findStrings(key, &count) : nullptr;
     if (uris != nullptr)
       target.setStrings(key, uris, count, 0);

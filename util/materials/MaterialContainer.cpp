@@ -99,6 +99,13 @@ void MaterialContainer::setTexture(uint64_t key, const std::shared_ptr<const Tex
   writeRun(mTextures, key, &value, 1, 1);
 }
 
+void MaterialContainer::setBlindData(const std::wstring& name, void* value) {
+  auto copy = std::make_shared<BlindDataMap>(*mBlindData);
+  copy->set(name, &value, 1, true);
+  mBlindData = std::move(copy);
+  updateHash();
+}
+
 void MaterialContainer::setBools(uint64_t key, const uint8_t* values, uint64_t count) {
   writeRun(mBools, key, values, count, 1);
 }
