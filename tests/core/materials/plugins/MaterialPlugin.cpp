@@ -11,7 +11,10 @@
 #include "vrdx/DecoderFactory.h"
 #include "vrdx/ExtensionManager.h"
 #include "vrdx/FileExtensions.h"
+#include "vrdx/MaterialBuilder.h"
 #include "vrdx/ShaderBuilder.h"
+#include "vrdx/TextureBuilder.h"
+#include "vrdx/URI.h"
 
 #include <string>
 
@@ -31,24 +34,46 @@ public:
   }
 };
 
-class CrossDecoderFactory final : public vrdx::DecoderFactory {
+// Builds a material with the exported builder alone: a colour channel and a
+// colour map made by the exported texture builder.
+class BuilderDecoder final : public vrdx::Decoder {
 public:
-  CrossDecoderFactory()
-      : vrdx::DecoderFactory(vrd::CT_MATERIAL, mID, mID, mID, vrdx::FileExtensions(L".cross"), nullptr, ER_NONE) {}
-  vrdx::Extension* create() const override { return new CrossDecoder(); }
+  vrd::ContentType getContentType() const override { return vrd::CT_MATERIAL; }
+  void decode(std::vector<std::shared_ptr<vrdx::Content>>& results, std::istream&, vrd::Cache*, const std::wstring&,
+              const vrdx::ResolveMap*, std::wstring&) override {
+    vrdx::TextureBuilder textures;
+    auto* pixels = new uint8_t[3]{10, 20, 30};
+    const auto texture =
+        textures.createTexture(vrdx::URI::create(L"file:/tex/a.png"), 1, 1, vrdx::Texture::RGB8, pixels);
+    vrdx::MaterialBuilder builder;
+    builder.color_r(0.5);
+    builder.diffuseMap({texture}, {L"tex/a.png"});
+    results.push_back(builder.createSharedAndReset());
+  }
+};
+
+template <typename D> class TestDecoderFactory final : public vrdx::DecoderFactory {
+public:
+  TestDecoderFactory(const wchar_t* id, const wchar_t* extension)
+      : vrdx::DecoderFactory(vrd::CT_MATERIAL, id, id, id, vrdx::FileExtensions(extension), nullptr, ER_NONE), mID(id) {
+  }
+  vrdx::Extension* create() const override { return new D(); }
   const std::wstring& getID() const override { return mID; }
   const std::wstring& getName() const override { return mID; }
   const std::wstring& getDescription() const override { return mID; }
   vrd::ContentType getContentType() const override { return vrd::CT_MATERIAL; }
 
 private:
-  static inline const std::wstring mID = L"test.materials.CrossDecoder";
+  const std::wstring mID;
 };
 
 } // namespace vrdtestplugin
 
 extern "C" VRD_API void registerExtensionFactories(vrdx::ExtensionManager* manager) {
-  manager->addFactory(new vrdtestplugin::CrossDecoderFactory());
+  manager->addFactory(
+      new vrdtestplugin::TestDecoderFactory<vrdtestplugin::CrossDecoder>(L"test.materials.CrossDecoder", L".cross"));
+  manager->addFactory(new vrdtestplugin::TestDecoderFactory<vrdtestplugin::BuilderDecoder>(
+      L"test.materials.BuilderDecoder", L".built"));
 }
 
 extern "C" VRD_API void unregisterExtensionFactories(vrdx::ExtensionManager*) {}
