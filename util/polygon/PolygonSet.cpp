@@ -37,7 +37,6 @@ namespace BoostPolygonUtils {
 namespace {
 
 namespace bp = boost::polygon;
-using LibraryPoint = bp::point_data<int32_t>;
 using LibraryPolygon = bp::polygon_with_holes_data<int32_t>;
 using LibrarySet = bp::polygon_set_data<int32_t>;
 
