@@ -294,7 +294,7 @@ void MaterialImpl::setBlindData(const std::wstring& key, void* value) {
 // key through its BuiltinShaderKeyIds entry.
 #define VRD_DEFINE_ITEM(X, id, row, element)                                                                           \
   double MaterialImpl::id() const {                                                                                    \
-    return mMaterial.id();                                                                                             \
+    return mMaterial.getFloatItem(BuiltinShaderKeyIds[util::ROW_##row], element);                                      \
   }                                                                                                                    \
   void MaterialImpl::id(double value) {                                                                                \
     mMaterial.id(value);                                                                                               \

@@ -67,10 +67,15 @@ static const V* findItem(const detail::MaterialContainer& values, const detail::
   return run != nullptr && index < count ? run + index : nullptr;
 }
 
+// Written out rather than through findItem: the named float getters are the
+// hottest material reads.
 double Material::getFloatItem(uint64_t key, uint64_t index) const {
-  const double* value =
-      findItem<double>(mValues.get(), mDefaults.get(), &detail::MaterialContainer::findFloats, key, index);
-  return value != nullptr ? *value : 0.0;
+  uint64_t count = 0;
+  const double* run = mValues->findFloats(key, &count);
+  if (run != nullptr && index < count)
+    return run[index];
+  run = mDefaults->findFloats(key, &count);
+  return run != nullptr && index < count ? run[index] : 0.0;
 }
 
 bool Material::getBoolItem(uint64_t key, uint64_t index) const {
