@@ -2,6 +2,7 @@
 #include "util/Material.h"
 
 #include "util/BuiltinShaderKeyTable.h"
+#include "util/LegacyTextures.h"
 
 #include "util/RuntimeErrorST.h"
 #include "util/SimpleTexture.h"
@@ -252,28 +253,18 @@ void Material::clearTextureItem(uint64_t key, uint64_t index) {
 
 void Material::removeNonColormapTextures() {
   const std::vector<uint64_t>& ids = getKeyIds(mValues.get());
-  const std::pair<KeyIdsByName, uint64_t> items[] = {
-      {KEY_BUMPMAP, 0},     {KEY_DIFFUSEMAP, 1},   {KEY_SPECULARMAP, 0},  {KEY_OPACITYMAP, 0},  {KEY_NORMALMAP, 0},
-      {KEY_EMISSIVEMAP, 0}, {KEY_OCCLUSIONMAP, 0}, {KEY_ROUGHNESSMAP, 0}, {KEY_METALLICMAP, 0},
-  };
-  for (const auto& [name, element] : items)
-    clearTextureItem(ids[name], element);
+  for (size_t slot = 1; slot < LEGACY_TEXTURE_SLOT_COUNT; ++slot) {
+    const LegacyTextureSlot& s = getLegacyTextureSlot(slot);
+    clearTextureItem(ids[s.textureKey], s.element);
+  }
 }
 
 void Material::removeTexturesWithoutUVs(const Mesh& mesh) {
   const std::vector<uint64_t>& ids = getKeyIds(mValues.get());
-  struct Item {
-    KeyIdsByName key;
-    uint64_t element;
-    uint32_t uvSet;
-  };
-  static constexpr Item items[] = {
-      {KEY_DIFFUSEMAP, 0, 0},   {KEY_BUMPMAP, 0, 1},     {KEY_DIFFUSEMAP, 1, 2},  {KEY_SPECULARMAP, 0, 3},
-      {KEY_OPACITYMAP, 0, 4},   {KEY_NORMALMAP, 0, 5},   {KEY_EMISSIVEMAP, 0, 6}, {KEY_OCCLUSIONMAP, 0, 7},
-      {KEY_ROUGHNESSMAP, 0, 8}, {KEY_METALLICMAP, 0, 9},
-  };
-  for (const Item& item : items)
-    removeTextureWithoutUVs(ids[item.key], item.element, mesh, item.uvSet);
+  for (size_t slot = 0; slot < LEGACY_TEXTURE_SLOT_COUNT; ++slot) {
+    const LegacyTextureSlot& s = getLegacyTextureSlot(slot);
+    removeTextureWithoutUVs(ids[s.textureKey], s.element, mesh, s.uvSet);
+  }
 }
 
 void Material::removeTextureWithoutUVs(uint64_t /*key*/, uint64_t /*index*/, const Mesh& /*mesh*/, uint32_t /*uvSet*/) {
