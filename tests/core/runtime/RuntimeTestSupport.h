@@ -10,6 +10,7 @@
 #include "vrd/Callbacks.h"
 #include "vrd/Init.h"
 #include "vrd/OcclusionSet.h"
+#include "vrd/SimpleOutputCallbacks.h"
 #include "vrdx/Encoder.h"
 #include "vrdx/EncoderFactory.h"
 #include "vrdx/ExtensionManager.h"
@@ -75,7 +76,7 @@ public:
 };
 
 /// Callbacks whose every pure slot answers 0 and does nothing else.
-class NullCallbacks : public vrd::Callbacks {
+template <typename Base> class NullCallbacksOf : public Base {
 public:
   vrd::Status generateError(size_t, vrd::Status, const wchar_t*) override { return vrd::STATUS_OK; }
   vrd::Status assetError(size_t, int32_t, const wchar_t*, const wchar_t*, const wchar_t*) override {
@@ -100,6 +101,28 @@ public:
   vrd::Status attrStringArray(size_t, int32_t, const wchar_t*, const wchar_t* const*, size_t, size_t) override {
     return vrd::STATUS_OK;
   }
+};
+
+using NullCallbacks = NullCallbacksOf<vrd::Callbacks>;
+
+/// Simple output callbacks whose outputs accept everything and keep nothing.
+class NullSimpleOutputCallbacks : public NullCallbacksOf<vrd::SimpleOutputCallbacks> {
+public:
+  bool canSeek() override { return false; }
+  uint64_t open(const wchar_t*, vrd::ContentType, const wchar_t*, StringEncoding, OpenMode, vrd::Status*) override {
+    return 0;
+  }
+  vrd::Status write(uint64_t, const uint8_t*, size_t) override { return vrd::STATUS_OK; }
+  vrd::Status write(uint64_t, const wchar_t*) override { return vrd::STATUS_OK; }
+  vrd::Status seek(uint64_t, int64_t, SeekOrigin) override { return vrd::STATUS_OK; }
+  int64_t tell(uint64_t, vrd::Status*) override { return 0; }
+  vrd::Status close(uint64_t, const size_t*, size_t) override { return vrd::STATUS_OK; }
+  vrd::Status openSRLErrorOutput(const wchar_t*) override { return vrd::STATUS_OK; }
+  vrd::Status openSRLPrintOutput(const wchar_t*) override { return vrd::STATUS_OK; }
+  vrd::Status openSRLReportOutput(const wchar_t*) override { return vrd::STATUS_OK; }
+  vrd::Status closeSRLErrorOutput() override { return vrd::STATUS_OK; }
+  vrd::Status closeSRLPrintOutput() override { return vrd::STATUS_OK; }
+  vrd::Status closeSRLReportOutput() override { return vrd::STATUS_OK; }
 };
 
 /// Callbacks that record generate errors and progress; progress answers
