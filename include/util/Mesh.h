@@ -240,6 +240,50 @@ public:
   static void unifyCornerTags(uint32_t layer, const std::vector<std::pair<uint32_t, uint32_t>>& group,
                               std::vector<MeshFace>& faces, TagSetTable& table);
 
+  // For formats with one index per corner: every distinct combination of
+  // (vertex, normal, uv) indices met at a corner becomes one new vertex,
+  // numbered in order of first appearance over faces, lines, then points.
+  // Per-vertex layers are cleared; the lazy data is not invalidated.
+  /// Unifies with the normal indices (withNormals and the mesh has normals)
+  /// and uv set 0 (withUVSet0 and the set is not empty).
+  void unifyIndices(bool withNormals, bool withUVSet0);
+  /// Unifies with the normal indices and every non-empty uv set.
+  void unifyIndicesAllSets();
+
+  // Measures in the mesh's own coordinates; y is vertical.
+  /// The signed volume from the stored face normals (current normals
+  /// needed): the enclosed volume for outward normals.
+  double getVolume() const;
+  /// Lines: their summed length; faces: the summed length of the edges used
+  /// once; 0 with points.
+  double getBoundaryLength() const;
+  /// Height above the lowest corner of the lowest upper end of a pair of
+  /// corners of one face lying above each other; 0 without such a pair.
+  double getLowerHeight() const;
+  /// True with holes, or when a corner of a face of more than 3 corners
+  /// turns against the face normal by more than about 1 degree.
+  bool isConcave() const;
+
+  // Selectors of the scope alignment.
+  /// The frame at corner \p corner of \p face under \p transform: x along
+  /// the first edge from there at least 0.0008 long, z = normal x x.
+  void getFaceEdgeFrame(const MeshFace& face, const Matrix<double>& transform, uint32_t corner, Vector3<double>& xAxis,
+                        Vector3<double>& zAxis) const;
+  /// The first of the most horizontal faces touching the lowest level (0
+  /// when none).
+  void findLowestFace(uint32_t& face) const;
+  /// The longest edge of \p face lying at its bottom, else the edge with one
+  /// end at the bottom whose other end is lowest; \p edge is left alone
+  /// when the face has no corners.
+  void findLowestEdgeOfFace(uint32_t face, uint32_t& edge) const;
+  /// The least sloped edge touching the lowest level, then on the most
+  /// horizontal face, then the longest; (0, 0) when none.
+  void findLowestEdge(uint32_t& face, uint32_t& edge) const;
+
+  /// Moves the last k records of the primitive list to the front, keeping
+  /// the hole list and the material runs; the lazy data stays.
+  void rotatePrimitives(uint64_t k);
+
   /// Maps coordinates by M, normals of vertices, lines and points by its
   /// cofactor matrix, recomputes face normals and invalidates.
   void transform(const Matrix<double>& transform);

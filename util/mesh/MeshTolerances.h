@@ -66,6 +66,8 @@ constexpr double kLowestLevelHeight = 1e-5;
 constexpr double kEdgeSlopeSlack = 1.7453292519943296e-05;
 /// A later edge wins a length or height comparison only beyond this factor.
 constexpr double kSelectorMargin = 1.001;
+/// Edges within this fraction of the longest (inclusive) are equally long.
+constexpr double kSelectorLengthSlack = 0.001;
 /// A normal whose horizontal part is shorter than this (strictly) has the
 /// direction (0, 0, 1).
 constexpr double kHorizontalDirectionMin = 8e-4;

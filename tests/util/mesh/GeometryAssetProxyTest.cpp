@@ -2,6 +2,7 @@
 #include "util/mesh/GeometryAssetProxy.h"
 
 #include "support/MeshChecks.h"
+#include "support/MeshFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ using util::Matrix;
 using util::Mesh;
 using util::MeshFace;
 using V = util::Vector3<double>;
+using vrdtest::boxMesh;
 
 // A mesh whose destructor counts, to see which meshes a proxy deletes.
 class CountedMesh : public Mesh {
@@ -26,18 +28,6 @@ public:
 private:
   int* mDeletions;
 };
-
-// An axis-aligned box from \p lo to \p hi, six outward quads.
-Mesh boxMesh(const V& lo, const V& hi) {
-  std::vector<V> coords;
-  for (int i = 0; i < 8; ++i)
-    coords.emplace_back((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-  std::vector<MeshFace> faces{MeshFace({0, 2, 3, 1}), MeshFace({4, 5, 7, 6}), MeshFace({0, 1, 5, 4}),
-                              MeshFace({2, 6, 7, 3}), MeshFace({0, 4, 6, 2}), MeshFace({1, 3, 7, 5})};
-  Mesh mesh("box", coords, faces);
-  mesh.updateFaceNormals();
-  return mesh;
-}
 
 // \p count triangles over three shared vertices.
 Mesh triangles(uint32_t count, const util::Material& material) {

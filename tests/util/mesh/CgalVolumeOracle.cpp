@@ -1,0 +1,26 @@
+//===- tests/util/mesh/CgalVolumeOracle.cpp - CGAL as a volume oracle -----===//
+#include "CgalVolumeOracle.h"
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Surface_mesh.h>
+
+#include <stdexcept>
+
+namespace vrdtest {
+
+double cgalTriangleMeshVolume(const std::vector<std::array<double, 3>>& points,
+                              const std::vector<std::array<uint32_t, 3>>& triangles) {
+  using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+  using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
+  SurfaceMesh mesh;
+  std::vector<SurfaceMesh::Vertex_index> vertices;
+  for (const auto& p : points)
+    vertices.push_back(mesh.add_vertex(Kernel::Point_3(p[0], p[1], p[2])));
+  for (const auto& t : triangles)
+    if (mesh.add_face(vertices[t[0]], vertices[t[1]], vertices[t[2]]) == SurfaceMesh::null_face())
+      throw std::runtime_error("CGAL refused a triangle");
+  return CGAL::to_double(CGAL::Polygon_mesh_processing::volume(mesh));
+}
+
+} // namespace vrdtest
