@@ -13,7 +13,10 @@
 #include "util/poly2d/Polygon.h"
 #include "util/poly2d/PolygonPointTransformer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +88,22 @@ struct GraphFixture {
   }
 };
 
+// A star-shaped ring around c: n vertices at jittered even angles, radii in
+// [r0, r1]; clockwise when asked. With at least 12 vertices no gap between
+// two angles exceeds 45 degrees, so the disk of radius 0.9 r0 lies inside.
+inline Ring2d starRing(std::mt19937_64& rng, util::Vector2<double> c, size_t n, double r0, double r1, bool clockwise) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double step = 2 * std::acos(-1.0) / double(n);
+  Ring2d ring;
+  for (size_t k = 0; k < n; ++k) {
+    const double angle = step * (double(k) + 0.5 * unit(rng)), r = r0 + (r1 - r0) * unit(rng);
+    ring.push_back({c.x + r * std::cos(angle), c.y + r * std::sin(angle)});
+  }
+  if (clockwise)
+    std::reverse(ring.begin(), ring.end());
+  return ring;
+}
+
 /// A selection of every interior half-edge of \p graph.
 inline std::unique_ptr<util::poly2d::PropertyDataBitVector<uint64_t>>
 interiorSelection(const util::poly2d::EdgeGraph& graph) {
@@ -94,6 +113,22 @@ interiorSelection(const util::poly2d::EdgeGraph& graph) {
     selection->set(h, graph.mInterior->get(h));
   return selection;
 }
+
+/// Python: parts(lines) reads polygonsText lines into one shapely geometry
+/// (each polygon cleaned with buffer(0), all united). Needs Polygon and
+/// unary_union imported.
+constexpr const char* kPolygonsTextReader = R"(
+def parts(lines):
+    polys, rings = [], None
+    for line in lines:
+        if line == 'P':
+            rings = []
+            polys.append(rings)
+        elif line.startswith('R'):
+            v = [float(t) for t in line.split()[1:]]
+            rings.append(list(zip(v[0::2], v[1::2])))
+    return unary_union([Polygon(r[0], r[1:]).buffer(0) for r in polys if r and len(r[0]) >= 3])
+)";
 
 /// The polygons as text: one "P" line per polygon, one "R x y x y ..." line
 /// per ring (17 digits), for python oracles.

@@ -80,6 +80,7 @@ public:
   /// Number of words held (capacity / 64).
   size_t wordCapacity() const { return mWordCapacity; }
   const uint64_t* words() const { return mWords; }
+  uint64_t* words() { return mWords; }
 
   bool mDefault;
 

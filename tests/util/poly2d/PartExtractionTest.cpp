@@ -84,21 +84,12 @@ const Fixture kFixtures[] = {
 
 // Area of the symmetric difference of two polygon sets and of the first, per
 // case ("IN" and "OUT" blocks of polygonsText, cases separated by "CASE").
-const char* const kCoverage = R"(
+const std::string kCoverage = R"(
 import sys
 from shapely.geometry import Polygon
 from shapely.ops import unary_union
-def parts(lines):
-    polys, rings = [], None
-    for line in lines:
-        if line == 'P':
-            rings = []
-            polys.append(rings)
-        elif line.startswith('R'):
-            v = [float(t) for t in line.split()[1:]]
-            rings.append(list(zip(v[0::2], v[1::2])))
-    return unary_union([Polygon(r[0], r[1:]).buffer(0) for r in polys if r and len(r[0]) >= 3])
-for case in sys.stdin.read().split('CASE\n')[1:]:
+)" + std::string(vrdtest::kPolygonsTextReader) +
+                              R"(for case in sys.stdin.read().split('CASE\n')[1:]:
     a, b = case.split('OUT\n')
     a = parts(a.splitlines()[1:])
     b = parts(b.splitlines())
