@@ -6,6 +6,7 @@
 #include "util/Vector.h"
 #include "vrd/Export.h"
 
+#include <cmath>
 #include <vector>
 
 namespace util {
@@ -23,6 +24,23 @@ VRD_API bool computeFaceNormal(const std::vector<Vector3<double>>& coords, const
 /// normal) is replaced by computeFaceNormal's.
 VRD_API double computeFaceArea(const std::vector<Vector3<double>>& coords, const MeshFace& face,
                                const Vector3<double>& normal);
+
+/// The axis a face is projected along: 2 (z) when |n.z| exceeds both other
+/// components, else 1 (y) when |n.y| > |n.x|, else 0 (x).
+inline int dominantAxis(const Vector3<double>& n) {
+  const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+  if (az > ax && az > ay)
+    return 2;
+  return ay > ax ? 1 : 0;
+}
+
+/// Whether the segment p0-p1 crosses the segment q0-q1 (points already in
+/// one plane): the closest point x on the line p0-p1 to the line through q0
+/// along q1 - q0 lies at a distance s from p0 with 0 <= s < |p1 - p0|, and
+/// strictly between q0 and q1 (|x - q|^2 < |q1 - q0|^2 for both ends).
+/// Lines within the parallel limit of intersectLines never cross.
+VRD_API bool segmentCrossesEdge(const Vector3<double>& p0, const Vector3<double>& p1, const Vector3<double>& q0,
+                                const Vector3<double>& q1);
 
 /// True when no index occurs twice (true for an empty list).
 VRD_API bool areIndicesUnique(IndexList indices);

@@ -297,6 +297,16 @@ public:
   uint32_t faceMaterialIndex(uint32_t face) const;
   /// The material of face \p face: mMaterial without runs, else its run's.
   const Material& findFaceGroup(uint32_t face) const;
+  /// Equal own material values, and in every uv set face \p a holds the two
+  /// corners' coordinates closer than 0.001.
+  bool haveMatchingMaterialAndUVs(uint32_t a, uint32_t b, uint32_t cornerOfA, uint32_t cornerOfB) const;
+  /// Some vertex of \p a lies closer than 8e-4 to some vertex of \p b.
+  static bool facesShareVertexPosition(const std::vector<Vector3<double>>& coords, const MeshFace& a,
+                                       const MeshFace& b);
+  /// An edge of \p a crosses an edge of \p b inside both, in the plane that
+  /// drops the dominant axis of a's stored normal (three corners each at
+  /// least).
+  static bool faceEdgesIntersect(const std::vector<Vector3<double>>& coords, const MeshFace& a, const MeshFace& b);
 
   /// Fills \p out with one entry per vertex listing the primitive records
   /// that use it, skipping records \p holes lists as holes and vertices

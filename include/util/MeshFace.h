@@ -144,6 +144,33 @@ public:
   void rebuildUVLayer(uint32_t k, const std::vector<Vector2<double>>& oldCoords,
                       std::vector<Vector2<double>>& newCoords, double offsetU, double scaleU, double offsetV,
                       double scaleV);
+
+  /// The corners' angles in degrees, in corner order (empty without
+  /// corners); a zero-length edge counts as the direction (0, 1, 0) at its
+  /// first corner and (0, -1, 0) at its second.
+  void computeCornerAngles(const std::vector<Vector3<double>>& coords, std::vector<double>& out) const;
+  /// True when two edges that are not neighbours cross or touch in the
+  /// plane that drops \p normal's dominant axis (x dropped: (y, z); y
+  /// dropped: (z, x); z dropped: (x, y)). Never for three corners or fewer.
+  bool isSelfIntersecting(const Vector3<double>& normal, const std::vector<Vector3<double>>& coords) const;
+  /// Faces of four corners or more: re-derives the uvs (every present set)
+  /// and the vertex normal (per-corner normals only) of \p corner from its
+  /// neighbours by barycentric weights in the face plane; a value off by
+  /// 1e-6 or more (uv, squared) or more than 6.4e-7 (normal, squared) is
+  /// appended to its list and the corner repointed to it.
+  void reinterpolateCornerAttributes(const std::vector<Vector3<double>>& coords,
+                                     std::vector<std::vector<Vector2<double>>>& uvSets,
+                                     std::vector<Vector3<double>>& normals, uint32_t corner);
+
+  /// The longest run of corners two faces share through a vertex, running
+  /// opposite ways: its first corner in each face (each in its own order)
+  /// and its length (0 when they share nothing there).
+  struct SharedRun {
+    uint32_t mFirst = 0;
+    uint32_t mSecond = 0;
+    uint32_t mLength = 0;
+  };
+  static SharedRun findSharedRun(const MeshFace& first, const MeshFace& second, uint32_t vertex);
 };
 
 } // namespace util

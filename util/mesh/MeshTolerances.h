@@ -75,6 +75,17 @@ constexpr double kHorizontalDirectionMin = 8e-4;
 /// plane.
 constexpr double kLinePlaneParallel = 1e-8;
 
+/// Two points closer than 8e-4 coincide: squared distances strictly below.
+/// Re-derived normals count as changed above it (strictly).
+constexpr double kCoincidentSquared = 6.4e-7;
+
+/// A re-derived uv replaces the corner's when it is off by this squared
+/// distance or more.
+constexpr double kUVReinterpolationSquared = 1e-6;
+
+/// Two corners' uvs match when closer than this (strictly).
+constexpr double kUVMatchDistance = 0.001;
+
 } // namespace util
 
 #endif // UTIL_MESH_MESHTOLERANCES_H
