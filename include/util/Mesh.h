@@ -303,6 +303,30 @@ public:
   /// Some vertex of \p a lies closer than 8e-4 to some vertex of \p b.
   static bool facesShareVertexPosition(const std::vector<Vector3<double>>& coords, const MeshFace& a,
                                        const MeshFace& b);
+  // Hole repair. Faces are projected to the plane that drops the dominant
+  // axis of their stored normal; a point is inside a projected outline by
+  // the crossing-number test of planar rings.
+  /// Repairs the hole list: with \p normalise it is cleaned first
+  /// (\p illegal: entries dropped); then every hole touching or crossing its
+  /// outer face or an earlier kept hole of it, or reaching outside it, is
+  /// emptied (\p removed), and a kept hole facing the way its outer face
+  /// does is reversed (\p inverted). Removed holes are compacted away.
+  /// Outer faces with many holes or corners in a large mesh are done with
+  /// box octrees. \p unused is not read.
+  void fixHoles(uint64_t& illegal, uint64_t& removed, uint64_t& inverted, bool unused, bool normalise);
+  /// The octree form of fixHoles for outer face \p outer and the
+  /// \p holeCount hole faces at \p holes (all with the outer face's dominant
+  /// axis, the outer face with corners); emptied holes are not compacted.
+  void fixHolesWithOctree(uint64_t& removed, uint64_t& inverted, uint32_t outer, const uint32_t* holes,
+                          uint32_t holeCount);
+  /// Some corner of face \p a lies inside the projected outline of face \p b
+  /// (false when a has no corners).
+  static bool isFaceInside(const std::vector<Vector3<double>>& coords, const std::vector<MeshFace>& faces, uint32_t a,
+                           uint32_t b);
+  /// Some corner of face \p a lies outside the projected outline of face \p b
+  /// (false when a has no corners).
+  static bool isFaceOutside(const std::vector<Vector3<double>>& coords, const std::vector<MeshFace>& faces, uint32_t a,
+                            uint32_t b);
   /// An edge of \p a crosses an edge of \p b inside both, in the plane that
   /// drops the dominant axis of a's stored normal (three corners each at
   /// least).
