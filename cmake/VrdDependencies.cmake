@@ -40,4 +40,6 @@ if(VRD_BUILD_BENCHMARKS)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
   # The peer of the ring-relation benchmarks (GEOS::geos_c).
   find_package(GEOS REQUIRED CONFIG)
+  # The peer of the texture packer benchmark (stb_rect_pack, PkgConfig::STB).
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()

@@ -14,7 +14,7 @@ BUILD_PACKAGES=(
   zlib1g-dev libminizip-dev libarchive-dev liblz4-dev
   libxml2-dev libpcre3-dev opencollada-dev nlohmann-json3-dev libtinyxml2-dev libnvtt-dev
   libtsl-ordered-map-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libabsl-dev libgeos-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libabsl-dev libgeos-dev libstb-dev
 )
 
 # clang and its libFuzzer runtime, for scripts/fuzz.sh (not used by .ci/run).

@@ -70,6 +70,13 @@ public:
     uint64_t height = 0;
     uint64_t freeArea = 0;
     std::vector<Box> placed;
+    /// With a grain above 0, occupancy in cells of grain × grain pixels (every
+    /// side is a multiple of the grain), one bit per cell, rows of
+    /// wordsPerRow words: the same first free cell, found without testing
+    /// every placed rectangle.
+    uint64_t grain = 0;
+    size_t wordsPerRow = 0;
+    std::vector<uint64_t> occupancy;
 
     /// Places \p item at the first free cell of its grid; false when none.
     bool insert(Item& item);

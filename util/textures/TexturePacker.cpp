@@ -52,21 +52,68 @@ const TexturePackerI3s::Box* TexturePackerI3s::Bin::findOverlap(const Box& box) 
   return nullptr;
 }
 
+namespace {
+
+/// Whether bits [begin, end) of a row are all clear.
+bool rangeClear(const uint64_t* row, uint64_t begin, uint64_t end) {
+  while (begin < end) {
+    const uint64_t word = begin / 64, first = begin % 64;
+    const uint64_t count = std::min<uint64_t>(64 - first, end - begin);
+    const uint64_t mask = (count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1)) << first;
+    if ((row[word] & mask) != 0)
+      return false;
+    begin += count;
+  }
+  return true;
+}
+
+void setRange(uint64_t* row, uint64_t begin, uint64_t end) {
+  while (begin < end) {
+    const uint64_t word = begin / 64, first = begin % 64;
+    const uint64_t count = std::min<uint64_t>(64 - first, end - begin);
+    row[word] |= (count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1)) << first;
+    begin += count;
+  }
+}
+
+} // namespace
+
 bool TexturePackerI3s::Bin::insert(Item& item) {
   const uint64_t w = item.width, h = item.height;
   if (w == 0 || h == 0 || w * h > freeArea)
     return false;
+  auto place = [&](const Box& cell) {
+    placed.push_back(cell);
+    freeArea -= w * h;
+    item.x = cell.xMin;
+    item.y = cell.yMin;
+    if (grain > 0)
+      for (uint64_t r = cell.yMin / grain; r < cell.yMax / grain; ++r)
+        setRange(&occupancy[r * wordsPerRow], cell.xMin / grain, cell.xMax / grain);
+    return true;
+  };
+  if (grain > 0) {
+    // The rows of a band of cells OR-ed together: a cell is free when its
+    // columns are clear in the band.
+    const uint64_t cellCols = w / grain, cellRows = h / grain;
+    std::vector<uint64_t> band(wordsPerRow);
+    for (uint64_t r = 0; (r + 1) * h <= height; ++r) {
+      std::fill(band.begin(), band.end(), 0);
+      for (uint64_t k = r * cellRows; k < (r + 1) * cellRows; ++k)
+        for (size_t i = 0; i < wordsPerRow; ++i)
+          band[i] |= occupancy[k * wordsPerRow + i];
+      for (uint64_t c = 0; (c + 1) * w <= width; ++c)
+        if (rangeClear(band.data(), c * cellCols, (c + 1) * cellCols))
+          return place(Box{c * w, (c + 1) * w, r * h, (r + 1) * h});
+    }
+    return false;
+  }
   for (uint64_t r = 0; (r + 1) * h <= height; ++r)
     for (uint64_t c = 0; (c + 1) * w <= width;) {
       const Box cell{c * w, (c + 1) * w, r * h, (r + 1) * h};
       const Box* o = findOverlap(cell);
-      if (o == nullptr) {
-        placed.push_back(cell);
-        freeArea -= w * h;
-        item.x = cell.xMin;
-        item.y = cell.yMin;
-        return true;
-      }
+      if (o == nullptr)
+        return place(cell);
       // Every column before the one that starts at or after o's right edge
       // still overlaps o in this row: jump there at once.
       c = std::max(c + 1, (o->xMax + w - 1) / w);
@@ -94,6 +141,17 @@ void TexturePackerI3s::pack(uint32_t maxWidth, uint32_t maxHeight, const std::ve
                     0};
   std::stable_sort(items.begin(), items.end(), compareBySize);
 
+  // Every side is a power of two and every cell sits on its own grid, so all
+  // coordinates are multiples of the smallest side: an occupancy grid of that
+  // grain answers the same first free cells, when it stays small.
+  uint64_t grain = 0;
+  for (const Item& item : items)
+    if (item.width > 0 && item.height > 0)
+      grain = std::min(grain == 0 ? item.width : grain, std::min(item.width, item.height));
+  grain = std::min({grain, atlasWidth, atlasHeight});
+  constexpr uint64_t kMaxOccupancyBits = uint64_t(1) << 24;
+  if (grain == 0 || (atlasWidth / grain) * (atlasHeight / grain) > kMaxOccupancyBits)
+    grain = 0;
   auto emptyAtlas = [&] {
     Atlas a;
     a.width = atlasWidth;
@@ -101,6 +159,11 @@ void TexturePackerI3s::pack(uint32_t maxWidth, uint32_t maxHeight, const std::ve
     a.bin.width = atlasWidth;
     a.bin.height = atlasHeight;
     a.bin.freeArea = atlasWidth * atlasHeight;
+    if (grain > 0) {
+      a.bin.grain = grain;
+      a.bin.wordsPerRow = static_cast<size_t>((atlasWidth / grain + 63) / 64);
+      a.bin.occupancy.assign(a.bin.wordsPerRow * static_cast<size_t>(atlasHeight / grain), 0);
+    }
     return a;
   };
   std::vector<Atlas> bins{emptyAtlas()};
