@@ -146,6 +146,8 @@ void Mesh::fixHolesWithOctree(uint64_t& removed, uint64_t& inverted, uint32_t ou
   HoleOctree kept(boxOctreeDepth(holeCount), centre, half);
   EdgeOctree edges(boxOctreeDepth(o.mVertexIndices.size()), centre, half);
   addFaceEdgesToOctree(edges, mVertexCoords, o, w);
+  int outlineAxis = w;
+  const Polygon2d outline = projectFaceToDominantPlane(mVertexCoords, o, outlineAxis);
 
   std::vector<uint64_t> nodes;
   for (uint32_t k = 0; k < holeCount; ++k) {
@@ -164,7 +166,9 @@ void Mesh::fixHolesWithOctree(uint64_t& removed, uint64_t& inverted, uint32_t ou
           remove = true;
           break;
         }
-    remove = remove || isFaceOutside(mVertexCoords, mFaces, h, outer);
+    // isFaceOutside(h, outer) on the outline projected once.
+    for (size_t i = 0; i < hole.mVertexIndices.size() && !remove; ++i)
+      remove = !pointInPolygon2d(projectAlongAxis(mVertexCoords[hole.mVertexIndices[i]], w), outline);
     if (!remove) {
       nodes.clear();
       kept.collectOverlappingNodes(hb, nodes);
