@@ -79,6 +79,34 @@ bool edgeHitsHole(const std::vector<Vector3<double>>& coords, const MeshFace& ho
   return false;
 }
 
+// Whether \p point lies inside the outline of the face whose edges \p edges
+// holds (projected along w): the crossing parity of pointInPolygon2d, edge
+// from corner i - 1 to corner i taken the same way, summed only over the
+// edges whose padded boxes meet the ray to the left of the point. Every
+// edge that crosses the ray is among them, so the parity is the same.
+bool insideOutline(const EdgeOctree& edges, const std::vector<Vector3<double>>& coords, const Vector3<double>& point,
+                   int w, std::vector<uint64_t>& nodes) {
+  const Vector2<double> p = projectAlongAxis(point, w);
+  const int uAxis = w == 0 ? 2 : 0; // the 3D axis of the projection's first coordinate
+  const Vector3<double> f = flatten(point, w);
+  BoundingBox ray{f.x, f.y, f.z, f.x, f.y, f.z};
+  ray[uAxis] = -DBL_MAX;
+  nodes.clear();
+  edges.collectOverlappingNodes(ray, nodes);
+  bool inside = false;
+  for (uint64_t index : nodes)
+    for (const auto& entry : edges.findNode(index)->mEntries) {
+      if (!entryOverlaps(ray, entry.mBox))
+        continue;
+      const Vector2<double> a = projectAlongAxis(coords[entry.mValue.second], w);
+      const Vector2<double> b = projectAlongAxis(coords[entry.mValue.first], w);
+      const bool straddles = (a.y < p.y && p.y <= b.y) || (b.y < p.y && p.y <= a.y);
+      if (straddles && p.x > a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x))
+        inside = !inside;
+    }
+  return inside;
+}
+
 } // namespace
 
 void setHoleRepairTrace(HoleRepairTrace* trace) {
@@ -143,13 +171,17 @@ void Mesh::fixHolesWithOctree(uint64_t& removed, uint64_t& inverted, uint32_t ou
     centre[size_t(a)] = (box[a] + box[a + 3]) * 0.5;
     half = std::max(half, (box[a + 3] - box[a]) * 0.5);
   }
+  // Every box is flat at 0 on the dropped axis: centred there, each would
+  // straddle the root's plane and the trees would be flat lists. Off
+  // centre by a third of the half size no cell plane of a useful depth
+  // passes 0, so boxes sink to their cells; the searches answer the same
+  // entries either way, only faster.
+  centre[size_t(w)] = half / 3.0;
   HoleOctree kept(boxOctreeDepth(holeCount), centre, half);
   EdgeOctree edges(boxOctreeDepth(o.mVertexIndices.size()), centre, half);
   addFaceEdgesToOctree(edges, mVertexCoords, o, w);
-  int outlineAxis = w;
-  const Polygon2d outline = projectFaceToDominantPlane(mVertexCoords, o, outlineAxis);
 
-  std::vector<uint64_t> nodes;
+  std::vector<uint64_t> nodes, rayNodes;
   for (uint32_t k = 0; k < holeCount; ++k) {
     const uint32_t h = holes[k];
     MeshFace& hole = mFaces[h];
@@ -166,9 +198,10 @@ void Mesh::fixHolesWithOctree(uint64_t& removed, uint64_t& inverted, uint32_t ou
           remove = true;
           break;
         }
-    // isFaceOutside(h, outer) on the outline projected once.
+    // isFaceOutside(h, outer), its crossings summed over the outer edges
+    // near each corner's ray.
     for (size_t i = 0; i < hole.mVertexIndices.size() && !remove; ++i)
-      remove = !pointInPolygon2d(projectAlongAxis(mVertexCoords[hole.mVertexIndices[i]], w), outline);
+      remove = !insideOutline(edges, mVertexCoords, mVertexCoords[hole.mVertexIndices[i]], w, rayNodes);
     if (!remove) {
       nodes.clear();
       kept.collectOverlappingNodes(hb, nodes);
