@@ -220,6 +220,34 @@ public:
   uint64_t removeUnusedUVs(uint32_t k);
   uint64_t removeUnusedTagSets();
 
+  // Clean-up steps. They empty records in place (indices stay valid while a
+  // step works) and say whether they compact.
+  /// Drops repeated consecutive corners and, unless \p noSplit, splits a face
+  /// passing a vertex twice into its runs of 3 or more corners (appended; a
+  /// single piece keeps the face's index). Unless \p noHoleCheck, empties
+  /// holes of empty outer faces and holes lying outside theirs. Unless
+  /// \p keepEmptyFaces, drops empty faces (\p removed receives their old
+  /// indices). Unused vertices stay.
+  bool fixInconsistentFaces(bool keepEmptyFaces, bool noSplit, IndexList* removed, bool noHoleCheck);
+  /// Empties faces of area below \p minArea (fewer than 3 corners: area 0);
+  /// compacts unless \p noCompaction. Answers the faces emptied.
+  uint64_t removeSmallFaces(double minArea, bool noCompaction);
+  /// Vertex normals strictly shorter than \p minLength.
+  uint64_t countZeroLengthNormals(double minLength) const;
+  /// Removes corners that lie closer than \p tolerance to the line through
+  /// their live neighbours, closest first, per face (only corners of selected
+  /// vertices). \p unused is not read.
+  void removeShortEdges(double tolerance, boost::dynamic_bitset<uint32_t>* selection, double unused);
+  /// Snaps the end of every edge shorter than \p tolerance onto its start
+  /// (faces), or drops lines shorter than it. Answers corners snapped or
+  /// lines dropped; a face without a long enough edge counts its corners.
+  uint64_t collapseShortEdges(double tolerance);
+  /// Empties faces repeating another face's corner cycle: mode 1 the same
+  /// order (tags merged into the kept face), 0 the opposite order (both
+  /// go), 2 either order. Hole faces are never compared; emptied outer
+  /// faces take their holes along. Answers the faces emptied.
+  uint64_t removeDuplicateFaces(uint32_t mode, bool compareAttributes, boost::dynamic_bitset<uint32_t>* selection);
+
   // Tags. Targets of addTag: 0 the primitive records, 1 faces, 2 edges
   // (layer 10), 3 vertices (layer 11); of deleteTags: 0 everywhere (the
   // table is compacted), 1 faces, 2 edges, 3 vertices. Within one call each

@@ -21,6 +21,8 @@
 
 namespace util {
 
+class Mesh;
+
 /// The index list of every record: four entries without a heap block.
 using IndexList = boost::container::small_vector<uint32_t, 4>;
 
@@ -138,6 +140,19 @@ public:
   /// Moves every per-corner and per-edge value from position k to
   /// (k + a) mod n: corner n - a becomes the first.
   void rotateStart(uint32_t a);
+  /// Empties the record: no corners, normal indices or layers, no tag set.
+  void clear();
+  /// n corners; the normal indices follow when present, the layers get
+  /// count n (cleared at 0). Grown layer 10/11 entries are kNoIndex.
+  void resize(uint32_t n);
+  /// Drops corners that repeat the kept corner before them (cyclically); a
+  /// kept corner takes the per-edge values of the last corner of its run.
+  /// Fewer than 3 corners left empty the record. Answers whether it changed.
+  /// \pre at least one corner
+  bool removeRepeatedCorners();
+  /// Every occurrence but the last of a vertex named twice moves onto a new
+  /// copy of that vertex appended to \p mesh, in corner order.
+  void separateRepeatedVertices(Mesh& mesh);
   /// Appends this face's layer-k coordinates, taken from \p oldCoords, to
   /// \p newCoords as ((u - offsetU)·scaleU, (v - offsetV)·scaleV) and points
   /// layer k at them.

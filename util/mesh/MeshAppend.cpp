@@ -2,6 +2,8 @@
 #include "util/FaceHoleMap.h"
 #include "util/Mesh.h"
 
+#include "SameMaterial.h"
+
 #include <stdexcept>
 
 namespace util {
@@ -12,11 +14,6 @@ namespace {
 void checkVertexCount(uint64_t count) {
   if (count >= kNoIndex)
     throw std::length_error("util::Mesh: too many vertices");
-}
-
-// Materials of appended runs compare by their own values only.
-bool sameOwnValues(const Material& a, const Material& b) {
-  return a.getValues() == b.getValues();
 }
 
 void mapTagLayer(FaceIndexLayers& layers, uint32_t k, const std::vector<uint32_t>& remap) {
