@@ -242,6 +242,12 @@ public:
   /// (faces), or drops lines shorter than it. Answers corners snapped or
   /// lines dropped; a face without a long enough edge counts its corners.
   uint64_t collapseShortEdges(double tolerance);
+  /// Collapses every face edge not longer than \p tolerance, shortest first;
+  /// the end whose position fits the summed plane quadrics of both ends at
+  /// least as well survives (boundary edges weigh heavily), no vertex moves.
+  /// Compacts when something collapsed; answers the collapses (0 at once for
+  /// a negative tolerance).
+  uint64_t removeZeroLengthEdges(double tolerance);
   /// Empties faces repeating another face's corner cycle: mode 1 the same
   /// order (tags merged into the kept face), 0 the opposite order (both
   /// go), 2 either order. Hole faces are never compared; emptied outer

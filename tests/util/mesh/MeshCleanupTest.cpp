@@ -1,4 +1,5 @@
 //===- tests/util/mesh/MeshCleanupTest.cpp - In-place repair steps --------===//
+#include "util/FaceMeasures.h"
 #include "util/Mesh.h"
 
 #include "support/MeshChecks.h"
@@ -255,6 +256,83 @@ TEST(RemoveDuplicateFacesTest, TheKeptFaceTakesTheUnionOfBothTagSets) {
   EXPECT_EQ(mesh.removeDuplicateFaces(1, false, nullptr), 1u);
   ASSERT_EQ(mesh.mFaces.size(), 1u);
   EXPECT_EQ(mesh.mTagSets[mesh.mFaces[0].mTagSet].size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RemoveZeroLengthEdgesTest, ANegativeToleranceDoesNothingAndBuildsNoEdgeMap) {
+  Mesh mesh = meshOf({{0, 0, 0}, {1e-5, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  EXPECT_EQ(mesh.removeZeroLengthEdges(-1), 0u);
+  EXPECT_EQ(mesh.mLazy.mEdgeMap, nullptr);
+  EXPECT_EQ(mesh.mFaces.size(), 1u);
+}
+
+TEST(RemoveZeroLengthEdgesTest, TheSquareCornerSurvivesABoundaryNeighbour) {
+  // The extra corner 4 lies on the bottom side, 1e-4 from corner 1.
+  Mesh mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1 - 1e-4, 0, 0}}, {{0, 4, 1, 2, 3}});
+  EXPECT_EQ(mesh.removeZeroLengthEdges(8e-4), 1u);
+  ASSERT_EQ(mesh.mFaces.size(), 1u);
+  EXPECT_EQ(mesh.mFaces[0].getCornerCount(), 4u);
+  EXPECT_EQ(mesh.mVertexCoords.size(), 4u);
+  EXPECT_EQ(mesh.mVertexCoords[mesh.mFaces[0].mVertexIndices[1]], V(1, 0, 0));
+  EXPECT_TRUE(checkMeshInvariants(mesh));
+}
+
+struct CollapseCase {
+  std::string mName;
+  double mLength;
+  uint64_t mCollapses;
+};
+
+class RemoveZeroLengthEdges : public ::testing::TestWithParam<CollapseCase> {};
+
+// Two triangles sharing the edge 0-1 of the given length lose a corner each.
+TEST_P(RemoveZeroLengthEdges, CollapsesEdgesUpToTheTolerance) {
+  const CollapseCase& c = GetParam();
+  Mesh mesh = meshOf({{0, 0, 0}, {c.mLength, 0, 0}, {0, 1, 0}, {0, -1, 0}}, {{0, 1, 2}, {1, 0, 3}});
+  EXPECT_EQ(mesh.removeZeroLengthEdges(8e-4), c.mCollapses);
+  EXPECT_EQ(mesh.mFaces.size(), c.mCollapses == 0 ? 2u : 0u);
+  EXPECT_TRUE(checkMeshInvariants(mesh));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RemoveZeroLengthEdges,
+                         ::testing::Values(CollapseCase{"shorter", 5e-4, 1}, CollapseCase{"exactly", 8e-4, 1},
+                                           CollapseCase{"longer", 8.0001e-4, 0}),
+                         [](const auto& info) { return info.param.mName; });
+
+TEST(RemoveZeroLengthEdgesTest, EqualErrorsKeepTheLargerIndex) {
+  // An interior edge of a flat square: both ends fit every plane exactly.
+  Mesh interior = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 0}, {0.5, 0.5 + 1e-4, 0}},
+                         {{0, 1, 4}, {1, 2, 5, 4}, {2, 3, 5}, {3, 0, 4, 5}});
+  EXPECT_EQ(interior.removeZeroLengthEdges(8e-4), 1u);
+  // Vertex 5 survives; after compaction it is the vertex at (0.5, 0.5001).
+  ASSERT_EQ(interior.mVertexCoords.size(), 5u);
+  EXPECT_EQ(interior.mVertexCoords[4], V(0.5, 0.5 + 1e-4, 0));
+  EXPECT_TRUE(checkMeshInvariants(interior));
+}
+
+TEST(RemoveZeroLengthEdgesTest, AChainCollapsesInTwoSteps) {
+  // 0, 1, 2 on a line 3e-4 apart along the bottom of a triangle.
+  Mesh mesh = meshOf({{0, 0, 0}, {3e-4, 0, 0}, {6e-4, 0, 0}, {1, 0, 0}, {0.5, 1, 0}}, {{3, 4, 0, 1, 2}});
+  EXPECT_EQ(mesh.removeZeroLengthEdges(8e-4), 2u);
+  ASSERT_EQ(mesh.mFaces.size(), 1u);
+  EXPECT_EQ(mesh.mFaces[0].getCornerCount(), 3u);
+  EXPECT_TRUE(checkMeshInvariants(mesh));
+}
+
+TEST(RemoveZeroLengthEdgesTest, ANonConsecutiveRepeatGetsAVertexCopy) {
+  // Vertices 1 and 5 are 1e-4 apart but not neighbours in face 0; the short
+  // edge 1-5 belongs to face 1.
+  Mesh mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {1, 1e-4, 0}, {1, -1, 0}},
+                     {{0, 1, 2, 3, 5, 4}, {1, 6, 2, 5}});
+  mesh.setVertexLayer(0, IndexList(7, 3));
+  EXPECT_GE(mesh.removeZeroLengthEdges(8e-4), 1u);
+  EXPECT_TRUE(checkMeshInvariants(mesh));
+  for (const MeshFace& face : mesh.mFaces)
+    EXPECT_TRUE(util::areIndicesUnique(face.mVertexIndices));
+  EXPECT_EQ(mesh.mVertexLayers[0].back(), kNoIndex);
 }
 
 } // namespace
