@@ -25,6 +25,10 @@ public:
   bool isHole(uint32_t face) const { return mOuterOf.count(face) != 0; }
   /// The outer face of a hole, or kNoIndex.
   uint32_t getOuterFace(uint32_t hole) const;
+
+  /// Empties \p out, then writes per outer face in ascending order the
+  /// face, its holes in list order and kNoIndex.
+  static void writeHoleList(const std::map<uint32_t, IndexList>& holesOf, IndexList& out);
 };
 
 /// One group of the hole list, with a working copy that compaction edits

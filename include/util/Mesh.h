@@ -36,6 +36,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -229,6 +230,14 @@ public:
   /// \p keepEmptyFaces, drops empty faces (\p removed receives their old
   /// indices). Unused vertices stay.
   bool fixInconsistentFaces(bool keepEmptyFaces, bool noSplit, IndexList* removed, bool noHoleCheck);
+  /// Rewrites a hole list after faces were replaced: \p standIns maps a
+  /// face to the faces that now stand for it (replacements expand again). A
+  /// stand-in E of a hole goes under a stand-in O of its outer face when O
+  /// is the only one, or when a corner of E lies inside O and none outside.
+  /// With no stand-ins \p out becomes a copy of \p holes.
+  static void buildFaceHoleMap(const std::map<uint32_t, IndexList>& standIns, const IndexList& holes,
+                               const std::vector<Vector3<double>>& coords, const std::vector<MeshFace>& faces,
+                               IndexList& out);
   /// Empties faces of area below \p minArea (fewer than 3 corners: area 0);
   /// compacts unless \p noCompaction. Answers the faces emptied.
   uint64_t removeSmallFaces(double minArea, bool noCompaction);

@@ -1,13 +1,9 @@
 //===- util/mesh/MeshCleanup.cpp - Repeated corners, split faces, small faces ===//
-#include "util/FaceHoleMap.h"
 #include "util/FaceMeasures.h"
 #include "util/Mesh.h"
 
-#include "SameMaterial.h"
-
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 
 namespace util {
 
@@ -84,99 +80,6 @@ void MeshFace::separateRepeatedVertices(Mesh& mesh) {
       v = mesh.addVertex(p);
     }
   }
-}
-
-namespace {
-
-// The corner positions of a face whose vertex occurs more than once, in
-// corner order; empty when every vertex occurs once.
-std::vector<uint32_t> repeatedCornerPositions(const MeshFace& face) {
-  IndexList sorted = face.mVertexIndices;
-  std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
-    return {};
-  std::vector<uint32_t> positions;
-  for (uint32_t i = 0; i < face.getCornerCount(); ++i) {
-    const auto range = std::equal_range(sorted.begin(), sorted.end(), face.mVertexIndices[i]);
-    if (range.second - range.first > 1)
-      positions.push_back(i);
-  }
-  return positions;
-}
-
-} // namespace
-
-bool Mesh::fixInconsistentFaces(bool keepEmptyFaces, bool noSplit, IndexList* removed, bool noHoleCheck) {
-  bool result = false;
-  std::map<uint32_t, IndexList> splitFaces;
-  for (size_t f = 0; f < mFaces.size(); ++f) {
-    if (mFaces[f].mVertexIndices.empty())
-      continue;
-    result |= mFaces[f].removeRepeatedCorners();
-    if (noSplit || mFaces[f].getCornerCount() <= 3)
-      continue;
-    const std::vector<uint32_t> positions = repeatedCornerPositions(mFaces[f]);
-    if (positions.empty())
-      continue;
-    result = true;
-    const MeshFace source = mFaces[f];
-    const uint32_t n = source.getCornerCount();
-    const size_t k = positions.size();
-    const size_t firstNew = mFaces.size();
-    for (size_t i = 0; i < k; ++i) {
-      const uint32_t p = positions[i], q = positions[(i + 1) % k];
-      const uint32_t r = p >= q ? q - p + n : q - p;
-      if (r <= 2)
-        continue;
-      MeshFace piece;
-      for (uint32_t c = p; c != q; c = (c + 1) % n)
-        piece.appendCornerFrom(source, c, false);
-      piece.mNormal = source.mNormal;
-      piece.mNormalsPerEdge = source.mNormalsPerEdge;
-      piece.mTagSet = source.mTagSet;
-      computeFaceNormal(mVertexCoords, &piece, piece.mNormal);
-      mFaces.push_back(std::move(piece));
-    }
-    const size_t appended = mFaces.size() - firstNew;
-    if (appended == 1) {
-      mFaces[f] = std::move(mFaces.back());
-      mFaces.pop_back();
-      continue;
-    }
-    mFaces[f].clear();
-    if (!mHoles.empty()) {
-      IndexList& pieces = splitFaces[static_cast<uint32_t>(f)];
-      for (size_t g = firstNew; g < mFaces.size(); ++g)
-        pieces.push_back(static_cast<uint32_t>(g));
-    }
-    if (!mMaterials.empty() && appended > 0) {
-      const Material material = findFaceGroup(static_cast<uint32_t>(f));
-      if (!sameOwnValues(material, mMaterials.back())) {
-        mMaterials.push_back(material);
-        mMaterialStarts.push_back(static_cast<uint32_t>(firstNew));
-      }
-    }
-  }
-  if (!splitFaces.empty())
-    throw std::logic_error("not implemented: hole lists of split faces");
-  if (!noHoleCheck && !mHoles.empty()) {
-    const FaceHoleMap map(mHoles);
-    for (const auto& entry : map.mHolesOf) {
-      const bool outerEmpty = mFaces[entry.first].mVertexIndices.empty();
-      for (uint32_t h : entry.second) {
-        if (mFaces[h].mVertexIndices.empty())
-          continue;
-        if (!outerEmpty)
-          throw std::logic_error("not implemented: hole containment check");
-        mFaces[h].clear();
-        result = true;
-      }
-    }
-  }
-  if (!keepEmptyFaces)
-    removeEmptyFaces(removed);
-  invalidateCaches();
-  return result;
 }
 
 uint64_t Mesh::removeSmallFaces(double minArea, bool noCompaction) {

@@ -209,6 +209,15 @@ uint32_t FaceHoleMap::getOuterFace(uint32_t hole) const {
   return it == mOuterOf.end() ? kNoIndex : it->second;
 }
 
+void FaceHoleMap::writeHoleList(const std::map<uint32_t, IndexList>& holesOf, IndexList& out) {
+  out.clear();
+  for (const auto& entry : holesOf) {
+    out.push_back(entry.first);
+    out.insert(out.end(), entry.second.begin(), entry.second.end());
+    out.push_back(kNoIndex);
+  }
+}
+
 std::vector<HoleGroup> buildHoleGroups(const IndexList& holes) {
   std::vector<HoleGroup> groups;
   for (size_t k = 0; k < holes.size();) {

@@ -2,8 +2,6 @@
 #include "util/FaceHoleMap.h"
 #include "util/Mesh.h"
 
-#include <stdexcept>
-
 namespace util {
 
 namespace {
@@ -13,6 +11,7 @@ enum : uint32_t { kOppositeOrderBothGo = 0, kSameOrder = 1, kEitherOrder = 2 };
 struct CycleMatch {
   bool mSame = false;
   bool mOpposite = false;
+  uint32_t mStart = 0; ///< c's corner that meets d's first corner
 };
 
 // Whether d's corners run around c's in the same and in the opposite order,
@@ -24,7 +23,7 @@ CycleMatch matchCycles(const MeshFace& c, const MeshFace& d, bool testSame, bool
     ++j;
   if (j == m)
     return {};
-  CycleMatch match{testSame, testOpposite};
+  CycleMatch match{testSame, testOpposite, j};
   for (uint32_t k = 0; k < m && (match.mSame || match.mOpposite); ++k) {
     const uint32_t v = d.mVertexIndices[k];
     if (match.mSame && c.mVertexIndices[(j + k) % m] != v)
@@ -40,8 +39,6 @@ CycleMatch matchCycles(const MeshFace& c, const MeshFace& d, bool testSame, bool
 uint64_t Mesh::removeDuplicateFaces(uint32_t mode, bool compareAttributes, boost::dynamic_bitset<uint32_t>* selection) {
   if (mFaces.empty())
     return 0;
-  if (compareAttributes)
-    throw std::logic_error("not implemented: attribute comparison of duplicate faces");
   const FaceHoleMap holes(mHoles);
   VertexRecordMap facesOfVertex;
   buildVertexRecordMap(facesOfVertex, &holes, selection);
@@ -63,7 +60,16 @@ uint64_t Mesh::removeDuplicateFaces(uint32_t mode, bool compareAttributes, boost
         const MeshFace& fd = mFaces[d];
         if (fc.mVertexIndices.empty() || fd.mVertexIndices.empty() || fc.getCornerCount() != fd.getCornerCount())
           continue;
-        const CycleMatch match = matchCycles(fc, fd, testSame, testOpposite);
+        CycleMatch match = matchCycles(fc, fd, testSame, testOpposite);
+        if (compareAttributes) {
+          const uint32_t m = fc.getCornerCount();
+          for (uint32_t k = 0; k < m && (match.mSame || match.mOpposite); ++k) {
+            if (match.mSame && !haveMatchingMaterialAndUVs(c, d, (match.mStart + k) % m, k))
+              match.mSame = false;
+            if (match.mOpposite && !haveMatchingMaterialAndUVs(c, d, (match.mStart + m - k % m) % m, k))
+              match.mOpposite = false;
+          }
+        }
         if (mode != kOppositeOrderBothGo && (match.mSame || match.mOpposite)) {
           mFaces[c].mTagSet = mTagSets.merge(fc.mTagSet, fd.mTagSet);
           emptyWithHoles(d);

@@ -336,3 +336,45 @@ TEST(RemoveZeroLengthEdgesTest, ANonConsecutiveRepeatGetsAVertexCopy) {
 }
 
 } // namespace
+
+namespace {
+
+// Two triangles meeting at vertex 0 (a, b, c, a, d, e) and small triangles
+// inside each piece and across both.
+const std::vector<V> kBowtie{{0, 0, 0},       {4, 0, 0},     {4, 4, 0},     {-4, 0, 0},    {-4, -4, 0},
+                             {3, 0.5, 0},     {3.5, 0.5, 0}, {3.5, 1, 0},   {-3, -0.5, 0}, {-3.5, -1, 0},
+                             {-3.5, -0.5, 0}, {-3, -0.25, 0}, {3, -0.25, 0}, {3, 0.25, 0}};
+
+TEST(FixInconsistentFacesTest, HolesGoToThePieceThatContainsThem) {
+  Mesh mesh = meshOf(kBowtie, {{0, 1, 2, 0, 3, 4}, {5, 7, 6}, {8, 10, 9}});
+  mesh.mHoles = {0, 1, 2, kNoIndex};
+  EXPECT_TRUE(mesh.fixInconsistentFaces(true, false, nullptr, true));
+  ASSERT_EQ(mesh.mFaces.size(), 5u);
+  EXPECT_EQ(mesh.mFaces[3].mVertexIndices, (IndexList{0, 1, 2}));
+  EXPECT_EQ(mesh.mHoles, (IndexList{3, 1, kNoIndex, 4, 2, kNoIndex}));
+  EXPECT_TRUE(checkMeshInvariants(mesh));
+}
+
+TEST(BuildFaceHoleMapTest, AHoleAcrossTwoPiecesBelongsToNeither) {
+  Mesh mesh = meshOf(kBowtie, {{}, {0, 1, 2}, {0, 3, 4}, {11, 12, 13}, {5, 7, 6}});
+  // Hole 3 has corners in both pieces (x = -3 and x = 3); hole 4 lies in 1.
+  IndexList out;
+  Mesh::buildFaceHoleMap({{0, {1, 2}}}, IndexList{0, 3, 4, kNoIndex}, mesh.mVertexCoords, mesh.mFaces, out);
+  EXPECT_EQ(out, (IndexList{1, 4, kNoIndex}));
+  // Without stand-ins the list is copied.
+  Mesh::buildFaceHoleMap({}, IndexList{0, 3, kNoIndex}, mesh.mVertexCoords, mesh.mFaces, out);
+  EXPECT_EQ(out, (IndexList{0, 3, kNoIndex}));
+}
+
+TEST(RemoveDuplicateFacesTest, ComparedAttributesKeepFacesWhoseUVsDiffer) {
+  for (const double offset : {0.0, 0.002}) {
+    Mesh mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 1, 2}, {0, 1, 2}});
+    mesh.mUVSets[0] = {{0, 0}, {1, 0}, {1, 1}, {1 + offset, 1}};
+    const uint32_t first[] = {0, 1, 2}, second[] = {0, 1, 3};
+    mesh.mFaces[0].mIndexLayers.setLayer(0, first, 3);
+    mesh.mFaces[1].mIndexLayers.setLayer(0, second, 3);
+    EXPECT_EQ(mesh.removeDuplicateFaces(1, true, nullptr), offset == 0.0 ? 1u : 0u) << offset;
+  }
+}
+
+} // namespace

@@ -1,8 +1,7 @@
 //===- util/mesh/ShortEdges.cpp - Corners near their neighbours' line, short edges ===//
 #include "util/FaceMeasures.h"
 #include "util/Mesh.h"
-
-#include "SameMaterial.h"
+#include "util/mesh/SameMaterial.h"
 
 #include <queue>
 #include <vector>

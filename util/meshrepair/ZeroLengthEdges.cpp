@@ -1,9 +1,9 @@
 //===- util/mesh/ZeroLengthEdges.cpp - Quadric-guided collapse of short edges ===//
 #include "util/FaceMeasures.h"
 #include "util/Mesh.h"
+#include "util/meshrepair/HoleRepair.h"
 
 #include <array>
-#include <stdexcept>
 #include <vector>
 
 namespace util {
@@ -240,8 +240,6 @@ uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
   }
   if (count == 0)
     return 0;
-  if (!mHoles.empty())
-    throw std::logic_error("not implemented: edge collapse on meshes with holes");
 
   const size_t oldVertexCount = P.size();
   for (MeshFace& face : mFaces) {
@@ -268,6 +266,7 @@ uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
         marked.set(survivor[v]);
     remapTags(marked, mFaces, mTagSets);
   }
+  removeHolesOutsideBoundary(mFaces, mVertexCoords, mHoles);
   removeEmptyFaces();
   removeUnusedVertices();
   invalidateCaches();
