@@ -241,6 +241,9 @@ public:
   /// Empties faces of area below \p minArea (fewer than 3 corners: area 0);
   /// compacts unless \p noCompaction. Answers the faces emptied.
   uint64_t removeSmallFaces(double minArea, bool noCompaction);
+  /// Removes corners whose angle is below \p minAngle degrees until none is
+  /// left (a triangle goes whole, counting 3); compacts when it removed any.
+  uint64_t removeDegenerateCorners(double minAngle);
   /// Vertex normals strictly shorter than \p minLength.
   uint64_t countZeroLengthNormals(double minLength) const;
   /// Removes corners that lie closer than \p tolerance to the line through

@@ -99,6 +99,36 @@ uint64_t Mesh::removeSmallFaces(double minArea, bool noCompaction) {
   return count;
 }
 
+uint64_t Mesh::removeDegenerateCorners(double minAngle) {
+  uint64_t count = 0;
+  std::vector<double> angles;
+  for (MeshFace& face : mFaces) {
+    while (!face.mVertexIndices.empty()) {
+      face.computeCornerAngles(mVertexCoords, angles);
+      if (!(*std::min_element(angles.begin(), angles.end()) < minAngle))
+        break;
+      for (uint32_t c = face.getCornerCount(); c-- > 0;) {
+        if (!(angles[c] < minAngle))
+          continue;
+        if (face.getCornerCount() == 3) {
+          face.clear();
+          count += 3;
+          break;
+        }
+        face.removeCorner(c, mVertexCoords);
+        ++count;
+      }
+      computeFaceNormal(mVertexCoords, &face, face.mNormal);
+    }
+  }
+  if (count != 0) {
+    removeEmptyFaces();
+    removeUnusedVertices();
+    invalidateCaches();
+  }
+  return count;
+}
+
 uint64_t Mesh::countZeroLengthNormals(double minLength) const {
   return static_cast<uint64_t>(std::count_if(mVertexNormals.begin(), mVertexNormals.end(),
                                              [&](const Vector3<double>& n) { return n.length() < minLength; }));

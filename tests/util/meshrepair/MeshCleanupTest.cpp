@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -341,8 +342,8 @@ namespace {
 
 // Two triangles meeting at vertex 0 (a, b, c, a, d, e) and small triangles
 // inside each piece and across both.
-const std::vector<V> kBowtie{{0, 0, 0},       {4, 0, 0},     {4, 4, 0},     {-4, 0, 0},    {-4, -4, 0},
-                             {3, 0.5, 0},     {3.5, 0.5, 0}, {3.5, 1, 0},   {-3, -0.5, 0}, {-3.5, -1, 0},
+const std::vector<V> kBowtie{{0, 0, 0},       {4, 0, 0},      {4, 4, 0},     {-4, 0, 0},    {-4, -4, 0},
+                             {3, 0.5, 0},     {3.5, 0.5, 0},  {3.5, 1, 0},   {-3, -0.5, 0}, {-3.5, -1, 0},
                              {-3.5, -0.5, 0}, {-3, -0.25, 0}, {3, -0.25, 0}, {3, 0.25, 0}};
 
 TEST(FixInconsistentFacesTest, HolesGoToThePieceThatContainsThem) {
@@ -375,6 +376,28 @@ TEST(RemoveDuplicateFacesTest, ComparedAttributesKeepFacesWhoseUVsDiffer) {
     mesh.mFaces[1].mIndexLayers.setLayer(0, second, 3);
     EXPECT_EQ(mesh.removeDuplicateFaces(1, true, nullptr), offset == 0.0 ? 1u : 0u) << offset;
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST(RemoveDegenerateCornersTest, RemovesSharpCornersAndWholeSlimTriangles) {
+  // A corner of about 0.1 degrees at vertex 0.
+  const double h = std::tan(0.1 * 0.017453292519943295);
+  Mesh slim = meshOf({{0, 0, 0}, {1, 0, 0}, {1, h, 0}}, {{0, 1, 2}});
+  EXPECT_EQ(slim.removeDegenerateCorners(0.26), 3u);
+  EXPECT_TRUE(slim.mFaces.empty());
+
+  // A square with a spike corner 4 on its top side loses only the spike.
+  Mesh spiked = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0.5, 1000, 0}, {0, 1, 0}}, {{0, 1, 2, 3, 4}});
+  EXPECT_GE(spiked.removeDegenerateCorners(0.26), 1u);
+  ASSERT_EQ(spiked.mFaces.size(), 1u);
+  EXPECT_TRUE(checkMeshInvariants(spiked));
+
+  Mesh square = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
+  EXPECT_EQ(square.removeDegenerateCorners(0.26), 0u);
+  EXPECT_EQ(square.mFaces[0].getCornerCount(), 4u);
 }
 
 } // namespace
