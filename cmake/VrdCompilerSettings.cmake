@@ -12,9 +12,16 @@ set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
-# Release without -g (CI speed), -O2 rather than CMake's -O3.
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+# Release without -g (CI speed), -O2 rather than CMake's -O3. Sanitizer
+# builds use -O1, the level the sanitizers are made for: their instrumented
+# code compiles far slower at -O2 and they only run the tests.
+if(VRD_SANITIZE STREQUAL "")
+  set(VRD_RELEASE_OPTIMISATION -O2)
+else()
+  set(VRD_RELEASE_OPTIMISATION -O1)
+endif()
+set(CMAKE_CXX_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING "" FORCE)
 
 # ccache with its cache outside the checkout; CCACHE_BASEDIR makes paths
 # relative so a fresh clone in another folder still hits the cache.
