@@ -19,7 +19,9 @@ run_ctest() {
   local dir="$1"; shift
   local log="$dir/ctest-summary.log"
   local rc=0
-  (cd "$dir" && LOCPATH="$root/build/locale" ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log" || rc=$?
+  # Twice as many tests as cores: a test process spends much of its time
+  # starting, waiting for its oracle or exiting (the sanitizers' leak check).
+  (cd "$dir" && LOCPATH="$root/build/locale" ctest --output-on-failure -j "$((jobs * 2))" "$@") 2>&1 | tee "$log" || rc=$?
   local line
   line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)"
   if [[ -n "$line" ]]; then
