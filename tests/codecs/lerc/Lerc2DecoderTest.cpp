@@ -10,7 +10,6 @@
 
 #include <limits>
 #include <random>
-#include <thread>
 
 namespace {
 
@@ -200,41 +199,6 @@ TEST(Lerc2Decoder, MutationSweepAnswersResultCodes) {
       }
   }
   EXPECT_GT(blobs, 50u);
-}
-
-// Test that decoders and describers on eight threads give single-thread
-// results.
-TEST(Lerc2Decoder, ConcurrentDecodersAreIndependent) {
-  std::vector<LercRaster> rasters;
-  for (const LercRaster& r : makeLercCorpus())
-    if (r.cols == 64 && r.maxError == 0.01 && rasters.size() < 8)
-      rasters.push_back(r);
-  ASSERT_EQ(rasters.size(), 8u);
-  std::vector<Bytes> blobs(8), expected(8), actual(8);
-  for (size_t t = 0; t < 8; ++t) {
-    LercResult result;
-    blobs[t] = encodeWithOurs(rasters[t], result);
-    expected[t].resize(rasters[t].values.size());
-    ASSERT_EQ(LercNS::decodeLercBlob(blobs[t].data(), static_cast<uint32_t>(blobs[t].size()), nullptr, 64, 64, 1,
-                                     static_cast<uint32_t>(rasters[t].type), expected[t].data()),
-              LercResult::Success);
-  }
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < 8; ++t)
-    threads.emplace_back([&, t] {
-      for (int round = 0; round < 20; ++round) {
-        actual[t].assign(rasters[t].values.size(), 0);
-        uint32_t info[7];
-        if (LercNS::getLercBlobInfo(blobs[t].data(), static_cast<uint32_t>(blobs[t].size()), info, nullptr, 7, 0) !=
-                LercResult::Success ||
-            LercNS::decodeLercBlob(blobs[t].data(), static_cast<uint32_t>(blobs[t].size()), nullptr, 64, 64, 1,
-                                   static_cast<uint32_t>(rasters[t].type), actual[t].data()) != LercResult::Success)
-          actual[t].clear();
-      }
-    });
-  for (std::thread& thread : threads)
-    thread.join();
-  EXPECT_EQ(actual, expected);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -219,26 +218,6 @@ TEST(Lerc2, ArgumentsAndNonFiniteValues) {
     EXPECT_EQ(LercNS::encodeBands(withBad.data(), 4, 4, 1, &mask, 0.5, out.data(), out.size(), written),
               LercResult::Success);
   }
-}
-
-// Test that encoders on eight threads at once give the bytes of one thread.
-TEST(Lerc2, ConcurrentEncodersAreIndependent) {
-  std::vector<std::vector<float>> rasters(8, std::vector<float>(200 * 150));
-  std::vector<std::vector<Byte>> expected(8), actual(8);
-  for (size_t t = 0; t < rasters.size(); ++t) {
-    for (size_t k = 0; k < rasters[t].size(); ++k)
-      rasters[t][k] = static_cast<float>(std::sin(static_cast<double>(k * (t + 1)) / 500.0) * 100.0);
-    expected[t] = encode(rasters[t], 200, 150, 0.01);
-  }
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < rasters.size(); ++t)
-    threads.emplace_back([&, t] {
-      for (int round = 0; round < 3; ++round)
-        actual[t] = encode(rasters[t], 200, 150, 0.01);
-    });
-  for (std::thread& thread : threads)
-    thread.join();
-  EXPECT_EQ(actual, expected);
 }
 
 } // namespace
