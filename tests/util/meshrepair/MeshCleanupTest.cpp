@@ -401,3 +401,28 @@ TEST(RemoveDegenerateCornersTest, RemovesSharpCornersAndWholeSlimTriangles) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FixInconsistentFacesTest, TheHoleCheckEmptiesHolesOutsideTheirFace) {
+  const std::vector<V> coords{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0},
+                              {1, 2, 0}, {2, 1, 0}, {5, 1, 0}, {5, 2, 0}, {6, 1, 0}};
+  Mesh mesh = meshOf(coords, {{0, 1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+  mesh.mHoles = {0, 1, 2, kNoIndex};
+  EXPECT_TRUE(mesh.fixInconsistentFaces(true, false, nullptr, false));
+  EXPECT_EQ(mesh.mFaces[1].getCornerCount(), 3u);
+  EXPECT_EQ(mesh.mFaces[2].getCornerCount(), 0u);
+
+  Mesh inside = meshOf(coords, {{0, 1, 2, 3}, {4, 5, 6}});
+  inside.mHoles = {0, 1, kNoIndex};
+  EXPECT_FALSE(inside.fixInconsistentFaces(true, false, nullptr, false));
+  // Edge collapse keeps a hole that stays inside.
+  inside.mVertexCoords.push_back(V(4, 4 - 1e-4, 0));
+  inside.mFaces[0].mVertexIndices = {0, 1, 10, 2, 3};
+  inside.invalidateCaches();
+  EXPECT_EQ(inside.removeZeroLengthEdges(8e-4), 1u);
+  EXPECT_EQ(inside.mHoles, (IndexList{0, 1, kNoIndex}));
+  EXPECT_TRUE(checkMeshInvariants(inside));
+}
+
+} // namespace
