@@ -330,6 +330,28 @@ public:
   /// the hole list and the material runs; the lazy data stays.
   void rotatePrimitives(uint64_t k);
 
+  // Vertex normals, stored per corner (normal index lists of the faces).
+  /// Angle (degrees) <= 0 drops every normal; >= 180 gives one normal per
+  /// vertex, the unweighted mean of its faces' normals; in between every
+  /// corner averages its face's normal with those of the faces around its
+  /// vertex that differ by less than the angle, and equal results are merged.
+  /// Holes count as facing like their outer face. Nothing without faces.
+  void computeVertexNormals(double angle);
+  /// One normal per vertex from its record list: (0, 1, 0) for none, the
+  /// single face's normal as it is, else the normalised sum.
+  void computeSmoothVertexNormals(const FaceHoleMap& holes, const VertexRecordMap& lists,
+                                  std::vector<Vector3<double>>& normals) const;
+  /// Drops the vertex normals and every record's normal indices.
+  void removeNormals();
+  /// Gives every face, then point, then line without normal indices one new
+  /// normal: its own (negated for a hole face).
+  void fillMissingNormals();
+  /// Drops every normal, then reverses faces so that each group connected
+  /// through edges of exactly two faces (and through holes) is consistently
+  /// oriented and faces away from a point below it (in the space of
+  /// \p transform).
+  void orientFacesOutward(const Matrix<double>& transform);
+
   /// Maps coordinates by M, normals of vertices, lines and points by its
   /// cofactor matrix, recomputes face normals and invalidates.
   void transform(const Matrix<double>& transform);

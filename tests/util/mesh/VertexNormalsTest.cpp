@@ -1,0 +1,280 @@
+//===- tests/util/mesh/VertexNormalsTest.cpp - Normals and orientation ----===//
+#include "util/FaceHoleMap.h"
+#include "util/Mesh.h"
+#include "util/mesh/SharedEdgeSearch.h"
+
+#include "support/MeshChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using util::IndexList;
+using util::kNoIndex;
+using util::Mesh;
+using util::MeshFace;
+using V = util::Vector3<double>;
+
+// The unit cube with outward faces and 8 shared vertices.
+Mesh unitCube() {
+  const std::vector<V> coords{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}};
+  const IndexList faces[] = {{0, 1, 2, 3}, {7, 6, 5, 4}, {3, 2, 6, 7}, {2, 1, 5, 6}, {1, 0, 4, 5}, {0, 3, 7, 4}};
+  std::vector<MeshFace> records;
+  for (const IndexList& f : faces)
+    records.emplace_back(f);
+  Mesh mesh("cube", coords, records);
+  mesh.updateFaceNormals();
+  return mesh;
+}
+
+// A box with a square shaft: outer faces 0 and 1 each hold one hole face.
+Mesh shaftBox() {
+  Mesh mesh = unitCube();
+  for (double y : {0.0, 1.0})
+    for (const auto& xz : {std::pair<double, double>{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}})
+      mesh.mVertexCoords.emplace_back(xz.first, y, xz.second);
+  const IndexList faces[] = {{9, 8, 11, 10},  {14, 15, 12, 13}, {10, 11, 15, 14},
+                             {9, 10, 14, 13}, {8, 9, 13, 12},   {11, 8, 12, 15}};
+  for (const IndexList& f : faces)
+    mesh.mFaces.emplace_back(f);
+  mesh.mHoles = {0, 6, kNoIndex, 1, 7, kNoIndex};
+  mesh.updateFaceNormals();
+  mesh.invalidateCaches();
+  return mesh;
+}
+
+V cornerNormal(const Mesh& mesh, uint32_t face, uint32_t corner) {
+  return mesh.mVertexNormals[mesh.mFaces[face].mNormalIndices[corner]];
+}
+
+void expectNear(const V& a, const V& b, const std::string& what) {
+  EXPECT_NEAR(a.x, b.x, 1e-12) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-12) << what;
+  EXPECT_NEAR(a.z, b.z, 1e-12) << what;
+}
+
+// Test the crease angles on the cube: 180 averages per vertex, 30 keeps one
+// normal per face direction after the merge.
+TEST(VertexNormals, CubeAtSmoothAndCreaseAngles) {
+  Mesh smooth = unitCube();
+  smooth.computeVertexNormals(180);
+  ASSERT_EQ(smooth.mVertexNormals.size(), 8u);
+  for (uint32_t v = 0; v < 8; ++v) {
+    const V p = smooth.mVertexCoords[v];
+    const double k = 1 / std::sqrt(3.0);
+    expectNear(smooth.mVertexNormals[v], V((2 * p.x - 1) * k, (2 * p.y - 1) * k, (2 * p.z - 1) * k),
+               "vertex " + std::to_string(v));
+  }
+  for (const MeshFace& face : smooth.mFaces)
+    EXPECT_EQ(face.mNormalIndices, face.mVertexIndices);
+
+  Mesh creased = unitCube();
+  creased.computeVertexNormals(30);
+  EXPECT_EQ(creased.mVertexNormals.size(), 6u);
+  size_t indices = 0;
+  for (uint32_t f = 0; f < 6; ++f)
+    for (uint32_t c = 0; c < 4; ++c, ++indices)
+      EXPECT_EQ(cornerNormal(creased, f, c), creased.mFaces[f].mNormal) << f;
+  EXPECT_EQ(indices, 24u);
+  EXPECT_TRUE(vrdtest::checkMeshInvariants(creased));
+}
+
+// Test that a neighbour counts only when the angle between the faces is
+// below the crease angle by the cosine margin: two faces folded by 60
+// degrees at their common edge.
+TEST(VertexNormals, NeighboursCountBelowTheCreaseAngleOnly) {
+  const double fold = 60 * util::kDegreesToRadians;
+  const std::vector<V> coords{{0, 0, 0},
+                              {1, 0, 0},
+                              {1, 0, -1},
+                              {0, 0, -1},
+                              {0, std::sin(fold), std::cos(fold)},
+                              {1, std::sin(fold), std::cos(fold)}};
+  const struct {
+    double angle;
+    size_t normals;
+  } rows[] = {{60, 2}, {59, 2}, {61, 3}, {120, 3}, {180, 6}};
+  for (const auto& row : rows) {
+    Mesh mesh("fold", coords, {MeshFace(IndexList{0, 1, 2, 3}), MeshFace(IndexList{1, 0, 4, 5})});
+    mesh.updateFaceNormals();
+    ASSERT_NEAR(mesh.mFaces[0].mNormal.dot(mesh.mFaces[1].mNormal), 0.5, 1e-12);
+    mesh.computeVertexNormals(row.angle);
+    EXPECT_EQ(mesh.mVertexNormals.size(), row.normals) << row.angle;
+    if (row.angle < 61) {
+      EXPECT_EQ(cornerNormal(mesh, 0, 0), mesh.mFaces[0].mNormal) << row.angle;
+    }
+  }
+}
+
+// Test the cases that drop, keep or default normals, and the hole corners.
+TEST(VertexNormals, EdgeCases) {
+  for (double angle : {0.0, -5.0}) {
+    Mesh mesh = unitCube();
+    mesh.computeVertexNormals(180);
+    mesh.computeVertexNormals(angle);
+    EXPECT_TRUE(mesh.mVertexNormals.empty()) << angle;
+    for (const MeshFace& face : mesh.mFaces)
+      EXPECT_TRUE(face.mNormalIndices.empty()) << angle;
+  }
+  { // no faces: nothing changes, whatever the angle
+    Mesh lines("l", {V(), V(1, 0, 0)}, {MeshFace(0, 1, V(0, 1, 0))}, {}, vrdtest::tintedMaterial(1));
+    lines.mVertexNormals = {V(1, 0, 0)};
+    lines.mLines[0].mNormalIndices = {0, 0};
+    for (double angle : {-1.0, 30.0, 180.0})
+      lines.computeVertexNormals(angle);
+    EXPECT_EQ(lines.mVertexNormals.size(), 1u);
+    EXPECT_EQ(lines.mLines[0].mNormalIndices.size(), 2u);
+  }
+  { // a vertex of no face gets (0, 1, 0) at 180
+    Mesh mesh = unitCube();
+    mesh.addVertex(V(5, 5, 5));
+    mesh.computeVertexNormals(180);
+    EXPECT_EQ(mesh.mVertexNormals[8], V(0, 1, 0));
+  }
+  for (double angle : {1.0, 30.0, 89.0, 179.0, 180.0}) {
+    // The hole faces of the shaft box wind against their outer faces; their
+    // corners take the outer face's direction.
+    Mesh mesh = shaftBox();
+    mesh.computeVertexNormals(angle);
+    for (uint32_t hole : {6u, 7u})
+      for (uint32_t c = 0; c < 4; ++c) {
+        const V n = cornerNormal(mesh, hole, c);
+        EXPECT_GT(n.dot(-mesh.mFaces[hole].mNormal), angle < 90 ? 0.999 : 0.5) << angle << " hole " << hole;
+      }
+  }
+}
+
+TEST(VertexNormals, FillMissingNormals) {
+  const std::vector<V> coords{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Mesh mesh("t", coords, {MeshFace(IndexList{0, 1, 2}), MeshFace(IndexList{0, 2, 3}), MeshFace(IndexList{0, 3, 1})});
+  mesh.updateFaceNormals();
+  mesh.fillMissingNormals();
+  ASSERT_EQ(mesh.mVertexNormals.size(), 3u);
+  for (uint32_t f = 0; f < 3; ++f) {
+    EXPECT_EQ(mesh.mFaces[f].mNormalIndices, (IndexList{f, f, f}));
+    EXPECT_EQ(mesh.mVertexNormals[f], mesh.mFaces[f].mNormal);
+  }
+  mesh.fillMissingNormals();
+  EXPECT_EQ(mesh.mVertexNormals.size(), 3u);
+
+  // Faces first (a hole's negated, an empty face still appends one), then
+  // points, then lines.
+  Mesh mixed = shaftBox();
+  mixed.mFaces.resize(8);
+  mixed.mFaces.push_back(MeshFace());
+  mixed.mFaces[2].mNormalIndices = {0, 0, 0, 0};
+  mixed.mVertexNormals = {V(9, 9, 9)};
+  mixed.mPoints = {MeshFace(3, V(0, 0, 1))};
+  mixed.mLines = {MeshFace(0, 1, V(1, 0, 0))};
+  mixed.fillMissingNormals();
+  ASSERT_EQ(mixed.mVertexNormals.size(), 1u + 8u + 1u + 1u);
+  EXPECT_EQ(mixed.mVertexNormals[6], -mixed.mFaces[6].mNormal);
+  EXPECT_EQ(mixed.mFaces[2].mNormalIndices, (IndexList{0, 0, 0, 0}));
+  EXPECT_TRUE(mixed.mFaces[8].mNormalIndices.empty());
+  EXPECT_EQ(mixed.mVertexNormals[9], V(0, 0, 1));
+  EXPECT_EQ(mixed.mPoints[0].mNormalIndices, (IndexList{9}));
+  EXPECT_EQ(mixed.mVertexNormals[10], V(1, 0, 0));
+  EXPECT_EQ(mixed.mLines[0].mNormalIndices, (IndexList{10, 10}));
+}
+
+// Test the orientation cases: boxes facing in, one face facing in, single
+// faces facing down or of zero area; every normal is dropped.
+TEST(VertexNormals, OrientFacesOutwardCases) {
+  const util::Matrix<double> identity;
+  const Mesh outward = unitCube();
+  {
+    Mesh inward = unitCube();
+    inward.reverseFaces();
+    inward.computeVertexNormals(30);
+    inward.orientFacesOutward(identity);
+    for (uint32_t f = 0; f < 6; ++f)
+      EXPECT_EQ(inward.mFaces[f].mVertexIndices, outward.mFaces[f].mVertexIndices) << f;
+    EXPECT_TRUE(inward.mVertexNormals.empty());
+    EXPECT_TRUE(inward.mFaces[0].mNormalIndices.empty());
+  }
+  {
+    Mesh top = unitCube();
+    top.mFaces[1].reverse();
+    top.orientFacesOutward(identity);
+    for (uint32_t f = 0; f < 6; ++f)
+      EXPECT_EQ(top.mFaces[f].mVertexIndices, outward.mFaces[f].mVertexIndices) << f;
+  }
+  {
+    Mesh down("d", {V(0, 0, 0), V(1, 0, 0), V(1, 0, 1), V(0, 0, 1)}, MeshFace(IndexList{0, 1, 2, 3}));
+    down.updateFaceNormals();
+    ASSERT_EQ(down.mFaces[0].mNormal, V(0, -1, 0));
+    down.orientFacesOutward(identity);
+    EXPECT_EQ(down.mFaces[0].mNormal, V(0, 1, 0));
+    // The same face seen through a half turn about x faces down there.
+    util::Matrix<double> halfTurn;
+    util::rotationMatrixXYZ(halfTurn, 180, 0, 0);
+    down.orientFacesOutward(halfTurn);
+    EXPECT_EQ(down.mFaces[0].mNormal, V(0, -1, 0));
+  }
+  { // zero area: score 0, the label-1 face is reversed
+    Mesh flat("z", {V(0, 0, 0), V(1, 0, 0), V(2, 0, 0)}, MeshFace(IndexList{0, 1, 2}));
+    flat.orientFacesOutward(identity);
+    EXPECT_EQ(flat.mFaces[0].mVertexIndices, (IndexList{1, 0, 2}));
+  }
+}
+
+// Test that closed meshes with faces reversed at random (holes together
+// with their outer faces) get back their outward orientation.
+TEST(VertexNormals, OrientFacesOutwardRestoresClosedMeshes) {
+  const util::Matrix<double> identity;
+  const Mesh meshes[] = {unitCube(), shaftBox()};
+  for (const Mesh& original : meshes)
+    for (uint32_t seed = 0; seed < 50; ++seed) {
+      std::mt19937 rng(seed);
+      Mesh mesh = original;
+      // Holes keep their winding against the outer face: they turn with it.
+      const util::FaceHoleMap holes(mesh.mHoles);
+      for (uint32_t f = 0; f < mesh.mFaces.size(); ++f)
+        if (!holes.isHole(f) && rng() % 10 < 3) {
+          mesh.mFaces[f].reverse();
+          if (const IndexList* list = holes.getHoles(f))
+            for (uint32_t hole : *list)
+              mesh.mFaces[hole].reverse();
+        }
+      mesh.orientFacesOutward(identity);
+      for (size_t f = 0; f < mesh.mFaces.size(); ++f)
+        EXPECT_EQ(mesh.mFaces[f].mVertexIndices, original.mFaces[f].mVertexIndices)
+            << original.mName << " seed " << seed << " face " << f;
+    }
+}
+
+// Test the indexed search for the first edge two faces share against the
+// literal scan (edges of the first face in corner order, for each the edges
+// of the second in corner order).
+TEST(VertexNormals, SharedEdgeSearchMatchesTheLiteralScan) {
+  auto literal = [](const MeshFace& v, const MeshFace& g) {
+    const uint32_t n = v.getCornerCount(), m = g.getCornerCount();
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t a = v.mVertexIndices[i], b = v.mVertexIndices[(i + 1) % n];
+      for (uint32_t j = 0; j < m; ++j) {
+        const uint32_t c = g.mVertexIndices[j], d = g.mVertexIndices[(j + 1) % m];
+        if (a == c && b == d)
+          return 1;
+        if (a == d && b == c)
+          return -1;
+      }
+    }
+    return 0;
+  };
+  std::mt19937 rng(5);
+  for (int round = 0; round < 20000; ++round) {
+    auto face = [&rng] {
+      IndexList corners;
+      for (uint32_t c = 0, n = 1 + rng() % 6; c < n; ++c)
+        corners.push_back(rng() % 5);
+      return MeshFace(corners);
+    };
+    const MeshFace v = face(), g = face();
+    EXPECT_EQ(util::SharedEdgeIndex(v).findFirstSharedEdge(v, g), literal(v, g)) << round;
+  }
+}
+
+} // namespace
