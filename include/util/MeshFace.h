@@ -107,6 +107,9 @@ public:
   MeshFace() = default;
   /// A record with these corners and nothing else.
   explicit MeshFace(const IndexList& vertexIndices) : mVertexIndices(vertexIndices) {}
+  /// A record with these corners and this normal.
+  MeshFace(const IndexList& vertexIndices, const Vector3<double>& normal)
+      : mVertexIndices(vertexIndices), mNormal(normal) {}
   /// A line record from v0 to v1 with the line's normal.
   MeshFace(uint32_t v0, uint32_t v1, const Vector3<double>& normal) : mVertexIndices{v0, v1}, mNormal(normal) {}
   /// A point record with the point's normal.

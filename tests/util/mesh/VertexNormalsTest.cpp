@@ -1,6 +1,7 @@
 //===- tests/util/mesh/VertexNormalsTest.cpp - Normals and orientation ----===//
 #include "util/FaceHoleMap.h"
 #include "util/Mesh.h"
+#include "util/mesh/PrimitiveMeshes.h"
 #include "util/mesh/SharedEdgeSearch.h"
 
 #include "support/MeshChecks.h"
@@ -225,7 +226,12 @@ TEST(VertexNormals, OrientFacesOutwardCases) {
 // with their outer faces) get back their outward orientation.
 TEST(VertexNormals, OrientFacesOutwardRestoresClosedMeshes) {
   const util::Matrix<double> identity;
-  const Mesh meshes[] = {unitCube(), shaftBox()};
+  const Mesh meshes[] = {unitCube(),
+                         shaftBox(),
+                         util::DonutMesh(),
+                         util::CylinderMesh("cylinder", 12),
+                         util::ConeMesh("cone", 5),
+                         util::SphereMesh("sphere", {9, 7})};
   for (const Mesh& original : meshes)
     for (uint32_t seed = 0; seed < 50; ++seed) {
       std::mt19937 rng(seed);
