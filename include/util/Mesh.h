@@ -352,6 +352,15 @@ public:
   /// \p transform).
   void orientFacesOutward(const Matrix<double>& transform);
 
+  /// Scales uv set \p uvSet into the unit square: type 0 each axis on its
+  /// own, 1 both with one scale, 2 u only, 3 v only. Collective: one box over
+  /// the set (after dropping entries no face uses); a range below 1e-25 fails
+  /// and appends its message to \p warnings when given. Per face: one box per
+  /// face with its holes, every corner getting an entry of its own (outer
+  /// face, then its holes); degenerate boxes keep their coordinates. Another
+  /// type fails. Answers whether the set was normalised.
+  bool normalizeUVs(uint32_t uvSet, int32_t type, bool collective, std::wstring* warnings);
+
   /// Maps coordinates by M, normals of vertices, lines and points by its
   /// cofactor matrix, recomputes face normals and invalidates.
   void transform(const Matrix<double>& transform);
