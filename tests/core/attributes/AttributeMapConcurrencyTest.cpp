@@ -46,8 +46,8 @@ TEST(AttributeMapImpl, ConcurrentReadersShareTheCaches) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       ready.fetch_add(1);
-      while (ready.load() < kThreads) {
-      }
+      while (ready.load() < kThreads)
+        std::this_thread::yield();
       Seen& mine = seen[t];
       const vrdx::Attributable& ext = payload;
       const auto readArrays = [&] {

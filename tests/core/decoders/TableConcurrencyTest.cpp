@@ -22,8 +22,8 @@ TEST(TableImpl, FloatCellsAreBuiltOnceUnderConcurrency) {
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&, t] {
         ++ready;
-        while (ready.load() < kThreads) {
-        }
+        while (ready.load() < kThreads)
+          std::this_thread::yield();
         seen[static_cast<std::size_t>(t)] = table.getFloatCells();
       });
     }

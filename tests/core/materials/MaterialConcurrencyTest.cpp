@@ -69,8 +69,8 @@ TEST(MaterialConcurrency, ReleaseRacesIntern) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t)
     threads.emplace_back([&] {
-      while (!go.load()) {
-      }
+      while (!go.load())
+        std::this_thread::yield();
       for (int i = 0; i < 20000; ++i) {
         Material m(shader);
         m.setFloat(vrdtest::KEY_F, 1.5);

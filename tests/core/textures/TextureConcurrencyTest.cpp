@@ -24,8 +24,8 @@ template <typename Body> void runTogether(Body body) {
   for (int i = 0; i < kThreads; ++i)
     threads.emplace_back([&, i] {
       ++ready;
-      while (ready.load() < kThreads) {
-      }
+      while (ready.load() < kThreads)
+        std::this_thread::yield();
       body(i);
     });
   for (auto& t : threads)

@@ -48,8 +48,8 @@ TEST(MeshConcurrency, LazyItemsAreBuiltOnce) {
     for (size_t t = 0; t < kThreads; ++t)
       threads.emplace_back([&, t] {
         ++ready;
-        while (ready.load() < kThreads) {
-        }
+        while (ready.load() < kThreads)
+          std::this_thread::yield();
         // Different orders, so each item is first asked for by some thread
         // while others ask for another.
         if (t % 2 == 0) {
