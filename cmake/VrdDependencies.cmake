@@ -21,9 +21,6 @@ if(VRD_BUILD_TESTS)
   set(VRD_PYTHON3 /usr/bin/python3)
   # Independent readers that tests compare with (test-only dependencies).
   find_package(uriparser 0.9 REQUIRED CONFIG)
-  # The volume oracle of the mesh measures (CGAL::CGAL, header-only).
-  set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
-  find_package(CGAL 5.5 REQUIRED CONFIG)
 endif()
 if(VRD_BUILD_TESTS OR VRD_BUILD_BENCHMARKS)
   # Reference geometry for tests and benchmarks (CGAL::CGAL, header-only;
