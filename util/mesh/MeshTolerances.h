@@ -9,6 +9,7 @@
 
 #include "util/math/MathTolerances.h"
 
+#include <cstddef>
 #include <limits>
 
 namespace util {
@@ -78,6 +79,14 @@ constexpr double kLinePlaneParallel = 1e-8;
 /// Two points closer than 8e-4 coincide: squared distances strictly below.
 /// Re-derived normals count as changed above it (strictly).
 constexpr double kCoincidentSquared = 6.4e-7;
+
+/// The same coincidence as a distance, for the point clustering, which
+/// compares inclusively.
+constexpr double kCoincidentDistance = 8e-4;
+
+/// Split vertices of one edge family are clustered through the point octree
+/// from this many on, pairwise below.
+constexpr size_t kSplitClusteringOctreeMin = 1000;
 
 /// A re-derived uv replaces the corner's when it is off by this squared
 /// distance or more.
