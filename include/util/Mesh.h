@@ -260,6 +260,19 @@ public:
   /// Compacts when something collapsed; answers the collapses (0 at once for
   /// a negative tolerance).
   uint64_t removeZeroLengthEdges(double tolerance);
+  /// Removes face corners whose two edges leave within \p toleranceDegrees
+  /// (at most 59) of each other, and spikes whose sides end on one vertex;
+  /// with \p heightBound only where the shorter side's end lies within it
+  /// of the longer side's line. A face on the far side of the longer edge
+  /// gets the shorter side's end inserted there, so closed surfaces stay
+  /// closed. Repeats on changed faces until none has such a corner; compacts
+  /// when it repaired any. Answers the repairs (0 at once for a negative
+  /// tolerance or bound).
+  uint64_t removeZeroAngles(double toleranceDegrees, const double* heightBound);
+  /// Collapses edges up to \p length, then alternates thin-corner removal
+  /// (45 degrees, heights up to length / sqrt 2) with the collapse until
+  /// either changes nothing.
+  void removeSlivers(double length);
   /// Empties faces repeating another face's corner cycle: mode 1 the same
   /// order (tags merged into the kept face), 0 the opposite order (both
   /// go), 2 either order. Hole faces are never compared; emptied outer

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace util {
@@ -26,6 +27,12 @@ inline uint64_t edgeKey(uint32_t a, uint32_t b) {
 /// Counts every face side under its undirected key (a face passing an edge
 /// twice counts twice).
 VRD_API EdgeUseMap buildEdgeMap(const std::vector<MeshFace>& faces);
+
+/// Searches the faces of \p faceSets[a] in set order, each in corner order,
+/// for the first edge joining a and b either way: (true, that edge's layer-10
+/// value or kNoIndex without the layer), or (false, kNoIndex).
+VRD_API std::pair<bool, uint32_t> findEdgeTagSet(uint32_t a, uint32_t b, const std::vector<IndexList>& faceSets,
+                                                 const std::vector<MeshFace>& faces);
 
 /// One undirected edge with every face side along it.
 struct VRD_API MeshEdge {

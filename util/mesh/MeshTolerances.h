@@ -95,6 +95,15 @@ constexpr double kUVReinterpolationSquared = 1e-6;
 /// Two corners' uvs match when closer than this (strictly).
 constexpr double kUVMatchDistance = 0.001;
 
+/// Zero-angle removal never takes a tolerance above this many degrees: wider
+/// corners are real features, not spikes.
+constexpr double kZeroAngleMaxDegrees = 59.0;
+/// The sliver pass removes corners up to this angle (degrees) whose shorter
+/// side ends within the length tolerance times kSliverHeightFactor of the
+/// longer side's line.
+constexpr double kSliverAngleDegrees = 45.0;
+constexpr double kSliverHeightFactor = 0.7071067811865476;
+
 } // namespace util
 
 #endif // UTIL_MESH_MESHTOLERANCES_H

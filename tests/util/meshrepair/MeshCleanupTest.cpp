@@ -3,6 +3,7 @@
 #include "util/Mesh.h"
 
 #include "support/MeshChecks.h"
+#include "support/MeshFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +18,13 @@ using util::kNoIndex;
 using util::Mesh;
 using util::MeshFace;
 using vrdtest::checkMeshInvariants;
+using vrdtest::cornersOf;
 using vrdtest::materialIdentity;
+using vrdtest::meshOf;
 using vrdtest::tintedMaterial;
 using V = util::Vector3<double>;
 
 constexpr uint32_t kEdge = util::FaceIndexLayers::kEdgeTagLayer;
-
-std::vector<IndexList> cornersOf(const Mesh& mesh) {
-  std::vector<IndexList> out;
-  for (const MeshFace& face : mesh.mFaces)
-    out.push_back(face.mVertexIndices);
-  return out;
-}
-
-Mesh meshOf(const std::vector<V>& coords, const std::vector<IndexList>& faces) {
-  std::vector<MeshFace> records;
-  for (const IndexList& f : faces)
-    records.emplace_back(f);
-  Mesh mesh("m", coords, records);
-  mesh.updateFaceNormals();
-  return mesh;
-}
 
 // Seven points in the plane z = 0; a = 0 sits between two fans of three.
 const std::vector<V> kFan{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 0, 0}, {-1, -1, 0}, {0, -1, 0}};
