@@ -45,6 +45,7 @@
 namespace util {
 
 class FaceHoleMap;
+struct FaceExtraction;
 
 /// Per vertex the primitive records that use it, in record order (a record
 /// naming a vertex twice is listed twice).
@@ -447,6 +448,30 @@ public:
   /// below \p tolerance (strictly).
   static void computePlaneDistances(const std::vector<Vector3<double>>& coords, const std::array<double, 4>& plane,
                                     std::vector<double>& out, double tolerance);
+
+  // Extraction: one face (with its holes), line or point of this mesh cut
+  // out into a new mesh owned by the caller. No vertex, normal or uv is
+  // shared with the source or between corners; tag sets are carried into a
+  // table holding only the sets used. This mesh is not changed.
+  /// Face \p face with its holes (as its hole group), every corner's
+  /// normal and uvs, the face's material and the face normals as stored.
+  /// With \p provenance, its first lists receive the source vertex of every
+  /// new vertex and the source face of every record, and per-vertex layer 0
+  /// numbers the new vertices. \pre valid face and hole indices
+  std::unique_ptr<Mesh> extractFaceAsMesh(const FaceHoleMap& holes, uint32_t face, FaceExtraction* provenance) const;
+  /// Face \p face alone with its corners mapped by \p transform (affine),
+  /// its tags, the default material and a recomputed normal.
+  std::unique_ptr<Mesh> extractFaceTransformed(uint32_t face, const Matrix<double>& transform) const;
+  /// The line \p line of this mesh with its tags; \p canonical puts it from
+  /// (0, 0, 0) to (1, 0, 0) with the normal (0, 0, 1).
+  std::unique_ptr<Mesh> extractLineAsMesh(const MeshFace& line, bool canonical) const;
+  /// The point \p point with its tag set; \p canonical puts it at the
+  /// origin with the normal (0, 0, 1).
+  std::unique_ptr<Mesh> extractPointAsMesh(const MeshFace& point, bool canonical) const;
+  /// The prism over face \p face from offset \p bottom to \p top along
+  /// \p direction: the bottom, the top (same winding) and one side per edge.
+  std::unique_ptr<Mesh> createFacePrism(uint32_t face, const Vector3<double>& direction, double bottom,
+                                        double top) const;
 
 private:
   void padUVSets();
