@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -279,6 +280,35 @@ public:
   /// go), 2 either order. Hole faces are never compared; emptied outer
   /// faces take their holes along. Answers the faces emptied.
   uint64_t removeDuplicateFaces(uint32_t mode, bool compareAttributes, boost::dynamic_bitset<uint32_t>* selection);
+
+  // Welding and face merging.
+  /// Welds the vertices from \p firstNew on that lie within \p tolerance
+  /// (inclusive) of a vertex from \p firstCandidate on (only selected ones
+  /// with \p selection, which comes back renumbered), unless the weld would
+  /// make a face pass one point twice, weld a hole to its outer face or to
+  /// another hole, or (above 0.15) turn a face over. Then repeated corners
+  /// go, faces left with fewer than three corners are dropped (\p removed)
+  /// and unused vertices removed unless \p keepEmptyFaces, and face normals
+  /// are recomputed; \p cleanupMode takes the careful hole rule and joins
+  /// holes that came to share edges. Answers the vertices welded away.
+  /// Throws util::RuntimeErrorST for a non-finite coordinate on the octree
+  /// path, before anything changes.
+  uint64_t mergeVertices(double tolerance, size_t firstNew, size_t firstCandidate, bool keepEmptyFaces,
+                         IndexList* removed, bool cleanupMode, boost::dynamic_bitset<uint32_t>* selection);
+  /// Joins neighbouring faces whose normals differ by less than
+  /// \p angleDegrees (180 or more: every pair, nothing compared; negative:
+  /// only touching holes of one outer face) until nothing joins; a join
+  /// whose outline touches itself is split into an outer face and holes.
+  /// With \p edgeKeys only those edges are removed. Unless
+  /// \p keepEmptyFaces the mesh is compacted; with a tolerance of 0 or more
+  /// touching holes are separated at the end. Answers the edges removed.
+  uint64_t mergeCoplanarFaces(double angleDegrees, bool checkMaterialsAndUVs, bool keepEmptyFaces,
+                              boost::dynamic_bitset<uint32_t>* selection, bool removeNeedleCorners, bool checkTags,
+                              const std::unordered_set<uint64_t>* edgeKeys);
+  /// Gives every hole corner that meets its outer face or another hole at a
+  /// vertex its own copy of the vertex, moved 0.0016 into the hole (the
+  /// selection grows with a copy of the vertex's bit). Nothing without holes.
+  void separateTouchingHoles(boost::dynamic_bitset<uint32_t>* selection);
 
   // Tags. Targets of addTag: 0 the primitive records, 1 faces, 2 edges
   // (layer 10), 3 vertices (layer 11); of deleteTags: 0 everywhere (the

@@ -189,6 +189,13 @@ public:
     uint32_t mLength = 0;
   };
   static SharedRun findSharedRun(const MeshFace& first, const MeshFace& second, uint32_t vertex);
+  /// Joins \p second into this face along \p run (of at least two corners,
+  /// fewer than both faces have): the corners of \p second after the run,
+  /// then this face's from the run's last corner round to its first, started
+  /// at this face's first edge when that is left (else at the part from this
+  /// face). Tag set and material stay; the normal is recomputed and
+  /// \p second is emptied.
+  void spliceSharedRun(const std::vector<Vector3<double>>& coords, MeshFace& second, const SharedRun& run);
 };
 
 } // namespace util

@@ -49,6 +49,12 @@ VRD_API uint64_t mergeClosePointsPairwise(const std::vector<Vector3<double>>& po
 VRD_API uint64_t mergeClosePointsOctree(const std::vector<Vector3<double>>& points, IndexList& remap,
                                         IndexList& survivors, double tolerance, uint32_t first);
 
+/// Merges the points within 8e-4 of an earlier one (chains collapse onto
+/// their earliest member), renumbers the faces and drops their repeated
+/// corners (a face left with fewer than three is emptied). Answers the
+/// points merged away.
+VRD_API uint64_t mergeDuplicatePoints(std::vector<Vector3<double>>& points, std::vector<MeshFace>& faces);
+
 } // namespace util
 
 #endif // UTIL_POINTCLUSTERING_H

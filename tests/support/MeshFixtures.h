@@ -37,12 +37,13 @@ inline util::Mesh polygonMesh(const std::vector<util::Vector3<double>>& outline)
   return mesh;
 }
 
-/// A mesh of one face per corner list, face normals set.
-inline util::Mesh meshOf(const std::vector<util::Vector3<double>>& coords, const std::vector<util::IndexList>& faces) {
+/// A mesh of one face per corner list and the hole list, face normals set.
+inline util::Mesh meshOf(const std::vector<util::Vector3<double>>& coords, const std::vector<util::IndexList>& faces,
+                         const util::IndexList& holes = {}) {
   std::vector<util::MeshFace> records;
   for (const util::IndexList& f : faces)
     records.emplace_back(f);
-  util::Mesh mesh("m", coords, records);
+  util::Mesh mesh("m", coords, records, holes);
   mesh.updateFaceNormals();
   return mesh;
 }

@@ -10,6 +10,7 @@
 #include "util/math/MathTolerances.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 namespace util {
@@ -103,6 +104,30 @@ constexpr double kZeroAngleMaxDegrees = 59.0;
 /// longer side's line.
 constexpr double kSliverAngleDegrees = 45.0;
 constexpr double kSliverHeightFactor = 0.7071067811865476;
+// Point clustering and merging search pairwise below kPairwiseAlways
+// points (candidates), or below kPairwiseLimit when fewer than
+// kPairwiseFewNew points are new; otherwise through a point octree.
+constexpr uint64_t kPairwiseAlways = 1000;
+constexpr uint64_t kPairwiseLimit = 100000;
+constexpr uint64_t kPairwiseFewNew = 120;
+
+/// Welds at this distance or below (inclusive) cannot move a corner far
+/// enough to turn a face over, so the flip veto runs only above it.
+constexpr double kWeldFlipCheckDistance = 0.15;
+
+/// Merge candidates whose angles (radians) lie strictly below a batch's
+/// first plus this are joined in edge order.
+constexpr double kMergeBatchRadians = 0.0017453292519943296;
+/// A corner at a touch point sharper than this many degrees (strictly) is a
+/// needle.
+constexpr double kNeedleCornerDegrees = 0.5;
+
+/// The distance within which duplicate points of a bare point array merge
+/// (inclusive).
+constexpr double kDuplicatePointDistance = 8e-4;
+
+/// How far a hole corner that touches another loop moves into its hole.
+constexpr double kHoleCornerNudge = 0.0016;
 
 } // namespace util
 

@@ -2,6 +2,7 @@
 #include "util/PointClustering.h"
 
 #include "util/RuntimeErrorST.h"
+#include "util/mesh/MeshTolerances.h"
 #include "util/mesh/PointOctree.h"
 
 #include <algorithm>
@@ -19,10 +20,6 @@ namespace {
 constexpr size_t kMaxLeafEntries = 10000;
 // A leaf holding more entries than this (and no nested octree) is sorted by x.
 constexpr size_t kSortedLeafEntries = 32;
-// Pairwise thresholds of the strategy choice.
-constexpr uint64_t kPairwiseAlways = 1000;
-constexpr uint64_t kPairwiseLimit = 100000;
-constexpr uint64_t kPairwiseFewNew = 120;
 
 bool within(const Vector3<double>& a, const Vector3<double>& b, double toleranceSquared) {
   const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -358,6 +355,25 @@ uint64_t mergeClosePoints(const std::vector<Vector3<double>>& points, IndexList&
   if (n < kPairwiseAlways || (n < kPairwiseLimit && n - first < kPairwiseFewNew))
     return mergeClosePointsPairwise(points, remap, survivors, tolerance, first);
   return mergeClosePointsOctree(points, remap, survivors, tolerance, first);
+}
+
+uint64_t mergeDuplicatePoints(std::vector<Vector3<double>>& points, std::vector<MeshFace>& faces) {
+  IndexList remap, survivors;
+  const uint64_t merged = mergeClosePoints(points, remap, survivors, kDuplicatePointDistance, 0);
+  if (merged == 0)
+    return 0;
+  for (MeshFace& face : faces) {
+    if (face.mVertexIndices.empty())
+      continue;
+    for (uint32_t& v : face.mVertexIndices)
+      v = remap[v];
+    face.removeRepeatedCorners();
+  }
+  const size_t kept = points.size() - merged;
+  for (size_t k = 0; k < kept; ++k)
+    points[k] = points[survivors[k]];
+  points.resize(kept);
+  return merged;
 }
 
 } // namespace util
