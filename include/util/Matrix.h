@@ -4,6 +4,7 @@
 
 #include "util/SingularMatrixException.h"
 #include "util/Vector.h"
+#include "vrd/Export.h"
 
 #include <cstddef>
 
@@ -63,9 +64,29 @@ public:
     return out;
   }
 
+  /// out = the cofactor matrix over the determinant (taken along the first
+  /// column), the transpose of the inverse: the matrix that carries normals.
+  /// Throws SingularMatrixException when |det| < 1e-25; out then holds the
+  /// undivided cofactor matrix. \p out may be this matrix. Answers out.
+  Matrix& getInverseTransposed(Matrix& out) const;
+  /// The inverse; throws like getInverseTransposed.
+  Matrix invert() const;
+  /// M = M·rotationMatrixXYZ(x, y, z) (degrees); M is left bit for bit
+  /// untouched when all three angles equal 0. Answers M.
+  Matrix& rotateEuler(double x, double y, double z);
+
 private:
   T mValues[16];
 };
+
+// Defined for double only, in the core.
+template <> VRD_API Matrix<double>& Matrix<double>::getInverseTransposed(Matrix<double>& out) const;
+template <> VRD_API Matrix<double> Matrix<double>::invert() const;
+template <> VRD_API Matrix<double>& Matrix<double>::rotateEuler(double x, double y, double z);
+
+/// The inverse of \p M (M.invert()); throws SingularMatrixException when
+/// |det(M)| < 1e-25.
+VRD_API Matrix<double> invertMatrix4(const Matrix<double>& M);
 
 } // namespace util
 

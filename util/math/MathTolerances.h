@@ -21,6 +21,11 @@ constexpr double kParallelCrossSquared = 1e-8;
 /// the lines miss each other.
 constexpr double kLinesMeetDistanceSquared = 1e-6;
 
+/// A matrix whose determinant is smaller than this in magnitude (strictly)
+/// counts as singular: it is not inverted, and normals are carried by its
+/// undivided cofactor matrix instead.
+constexpr double kSingularDeterminant = 1e-25;
+
 } // namespace util
 
 #endif // UTIL_MATH_MATHTOLERANCES_H

@@ -1,0 +1,174 @@
+//===- tests/util/math/MatrixTest.cpp - Inverse and Euler rotation ---------===//
+#include "util/Matrix.h"
+#include "util/GeometryUtils.h"
+
+#include "support/PythonOracle.h"
+#include "support/Thrown.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using M = util::Matrix<double>;
+
+const std::string kSingularText = "Matrix is singular, operation not possible.";
+
+M scale(double x, double y, double z) {
+  M m;
+  m[0] = x;
+  m[5] = y;
+  m[10] = z;
+  return m;
+}
+
+M transposed(const M& m) {
+  M t;
+  for (size_t i = 0; i < 4; ++i)
+    for (size_t j = 0; j < 4; ++j)
+      t.at(i, j) = m.at(j, i);
+  return t;
+}
+
+// Random matrices: affine ones (last row 0, 0, 0, 1) and general ones.
+M randomMatrix(std::mt19937_64& rng, bool affine) {
+  std::uniform_real_distribution<double> value(-10.0, 10.0);
+  M m;
+  for (size_t k = 0; k < 16; ++k)
+    m[k] = value(rng);
+  if (affine) {
+    m[3] = m[7] = m[11] = 0.0;
+    m[15] = 1.0;
+  }
+  return m;
+}
+
+// numpy's inverse of each line's column-major matrix, column-major again.
+const char* const kInverseOracle = R"PY(
+import sys
+import numpy as np
+for line in sys.stdin:
+    m = np.array([float(x) for x in line.split()]).reshape(4, 4).T
+    print(' '.join(repr(float(x)) for x in np.linalg.inv(m).T.reshape(16)))
+)PY";
+
+// Test that the inverse of random affine and general matrices equals numpy's
+// within 1e-12 of the largest element, that the inverse transposed is its
+// transpose and that the free wrapper answers the same matrix.
+TEST(Matrix, InverseEqualsNumpy) {
+  VRD_REQUIRE_PYTHON_MODULE("numpy", "python3-numpy");
+  std::mt19937_64 rng(42);
+  std::vector<M> matrices;
+  std::string input;
+  for (int c = 0; c < 400; ++c) {
+    matrices.push_back(randomMatrix(rng, c % 2 == 0));
+    for (size_t k = 0; k < 16; ++k) {
+      char buffer[32];
+      input.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), matrices.back()[k]).ptr);
+      input.push_back(' ');
+    }
+    input.push_back('\n');
+  }
+  std::istringstream out(vrdtest::runPython(kInverseOracle, input));
+  for (const M& m : matrices) {
+    double ref[16], largest = 0;
+    for (double& x : ref) {
+      std::string token;
+      ASSERT_TRUE(out >> token);
+      std::from_chars(token.data(), token.data() + token.size(), x);
+      largest = std::max(largest, std::fabs(x));
+    }
+    const M inverse = m.invert();
+    for (size_t k = 0; k < 16; ++k)
+      EXPECT_LE(std::fabs(inverse[k] - ref[k]), 1e-12 * largest) << "element " << k;
+    M inverseTransposed;
+    EXPECT_EQ(m.getInverseTransposed(inverseTransposed), transposed(inverse));
+    EXPECT_EQ(util::invertMatrix4(m), inverse);
+  }
+}
+
+// Test that the inverse transposed may be written over its own matrix.
+TEST(Matrix, InverseTransposedInPlace) {
+  M m = scale(2, 4, 8);
+  util::translateMatrix4XYZ(m, 1, 2, 3);
+  M expected;
+  m.getInverseTransposed(expected);
+  EXPECT_EQ(&m.getInverseTransposed(m), &m);
+  EXPECT_EQ(m, expected);
+  EXPECT_EQ(m[0], 0.5);
+  EXPECT_EQ(m[3], -1.0);
+}
+
+// Test that a determinant below 1e-25 in magnitude throws the singular
+// exception, leaving the undivided cofactor matrix in the output, and that
+// 1e-24 does not.
+TEST(Matrix, SingularMatricesThrow) {
+  struct Case {
+    M m;
+    bool singular;
+  };
+  const Case cases[] = {{scale(1, 0, 1), true},
+                        {scale(1e-26, 1, 1), true},
+                        {scale(-1e-26, 1, 1), true},
+                        {scale(1e-24, 1, 1), false},
+                        {scale(-1e-24, 1, 1), false}};
+  for (const Case& c : cases) {
+    M out;
+    M cofactor;
+    util::cofactorMatrix4(c.m, cofactor);
+    const std::string thrown =
+        vrdtest::thrownText<util::Matrix<double>::SingularMatrixException>([&] { c.m.getInverseTransposed(out); });
+    EXPECT_EQ(thrown, c.singular ? kSingularText : "nothing thrown") << c.m[0] << ' ' << c.m[5];
+    EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { c.m.invert(); }),
+              c.singular ? kSingularText : "nothing thrown");
+    if (c.singular)
+      EXPECT_EQ(out, cofactor);
+    else
+      EXPECT_EQ(out[0], 1.0 / c.m[0]);
+  }
+}
+
+// Test that rotating by zero angles leaves every bit alone, -0.0 included.
+TEST(Matrix, RotateEulerByZeroLeavesTheMatrix) {
+  M m;
+  for (size_t k = 0; k < 16; ++k)
+    m[k] = -0.0;
+  m[1] = std::numeric_limits<double>::quiet_NaN();
+  m[7] = 3.5;
+  for (double x : {0.0, -0.0}) {
+    M rotated = m;
+    rotated.rotateEuler(x, 0.0, -0.0);
+    EXPECT_EQ(std::memcmp(rotated.data(), m.data(), sizeof(double) * 16), 0) << x;
+  }
+}
+
+// Test that a right-angle rotation of the identity is exact and that rotating
+// equals multiplying by the rotation matrix on the right.
+TEST(Matrix, RotateEulerMultipliesOnTheRight) {
+  M quarter;
+  quarter.rotateEuler(90, 0, 0);
+  const double expected[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1};
+  for (size_t k = 0; k < 16; ++k)
+    EXPECT_EQ(quarter[k], expected[k]) << k;
+
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> angle(-360.0, 360.0);
+  for (int c = 0; c < 200; ++c) {
+    const M m = randomMatrix(rng, c % 2 == 0);
+    const double x = angle(rng), y = c % 3 == 0 ? 0.0 : angle(rng), z = angle(rng);
+    M rotation, product;
+    util::multiplyMatrix4(product, m, util::rotationMatrixXYZ(rotation, x, y, z));
+    M rotated = m;
+    EXPECT_EQ(rotated.rotateEuler(x, y, z), product);
+  }
+}
+
+} // namespace
