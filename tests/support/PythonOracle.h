@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace vrdtest {
 
@@ -76,6 +79,36 @@ inline std::string runPython(const std::string& script, const std::string& input
   if (status != 0)
     throw std::runtime_error("python oracle failed: " + output);
   return output;
+}
+
+/// Appends \p count values in shortest round-trip form, each followed by a
+/// blank (Python's float() reads them back bit for bit).
+inline void appendOracleNumbers(std::string& out, const double* values, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    char buffer[32];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), values[i]).ptr);
+    out.push_back(' ');
+  }
+}
+
+inline void appendOracleNumbers(std::string& out, const std::vector<double>& values) {
+  appendOracleNumbers(out, values.data(), values.size());
+}
+
+/// The blank-separated numbers of an oracle's output (Python's repr of
+/// floats), read locale-free. Throws std::runtime_error on anything else.
+inline std::vector<double> parseOracleNumbers(const std::string& text) {
+  std::vector<double> values;
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  for (std::string token; in >> token;) {
+    double x = 0;
+    const auto result = std::from_chars(token.data(), token.data() + token.size(), x);
+    if (result.ec != std::errc() || result.ptr != token.data() + token.size())
+      throw std::runtime_error("bad oracle number: " + token);
+    values.push_back(x);
+  }
+  return values;
 }
 
 } // namespace vrdtest

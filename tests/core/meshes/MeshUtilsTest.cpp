@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,14 +97,6 @@ for line in sys.stdin:
     print(' '.join(repr(float(x)) for x in np.concatenate([points.reshape(-1), normals.reshape(-1)])))
 )PY";
 
-void appendNumbers(std::string& out, const Values& values) {
-  for (double x : values) {
-    char buffer[32];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), x).ptr);
-    out.push_back(' ');
-  }
-}
-
 // Test that seeded coordinates through random affine and general matrices
 // equal numpy's images, points and normals alike.
 TEST(MeshUtils, TransformsEqualNumpy) {
@@ -126,29 +116,28 @@ TEST(MeshUtils, TransformsEqualNumpy) {
     Values points(3 * (1 + c % 7));
     for (double& x : points)
       x = value(rng);
-    appendNumbers(input, matrix);
-    appendNumbers(input, points);
+    vrdtest::appendOracleNumbers(input, matrix);
+    vrdtest::appendOracleNumbers(input, points);
     input.push_back('\n');
     coords.push_back(points);
     normals.push_back(points);
     transformCoords(coords.back(), matrix);
     transformNormals(normals.back(), matrix);
   }
-  std::istringstream out(vrdtest::runPython(kTransformOracle, input));
+  const Values reference = vrdtest::parseOracleNumbers(vrdtest::runPython(kTransformOracle, input));
+  size_t next = 0;
   for (size_t c = 0; c < coords.size(); ++c) {
     for (const Values* ours : {&coords[c], &normals[c]}) {
       double largest = 1.0;
       for (double x : *ours)
         largest = std::max(largest, std::fabs(x));
       for (double x : *ours) {
-        std::string token;
-        double ref = 0;
-        ASSERT_TRUE(out >> token);
-        std::from_chars(token.data(), token.data() + token.size(), ref);
-        EXPECT_LE(std::fabs(x - ref), 1e-12 * largest) << "case " << c;
+        ASSERT_LT(next, reference.size());
+        EXPECT_LE(std::fabs(x - reference[next++]), 1e-12 * largest) << "case " << c;
       }
     }
   }
+  EXPECT_EQ(next, reference.size());
 }
 
 } // namespace

@@ -7,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,22 +68,17 @@ TEST(Matrix, InverseEqualsNumpy) {
   std::string input;
   for (int c = 0; c < 400; ++c) {
     matrices.push_back(randomMatrix(rng, c % 2 == 0));
-    for (size_t k = 0; k < 16; ++k) {
-      char buffer[32];
-      input.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), matrices.back()[k]).ptr);
-      input.push_back(' ');
-    }
+    vrdtest::appendOracleNumbers(input, matrices.back().data(), 16);
     input.push_back('\n');
   }
-  std::istringstream out(vrdtest::runPython(kInverseOracle, input));
-  for (const M& m : matrices) {
-    double ref[16], largest = 0;
-    for (double& x : ref) {
-      std::string token;
-      ASSERT_TRUE(out >> token);
-      std::from_chars(token.data(), token.data() + token.size(), x);
-      largest = std::max(largest, std::fabs(x));
-    }
+  const std::vector<double> reference = vrdtest::parseOracleNumbers(vrdtest::runPython(kInverseOracle, input));
+  ASSERT_EQ(reference.size(), matrices.size() * 16);
+  for (size_t n = 0; n < matrices.size(); ++n) {
+    const M& m = matrices[n];
+    const double* ref = reference.data() + 16 * n;
+    double largest = 0;
+    for (size_t k = 0; k < 16; ++k)
+      largest = std::max(largest, std::fabs(ref[k]));
     const M inverse = m.invert();
     for (size_t k = 0; k < 16; ++k)
       EXPECT_LE(std::fabs(inverse[k] - ref[k]), 1e-12 * largest) << "element " << k;
