@@ -273,4 +273,18 @@ void BasicCubeMesh::setBox(const Vector3<double>& origin, const Vector3<double>&
   invalidateCaches();
 }
 
+CubeMeshNoTex::CubeMeshNoTex(const std::string& name, const Vector3<double>& translation, const Vector3<double>& scale)
+    : Mesh(name, getUnitCubePositions(), getUnitCubeFacesWithNormals()) {
+  for (Vector3<double>& v : mVertexCoords)
+    v = Vector3<double>(v.x * scale.x + translation.x, v.y * scale.y + translation.y, v.z * scale.z + translation.z);
+}
+
+CubeMesh::CubeMesh(const std::string& name) : CubeMeshNoTex(name, Vector3<double>(0, 0, 0), Vector3<double>(1, 1, 1)) {
+  static const std::vector<Vector2<double>> uvs{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  static const uint32_t corners[] = {0, 1, 2, 3};
+  mUVSets[0] = uvs;
+  for (MeshFace& face : mFaces)
+    face.mIndexLayers.setLayer(0, corners, 4);
+}
+
 } // namespace util

@@ -65,6 +65,22 @@ public:
   void setBox(const Vector3<double>& origin, const Vector3<double>& size);
 };
 
+/// The unit cube with outward face normals, every vertex v then placed at
+/// v · scale + translation (per component); the normals and the corner order
+/// stay the table's, also under a negative scale. No uv coordinates.
+class CubeMeshNoTex : public Mesh {
+public:
+  CubeMeshNoTex(const std::string& name, const Vector3<double>& translation, const Vector3<double>& scale);
+};
+
+/// The unit cube (0, 0, 0)-(1, 1, 1) with outward face normals and uv set 0
+/// (0, 0), (1, 0), (1, 1), (0, 1): every side shows the whole texture once,
+/// corner 0 of each face at (0, 0).
+class CubeMesh : public CubeMeshNoTex {
+public:
+  explicit CubeMesh(const std::string& name);
+};
+
 /// One vertex and one point record; the built-in asset provider fills it.
 class PointMesh : public Mesh {
 public:

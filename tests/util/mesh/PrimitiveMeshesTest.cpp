@@ -1,6 +1,7 @@
 //===- tests/util/mesh/PrimitiveMeshesTest.cpp - Built-in primitives ------===//
 #include "util/mesh/PrimitiveMeshes.h"
 
+#include "util/FaceMeasures.h"
 #include "util/MeshEdges.h"
 
 #include "support/MeshChecks.h"
@@ -341,6 +342,96 @@ TEST(PrimitiveMeshes, UnitCubeTablesAndDonutName) {
   util::setDonutMeshName("builtin:donut");
   util::setDonutMeshName("builtin:other");
   EXPECT_EQ(util::DonutMesh().mName, "builtin:donut");
+}
+
+// The unit cube as the built-in cube meshes spell it out: corners, then per
+// face its corners (counter-clockwise from outside) and outward normal.
+const V kCubeCorners[8] = {V(0, 0, 0), V(1, 0, 0), V(1, 0, 1), V(0, 0, 1),
+                           V(0, 1, 0), V(1, 1, 0), V(1, 1, 1), V(0, 1, 1)};
+const struct {
+  IndexList corners;
+  V normal;
+} kCubeFaces[6] = {{{0, 1, 2, 3}, V(0, -1, 0)}, {{7, 6, 5, 4}, V(0, 1, 0)},  {{3, 2, 6, 7}, V(0, 0, 1)},
+                   {{2, 1, 5, 6}, V(1, 0, 0)},  {{1, 0, 4, 5}, V(0, 0, -1)}, {{0, 3, 7, 4}, V(-1, 0, 0)}};
+
+// Checks the face records against the table: corners, the given normals,
+// no normal indices, flag 0, no tags; with uvs, layer 0 alone holding 0-3.
+void expectCubeFaces(const Mesh& mesh, bool outwardNormals, bool uvs) {
+  ASSERT_EQ(mesh.mFaces.size(), 6u) << mesh.mName;
+  for (size_t f = 0; f < 6; ++f) {
+    const util::MeshFace& face = mesh.mFaces[f];
+    EXPECT_EQ(face.mVertexIndices, kCubeFaces[f].corners) << mesh.mName << " face " << f;
+    EXPECT_EQ(face.mNormal, outwardNormals ? kCubeFaces[f].normal : V(0, 0, 0)) << mesh.mName << " face " << f;
+    EXPECT_TRUE(face.mNormalIndices.empty());
+    EXPECT_EQ(face.mNormalsPerEdge, 0);
+    EXPECT_EQ(face.mTagSet, kNoIndex);
+    EXPECT_EQ(face.mIndexLayers.mMask, uvs ? 1u : 0u);
+    if (uvs) {
+      EXPECT_EQ(face.mIndexLayers.mValues, (IndexList{0, 1, 2, 3})) << face.mIndexLayers.mCount;
+    }
+  }
+  EXPECT_TRUE(mesh.mHoles.empty());
+  EXPECT_TRUE(mesh.mVertexNormals.empty());
+}
+
+// Test the textured cube: the table's corners and outward normals (each the
+// Newell normal of its corners), the whole texture once per side, the unit
+// box.
+TEST(CubeMeshes, TexturedCube) {
+  const util::CubeMesh cube("c");
+  EXPECT_EQ(cube.mName, "c");
+  EXPECT_EQ(cube.mVertexCoords, std::vector<V>(std::begin(kCubeCorners), std::end(kCubeCorners)));
+  expectCubeFaces(cube, true, true);
+  for (const util::MeshFace& face : cube.mFaces) {
+    V newell;
+    util::computeFaceNormal(cube.mVertexCoords, &face, newell);
+    EXPECT_EQ(face.mNormal, newell);
+  }
+  ASSERT_EQ(cube.mUVSets.size(), Mesh::kUVSetCount);
+  EXPECT_EQ(cube.mUVSets[0], (std::vector<util::Vector2<double>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  for (size_t s = 1; s < Mesh::kUVSetCount; ++s)
+    EXPECT_TRUE(cube.mUVSets[s].empty()) << s;
+  EXPECT_EQ(*cube.getBoundingBox(), (util::BoundingBox{0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(cube.mMaterial, Mesh("default").mMaterial);
+}
+
+// Test the plain cube of the encoders' caches: the same corners with zero
+// normals and no uvs.
+TEST(CubeMeshes, BasicCube) {
+  const util::BasicCubeMesh cube;
+  EXPECT_EQ(cube.mName, "basicCubeMesh");
+  EXPECT_EQ(cube.mVertexCoords, std::vector<V>(std::begin(kCubeCorners), std::end(kCubeCorners)));
+  expectCubeFaces(cube, false, false);
+  for (const auto& set : cube.mUVSets)
+    EXPECT_TRUE(set.empty());
+}
+
+// Test the placed cube without uvs: scaled and moved corners, the table's
+// normals and corner order also when mirrored, and the scope decorations
+// centred on the unit cube, one just outside and one just inside.
+TEST(CubeMeshes, PlacedCube) {
+  const util::CubeMeshNoTex placed("c", V(1, 2, 3), V(2, 2, 2));
+  EXPECT_EQ(placed.mName, "c");
+  EXPECT_EQ(*placed.getBoundingBox(), (util::BoundingBox{1, 2, 3, 3, 4, 5}));
+  expectCubeFaces(placed, true, false);
+  EXPECT_TRUE(placed.mUVSets[0].empty());
+
+  const util::CubeMeshNoTex mirrored("m", V(0, 0, 0), V(-1, 1, 1));
+  for (size_t v = 0; v < 8; ++v)
+    EXPECT_EQ(mirrored.mVertexCoords[v], V(-kCubeCorners[v].x, kCubeCorners[v].y, kCubeCorners[v].z)) << v;
+  expectCubeFaces(mirrored, true, false);
+
+  const util::CubeMeshNoTex outer("outerscopemesh", V(-0.00005, -0.00005, -0.00005), V(1.0001, 1.0001, 1.0001));
+  const util::CubeMeshNoTex inner("innerscopemesh", V(0.00005, 0.00005, 0.00005), V(0.9999, 0.9999, 0.9999));
+  const util::BoundingBox outerBox = *outer.getBoundingBox(), innerBox = *inner.getBoundingBox();
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_NEAR((outerBox[a] + outerBox[a + 3]) / 2, 0.5, 1e-15) << a;
+    EXPECT_NEAR((innerBox[a] + innerBox[a + 3]) / 2, 0.5, 1e-15) << a;
+    EXPECT_LT(outerBox[a], 0.0);
+    EXPECT_GT(outerBox[a + 3], 1.0);
+    EXPECT_GT(innerBox[a], 0.0);
+    EXPECT_LT(innerBox[a + 3], 1.0);
+  }
 }
 
 } // namespace
