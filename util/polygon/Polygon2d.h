@@ -57,6 +57,38 @@ public:
   /// Rotates the ring so that it starts at the first point j with the
   /// smallest |point j - p| + |point j+1 - q|.
   void startAtEdge(const Vector2<double>& p, const Vector2<double>& q);
+
+  /// Whether the ring turns clockwise at corner \p i by at least 1 degree
+  /// (sine compared squared). Rings of 3 points or fewer have none. On a
+  /// counter-clockwise ring these are its reflex corners, on a clockwise
+  /// hole the corners that are reflex for the region around it.
+  bool isReflexCorner(size_t i) const;
+  /// Casts the ray from corner \p b through corner \p a and finds where it
+  /// first meets an edge beyond a (ray parameter above 1), skipping the
+  /// edges that end at a or b; with \p facing, edges whose line has the
+  /// start less than 8e-4 on its left are skipped too. A hit up to 8e-4
+  /// beyond an edge's end counts only when no proper hit lies before it,
+  /// and a proper hit on a neighbouring edge within 0.0016 still beats it.
+  /// \p hitEdge is -1 when nothing is hit; \p hitPoint is then untouched.
+  void castEdgeExtension(size_t a, size_t b, Vector2<double>& hitPoint, int& hitEdge, bool facing) const;
+  /// castEdgeExtension for the ray from \p start along \p direction (any
+  /// length), counting hits with a positive ray parameter; the facing test
+  /// always applies.
+  void castRay(const Vector2<double>& start, const Vector2<double>& direction, Vector2<double>& hitPoint,
+               int& hitEdge) const;
+
+  /// Splits this counter-clockwise simple ring into convex pieces, one cut
+  /// per piece and pass, always the shortest cut along an edge extension at
+  /// a reflex corner that is shorter than \p maxCutLength (earliest corner,
+  /// then the incoming edge, on ties). Pieces are appended to \p out; a
+  /// ring that cannot be cut further is appended when its area exceeds
+  /// 1e-6. The first piece list is a copy of this ring with its source
+  /// face; pieces made by cuts have none. Answers false when a reflex
+  /// corner's extension meets nothing or a cut leaves fewer than 3 points
+  /// (\p out may then hold some pieces).
+  /// \throws std::runtime_error "splitToConvexPolygons() failed." when the
+  /// pass counted from 0 as 500 has run.
+  bool splitToConvexPolygons(std::vector<std::shared_ptr<Polygon2d>>& out, double maxCutLength) const;
 };
 
 /// Crossing number with a ray to the left of \p point and half-open y spans:
@@ -67,6 +99,10 @@ bool pointInPolygon2d(const Vector2<double>& point, const Polygon2d& ring);
 /// Writes the length to \p length in every case. Answers true and divides
 /// when the length exceeds 1e-25 strictly; else the vector becomes (0, 1).
 bool normalizeSafe2d(Vector2<double>& vector, double& length);
+
+/// The angle at \p o between the directions to \p a and \p b, in degrees;
+/// a direction of length 1e-25 or less counts as (0, 1).
+double cornerAngleDegrees(const Vector2<double>& a, const Vector2<double>& o, const Vector2<double>& b);
 
 namespace Polygon2DUtils {
 

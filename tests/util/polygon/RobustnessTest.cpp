@@ -4,6 +4,7 @@
 // build a crash, an overflow or an out-of-range access fails here.
 //
 //===----------------------------------------------------------------------===//
+#include "util/polygon/ConvexDecomposition.h"
 #include "util/polygon/ConvexHull.h"
 #include "util/polygon/FaceOrder.h"
 #include "util/polygon/Polygon2d.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -125,6 +127,59 @@ TEST(PolygonRobustness, EveryFunctionOnDegenerateRings) {
     const auto alongSquare = util::Polygon2DUtils::orderFacesAlongPolygon(mesh, {{0, 0}, {1, 0}, {1, 1}}, nullptr, {});
     EXPECT_EQ(alongSquare->mFaces.size(), 2u);
   }
+}
+
+// Test that the convex decompositions and their queries end on every
+// degenerate ring, as an outer ring and as a hole, with their result or
+// false (the simple split may also throw after its last pass).
+TEST(PolygonRobustness, ConvexDecompositionsOnDegenerateRings) {
+  using namespace util::Polygon2DUtils;
+  const double noLimit = std::numeric_limits<float>::max();
+  const Points square = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  for (const DegenerateRing& ring : kRings) {
+    SCOPED_TRACE(ring.name);
+    const auto polygon = std::make_shared<Polygon2d>(ring.points);
+    const size_t n = ring.points.size();
+    for (size_t i = 0; i <= n; ++i) {
+      (void)polygon->isReflexCorner(i);
+      Vector2<double> hit;
+      int edge = -2;
+      polygon->castEdgeExtension(i, (i + 1) % (n + 1), hit, edge, i % 2 == 0);
+      EXPECT_GE(edge, -1);
+      polygon->castRay({0.5, 0.5}, {1, 0.3}, hit, edge);
+      EXPECT_GE(edge, -1);
+      if (i < n)
+        (void)util::cornerAngleDegrees(ring.points[i], ring.points[(i + 1) % n], {0, 0});
+    }
+    std::vector<std::shared_ptr<Polygon2d>> pieces;
+    try {
+      (void)polygon->splitToConvexPolygons(pieces, noLimit);
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "splitToConvexPolygons() failed.");
+    }
+
+    const auto asOuter = std::make_shared<Polygon2dWithHoles>(Polygon2dWithHoles{polygon, {}});
+    const auto asHole = std::make_shared<Polygon2dWithHoles>(
+        Polygon2dWithHoles{std::make_shared<Polygon2d>(square), {polygon, polygon}});
+    const auto both = std::make_shared<Polygon2dWithHoles>(Polygon2dWithHoles{polygon, {polygon}});
+    for (const auto& region : {asOuter, asHole, both}) {
+      RegionList out;
+      const bool answer = decomposeConvex(region, noLimit, out);
+      EXPECT_EQ(answer, !out.empty());
+      (void)decomposeConvex(region, 1.0, out);
+    }
+  }
+
+  // Missing rings fail without output.
+  RegionList out{nullptr};
+  EXPECT_FALSE(decomposeConvex(nullptr, noLimit, out));
+  EXPECT_TRUE(out.empty());
+  auto region = std::make_shared<Polygon2dWithHoles>();
+  EXPECT_FALSE(decomposeConvex(region, noLimit, out));
+  region->mOuter = std::make_shared<Polygon2d>(square);
+  region->mHoles.push_back(nullptr);
+  EXPECT_FALSE(decomposeConvex(region, noLimit, out));
+  EXPECT_TRUE(out.empty());
 }
 
 } // namespace
