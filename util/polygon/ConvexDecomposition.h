@@ -27,6 +27,7 @@ namespace util {
 
 namespace Polygon2DUtils {
 
+/// Mesh lists the cuts extend (TrackingStore.h).
 struct TrackingStore;
 
 using RegionList = std::vector<std::shared_ptr<Polygon2dWithHoles>>;

@@ -9,6 +9,7 @@
 #include "util/polygon/FaceOrder.h"
 #include "util/polygon/Polygon2d.h"
 #include "util/polygon/PolygonSet.h"
+#include "util/polygon/TrackingStore.h"
 
 #include "util/Shader.h"
 
@@ -167,6 +168,29 @@ TEST(PolygonRobustness, ConvexDecompositionsOnDegenerateRings) {
       const bool answer = decomposeConvex(region, noLimit, out);
       EXPECT_EQ(answer, !out.empty());
       (void)decomposeConvex(region, 1.0, out);
+    }
+
+    // With tracking: every ring on a face over its own vertices.
+    TrackingStore store;
+    auto tracked = [&store](const Points& points) {
+      util::MeshFace face;
+      for (const auto& p : points) {
+        face.mVertexIndices.push_back(static_cast<uint32_t>(store.mCoordinates.size()));
+        store.mCoordinates.push_back({p.x, p.y, 0});
+      }
+      return std::make_shared<Polygon2d>(points, face);
+    };
+    const auto trackedOuter = std::make_shared<Polygon2dWithHoles>(Polygon2dWithHoles{tracked(ring.points), {}});
+    const auto trackedHole = std::make_shared<Polygon2dWithHoles>(
+        Polygon2dWithHoles{tracked(square), {tracked(ring.points), tracked(ring.points)}});
+    for (const auto& region : {trackedOuter, trackedHole}) {
+      RegionList out;
+      const bool answer = decomposeConvex(region, noLimit, out, &store);
+      EXPECT_EQ(answer, !out.empty());
+      for (const auto& piece : out) {
+        ASSERT_NE(piece->mOuter->mSourceFace, nullptr);
+        EXPECT_EQ(piece->mOuter->mSourceFace->getCornerCount(), piece->mOuter->mPoints.size());
+      }
     }
   }
 
