@@ -73,6 +73,64 @@ std::unique_ptr<GeometryAssetProxy> GeometryAssetProxy::transformedCopy(const Ge
   return copyProxy(source, [&](const Mesh& mesh) { return new Mesh(mesh, transform); });
 }
 
+void GeometryAssetProxy::detach(GeometryAssetProxyRef& holder) {
+  const GeometryAssetProxy* proxy = holder.get();
+  if (proxy == nullptr)
+    return;
+  // Another holder can only add references to a shared proxy, never take the
+  // count of a sole holder's proxy above 1, so reading it once is enough.
+  if (!proxy->mCopyOnWrite && proxy->mRefCount.load(std::memory_order_acquire) <= 1)
+    return;
+  holder.reset(copyFrom(*proxy).release());
+}
+
+void GeometryAssetProxy::getUVRange(const GeometryAssetProxy& proxy, size_t uvSet, int axis, double* min, double* max) {
+  *min = FLT_MAX;
+  *max = -FLT_MAX;
+  for (const Mesh* mesh : proxy.mMeshes) {
+    if (mesh == nullptr || uvSet >= mesh->mUVSets.size() || mesh->mUVSets[uvSet].empty())
+      continue;
+    const std::vector<util::Vector2<double>>& uvs = mesh->mUVSets[uvSet];
+    const uint32_t layer = static_cast<uint32_t>(uvSet);
+    double meshMin = FLT_MAX, meshMax = -FLT_MAX;
+    for (const util::MeshFace& face : mesh->mFaces) {
+      const util::FaceIndexLayers& layers = face.mIndexLayers;
+      if (!layers.hasLayer(layer))
+        continue;
+      for (uint32_t i = 0; i < layers.mCount; ++i) {
+        const uint32_t index = layers.at(layer, i);
+        if (index >= uvs.size())
+          continue;
+        const double value = axis == 0 ? uvs[index].x : uvs[index].y;
+        meshMin = std::min(meshMin, value);
+        meshMax = std::max(meshMax, value);
+      }
+    }
+    *min = std::min(*min, meshMin);
+    *max = std::max(*max, meshMax);
+  }
+}
+
+uint64_t GeometryAssetProxy::countFaces(const GeometryAssetProxy& proxy) {
+  uint64_t count = 0;
+  for (const Mesh* mesh : proxy.mMeshes) {
+    if (mesh == nullptr)
+      continue;
+    const util::IndexList& holes = mesh->mHoles;
+    uint64_t holeEntries = 0;
+    for (size_t k = 0; k < holes.size(); ++k) {
+      // Skip the outer face, count up to the terminator, skip it.
+      for (++k; k < holes.size() && holes[k] != util::kNoIndex; ++k)
+        ++holeEntries;
+    }
+    // A list naming more holes than there are faces counts the mesh as 0,
+    // never as a wrapped-around count.
+    const uint64_t faces = mesh->mFaces.size();
+    count += faces > holeEntries ? faces - holeEntries : 0;
+  }
+  return count;
+}
+
 bool GeometryAssetProxy::hasDefaultFrame() const {
   return mFrameScale.x == 1.0 && mFrameScale.y == 1.0 && mFrameScale.z == 1.0 && mFrameOffset.x == 0.0 &&
          mFrameOffset.y == 0.0 && mFrameOffset.z == 0.0;

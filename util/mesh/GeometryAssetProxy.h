@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+class GeometryAssetProxyRef;
+
 class GeometryAssetProxy {
 public:
   /// Set by both constructors, clear in every copy: while set, the next
@@ -56,6 +58,18 @@ public:
   /// frame unchanged).
   static std::unique_ptr<GeometryAssetProxy> transformedCopy(const GeometryAssetProxy& source,
                                                              const util::Matrix<double>& transform);
+
+  /// Copy on write before a change: unless the held proxy is unflagged and
+  /// held only by \p holder, \p holder receives a private copy (copyFrom,
+  /// count 1) and gives up the shared one. A null holder stays null.
+  static void detach(GeometryAssetProxyRef& holder);
+  /// The range of u (\p axis 0) or v (any other axis) over the coordinates
+  /// of uv set \p uvSet that faces reference through their layer of that
+  /// set, over all meshes. Starts from +FLT_MAX and -FLT_MAX (as doubles),
+  /// which stay when nothing is referenced.
+  static void getUVRange(const GeometryAssetProxy& proxy, size_t uvSet, int axis, double* min, double* max);
+  /// The faces of all meshes that are not listed as holes.
+  static uint64_t countFaces(const GeometryAssetProxy& proxy);
 
   void addRef() { mRefCount.fetch_add(1, std::memory_order_relaxed); }
   /// Answers the new count; the caller whose release answers 0 deletes the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -87,6 +88,48 @@ TEST(GeometryAssetProxyConcurrency, LastHolderDeletesOnce) {
     thread.join();
   for (int p = 0; p < kProxies; ++p)
     EXPECT_EQ(deletions[p].load(), 1) << "proxy " << p;
+}
+
+// Test that threads detaching their own holders of one shared proxy, flagged
+// or not, held on by a further holder or not, each end with a proxy of their
+// own with count 1, and that the shared proxy is deleted exactly once.
+TEST(GeometryAssetProxyConcurrency, DetachOwnHolders) {
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool flagged = (variant & 1) != 0, keepShared = (variant & 2) != 0;
+    std::atomic<int> deletions{0};
+    auto* shared = new GeometryAssetProxy("shared", new CountedMesh(&deletions));
+    shared->mCopyOnWrite = flagged;
+    GeometryAssetProxyRef original(shared);
+    std::vector<GeometryAssetProxyRef> holders(kThreads, original);
+    if (!keepShared)
+      original.reset(nullptr);
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        waitForStart(go);
+        GeometryAssetProxy::detach(holders[t]);
+      });
+    go.store(true, std::memory_order_release);
+    for (std::thread& thread : threads)
+      thread.join();
+    std::set<GeometryAssetProxy*> distinct;
+    for (GeometryAssetProxyRef& holder : holders) {
+      EXPECT_EQ(holder->mRefCount.load(), 1u) << variant;
+      distinct.insert(holder.get());
+    }
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(kThreads)) << variant;
+    // Only an unflagged proxy whose last other holder went may be kept.
+    const bool kept = distinct.count(shared) != 0;
+    EXPECT_TRUE(!kept || (!flagged && !keepShared)) << variant;
+    if (keepShared) {
+      EXPECT_EQ(shared->mRefCount.load(), 1u) << variant;
+    }
+    EXPECT_EQ(deletions.load(), kept || keepShared ? 0 : 1) << variant;
+    holders.clear();
+    original.reset(nullptr);
+    EXPECT_EQ(deletions.load(), 1) << variant;
+  }
 }
 
 } // namespace

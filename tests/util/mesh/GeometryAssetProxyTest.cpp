@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -289,6 +290,153 @@ TEST(GeometryAssetProxy, Holders) {
     EXPECT_EQ(replacement->mRefCount.load(), 1u);
   }
   EXPECT_EQ(deletions, 1);
+}
+
+// Test copy on write: an unflagged proxy held once stays; a shared one is
+// copied for the detaching holder only; a flagged one is copied even when
+// held once, with name, frame and mesh contents in distinct objects.
+TEST(GeometryAssetProxy, Detach) {
+  int deletions = 0;
+  GeometryAssetProxyRef empty;
+  GeometryAssetProxy::detach(empty);
+  EXPECT_FALSE(empty);
+
+  auto* flagged = new GeometryAssetProxy("asset", new CountedMesh(boxMesh(V(0, 0, 0), V(1, 2, 3)), &deletions));
+  flagged->mFrameScale = V(0.5, 1, 2);
+  flagged->mFrameOffset = V(0.25, 0, 0);
+  const std::string corners = vrdtest::renderCorners(*flagged->mMeshes[0]);
+  GeometryAssetProxyRef holder(flagged);
+  GeometryAssetProxy::detach(holder);
+  EXPECT_EQ(deletions, 1); // the flagged proxy had no other holder
+  GeometryAssetProxy* copy = holder.get();
+  EXPECT_NE(copy, flagged);
+  EXPECT_FALSE(copy->mCopyOnWrite);
+  EXPECT_EQ(copy->mRefCount.load(), 1u);
+  EXPECT_EQ(copy->mName, "asset");
+  EXPECT_EQ(copy->mFrameScale, V(0.5, 1, 2));
+  EXPECT_EQ(copy->mFrameOffset, V(0.25, 0, 0));
+  ASSERT_EQ(copy->mMeshes.size(), 1u);
+  EXPECT_EQ(vrdtest::renderCorners(*copy->mMeshes[0]), corners);
+
+  // Unflagged and held once: kept, meshes and all.
+  const Mesh* mesh = copy->mMeshes[0];
+  GeometryAssetProxy::detach(holder);
+  EXPECT_EQ(holder.get(), copy);
+  EXPECT_EQ(holder->mMeshes[0], mesh);
+  EXPECT_EQ(copy->mRefCount.load(), 1u);
+
+  // Held twice: the detaching holder gets its own copy, the other keeps the
+  // proxy, now held once.
+  GeometryAssetProxyRef other(holder);
+  GeometryAssetProxy::detach(holder);
+  EXPECT_EQ(other.get(), copy);
+  EXPECT_NE(holder.get(), copy);
+  EXPECT_EQ(copy->mRefCount.load(), 1u);
+  EXPECT_EQ(holder->mRefCount.load(), 1u);
+  EXPECT_NE(holder->mMeshes[0], mesh);
+  EXPECT_EQ(vrdtest::renderCorners(*holder->mMeshes[0]), corners);
+  GeometryAssetProxy::detach(other);
+  EXPECT_EQ(other.get(), copy);
+}
+
+// A mesh with uv sets 0 and 2, one face carrying both layers (set 2's
+// block second) and a set-2 coordinate no face uses.
+Mesh uvMesh() {
+  Mesh mesh("uvs", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {MeshFace({0, 2, 1}), MeshFace({0, 1, 2})});
+  mesh.mUVSets[0] = {{0, 0}, {1, 1}, {2, 2}};
+  mesh.mUVSets[2] = {{10, 20}, {11, 21}, {12, 22}, {-99, 99}};
+  const uint32_t set0[] = {0, 1, 2}, set2[] = {2, 1, 0};
+  mesh.mFaces[0].mIndexLayers.setLayer(2, set2, 3);
+  mesh.mFaces[0].mIndexLayers.setLayer(0, set0, 3);
+  return mesh;
+}
+
+// Test the uv range: the block of the asked set, u for axis 0 and v for any
+// other, unreferenced coordinates left out, meshes combined, and the float
+// limits when nothing is referenced.
+TEST(GeometryAssetProxy, UVRange) {
+  const double none = 3.4028234663852886e38;
+  Mesh second("second", {{0, 0, 0}}, {MeshFace({0, 0, 0})});
+  second.mUVSets[2] = {{-5, 50}};
+  const uint32_t zeros[] = {0, 0, 0};
+  second.mFaces[0].mIndexLayers.setLayer(2, zeros, 3);
+  Mesh unused = uvMesh();
+  unused.mFaces[0].mIndexLayers = util::FaceIndexLayers();
+
+  struct Case {
+    const char* what;
+    std::vector<Mesh> meshes;
+    size_t uvSet;
+    int axis;
+    double min, max;
+  };
+  const Case cases[] = {
+      {"set 2 u", {uvMesh()}, 2, 0, 10, 12},
+      {"set 2 v", {uvMesh()}, 2, 5, 20, 22},
+      {"set 0 v", {uvMesh()}, 0, 1, 0, 2},
+      {"two meshes", {uvMesh(), second}, 2, 1, 20, 50},
+      {"two meshes u", {second, uvMesh()}, 2, 0, -5, 12},
+      {"empty set", {uvMesh()}, 1, 0, none, -none},
+      {"set beyond the ten", {uvMesh()}, 12, 0, none, -none},
+      {"coordinates no face references", {unused}, 2, 0, none, -none},
+      {"no meshes", {}, 0, 0, none, -none},
+  };
+  for (const Case& c : cases) {
+    std::vector<Mesh*> meshes;
+    for (const Mesh& mesh : c.meshes)
+      meshes.push_back(new Mesh(mesh));
+    const GeometryAssetProxy proxy("p", meshes);
+    double min = 0, max = 0;
+    GeometryAssetProxy::getUVRange(proxy, c.uvSet, c.axis, &min, &max);
+    EXPECT_EQ(min, c.min) << c.what;
+    EXPECT_EQ(max, c.max) << c.what;
+  }
+}
+
+// Test the face count without holes: per hole group, over all meshes.
+TEST(GeometryAssetProxy, CountFaces) {
+  const util::Material material = vrdtest::tintedMaterial(1);
+  auto withHoles = [&](uint32_t faces, const util::IndexList& holes) {
+    Mesh* mesh = new Mesh(triangles(faces, material));
+    mesh->mHoles = holes;
+    return mesh;
+  };
+  const uint32_t end = util::kNoIndex;
+  struct Case {
+    const char* what;
+    std::function<std::vector<Mesh*>()> meshes;
+    uint64_t count;
+  };
+  const Case cases[] = {
+      {"no meshes", [&] { return std::vector<Mesh*>(); }, 0},
+      {"one face, one hole",
+       [&] {
+         return std::vector<Mesh*>{withHoles(2, {0, 1, end})};
+       },
+       1},
+      {"two hole groups",
+       [&] {
+         return std::vector<Mesh*>{withHoles(6, {0, 1, 2, end, 3, 4, end})};
+       },
+       3},
+      {"two meshes",
+       [&] {
+         return std::vector<Mesh*>{withHoles(2, {0, 1, end}), withHoles(4, {})};
+       },
+       5},
+      {"an outer face without holes",
+       [&] {
+         return std::vector<Mesh*>{withHoles(3, {0, end, 1, 2, end})};
+       },
+       2},
+      {"more holes than faces",
+       [&] {
+         return std::vector<Mesh*>{withHoles(2, {0, 1, 1, 1, end}), withHoles(1, {})};
+       },
+       1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GeometryAssetProxy::countFaces(GeometryAssetProxy("p", c.meshes())), c.count) << c.what;
 }
 
 } // namespace
