@@ -98,6 +98,24 @@ public:
   /// and deletes it; \p offsets receives each old mesh's first face index in
   /// the merged mesh. Nothing happens without meshes.
   void mergeMeshes(std::vector<uint32_t>* offsets = nullptr);
+
+  // Clean-up steps run on every mesh in list order; each answers the sum of
+  // the meshes' counts. They run repair steps, so they are defined with
+  // them (util_meshrepair): callers sit there or above.
+  /// Welds every mesh at \p distance in clean-up mode; when anything was
+  /// welded, the meshes left without faces (line and point meshes too) go.
+  uint64_t mergeVertices(double distance);
+  /// Straight vertices within \p angleDegrees, uvs and tags checked,
+  /// boundary vertices not kept.
+  uint64_t removeCollinearVertices(double angleDegrees);
+  /// Coplanar faces within \p angleDegrees, materials, uvs and tags
+  /// compared, compacted, needle corners kept.
+  uint64_t mergeCoplanarFaces(double angleDegrees);
+  /// Duplicate faces of either orientation, attributes compared.
+  uint64_t removeDuplicateFaces();
+  /// Faces of area below \p minArea, compacted; when any went, the meshes
+  /// left without faces go.
+  uint64_t removeSmallFaces(double minArea);
 };
 
 /// The holding pointer of shapes: owns one count of its proxy and deletes
