@@ -45,11 +45,10 @@ std::vector<Vector2<double>> decomposeAll(const std::vector<vrdtest::CorpusRegio
   return flat;
 }
 
-// Test that 8 threads decomposing the first 200 regions of the corpus (every
-// kind of region it makes) at once, the first use of the straightness
-// constant among them, each get the single-thread result.
+// Test that 8 threads decomposing the corpus at once, the first use of the
+// straightness constant among them, each get the single-thread result.
 TEST(ConvexDecompositionConcurrency, ThreadsAgree) {
-  const std::vector<vrdtest::CorpusRegion> corpus = vrdtest::makeConvexCorpus(200);
+  const std::vector<vrdtest::CorpusRegion> corpus = vrdtest::makeConvexCorpus();
   std::vector<std::vector<Vector2<double>>> results(8);
   std::atomic<int> ready{0};
   std::vector<std::thread> threads;
