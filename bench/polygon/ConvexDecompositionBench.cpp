@@ -1,9 +1,9 @@
 //===- bench/polygon/ConvexDecompositionBench.cpp - Convex decompositions --===//
 //
 // decomposeConvex and splitToConvexPolygons (no cut-length limit) on
-// star-shaped rings of 1k and 10k corners and on a 10k-corner footprint-like
-// outline (a smooth rounded rectangle with 36 rectangular notches and, for
-// decomposeConvex, 4 holes), against CGAL's approx_convex_partition_2 and
+// star-shaped rings of 1k and 10k corners and on a footprint-like outline of
+// about 10k corners (a smooth rounded rectangle with 28 rectangular notches
+// and, for decomposeConvex, 4 holes), against CGAL's approx_convex_partition_2 and
 // greene_approx_convex_partition_2 on the hole-free rings in the same run.
 // Counter "pieces": the number of convex pieces (CGAL: of its partition).
 // The decompositions cost about reflex² · n per run: run the 10k cases one
@@ -44,13 +44,15 @@ Points starRing(size_t n) {
   return ring;
 }
 
-/// A 200 × 120 rectangle with corners rounded by radius 20, sampled densely,
-/// with 36 notches 3 wide and 4 deep cut into its straight sides.
+/// A 200 × 120 rectangle with corners rounded by radius 20, sampled about n
+/// times, with notches 3 wide and 4 deep every 1/36 of the perimeter where
+/// it is straight (28 of them).
 Points footprintRing(size_t n) {
   Points ring;
   const double w = 100, h = 60, r = 20;
   const double perimeter = 4 * (w - r) + 4 * (h - r) + 2 * kPi * r;
-  const double step = perimeter / double(n - 36 * 4);
+  // The notches replace 36 stretches of length 3 by 4 corners each.
+  const double step = (perimeter - 36 * 3) / double(n - 36 * 4);
   auto point = [&](double s) -> Vector2<double> {
     // Walks the rounded rectangle counter-clockwise from (w, -h + r).
     const double sides[4] = {2 * (h - r), 2 * (w - r), 2 * (h - r), 2 * (w - r)};
@@ -71,7 +73,7 @@ Points footprintRing(size_t n) {
     return starts[0];
   };
   const double notchEvery = perimeter / 36;
-  for (double s = 0; s < perimeter && ring.size() < n; s += step) {
+  for (double s = 0; s < perimeter - 0.5 * step; s += step) {
     const double into = std::fmod(s, notchEvery);
     if (into < step && s + 3 < perimeter) {
       // A notch on a straight side: in, along, out.
