@@ -48,6 +48,10 @@ namespace util {
 class FaceHoleMap;
 struct FaceExtraction;
 
+/// Vertex pairs: edges, or the links of an edge cycle (a cycle is chained
+/// when each pair's second vertex is the next pair's first, cyclically).
+using EdgeList = std::vector<std::pair<uint32_t, uint32_t>>;
+
 /// Per vertex the primitive records that use it, in record order (a record
 /// naming a vertex twice is listed twice).
 using VertexRecordMap = std::vector<IndexList>;
@@ -502,6 +506,29 @@ public:
   /// \p direction: the bottom, the top (same winding) and one side per edge.
   std::unique_ptr<Mesh> createFacePrism(uint32_t face, const Vector3<double>& direction, double bottom,
                                         double top) const;
+
+  // Closing a mesh along a plane: edges lying in it, faces from the cycles
+  // the caller chains them into, and those faces nested as holes.
+  /// Edges of this mesh's faces whose two ends lie in the plane of face
+  /// \p face of \p source (its stored normal through its first corner;
+  /// distances below \p tolerance count as 0), each reversed (second corner,
+  /// first corner).
+  void collectEdgesInPlane(const Mesh& source, uint32_t face, EdgeList& out, double tolerance) const;
+  /// For the listed faces in order, every edge whose two ends are marked,
+  /// reversed (second corner, first corner); \p out is emptied first.
+  void collectEdgesBetweenMarked(const IndexList& faces, const boost::dynamic_bitset<uint32_t>& marked,
+                                 EdgeList& out) const;
+  /// Appends one face per cycle (the first vertices of its pairs): faces
+  /// under 1e-6 in area are dropped, a cycle that is not chained gets
+  /// vertices of its own, each face one new normal (with vertex normals) and
+  /// a (0, 0) in every uv set in use. Tags are unified around the vertices
+  /// used; two new faces or more are nested (assignNestedHoles). The lazy
+  /// data is left to the caller.
+  void addFacesFromCycles(const std::vector<EdgeList>& cycles);
+  /// Makes the faces from \p first on that lie inside another of them and
+  /// face the other way its holes (a hole's own inner faces are not
+  /// nested into it); appends the groups to \p holes.
+  void assignNestedHoles(uint32_t first, const std::vector<Vector3<double>>& coords, IndexList& holes) const;
 
 private:
   void padUVSets();
