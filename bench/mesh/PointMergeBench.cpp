@@ -19,6 +19,9 @@
 //===----------------------------------------------------------------------===//
 #include "util/PointClustering.h"
 
+#include "bench/support/HashGridMerge.h"
+#include "bench/support/PeakResidentSet.h"
+
 #include <CGAL/Fuzzy_sphere.h>
 #include <CGAL/Kd_tree.h>
 #include <CGAL/Search_traits_3.h>
@@ -111,47 +114,13 @@ void nameSets(benchmark::internal::Benchmark* b) {
   b->ArgName("set")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 }
 
-// ---- Peak resident set -------------------------------------------------------
-
-// Reads a "Vm...:  N kB" line of /proc/self/status, in MiB.
-double statusMiB(const char* key) {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.compare(0, std::strlen(key), key) == 0)
-      return std::strtod(line.c_str() + std::strlen(key), nullptr) / 1024.0;
-  return 0.0;
-}
-
-// Resets the kernel's peak resident set to the current one (Linux 4.0+), so
-// each benchmark reports its own peak; free heap pages of the benchmark
-// before are handed back first.
-class PeakResidentSet {
-public:
-  PeakResidentSet() {
-    malloc_trim(0);
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-      std::fputs("5", f);
-      std::fclose(f);
-    }
-    mStart = statusMiB("VmRSS:");
-  }
-  void report(benchmark::State& state) const {
-    const double peak = statusMiB("VmHWM:");
-    state.counters["peakMB"] = peak;
-    state.counters["extraMB"] = peak - mStart;
-  }
-
-private:
-  double mStart = 0.0;
-};
-
 // ---- The merge under test ------------------------------------------------------
 
 // Runs one merge over the benchmark's point set; merge answers the number
 // of points merged away.
 template <typename Merge> void runMerge(benchmark::State& state, Merge merge) {
   const std::vector<V>& points = pointSet(state.range(0));
-  PeakResidentSet rss;
+  vrdbench::PeakResidentSet rss;
   uint64_t merged = 0;
   for (auto _ : state)
     merged = merge(points);
@@ -222,77 +191,10 @@ BENCHMARK(BM_CgalKdTreeMerge)->Apply(nameSets);
 
 // ---- Floor: a hash grid of cell size t ---------------------------------------
 
-struct Cell {
-  int64_t x, y, z;
-  bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-struct CellHash {
-  size_t operator()(const Cell& c) const {
-    uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
-    h ^= uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
-    h ^= uint64_t(c.z) * 0x165667B19E3779F9ull + (h >> 32);
-    return size_t(h ^ (h >> 31));
-  }
-};
-
-uint64_t mergeWithHashGrid(const std::vector<V>& points, std::vector<uint32_t>& remap) {
-  const uint32_t n = static_cast<uint32_t>(points.size());
-  auto cellOf = [](const V& p) {
-    return Cell{int64_t(std::floor(p.x / kTolerance)), int64_t(std::floor(p.y / kTolerance)),
-                int64_t(std::floor(p.z / kTolerance))};
-  };
-  // Each cell's points as a linked list through `link`, ascending.
-  std::unordered_map<Cell, uint32_t, CellHash> head;
-  head.reserve(n);
-  std::vector<uint32_t> link(n, util::kNoIndex);
-  std::unordered_map<Cell, uint32_t, CellHash> last;
-  last.reserve(n);
-  for (uint32_t i = 0; i < n; ++i) {
-    const Cell c = cellOf(points[i]);
-    auto inserted = last.emplace(c, i);
-    if (inserted.second)
-      head.emplace(c, i);
-    else {
-      link[inserted.first->second] = i;
-      inserted.first->second = i;
-    }
-  }
-  const double t2 = kTolerance * kTolerance;
-  remap.assign(n, 0);
-  std::vector<bool> done(n);
-  uint32_t next = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (done[i])
-      continue;
-    remap[i] = next++;
-    done[i] = true;
-    const V& p = points[i];
-    const Cell c = cellOf(p);
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dz = -1; dz <= 1; ++dz) {
-          const auto found = head.find(Cell{c.x + dx, c.y + dy, c.z + dz});
-          if (found == head.end())
-            continue;
-          for (uint32_t k = found->second; k != util::kNoIndex; k = link[k]) {
-            if (done[k])
-              continue;
-            const V& q = points[k];
-            const double ex = q.x - p.x, ey = q.y - p.y, ez = q.z - p.z;
-            if (ex * ex + ey * ey + ez * ez <= t2) {
-              remap[k] = remap[i];
-              done[k] = true;
-            }
-          }
-        }
-  }
-  return n - next;
-}
-
 void BM_HashGridMerge(benchmark::State& state) {
   runMerge(state, [](const std::vector<V>& points) {
     std::vector<uint32_t> remap;
-    const uint64_t merged = mergeWithHashGrid(points, remap);
+    const uint64_t merged = vrdbench::mergeWithHashGrid(points, kTolerance, remap);
     benchmark::DoNotOptimize(remap.data());
     return merged;
   });
