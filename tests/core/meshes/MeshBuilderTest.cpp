@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -268,6 +269,27 @@ TEST(MeshBuilder, BuilderFromMesh) {
   EXPECT_EQ((std::vector<double>{0, 1, 0}),
             std::vector<double>(moved->getVertexNormalsCoords().begin(), moved->getVertexNormalsCoords().begin() + 3));
   EXPECT_EQ(mesh->getFaceVertexCounts(), moved->getFaceVertexCounts());
+}
+
+// Test that both transforming copies take normals through the inverse
+// transposed matrix and normalise them: (1, 1, 0) under the scale (2, 3, 4)
+// becomes (1/2, 1/3, 0) normalised.
+TEST(MeshBuilder, TransformedCopiesNormaliseNormals) {
+  vrdx::MeshBuilder builder;
+  builder.addVertexCoords({0, 0, 0, 1, 0, 0, 0, 1, 0});
+  builder.addNormalCoords({1, 1, 0});
+  builder.addFace({0, 1, 2}, {}, 0, {0, 0, 0}, {});
+  const std::vector<double> scale = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1};
+  const double length = std::sqrt(0.25 + 1.0 / 9.0);
+  const std::vector<double> expected = {0.5 / length, (1.0 / 3.0) / length, 0};
+  const auto fromMesh = vrdx::MeshBuilder(*builder.createShared(), scale).createShared();
+  const auto fromBuilder = vrdx::MeshBuilder(builder, scale).createShared();
+  for (const auto& mesh : {fromMesh, fromBuilder}) {
+    ASSERT_EQ(3u, mesh->getVertexNormalsCoords().size());
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_NEAR(expected[i], mesh->getVertexNormalsCoords()[i], 1e-12);
+    EXPECT_EQ((std::vector<double>{0, 0, 0, 2, 0, 0, 0, 3, 0}), mesh->getVertexCoords());
+  }
 }
 
 // Test what makes a builder non-empty: a name, coordinates, uv set 0 (even
