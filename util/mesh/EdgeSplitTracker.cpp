@@ -140,6 +140,57 @@ void insertAt(IndexList& list, uint32_t q, const IndexList& values) {
   list.insert(list.begin() + q, values.begin(), values.end());
 }
 
+/// Edge key -> slot, open addressing with linear probing: the one table
+/// splitFaces probes for every side of every face.
+class EdgeSlotTable {
+public:
+  void reserve(size_t count) {
+    size_t capacity = 16;
+    while (capacity < 2 * count)
+      capacity *= 2;
+    mKeys.assign(capacity, kEmpty);
+    mSlots.assign(capacity, kNoIndex);
+    mMask = capacity - 1;
+  }
+  /// Answers false when the key is present already.
+  bool insert(uint64_t key, uint32_t slot) {
+    if (key == kEmpty) {
+      if (mEmptyKeySlot != kNoIndex)
+        return false;
+      mEmptyKeySlot = slot;
+      return true;
+    }
+    for (size_t i = home(key);; i = (i + 1) & mMask) {
+      if (mKeys[i] == key)
+        return false;
+      if (mKeys[i] == kEmpty) {
+        mKeys[i] = key;
+        mSlots[i] = slot;
+        return true;
+      }
+    }
+  }
+  uint32_t find(uint64_t key) const {
+    if (key == kEmpty)
+      return mEmptyKeySlot;
+    for (size_t i = home(key);; i = (i + 1) & mMask) {
+      if (mKeys[i] == key)
+        return mSlots[i];
+      if (mKeys[i] == kEmpty)
+        return kNoIndex;
+    }
+  }
+
+private:
+  static constexpr uint64_t kEmpty = ~uint64_t(0);
+  size_t home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mMask; }
+
+  std::vector<uint64_t> mKeys;
+  std::vector<uint32_t> mSlots;
+  size_t mMask = 0;
+  uint32_t mEmptyKeySlot = kNoIndex;
+};
+
 } // namespace
 
 bool EdgeSplitTracker::findEdge(uint32_t a, uint32_t b, uint32_t& index) const {
@@ -387,9 +438,11 @@ void EdgeSplitTracker::insertIntoEdgeFaces(const MeshEdge& edge, const std::vect
 
     util::FaceIndexLayers& layers = face.mIndexLayers;
     if (layers.mCount != 0 && layers.mMask != 0) {
-      IndexList rebuilt;
-      rebuilt.reserve(static_cast<size_t>(__builtin_popcount(layers.mMask)) * (n + m));
-      for (uint32_t k = 0; k < util::FaceIndexLayers::kLayerCount; ++k) {
+      // Blocks are widened in place from the last one down, so the start of
+      // every block still to come stays where it is.
+      const uint32_t present = static_cast<uint32_t>(__builtin_popcount(layers.mMask));
+      layers.mValues.reserve(size_t(present) * (n + m));
+      for (uint32_t k = util::FaceIndexLayers::kLayerCount; k-- > 0;) {
         if (((layers.mMask >> k) & 1u) == 0)
           continue;
         const uint32_t start = layers.blockStart(k);
@@ -409,11 +462,8 @@ void EdgeSplitTracker::insertIntoEdgeFaces(const MeshEdge& edge, const std::vect
         } else {
           std::fill(layerValues.begin(), layerValues.end(), kNoIndex);
         }
-        rebuilt.insert(rebuilt.end(), layers.mValues.begin() + start, layers.mValues.begin() + start + q);
-        rebuilt.insert(rebuilt.end(), layerValues.begin(), layerValues.end());
-        rebuilt.insert(rebuilt.end(), layers.mValues.begin() + start + q, layers.mValues.begin() + start + n);
+        layers.mValues.insert(layers.mValues.begin() + start + q, layerValues.begin(), layerValues.end());
       }
-      layers.mValues = std::move(rebuilt);
       layers.mCount = n + m;
     }
 
@@ -441,15 +491,20 @@ void EdgeSplitTracker::splitFaces(const EdgeFamilyGraph& graph, const EdgeFamily
     return;
   // The faces of only the mesh edges this run can touch, each list in face
   // and corner order as a full edge map of the faces would hold it.
-  std::unordered_map<uint64_t, uint32_t> slotOf;
+  EdgeSlotTable slotOf;
   std::vector<MeshEdge> edges;
   const auto want = [&](uint32_t a, uint32_t b) {
-    if (slotOf.emplace(util::edgeKey(a, b), static_cast<uint32_t>(edges.size())).second) {
+    if (slotOf.insert(util::edgeKey(a, b), static_cast<uint32_t>(edges.size()))) {
       edges.emplace_back();
       edges.back().mV0 = std::min(a, b);
       edges.back().mV1 = std::max(a, b);
     }
   };
+  size_t keys = 0;
+  for (const SplitEdge& e : mSplitEdges)
+    keys += 1 + 2 * e.mSplits.size();
+  slotOf.reserve(keys);
+  edges.reserve(keys);
   for (const SplitEdge& e : mSplitEdges) {
     want(e.mV0, e.mV1);
     for (const EdgeSplit& s : e.mSplits) {
@@ -461,13 +516,13 @@ void EdgeSplitTracker::splitFaces(const EdgeFamilyGraph& graph, const EdgeFamily
     const IndexList& v = faces[i].mVertexIndices;
     const size_t n = v.size();
     for (size_t j = 0; j < n; ++j) {
-      const auto it = slotOf.find(util::edgeKey(v[j], v[(j + 1) % n]));
-      if (it != slotOf.end())
-        edges[it->second].mFaceIndices.push_back(i);
+      const uint32_t slot = slotOf.find(util::edgeKey(v[j], v[j + 1 == n ? 0 : j + 1]));
+      if (slot != kNoIndex)
+        edges[slot].mFaceIndices.push_back(i);
     }
   }
   const auto slot = [&](uint32_t a, uint32_t b) -> MeshEdge* {
-    MeshEdge& edge = edges[slotOf.find(util::edgeKey(a, b))->second];
+    MeshEdge& edge = edges[slotOf.find(util::edgeKey(a, b))];
     return edge.mFaceIndices.empty() ? nullptr : &edge;
   };
   std::vector<bool> done(edges.size(), false);

@@ -25,8 +25,8 @@ using FaceContainment = std::map<uint32_t, std::set<uint32_t>>;
 /// corner of b lies outside a, no corner of a lies within 8e-4 of a corner
 /// of b and no edge of a crosses one of b; otherwise b contains a by the
 /// same tests exchanged. Only pairs whose boxes, seen along the container's
-/// dominant axis, lie within each other are tested (found by a sweep); the
-/// others cannot pass.
+/// dominant axis, lie within each other are tested (found through a grid of
+/// the boxes' minimum corners); the others cannot pass.
 void buildFaceContainment(const std::vector<Vector3<double>>& coords, const std::vector<MeshFace>& faces,
                           uint32_t first, FaceContainment& out);
 /// The same over every pair, for tests and benchmarks.
