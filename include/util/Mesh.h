@@ -409,6 +409,21 @@ public:
   /// type fails. Answers whether the set was normalised.
   bool normalizeUVs(uint32_t uvSet, int32_t type, bool collective, std::wstring* warnings);
 
+  // Instances that draw line and point records in face-only output. The
+  // records' vertices are mapped by \p transform, their normals by its
+  // cofactor matrix (renormalised); the mesh is not changed. \p out gets one
+  // placement of the unit cube per record, in record order (records without
+  // enough vertices keep the identity).
+  /// Per line (first two vertices a, b): a box from a along b - a for its
+  /// full length, with a square cross-section of side \p width centred on
+  /// the line and sides along the line's normal and normal x direction.
+  void computeLineInstanceTransforms(const Matrix<double>& transform, double width,
+                                     std::vector<Matrix<double>>& out) const;
+  /// Per point (first vertex): a cube of edge \p size centred on it whose y
+  /// axis runs along the point's normal.
+  void computePointInstanceTransforms(const Matrix<double>& transform, double size,
+                                      std::vector<Matrix<double>>& out) const;
+
   /// Maps coordinates by M, normals of vertices, lines and points by its
   /// cofactor matrix, recomputes face normals and invalidates.
   void transform(const Matrix<double>& transform);

@@ -26,6 +26,21 @@ constexpr double kLinesMeetDistanceSquared = 1e-6;
 /// undivided cofactor matrix instead.
 constexpr double kSingularDeterminant = 1e-25;
 
+/// Frames whose z axis has |z.z| below this (strictly) are near the
+/// singular case of the closed-form Euler angles and get checked.
+constexpr double kEulerCheckZ = 1e-4;
+
+/// A closed-form frame off the given axes by more than this summed length
+/// (strictly) is retried on turned axes.
+constexpr double kEulerRetryError = 0.1;
+
+/// The turn (degrees about each axis) of the retry.
+constexpr double kEulerRetryTurnDegrees = 0.1;
+
+/// Angle components below this magnitude (strictly) count as zero when
+/// choosing among equivalent triples.
+constexpr double kEulerZeroAngle = 1e-8;
+
 } // namespace util
 
 #endif // UTIL_MATH_MATHTOLERANCES_H
