@@ -17,6 +17,8 @@
 #include "util/GeometryUtils.h"
 #include "util/Mesh.h"
 
+#include "support/PythonOracle.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -447,6 +449,37 @@ for line in sys.stdin:
 
 /// Where the Debian package assimp-testmodels installs its models.
 inline const char* const kAssimpModelDir = "/usr/share/assimp/models";
+
+/// The first of \p files (paths below kAssimpModelDir) that cannot be read,
+/// or an empty text.
+inline std::string findMissingAssimpModel(const std::vector<std::string>& files) {
+  for (const std::string& file : files)
+    if (access((kAssimpModelDir + file).c_str(), R_OK) != 0)
+      return kAssimpModelDir + file;
+  return std::string();
+}
+
+/// Skips (locally) or fails (CI) the current test when one of the models is
+/// missing.
+#define VRD_REQUIRE_ASSIMP_MODELS(files)                                                                               \
+  do {                                                                                                                 \
+    VRD_REQUIRE_PYTHON();                                                                                              \
+    const std::string missingModel = ::vrdtest::findMissingAssimpModel(files);                                         \
+    if (!missingModel.empty()) {                                                                                       \
+      if (::vrdtest::isCI())                                                                                           \
+        FAIL() << missingModel << " is missing (Debian package assimp-testmodels)";                                    \
+      GTEST_SKIP() << missingModel << " is missing (Debian package assimp-testmodels)";                                \
+    }                                                                                                                  \
+  } while (false)
+
+/// The OBJ and OFF models \p files (paths below kAssimpModelDir) as read by
+/// the Python model reader, in order.
+inline std::vector<MeshText> readAssimpModels(const std::vector<std::string>& files) {
+  std::string paths;
+  for (const std::string& file : files)
+    paths += kAssimpModelDir + file + '\n';
+  return parseMeshText(runPython(std::string(kMeshTextPython) + kModelReaderPython, paths));
+}
 
 } // namespace vrdtest
 

@@ -48,21 +48,10 @@ for p in read_polygons(sys.stdin):
 // Test the model reader on OBJ and OFF files of assimp-testmodels: the
 // meshes it prints are valid and keep their face counts.
 TEST(MeshChecks, ModelReaderReadsTestModels) {
-  VRD_REQUIRE_PYTHON();
-  const std::string dir = vrdtest::kAssimpModelDir;
-  const char* const files[] = {"/OBJ/box.obj", "/OBJ/concave_polygon.obj", "/OBJ/spider.obj", "/OFF/Cube.off",
-                               "/OFF/Wuson.off"};
-  std::string paths;
-  for (const char* file : files) {
-    if (access((dir + file).c_str(), R_OK) != 0) {
-      if (vrdtest::isCI())
-        FAIL() << dir + file << " is missing (Debian package assimp-testmodels)";
-      GTEST_SKIP() << dir + file << " is missing (Debian package assimp-testmodels)";
-    }
-    paths += dir + file + '\n';
-  }
-  const std::string program = std::string(vrdtest::kMeshTextPython) + vrdtest::kModelReaderPython;
-  const std::vector<vrdtest::MeshText> models = vrdtest::parseMeshText(vrdtest::runPython(program, paths));
+  const std::vector<std::string> files = {"/OBJ/box.obj", "/OBJ/concave_polygon.obj", "/OBJ/spider.obj",
+                                          "/OFF/Cube.off", "/OFF/Wuson.off"};
+  VRD_REQUIRE_ASSIMP_MODELS(files);
+  const std::vector<vrdtest::MeshText> models = vrdtest::readAssimpModels(files);
   ASSERT_EQ(models.size(), 5u);
   const size_t faceCounts[] = {6, 1, 0, 6, 3732};
   for (size_t m = 0; m < models.size(); ++m) {

@@ -4,11 +4,15 @@
 #include "util/mesh/PrimitiveMeshes.h"
 #include "util/mesh/SharedEdgeSearch.h"
 
+#include "CgalVolumeOracle.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <random>
 
 namespace {
@@ -250,6 +254,154 @@ TEST(VertexNormals, OrientFacesOutwardRestoresClosedMeshes) {
         EXPECT_EQ(mesh.mFaces[f].mVertexIndices, original.mFaces[f].mVertexIndices)
             << original.mName << " seed " << seed << " face " << f;
     }
+}
+
+// A torus around the y axis (radii 2 and 0.5) of outward quads.
+Mesh torus(uint32_t around, uint32_t tube) {
+  std::vector<V> coords;
+  for (uint32_t i = 0; i < around; ++i)
+    for (uint32_t j = 0; j < tube; ++j) {
+      const double a = 6.283185307179586 * i / around, b = 6.283185307179586 * j / tube;
+      const double r = 2 + 0.5 * std::cos(b);
+      coords.emplace_back(r * std::cos(a), 0.5 * std::sin(b), r * std::sin(a));
+    }
+  auto at = [&](uint32_t i, uint32_t j) { return (i % around) * tube + j % tube; };
+  std::vector<MeshFace> faces;
+  for (uint32_t i = 0; i < around; ++i)
+    for (uint32_t j = 0; j < tube; ++j)
+      faces.emplace_back(IndexList{at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
+  Mesh mesh("torus", coords, faces);
+  mesh.updateFaceNormals();
+  return mesh;
+}
+
+// A star of \p points spikes extruded along y: two concave caps and a quad
+// per outline edge.
+Mesh starPrism(uint32_t points) {
+  std::vector<V> coords;
+  for (double y : {0.0, 0.8})
+    for (uint32_t k = 0; k < 2 * points; ++k) {
+      const double a = 3.141592653589793 * k / points, r = (k % 2) ? 0.4 : 1.0;
+      coords.emplace_back(r * std::cos(a), y, -r * std::sin(a));
+    }
+  const uint32_t n = 2 * points;
+  IndexList bottom, top;
+  std::vector<MeshFace> faces;
+  for (uint32_t k = 0; k < n; ++k) {
+    bottom.push_back(n - 1 - k);
+    top.push_back(n + k);
+    faces.emplace_back(IndexList{k, (k + 1) % n, n + (k + 1) % n, n + k});
+  }
+  faces.emplace_back(bottom);
+  faces.emplace_back(top);
+  Mesh mesh("star prism", coords, faces);
+  mesh.updateFaceNormals();
+  return mesh;
+}
+
+// An icosahedron with every triangle split into four, \p levels times, the
+// vertices pushed onto the unit sphere.
+Mesh icosphere(uint32_t levels) {
+  const double t = (1 + std::sqrt(5.0)) / 2;
+  std::vector<V> coords{{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                        {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+  std::vector<std::array<uint32_t, 3>> triangles{{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                                 {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                                 {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                                 {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+  for (uint32_t level = 0; level < levels; ++level) {
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> middles;
+    auto middle = [&](uint32_t a, uint32_t b) {
+      const auto key = std::minmax(a, b);
+      auto found = middles.find(key);
+      if (found != middles.end())
+        return found->second;
+      coords.push_back((coords[a] + coords[b]) * 0.5);
+      return middles[key] = uint32_t(coords.size() - 1);
+    };
+    std::vector<std::array<uint32_t, 3>> finer;
+    for (const auto& tri : triangles) {
+      const uint32_t ab = middle(tri[0], tri[1]), bc = middle(tri[1], tri[2]), ca = middle(tri[2], tri[0]);
+      finer.insert(finer.end(), {{tri[0], ab, ca}, {tri[1], bc, ab}, {tri[2], ca, bc}, {ab, bc, ca}});
+    }
+    triangles.swap(finer);
+  }
+  for (V& p : coords)
+    p.normalize();
+  std::vector<MeshFace> faces;
+  for (const auto& tri : triangles)
+    faces.emplace_back(IndexList{tri[0], tri[1], tri[2]});
+  Mesh mesh("icosphere", coords, faces);
+  mesh.updateFaceNormals();
+  return mesh;
+}
+
+// Test meshes given to CGAL as triangles: faces of more than three corners
+// become fans around an added centre point (every face here is star-shaped
+// about its vertex mean).
+bool isOutwardForCgal(const Mesh& mesh) {
+  std::vector<std::array<double, 3>> points;
+  for (const V& p : mesh.mVertexCoords)
+    points.push_back({p.x, p.y, p.z});
+  std::vector<std::array<uint32_t, 3>> triangles;
+  for (const MeshFace& face : mesh.mFaces) {
+    const IndexList& v = face.mVertexIndices;
+    if (v.size() == 3) {
+      triangles.push_back({v[0], v[1], v[2]});
+      continue;
+    }
+    V centre;
+    for (uint32_t index : v)
+      centre += mesh.mVertexCoords[index];
+    centre *= 1.0 / double(v.size());
+    const uint32_t c = uint32_t(points.size());
+    points.push_back({centre.x, centre.y, centre.z});
+    for (size_t k = 0; k < v.size(); ++k)
+      triangles.push_back({v[k], v[(k + 1) % v.size()], c});
+  }
+  return vrdtest::cgalIsOutwardOriented(points, triangles);
+}
+
+// Reverses 30 % of the faces at random, orients the mesh outward and lets
+// CGAL judge the result; the fully reversed mesh shows that CGAL tells.
+void expectOrientedLikeCgal(const Mesh& original) {
+  const util::Matrix<double> identity;
+  ASSERT_TRUE(isOutwardForCgal(original)) << original.mName;
+  Mesh inverted = original;
+  inverted.reverseFaces();
+  EXPECT_FALSE(isOutwardForCgal(inverted)) << original.mName;
+  for (uint32_t seed = 0; seed < 10; ++seed) {
+    std::mt19937 rng(seed);
+    Mesh mesh = original;
+    for (MeshFace& face : mesh.mFaces)
+      if (rng() % 10 < 3)
+        face.reverse();
+    mesh.orientFacesOutward(identity);
+    EXPECT_TRUE(isOutwardForCgal(mesh)) << original.mName << " seed " << seed;
+    EXPECT_GT(mesh.getVolume(), 0.0) << original.mName << " seed " << seed;
+  }
+}
+
+// Test orientFacesOutward on closed generated meshes with CGAL's
+// is_outward_oriented as the judge.
+TEST(VertexNormals, OrientFacesOutwardAgreesWithCgal) {
+  for (const Mesh& mesh : {torus(32, 12), torus(5, 3), starPrism(5), starPrism(12), icosphere(0), icosphere(3)})
+    expectOrientedLikeCgal(mesh);
+}
+
+// Test the same on the closed OBJ and OFF models of assimp-testmodels.
+TEST(VertexNormals, OrientFacesOutwardAgreesWithCgalOnTestModels) {
+  const std::vector<std::string> files = {"/OBJ/box.obj", "/OBJ/cube_usemtl.obj", "/OBJ/empty_mat.obj",
+                                          "/OFF/Cube.off"};
+  VRD_REQUIRE_ASSIMP_MODELS(files);
+  const std::vector<vrdtest::MeshText> models = vrdtest::readAssimpModels(files);
+  ASSERT_EQ(models.size(), files.size());
+  for (size_t m = 0; m < models.size(); ++m) {
+    Mesh mesh(files[m], models[m].coords, models[m].faces);
+    mesh.updateFaceNormals();
+    ASSERT_TRUE(mesh.isClosedSurface()) << files[m];
+    expectOrientedLikeCgal(mesh);
+  }
 }
 
 // Test the indexed search for the first edge two faces share against the
