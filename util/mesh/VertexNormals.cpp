@@ -6,6 +6,7 @@
 #include "util/mesh/SharedEdgeSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <deque>
@@ -32,6 +33,72 @@ struct Bounds {
   // Horizontally centred, one unit below the lowest point.
   Vector3<double> referencePoint() const {
     return Vector3<double>(minX + (maxX - minX) * 0.5, minY - 1.0, minZ + (maxZ - minZ) * 0.5);
+  }
+};
+
+// The faces around each vertex, in face order (a face naming a vertex twice
+// is listed twice), as one flat array: the faces of vertex v are
+// mFaces[mStarts[v]] to mFaces[mStarts[v + 1] - 1]. Built from the face list
+// only, whatever other records the mesh has.
+struct FacesOfVertices {
+  std::vector<uint32_t> mStarts;
+  std::vector<uint32_t> mFaces;
+
+  explicit FacesOfVertices(const Mesh& mesh) : mStarts(mesh.mVertexCoords.size() + 1, 0) {
+    const size_t n = mesh.mVertexCoords.size();
+    for (const MeshFace& face : mesh.mFaces)
+      for (uint32_t v : face.mVertexIndices)
+        if (v < n)
+          ++mStarts[v + 1];
+    for (size_t v = 0; v < n; ++v)
+      mStarts[v + 1] += mStarts[v];
+    mFaces.resize(mStarts[n]);
+    std::vector<uint32_t> next(mStarts.begin(), mStarts.end() - 1);
+    for (uint32_t f = 0; f < mesh.mFaces.size(); ++f)
+      for (uint32_t v : mesh.mFaces[f].mVertexIndices)
+        if (v < n)
+          mFaces[next[v]++] = f;
+  }
+};
+
+// For every face corner, the two faces of the edge from that corner to the
+// next when exactly two face sides run along it (a face using the edge twice
+// counts twice), in face and corner order; kNoIndex otherwise. The same
+// answer as the mesh's edge-use map, from one sort of the edge keys.
+struct TwoSidedEdges {
+  std::vector<size_t> mFirstCorner;
+  std::vector<std::array<uint32_t, 2>> mFaces;
+
+  explicit TwoSidedEdges(const std::vector<MeshFace>& faces) : mFirstCorner(faces.size() + 1, 0) {
+    for (size_t f = 0; f < faces.size(); ++f)
+      mFirstCorner[f + 1] = mFirstCorner[f] + faces[f].getCornerCount();
+    struct Side {
+      uint64_t mKey;
+      size_t mCorner;
+      uint32_t mFace;
+    };
+    std::vector<Side> sides;
+    sides.reserve(mFirstCorner.back());
+    for (uint32_t f = 0; f < faces.size(); ++f) {
+      const IndexList& v = faces[f].mVertexIndices;
+      for (size_t k = 0; k < v.size(); ++k)
+        sides.push_back({edgeKey(v[k], v[(k + 1) % v.size()]), mFirstCorner[f] + k, f});
+    }
+    std::sort(sides.begin(), sides.end(),
+              [](const Side& a, const Side& b) { return a.mKey != b.mKey ? a.mKey < b.mKey : a.mCorner < b.mCorner; });
+    mFaces.assign(sides.size(), {kNoIndex, kNoIndex});
+    for (size_t i = 0; i < sides.size();) {
+      size_t end = i + 1;
+      while (end < sides.size() && sides[end].mKey == sides[i].mKey)
+        ++end;
+      if (end - i == 2)
+        mFaces[sides[i].mCorner] = mFaces[sides[i + 1].mCorner] = {sides[i].mFace, sides[i + 1].mFace};
+      i = end;
+    }
+  }
+
+  const std::array<uint32_t, 2>& at(uint32_t face, uint32_t corner) const {
+    return mFaces[mFirstCorner[face] + corner];
   }
 };
 
@@ -97,16 +164,33 @@ void Mesh::computeVertexNormals(double angle) {
     removeNormals();
     return;
   }
-  VertexRecordMap lists;
-  buildVertexRecordMap(lists, nullptr, nullptr);
   const FaceHoleMap holes(mHoles);
   if (angle >= 180) {
-    computeSmoothVertexNormals(holes, lists, mVertexNormals);
-    for (MeshFace& face : mFaces)
+    // The sums of computeSmoothVertexNormals in one pass over the faces:
+    // each vertex starts with its first face's normal and adds the others in
+    // face order, so the results are the same bit for bit.
+    const size_t vertexCount = mVertexCoords.size();
+    mVertexNormals.assign(vertexCount, Vector3<double>(0, 1, 0));
+    std::vector<uint32_t> uses(vertexCount, 0);
+    for (uint32_t f = 0; f < mFaces.size(); ++f) {
+      MeshFace& face = mFaces[f];
+      const Vector3<double> nf = orientedNormal(face, holes.isHole(f));
+      for (uint32_t v : face.mVertexIndices)
+        if (v < vertexCount) {
+          if (uses[v]++ == 0)
+            mVertexNormals[v] = nf;
+          else
+            mVertexNormals[v] += nf;
+        }
       face.mNormalIndices = face.mVertexIndices;
+    }
+    for (size_t v = 0; v < vertexCount; ++v)
+      if (uses[v] > 1)
+        mVertexNormals[v].normalize();
     invalidateCaches();
     return;
   }
+  const FacesOfVertices lists(*this);
   const double threshold = std::cos(angle * kDegreesToRadians) + 1e-6;
   size_t corners = 0;
   for (const MeshFace& face : mFaces)
@@ -122,8 +206,9 @@ void Mesh::computeVertexNormals(double angle) {
       face.mNormalIndices[j] = c;
       Vector3<double> sum = nf;
       const uint32_t v = face.mVertexIndices[j];
-      if (v < lists.size())
-        for (uint32_t g : lists[v]) {
+      if (v < mVertexCoords.size())
+        for (uint32_t k = lists.mStarts[v]; k < lists.mStarts[v + 1]; ++k) {
+          const uint32_t g = lists.mFaces[k];
           if (g == f)
             continue;
           const Vector3<double> ng = orientedNormal(mFaces[g], holes.isHole(g));
@@ -157,7 +242,7 @@ void Mesh::fillMissingNormals() {
 
 void Mesh::orientFacesOutward(const Matrix<double>& transform) {
   removeNormals();
-  const MeshEdgeMap edges(*this, nullptr, 0, nullptr);
+  const TwoSidedEdges edges(mFaces);
   const FaceHoleMap holes(mHoles);
   std::vector<Vector3<double>> coords(mVertexCoords.size());
   Bounds all;
@@ -188,13 +273,10 @@ void Mesh::orientFacesOutward(const Matrix<double>& transform) {
       const uint32_t n = face.getCornerCount();
       std::unique_ptr<SharedEdgeIndex> index;
       for (uint32_t k = 0; k < n; ++k) {
-        const auto found = edges.mIndex.find(edgeKey(face.mVertexIndices[k], face.mVertexIndices[(k + 1) % n]));
-        if (found == edges.mIndex.end())
+        const std::array<uint32_t, 2>& partners = edges.at(v, k);
+        if (partners[0] == kNoIndex)
           continue;
-        const MeshEdge& edge = edges.mEdges[found->second];
-        if (edge.mFaceIndices.size() != 2)
-          continue;
-        for (uint32_t g : edge.mFaceIndices) {
+        for (uint32_t g : partners) {
           if (label[g] != 0)
             continue;
           if (!index)

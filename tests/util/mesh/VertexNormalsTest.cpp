@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -254,6 +255,57 @@ TEST(VertexNormals, OrientFacesOutwardRestoresClosedMeshes) {
         EXPECT_EQ(mesh.mFaces[f].mVertexIndices, original.mFaces[f].mVertexIndices)
             << original.mName << " seed " << seed << " face " << f;
     }
+}
+
+// Test that the one-pass normals at 180 degrees equal
+// computeSmoothVertexNormals over the vertex record lists bit for bit
+// (random faces, holes, repeated and unused vertices, negative zeros), and
+// that other records beside the faces do not change them.
+TEST(VertexNormals, SmoothNormalsEqualTheRecordListForm) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> coordinate(-1, 1);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<V> coords;
+    for (uint32_t v = 0, n = 3 + rng() % 12; v < n; ++v)
+      coords.emplace_back(coordinate(rng), rng() % 4 == 0 ? -0.0 : coordinate(rng), coordinate(rng));
+    std::vector<MeshFace> faces;
+    for (uint32_t f = 0, m = 1 + rng() % 10; f < m; ++f) {
+      IndexList corners;
+      for (uint32_t c = 0, n = 3 + rng() % 3; c < n; ++c)
+        corners.push_back(rng() % (coords.size() - 2));
+      faces.emplace_back(corners);
+    }
+    Mesh mesh("random", coords, faces);
+    if (faces.size() >= 3)
+      mesh.mHoles = {0, 2, kNoIndex};
+    mesh.updateFaceNormals();
+    if (round % 3 == 0)
+      mesh.mFaces[0].mNormal = V(-0.0, 0.0, -0.0);
+    util::VertexRecordMap lists;
+    mesh.buildVertexRecordMap(lists, nullptr, nullptr);
+    std::vector<V> expected;
+    mesh.computeSmoothVertexNormals(util::FaceHoleMap(mesh.mHoles), lists, expected);
+
+    Mesh withPoints = mesh;
+    withPoints.mPoints = {MeshFace(uint32_t(coords.size() - 1), V(1, 0, 0)), MeshFace(0, V(0, 0, 1))};
+    for (Mesh* m : {&mesh, &withPoints}) {
+      m->computeVertexNormals(180);
+      ASSERT_EQ(m->mVertexNormals.size(), expected.size());
+      for (size_t v = 0; v < expected.size(); ++v)
+        for (size_t k = 0; k < 3; ++k)
+          EXPECT_EQ(std::memcmp(&m->mVertexNormals[v][k], &expected[v][k], sizeof(double)), 0)
+              << "round " << round << " vertex " << v;
+      for (const MeshFace& face : m->mFaces)
+        EXPECT_EQ(face.mNormalIndices, face.mVertexIndices);
+    }
+    // The per-corner form ignores the points as well.
+    Mesh creased = mesh, creasedWithPoints = withPoints;
+    creased.computeVertexNormals(45);
+    creasedWithPoints.computeVertexNormals(45);
+    for (size_t f = 0; f < creased.mFaces.size(); ++f)
+      for (size_t c = 0; c < creased.mFaces[f].getCornerCount(); ++c)
+        EXPECT_EQ(cornerNormal(creased, f, c), cornerNormal(creasedWithPoints, f, c)) << round;
+  }
 }
 
 // A torus around the y axis (radii 2 and 0.5) of outward quads.
