@@ -8,10 +8,11 @@
 //
 // computeVertexNormals(30) on cones of 10^3 to 10^5 segments: every corner
 // at the apex walks the apex's whole face list, so the time grows with the
-// square of N; CGAL on the same cone beside it.
+// square of N; CGAL on the same cone beside it (up to 10^4).
 //
 // orientFacesOutward on cylinders of 10^3 to 10^6 segments (each cap next to
-// N quads), against CGAL's orient_polygon_soup on the same polygons. Target:
+// N quads), against CGAL's orient_polygon_soup on the same polygons (up to
+// 10^5). Target:
 // near-linear, at most 15 times per decade.
 //
 //===----------------------------------------------------------------------===//
@@ -175,8 +176,12 @@ BENCHMARK(BM_ComputeVertexNormalsGrid)->Arg(30)->Arg(180)->Unit(benchmark::kMill
 BENCHMARK(BM_CgalComputeVertexNormalsGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareAccumulationGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeVertexNormalsCone)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CgalComputeVertexNormalsCone)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// CGAL's vertex normals are quadratic on the cone too (each base vertex
+// recomputes the N-gon base's normal): 10^5 would take hours.
+BENCHMARK(BM_CgalComputeVertexNormalsCone)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrientFacesOutwardCylinder)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CgalOrientPolygonSoupCylinder)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+// CGAL's soup orientation grows faster than linearly with the cap size: 10^6
+// takes minutes.
+BENCHMARK(BM_CgalOrientPolygonSoupCylinder)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
