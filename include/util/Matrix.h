@@ -71,6 +71,11 @@ public:
   Matrix& getInverseTransposed(Matrix& out) const;
   /// The inverse; throws like getInverseTransposed.
   Matrix invert() const;
+  /// The Euler angles (x, y, z) in degrees of the rotation part, for the
+  /// convention R = Rz(z)·Ry(y)·Rx(x) of rotationMatrixXYZ, as the
+  /// equivalent triple with the most zero components, each in [-180, 180]
+  /// (canonicalizeEulerAngles).
+  void toEulerAnglesDeg(Vector3<T>& angles) const;
   /// M = M·rotationMatrixXYZ(x, y, z) (degrees); M is left bit for bit
   /// untouched when all three angles equal 0. Answers M.
   Matrix& rotateEuler(double x, double y, double z);
@@ -82,6 +87,7 @@ private:
 // Defined for double only, in the core.
 template <> VRD_API Matrix<double>& Matrix<double>::getInverseTransposed(Matrix<double>& out) const;
 template <> VRD_API Matrix<double> Matrix<double>::invert() const;
+template <> VRD_API void Matrix<double>::toEulerAnglesDeg(Vector3<double>& angles) const;
 template <> VRD_API Matrix<double>& Matrix<double>::rotateEuler(double x, double y, double z);
 
 /// The inverse of \p M (M.invert()); throws SingularMatrixException when

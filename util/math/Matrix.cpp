@@ -2,6 +2,7 @@
 #include "util/Matrix.h"
 
 #include "util/GeometryUtils.h"
+#include "util/OrientedFrame.h"
 #include "util/math/MathTolerances.h"
 
 #include <cmath>
@@ -29,6 +30,17 @@ template <> Matrix<double> Matrix<double>::invert() const {
     for (size_t j = 0; j < 4; ++j)
       inverse.at(i, j) = inverseTransposed.at(j, i);
   return inverse;
+}
+
+template <> void Matrix<double>::toEulerAnglesDeg(Vector3<double>& angles) const {
+  const double* m = mValues;
+  const double x = std::atan2(m[6], m[10]);
+  const double y = std::atan2(-m[2], std::sqrt(m[0] * m[0] + m[1] * m[1]));
+  const double sx = std::sin(x), cx = std::cos(x);
+  const double z = std::atan2(sx * m[8] - cx * m[4], cx * m[5] - sx * m[9]);
+  double rx = x * kRadiansToDegrees, ry = y * kRadiansToDegrees, rz = z * kRadiansToDegrees;
+  canonicalizeEulerAngles(rx, ry, rz);
+  angles = Vector3<double>(rx, ry, rz);
 }
 
 template <> Matrix<double>& Matrix<double>::rotateEuler(double x, double y, double z) {

@@ -164,4 +164,58 @@ TEST(Matrix, RotateEulerMultipliesOnTheRight) {
   }
 }
 
+M rotationOf(const util::Vector3<double>& angles) {
+  M r;
+  return util::rotationMatrixXYZ(r, angles.x, angles.y, angles.z);
+}
+
+// Test Euler angles of fixed rotations: plain ones, a right angle that must
+// come out exactly, a turn past 180 degrees wrapped, and a half turn for
+// which the chooser takes the triple with more zeros.
+TEST(Matrix, EulerAnglesOfFixedRotations) {
+  M halfTurn = scale(-1, 1, -1);
+  struct Case {
+    M matrix;
+    util::Vector3<double> expected;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {rotationOf({30, 0, 0}), {30, 0, 0}, 1e-12},
+      {rotationOf({0, 90, 0}), {0, 90, 0}, 0},
+      {rotationOf({0, 0, 200}), {0, 0, -160}, 1e-12},
+      {rotationOf({0, 0, 0}), {0, 0, 0}, 0},
+      {halfTurn, {0, 180, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    util::Vector3<double> angles(99, 99, 99);
+    c.matrix.toEulerAnglesDeg(angles);
+    for (size_t a = 0; a < 3; ++a)
+      EXPECT_NEAR(angles[a], c.expected[a], c.tolerance)
+          << c.expected.x << ' ' << c.expected.y << ' ' << c.expected.z << " axis " << a;
+  }
+}
+
+// Test that the angles of random rotations (|y| below 89 degrees, with a
+// translation that must not matter) rebuild the same rotation.
+TEST(Matrix, EulerAnglesRebuildTheRotation) {
+  std::mt19937_64 rng(89);
+  std::uniform_real_distribution<double> angle(-180.0, 180.0), tilt(-89.0, 89.0);
+  for (int c = 0; c < 1000; ++c) {
+    const util::Vector3<double> a(angle(rng), tilt(rng), angle(rng));
+    M m = rotationOf(a);
+    m[12] = a.x;
+    m[13] = -a.z;
+    util::Vector3<double> angles;
+    m.toEulerAnglesDeg(angles);
+    const M rebuilt = rotationOf(angles);
+    for (size_t i = 0; i < 3; ++i)
+      for (size_t j = 0; j < 3; ++j)
+        EXPECT_NEAR(rebuilt.at(i, j), m.at(i, j), 1e-9) << a.x << ' ' << a.y << ' ' << a.z;
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_GE(angles[k], -180.0);
+      EXPECT_LE(angles[k], 180.0);
+    }
+  }
+}
+
 } // namespace
