@@ -77,6 +77,22 @@ double Polygon2d::signedArea() const {
   return sum;
 }
 
+Vector2<double> Polygon2d::centroid() const {
+  const size_t n = mPoints.size();
+  if (n < 3)
+    return {0.0, 0.0};
+  double sumX = 0.0, sumY = 0.0, sumC = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    const Vector2<double>& p = mPoints[i];
+    const Vector2<double>& q = mPoints[(i + 1) % n];
+    const double c = p.x * q.y - q.x * p.y;
+    sumX += (p.x + q.x) * c;
+    sumY += (p.y + q.y) * c;
+    sumC += c;
+  }
+  return {sumX / (3.0 * sumC), sumY / (3.0 * sumC)};
+}
+
 void Polygon2d::rotate(double degrees) {
   if (degrees == 0.0 || mPoints.empty())
     return;

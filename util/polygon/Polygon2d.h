@@ -40,6 +40,8 @@ public:
 
   /// Twice the signed area, counter-clockwise positive; 0 below 3 points.
   double signedArea() const;
+  /// The area centroid (closing edge included); (0, 0) below 3 points.
+  Vector2<double> centroid() const;
 
   /// Rotates every point counter-clockwise by \p degrees about the origin,
   /// exactly at multiples of 90; an angle of 0 (or -0) touches nothing.
