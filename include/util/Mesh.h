@@ -47,6 +47,7 @@ namespace util {
 
 class FaceHoleMap;
 struct FaceExtraction;
+class MeshEdgeMap;
 
 /// Vertex pairs: edges, or the links of an edge cycle (a cycle is chained
 /// when each pair's second vertex is the next pair's first, cyclically).
@@ -313,6 +314,25 @@ public:
   /// vertex its own copy of the vertex, moved 0.0016 into the hole (the
   /// selection grows with a copy of the vertex's bit). Nothing without holes.
   void separateTouchingHoles(boost::dynamic_bitset<uint32_t>* selection);
+  /// Takes out of every face the vertices with exactly two neighbours whose
+  /// edges meet within \p toleranceDegrees of a straight line (180 or more:
+  /// every such vertex), judged against the face as it stands. A vertex stays
+  /// in all its faces when any face blocks it: uvs off the interpolation
+  /// along the edges by 0.001 or more (\p checkUVs), a vertex tag set or two
+  /// different edge tag sets there (\p checkTags), a border edge
+  /// (\p keepBoundary), or a real bend. Only vertices of \p selection when
+  /// given (renumbered with the vertices). A face left with three corners or
+  /// fewer goes. Answers the corners and faces removed; then unused vertices
+  /// are gone and face normals recomputed.
+  uint64_t removeCollinearVertices(double toleranceDegrees, bool checkUVs, boost::dynamic_bitset<uint32_t>* selection,
+                                   bool keepBoundary, bool checkTags);
+  /// Resizes \p out to the vertex count: per vertex the numbers of the edges
+  /// of \p edges touching it, ascending (only selected vertices get any).
+  void collectVertexEdges(std::vector<IndexList>& out, const MeshEdgeMap& edges,
+                          const boost::dynamic_bitset<uint32_t>* selection) const;
+  /// Every uv set of \p face lies at \p corner within 0.001 of the
+  /// interpolation between its neighbours weighted by the 3D edge lengths.
+  bool isCornerUVInterpolated(const MeshFace& face, uint32_t corner) const;
 
   // Tags. Targets of addTag: 0 the primitive records, 1 faces, 2 edges
   // (layer 10), 3 vertices (layer 11); of deleteTags: 0 everywhere (the
