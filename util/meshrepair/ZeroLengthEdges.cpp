@@ -2,8 +2,10 @@
 #include "util/FaceMeasures.h"
 #include "util/Mesh.h"
 #include "util/meshrepair/HoleRepair.h"
+#include "util/meshrepair/PairwiseSearch.h"
 
 #include <array>
+#include <unordered_set>
 #include <vector>
 
 namespace util {
@@ -190,6 +192,33 @@ uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
     }
   }
 
+  // Live edge keys are unique (a remapped edge that would repeat one is
+  // dropped), and every live edge at a vertex is in that vertex's list, so
+  // "the survivor already has this edge" is a look-up here. The plain scan of
+  // the survivor's list is quadratic in its valence.
+  const bool scan = usesPairwiseSearch();
+  std::unordered_set<uint64_t> liveKeys;
+  if (!scan) {
+    liveKeys.reserve(keys.size());
+    liveKeys.insert(keys.begin(), keys.end());
+  }
+  auto hasEdge = [&](uint32_t s, uint64_t key) {
+    if (!scan)
+      return liveKeys.count(key) != 0;
+    for (uint32_t h : edgesOf[s])
+      if (keys[h] == key)
+        return true;
+    return false;
+  };
+  auto setKey = [&](uint32_t edge, uint64_t key) {
+    if (!scan) {
+      liveKeys.erase(keys[edge]);
+      if (key != 0)
+        liveKeys.insert(key);
+    }
+    keys[edge] = key;
+  };
+
   std::vector<uint32_t> survivor(P.size());
   for (uint32_t v = 0; v < survivor.size(); ++v)
     survivor[v] = v;
@@ -199,7 +228,7 @@ uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
     if (keys[e] == 0)
       continue;
     const uint32_t a = lowEnd(keys[e]), b = highEnd(keys[e]);
-    keys[e] = 0;
+    setKey(e, 0);
     if (a == b)
       continue; // a loop edge joins nothing
     Quadric q = quadrics[a];
@@ -212,17 +241,11 @@ uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
         continue;
       const uint32_t k = lowEnd(keys[g]) == r ? highEnd(keys[g]) : lowEnd(keys[g]);
       const uint64_t newKey = keyOf(s, k);
-      bool duplicate = false;
-      for (uint32_t h : edgesOf[s])
-        if (keys[h] == newKey) {
-          duplicate = true;
-          break;
-        }
-      if (duplicate) {
-        keys[g] = 0;
+      if (hasEdge(s, newKey)) {
+        setKey(g, 0);
         continue;
       }
-      keys[g] = newKey;
+      setKey(g, newKey);
       const double length = squaredLength(s, k);
       if (length <= t) {
         if (heap.contains(g))
