@@ -18,6 +18,8 @@
 
 namespace util {
 
+class PolygonRandom;
+
 class Polygon2d {
 public:
   std::vector<Vector2<double>> mPoints;
@@ -42,6 +44,16 @@ public:
   double signedArea() const;
   /// The area centroid (closing edge included); (0, 0) below 3 points.
   Vector2<double> centroid() const;
+
+  /// False when two vertices are closer than 0.001 in x or in y.
+  bool hasDistinctCoordinates() const;
+  /// False when two edge directions (a direction shorter than 1e-25 counts
+  /// as (0, 1)) are within 0.1 degrees of parallel or anti-parallel.
+  bool hasNoParallelEdges() const;
+  /// Moves every vertex towards the vertex average by random shares (two
+  /// draws per vertex, x first) of \p amplitude times the polygon's width
+  /// and height.
+  void jitterTowardsCentre(PolygonRandom& random, double amplitude);
 
   /// Rotates every point counter-clockwise by \p degrees about the origin,
   /// exactly at multiples of 90; an angle of 0 (or -0) touches nothing.

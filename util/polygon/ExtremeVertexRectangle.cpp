@@ -1,0 +1,57 @@
+//===- util/polygon/ExtremeVertexRectangle.cpp - Chain-based inner rectangle ===//
+#include "util/polygon/ExtremeVertexRectangle.h"
+
+#include "util/polygon/PolygonRandom.h"
+
+#include <stdexcept>
+
+namespace util {
+
+void ExtremeVertexRectangle::find(Polygon2d& /*result*/, bool /*conditioned*/) {
+  throw std::runtime_error("not implemented: extreme-vertex inner rectangle");
+}
+
+bool ExtremeVertexRectangle::condition(double& angle) {
+  if (mPolygon.hasDistinctCoordinates() && mPolygon.hasNoParallelEdges())
+    return true;
+  Polygon2d working(mPolygon.mPoints);
+  bool coincident = !working.hasDistinctCoordinates();
+  bool parallel = !working.hasNoParallelEdges();
+  PolygonRandom random;
+  double total = 0.0;
+  for (int pass = 0; pass < 10; ++pass) {
+    for (int attempt = 0; coincident && attempt < 100; ++attempt) {
+      const double increment = 0.09999000000000001 * random.fraction() + 1e-5;
+      Polygon2d rotated(working.mPoints);
+      rotated.rotate(increment);
+      if (rotated.hasDistinctCoordinates()) {
+        working.mPoints = std::move(rotated.mPoints);
+        total += increment;
+        coincident = false;
+      }
+    }
+    parallel = !working.hasNoParallelEdges();
+    if (parallel) {
+      for (int i = 0; i < 100; ++i) {
+        const double share = i / 101.0;
+        Polygon2d jittered(working.mPoints);
+        jittered.jitterTowardsCentre(random, (1.0 - share) * 0.001 + share * 0.08);
+        if (jittered.hasNoParallelEdges()) {
+          working.mPoints = std::move(jittered.mPoints);
+          break;
+        }
+      }
+      coincident = !working.hasDistinctCoordinates();
+      parallel = !working.hasNoParallelEdges();
+    }
+    if (!coincident && !parallel) {
+      mPolygon.mPoints = std::move(working.mPoints);
+      angle = total;
+      return true;
+    }
+  }
+  angle = 0.0;
+  return false;
+}
+
+} // namespace util

@@ -1,0 +1,38 @@
+//===- util/polygon/ExtremeVertexRectangle.h - Chain-based inner rectangle ===//
+//
+// The older inner-rectangle search on a simple polygon without holes. It
+// works best in general position (no shared x or y coordinates, no
+// parallel edges), so its conditioned mode first brings the polygon there
+// by a tiny rotation and jitter and reports the rotation to undo.
+//
+//===----------------------------------------------------------------------===//
+#ifndef UTIL_POLYGON_EXTREMEVERTEXRECTANGLE_H
+#define UTIL_POLYGON_EXTREMEVERTEXRECTANGLE_H
+
+#include "util/polygon/Polygon2d.h"
+
+namespace util {
+
+class ExtremeVertexRectangle {
+public:
+  /// Works on \p polygon, which the caller owns; the conditioned mode
+  /// changes it in place.
+  explicit ExtremeVertexRectangle(Polygon2d& polygon) : mPolygon(polygon) {}
+
+  /// \throws std::runtime_error "not implemented: extreme-vertex inner
+  /// rectangle" (the chain search is not built yet).
+  void find(Polygon2d& result, bool conditioned);
+
+  /// Brings the polygon into general position; \p angle (passed in as 0)
+  /// receives the rotation in degrees that the adopted polygon carries.
+  /// After 10 failed passes the polygon is unchanged, the angle 0 and the
+  /// answer false.
+  bool condition(double& angle);
+
+private:
+  Polygon2d& mPolygon;
+};
+
+} // namespace util
+
+#endif // UTIL_POLYGON_EXTREMEVERTEXRECTANGLE_H
