@@ -7,6 +7,13 @@ find_package(Boost 1.74 REQUIRED CONFIG COMPONENTS
 find_package(PkgConfig REQUIRED)
 # Insertion-ordered hash maps (tsl::ordered_map) of the linked rule-file model.
 find_package(tsl-ordered-map REQUIRED CONFIG)
+# The polygon tessellator of the triangulator. GLU::GLU is libGLU alone:
+# OpenGL::GLU would also link GL and GLX, which a tessellator without a GL
+# context never needs (and GLX makes the core export the linker's section
+# bounds).
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+add_library(GLU::GLU INTERFACE IMPORTED GLOBAL)
+set_target_properties(GLU::GLU PROPERTIES INTERFACE_LINK_LIBRARIES "${OPENGL_glu_LIBRARY}")
 
 # The adaptors plug-in: 7z archives, ZIP archives, package manifests.
 find_package(LibArchive 3.6 REQUIRED)                          # LibArchive::LibArchive

@@ -347,6 +347,12 @@ public:
   /// lacks a name, and the next call tries again.
   static const std::vector<uint64_t>& getKeyIds(const detail::MaterialContainer& values);
 
+  /// Ten flags, one per uv set: 1 when the material's texture of that set
+  /// (diffuseMap 0, bumpMap, diffuseMap 1, specularMap, opacityMap,
+  /// normalMap, emissiveMap, occlusionMap, roughnessMap, metallicMap) is
+  /// valid. Throws what getKeyIds throws.
+  void getTexturedUVSets(std::vector<int32_t>& flags) const;
+
   /// The shared empty texture that array writes fill with.
   static const std::shared_ptr<const Texture>& getEmptyTexture();
 

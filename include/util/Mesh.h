@@ -455,6 +455,20 @@ public:
 
   /// Index into mMaterials of the material of face \p face (0 without runs).
   uint32_t faceMaterialIndex(uint32_t face) const;
+  /// Corners of \p face plus those of the holes its first hole group lists.
+  /// Throws std::runtime_error "illegal hole index." for a hole that names
+  /// no face.
+  uint32_t getCornerCountWithHoles(uint32_t face) const;
+  /// Gives \p target the material runs of this mesh's faces that
+  /// \p faceOrigins names, one entry per face of \p target (a single run
+  /// becomes its material).
+  void transferFaceMaterials(Mesh& target, const IndexList& faceOrigins) const;
+  /// Appends one mesh per distinct material (by own values, in their order)
+  /// holding the faces of that material with the holes of the same material,
+  /// the tag sets and only the vertices, normals and uvs they use. With more
+  /// than one material the names end in "_" and the 1-based position in
+  /// \p out. This mesh is not changed.
+  void splitByMaterial(std::vector<std::unique_ptr<Mesh>>& out) const;
   /// The material of face \p face: mMaterial without runs, else its run's.
   const Material& findFaceGroup(uint32_t face) const;
   /// Equal own material values, and in every uv set face \p a holds the two

@@ -51,4 +51,14 @@ void setLegacyTexture(Material& material, size_t slot, const std::shared_ptr<con
                                GENERATED_TEXTURE_ATLAS_URI);
 }
 
+void Material::getTexturedUVSets(std::vector<int32_t>& flags) const {
+  const std::vector<uint64_t>& ids = getKeyIds(getValues());
+  flags.assign(LEGACY_TEXTURE_SLOT_COUNT, 0);
+  for (size_t k = 0; k < LEGACY_TEXTURE_SLOT_COUNT; ++k) {
+    const LegacyTextureSlot& slot = kSlots[k];
+    const std::shared_ptr<const Texture> texture = lookupMaterialTexture(*this, ids[slot.textureKey], slot.element);
+    flags[slot.uvSet] = texture && texture->isValid() ? 1 : 0;
+  }
+}
+
 } // namespace util
