@@ -1,0 +1,99 @@
+//===- tests/util/polygon/BoundaryChainTest.cpp - Chains and their edges ---===//
+#include "util/polygon/BoundaryChain2d.h"
+#include "util/polygon/LineSegment2d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using util::BoundaryChain2d;
+using util::LineSegment2d;
+using util::Vector2;
+
+constexpr double kSteep = 3.4028234663852886e38;
+
+TEST(LineSegment2dTest, SlopeOfNearlyVerticalEdgesIsASignedSentinel) {
+  struct Case {
+    Vector2<double> p, q;
+    double slope;
+  };
+  const Case cases[] = {
+      {{0, 0}, {0, 1}, kSteep},       {{0, 0}, {0, -1}, -kSteep},     {{0, 0}, {1e-26, 0}, kSteep},
+      {{0, 0}, {-1e-26, 1}, -kSteep}, {{0, 0}, {-1e-26, -1}, kSteep}, {{0, 0}, {2, 1}, 0.5},
+      {{1, 1}, {-1, 3}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.q.x << "," << c.q.y);
+    const LineSegment2d s(c.p, c.q);
+    EXPECT_EQ(s.slope, c.slope);
+    EXPECT_EQ(s.intercept, c.p.y - c.slope * c.p.x);
+    EXPECT_EQ(s.length, std::hypot(c.q.x - c.p.x, c.q.y - c.p.y));
+  }
+}
+
+TEST(LineSegment2dTest, IntersectWithSlopeFallsBackToTheNearerEndpoint) {
+  const LineSegment2d diagonal({0, 0}, {4, 4});
+  struct Case {
+    Vector2<double> point;
+    Vector2<double> expected;
+  };
+  const Case cases[] = {{{4, 0}, {2, 2}}, {{10, 0}, {4, 4}}, {{-10, 0}, {0, 0}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(diagonal.intersectWithSlope(c.point, -1), c.expected);
+  // A horizontal edge meets the line of slope -0 nowhere: the point is not
+  // finite and is handed back as it is.
+  const LineSegment2d flat({0, 1}, {4, 1});
+  const Vector2<double> x = flat.intersectWithSlope({2, 0}, -flat.slope);
+  EXPECT_FALSE(std::isfinite(x.x) && std::isfinite(x.y));
+}
+
+BoundaryChain2d rightThenUp() {
+  BoundaryChain2d chain;
+  chain.before = LineSegment2d({-1, 1}, {0, 0});
+  chain.addEdge({0, 0}, {3, 0});
+  chain.addEdge({3, 0}, {3, 1});
+  chain.after = LineSegment2d({3, 1}, {2, 2});
+  return chain;
+}
+
+TEST(BoundaryChain2dTest, PointAtWalksByArcLength) {
+  const BoundaryChain2d chain = rightThenUp();
+  EXPECT_EQ(chain.length, 4);
+  EXPECT_EQ(chain.pointAt(0), (Vector2<double>{0, 0}));
+  EXPECT_EQ(chain.pointAt(0.375), (Vector2<double>{1.5, 0}));
+  EXPECT_EQ(chain.pointAt(0.875), (Vector2<double>{3, 0.5}));
+  EXPECT_EQ(chain.pointAt(1.5), (Vector2<double>{3, 1}));
+  BoundaryChain2d empty;
+  empty.before = LineSegment2d({5, 5}, {6, 7});
+  EXPECT_EQ(empty.pointAt(0.5), (Vector2<double>{6, 7}));
+}
+
+TEST(BoundaryChain2dTest, ParamAtCoordinate) {
+  const BoundaryChain2d rising = rightThenUp();
+  BoundaryChain2d falling;
+  falling.addEdge({3, 1}, {3, 0});
+  falling.addEdge({3, 0}, {0, 0});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    const BoundaryChain2d& chain;
+    int axis;
+    double value, param;
+  };
+  const Case cases[] = {
+      {"before the start", rising, 0, -1, -1},       {"beyond the end", rising, 0, 4, 2},
+      {"on the first edge", rising, 0, 1.5, 0.375},  {"at the corner", rising, 0, 3, 0.75},
+      {"on the second edge", rising, 1, 0.5, 0.875}, {"falling, before", falling, 0, 4, -1},
+      {"falling, beyond", falling, 0, -1, 2},        {"falling, inside", falling, 0, 1.5, 0.625},
+      {"no edge reaches NaN", rising, 0, nan, 1},    {"empty chain", BoundaryChain2d(), 0, 7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.axis == 0 ? c.chain.paramAtX(c.value) : c.chain.paramAtY(c.value), c.param);
+  }
+}
+
+} // namespace
