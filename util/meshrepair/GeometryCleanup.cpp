@@ -4,7 +4,6 @@
 #include "util/Mesh.h"
 
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -40,8 +39,10 @@ uint64_t GeometryAssetProxy::mergeVertices(double distance) {
   return sum;
 }
 
-uint64_t GeometryAssetProxy::removeCollinearVertices(double) {
-  throw std::logic_error("not implemented: collinear-vertex removal");
+uint64_t GeometryAssetProxy::removeCollinearVertices(double angleDegrees) {
+  return forEachMesh(mMeshes, [angleDegrees](util::Mesh& mesh) {
+    return mesh.removeCollinearVertices(angleDegrees, true, nullptr, false, true);
+  });
 }
 
 uint64_t GeometryAssetProxy::mergeCoplanarFaces(double angleDegrees) {

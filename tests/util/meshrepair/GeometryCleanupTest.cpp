@@ -123,14 +123,36 @@ TEST(GeometryCleanup, NothingLeftKeepsTheGeometry) {
   EXPECT_EQ(gDestroyed, 1);
 }
 
-// Test line meshes: a line-only geometry is not welded; beside a face mesh
-// that welds, the line mesh is dropped and the result is 1.
+// Test selector 0 on a clean box: nothing changes, the copy is discarded and
+// the shape keeps the very same proxy; a square with a straight vertex in a
+// side loses it.
+TEST(GeometryCleanup, StraightVertices) {
+  GeometryAssetProxyRef box(new GeometryAssetProxy("box", new Mesh(vrdtest::boxMesh(V(0, 0, 0), V(1, 2, 3)))));
+  const GeometryAssetProxy* before = box.get();
+  EXPECT_EQ(cleanupGeometryKernel(box, V(1, 2, 3), 0, 0), 0);
+  EXPECT_EQ(box.get(), before);
+  EXPECT_EQ(box->mRefCount.load(), 1u);
+
+  for (const int32_t selector : {0, 3}) {
+    GeometryAssetProxyRef square(new GeometryAssetProxy(
+        "s", new Mesh(meshOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, {{0, 1, 2, 3, 4}}))));
+    EXPECT_EQ(cleanupGeometryKernel(square, V(2, 2, 0), selector, 0), 1) << selector;
+    EXPECT_EQ(square->mMeshes[0]->mFaces[0].getCornerCount(), 4u) << selector;
+    EXPECT_EQ(square->mMeshes[0]->mVertexCoords.size(), 4u) << selector;
+  }
+}
+
+// Test line meshes: a line-only geometry is not welded (selectors 0 and 7
+// answer 0); beside a face mesh that welds, the line mesh is dropped and the
+// result is 1.
 TEST(GeometryCleanup, LineMeshes) {
   Mesh lines("lines");
   lines.mVertexCoords = {{0, 0, 0}, {1e-5, 0, 0}, {1, 1, 1}};
   lines.mLines = {MeshFace(0, 2, V(0, 1, 0)), MeshFace(1, 2, V(0, 1, 0))};
-  GeometryAssetProxyRef lineHolder(new GeometryAssetProxy("l", new Mesh(lines)));
-  EXPECT_EQ(cleanupGeometryKernel(lineHolder, V(1, 1, 1), 7, 0), 0);
+  for (const int32_t selector : {0, 7}) {
+    GeometryAssetProxyRef lineHolder(new GeometryAssetProxy("l", new Mesh(lines)));
+    EXPECT_EQ(cleanupGeometryKernel(lineHolder, V(1, 1, 1), selector, 0), 0) << selector;
+  }
 
   GeometryAssetProxyRef both(new GeometryAssetProxy("b", {new Mesh(trianglesApart(1, 1e-4)), new Mesh(lines)}));
   EXPECT_EQ(cleanupGeometryKernel(both, scopeOf(*both), 7, 0), 1);
