@@ -3,12 +3,27 @@
 
 #include "util/polygon/PolygonRandom.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace util {
 
 void ExtremeVertexRectangle::find(Polygon2d& /*result*/, bool /*conditioned*/) {
   throw std::runtime_error("not implemented: extreme-vertex inner rectangle");
+}
+
+void keepLargerInnerBox(double& bestArea, Polygon2d& best, const Vector2<double>& bl, const Vector2<double>& br,
+                        const Vector2<double>& tr, const Vector2<double>& tl) {
+  const double left = std::max(bl.x, tl.x);
+  const double right = std::min(br.x, tr.x);
+  const double bottom = std::max(bl.y, br.y);
+  const double top = std::min(tr.y, tl.y);
+  Polygon2d box(std::vector<Vector2<double>>{{left, bottom}, {right, bottom}, {right, top}, {left, top}});
+  const double area = box.signedArea();
+  if (area > bestArea) {
+    bestArea = area;
+    best.mPoints = std::move(box.mPoints);
+  }
 }
 
 bool ExtremeVertexRectangle::condition(double& angle) {

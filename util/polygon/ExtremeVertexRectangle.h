@@ -33,6 +33,12 @@ private:
   Polygon2d& mPolygon;
 };
 
+/// The box inside the four corners (in the roles bottom-left, bottom-right,
+/// top-right, top-left) replaces \p best when its doubled signed area
+/// exceeds \p bestArea; an equal box keeps the earlier one.
+void keepLargerInnerBox(double& bestArea, Polygon2d& best, const Vector2<double>& bl, const Vector2<double>& br,
+                        const Vector2<double>& tr, const Vector2<double>& tl);
+
 } // namespace util
 
 #endif // UTIL_POLYGON_EXTREMEVERTEXRECTANGLE_H

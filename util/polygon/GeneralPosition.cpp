@@ -22,6 +22,22 @@ double signOrSelf(double d) {
 
 } // namespace
 
+bool Polygon2d::pullInside(Vector2<double>& point, double factor) const {
+  if (pointInPolygon2d(point, *this))
+    return true;
+  if (mPoints.empty())
+    return false;
+  Vector2<double> c{0.0, 0.0};
+  for (const Vector2<double>& p : mPoints)
+    c = c + p;
+  c = c * (1.0 / static_cast<double>(mPoints.size()));
+  const Vector2<double> moved = c + (point - c) * (1.0 - factor);
+  if (!pointInPolygon2d(moved, *this))
+    return false;
+  point = moved;
+  return true;
+}
+
 bool Polygon2d::hasDistinctCoordinates() const {
   const size_t n = mPoints.size();
   for (size_t i = 0; i < n; ++i)

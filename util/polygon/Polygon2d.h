@@ -55,6 +55,11 @@ public:
   /// and height.
   void jitterTowardsCentre(PolygonRandom& random, double amplitude);
 
+  /// Whether \p point lies inside; otherwise it is tried once more moved
+  /// by \p factor of the way towards the vertex average, and replaced when
+  /// that position is inside.
+  bool pullInside(Vector2<double>& point, double factor) const;
+
   /// Rotates every point counter-clockwise by \p degrees about the origin,
   /// exactly at multiples of 90; an angle of 0 (or -0) touches nothing.
   void rotate(double degrees);

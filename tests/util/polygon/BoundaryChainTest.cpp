@@ -1,5 +1,6 @@
 //===- tests/util/polygon/BoundaryChainTest.cpp - Chains and their edges ---===//
 #include "util/polygon/BoundaryChain2d.h"
+#include "util/polygon/ExtremeVertexRectangle.h"
 #include "util/polygon/LineSegment2d.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,37 @@ TEST(BoundaryChain2dTest, ParamAtCoordinate) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.axis == 0 ? c.chain.paramAtX(c.value) : c.chain.paramAtY(c.value), c.param);
   }
+}
+
+TEST(ChainSearchHelpersTest, PullInsideMovesOnePercentTowardsTheVertexAverage) {
+  const util::Polygon2d square({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  struct Case {
+    Vector2<double> point;
+    bool inside;
+    Vector2<double> after;
+  };
+  // Points on the left or bottom side count as outside; one percent of the
+  // way to (5, 5) brings (0, 2) in, but not (-1, 2).
+  const Case cases[] = {{{3, 4}, true, {3, 4}}, {{0, 2}, true, {0.05, 2.03}}, {{-1, 2}, false, {-1, 2}}};
+  for (const Case& c : cases) {
+    Vector2<double> p = c.point;
+    EXPECT_EQ(square.pullInside(p, 0.01), c.inside);
+    EXPECT_NEAR(p.x, c.after.x, 1e-12);
+    EXPECT_NEAR(p.y, c.after.y, 1e-12);
+  }
+}
+
+TEST(ChainSearchHelpersTest, KeepLargerInnerBoxKeepsTheEarlierOfEqualBoxes) {
+  util::Polygon2d best(std::vector<Vector2<double>>(4, Vector2<double>{0, 0}));
+  double bestArea = 0;
+  util::keepLargerInnerBox(bestArea, best, {0, 1}, {4, 0}, {5, 3}, {1, 4});
+  EXPECT_EQ(bestArea, 2 * 3 * 2);
+  EXPECT_EQ(best.mPoints, (std::vector<Vector2<double>>{{1, 1}, {4, 1}, {4, 3}, {1, 3}}));
+  util::keepLargerInnerBox(bestArea, best, {10, 10}, {13, 10}, {13, 12}, {10, 12});
+  EXPECT_EQ(best.mPoints[0], (Vector2<double>{1, 1}));
+  util::keepLargerInnerBox(bestArea, best, {10, 10}, {14, 10}, {14, 13}, {10, 13});
+  EXPECT_EQ(bestArea, 24);
+  EXPECT_EQ(best.mPoints[0], (Vector2<double>{10, 10}));
 }
 
 } // namespace
