@@ -215,29 +215,15 @@ template <uint64_t (*Step)(Mesh&), bool TwoCentres, bool Pairwise> void BM_Hub(b
   }
   util::setPairwiseSearch(false);
 }
-BENCHMARK_TEMPLATE(BM_Hub, duplicateFaces, false, false)
-    ->Name("BM_HubDuplicateFaces")
-    ->RangeMultiplier(10)
-    ->Range(1000, 100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_TEMPLATE(BM_Hub, duplicateFaces, false, true)
-    ->Name("BM_HubDuplicateFacesPairwise")
-    ->RangeMultiplier(10)
-    ->Range(1000, 10000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_TEMPLATE(BM_Hub, zeroLengthEdges, true, false)
-    ->Name("BM_HubZeroLengthEdges")
-    ->RangeMultiplier(10)
-    ->Range(1000, 100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_TEMPLATE(BM_Hub, zeroLengthEdges, true, true)
-    ->Name("BM_HubZeroLengthEdgesPairwise")
-    ->RangeMultiplier(10)
-    ->Range(1000, 10000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
+// Hubs of 1k, 10k, ... faces up to \p Largest (the pairwise forms stop
+// sooner: they are quadratic), timed in real milliseconds.
+template <int64_t Largest> void hubSizes(benchmark::internal::Benchmark* b) {
+  b->RangeMultiplier(10)->Range(1000, Largest)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_TEMPLATE(BM_Hub, duplicateFaces, false, false)->Name("BM_HubDuplicateFaces")->Apply(hubSizes<100000>);
+BENCHMARK_TEMPLATE(BM_Hub, duplicateFaces, false, true)->Name("BM_HubDuplicateFacesPairwise")->Apply(hubSizes<10000>);
+BENCHMARK_TEMPLATE(BM_Hub, zeroLengthEdges, true, false)->Name("BM_HubZeroLengthEdges")->Apply(hubSizes<100000>);
+BENCHMARK_TEMPLATE(BM_Hub, zeroLengthEdges, true, true)->Name("BM_HubZeroLengthEdgesPairwise")->Apply(hubSizes<10000>);
 
 } // namespace

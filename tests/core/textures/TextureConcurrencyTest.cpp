@@ -6,31 +6,16 @@
 #include "core/textures/TextureImpl.h"
 #include "vrdx/TextureBuilder.h"
 
+#include "support/RunTogether.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kThreads = 16;
-
-// Runs body(i) on kThreads threads that start together.
-template <typename Body> void runTogether(Body body) {
-  std::atomic<int> ready{0};
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kThreads; ++i)
-    threads.emplace_back([&, i] {
-      ++ready;
-      while (ready.load() < kThreads)
-        std::this_thread::yield();
-      body(i);
-    });
-  for (auto& t : threads)
-    t.join();
-}
 
 // Test that 16 threads on one cached texture (getBuffer, getString, getFloatArray) get one pixel block and one
 // converted value per field: every thread sees the same pointers, and the pixels are pinned once.
@@ -52,7 +37,7 @@ TEST(TextureConcurrency, OneBlockAndOneConversionPerField) {
       const std::vector<double>* geo;
     };
     std::vector<Seen> seen(kThreads);
-    runTogether([&](int i) {
+    vrdtest::runTogether(kThreads, [&](size_t i) {
       seen[i] = {texture.getBuffer(), &texture.getString(L"unit"), &texture.getString(L"format"),
                  &texture.getFloatArray(L"scale"), &texture.getFloatArray(L"geoTransform")};
     });
@@ -77,7 +62,7 @@ TEST(TextureConcurrency, OneKeyList) {
   for (int i = 0; i < kThreads; ++i)
     textures.push_back(vrdtest::makeTexture(builder, 1, 1, vrdx::Texture::GREY8, "x"));
   std::vector<const std::vector<std::wstring>*> lists(kThreads);
-  runTogether([&](int i) { lists[i] = &textures[i]->getKeys(); });
+  vrdtest::runTogether(kThreads, [&](size_t i) { lists[i] = &textures[i]->getKeys(); });
   EXPECT_EQ(1u, std::set<const std::vector<std::wstring>*>(lists.begin(), lists.end()).size());
   EXPECT_EQ(11u, lists[0]->size());
 }

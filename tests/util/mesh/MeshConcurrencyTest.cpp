@@ -1,10 +1,9 @@
 //===- tests/util/mesh/MeshConcurrencyTest.cpp - Shared lazy queries ------===//
 #include "util/Mesh.h"
 
-#include <gtest/gtest.h>
+#include "support/RunTogether.h"
 
-#include <atomic>
-#include <thread>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -40,30 +39,22 @@ TEST(MeshConcurrency, LazyItemsAreBuiltOnce) {
   for (int round = 0; round < 20; ++round) {
     const Mesh mesh = closedTube(2000);
     constexpr size_t kThreads = 16;
-    std::atomic<size_t> ready{0};
     std::vector<const util::BoundingBox*> boxes(kThreads);
     std::vector<const util::EdgeUseMap*> maps(kThreads);
     std::vector<int> closed(kThreads);
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < kThreads; ++t)
-      threads.emplace_back([&, t] {
-        ++ready;
-        while (ready.load() < kThreads)
-          std::this_thread::yield();
-        // Different orders, so each item is first asked for by some thread
-        // while others ask for another.
-        if (t % 2 == 0) {
-          closed[t] = mesh.isClosedSurface();
-          maps[t] = mesh.getEdgeMap();
-          boxes[t] = mesh.getBoundingBox();
-        } else {
-          boxes[t] = mesh.getBoundingBox();
-          maps[t] = mesh.getEdgeMap();
-          closed[t] = mesh.isClosedSurface();
-        }
-      });
-    for (std::thread& thread : threads)
-      thread.join();
+    vrdtest::runTogether(kThreads, [&](size_t t) {
+      // Different orders, so each item is first asked for by some thread
+      // while others ask for another.
+      if (t % 2 == 0) {
+        closed[t] = mesh.isClosedSurface();
+        maps[t] = mesh.getEdgeMap();
+        boxes[t] = mesh.getBoundingBox();
+      } else {
+        boxes[t] = mesh.getBoundingBox();
+        maps[t] = mesh.getEdgeMap();
+        closed[t] = mesh.isClosedSurface();
+      }
+    });
     for (size_t t = 0; t < kThreads; ++t) {
       EXPECT_EQ(boxes[t], boxes[0]);
       EXPECT_EQ(maps[t], maps[0]);

@@ -1,10 +1,10 @@
 //===- tests/util/mesh/PointMarkerMeshConcurrencyTest.cpp - First callers -===//
 #include "util/mesh/PointMarkerMesh.h"
 
+#include "support/RunTogether.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -14,21 +14,13 @@ namespace {
 // each test is a process of its own).
 TEST(PointMarkerMeshConcurrency, FirstCallersShareOneMesh) {
   constexpr size_t kThreads = 16;
-  std::atomic<size_t> ready{0};
   std::vector<const util::Mesh*> seen(kThreads);
   std::vector<size_t> faces(kThreads);
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < kThreads; ++t)
-    threads.emplace_back([&, t] {
-      ++ready;
-      while (ready.load() < kThreads)
-        std::this_thread::yield();
-      const std::shared_ptr<const util::Mesh>& marker = util::getPointMarkerMesh();
-      seen[t] = marker.get();
-      faces[t] = marker->mFaces.size() + marker->mVertexCoords.size();
-    });
-  for (std::thread& thread : threads)
-    thread.join();
+  vrdtest::runTogether(kThreads, [&](size_t t) {
+    const std::shared_ptr<const util::Mesh>& marker = util::getPointMarkerMesh();
+    seen[t] = marker.get();
+    faces[t] = marker->mFaces.size() + marker->mVertexCoords.size();
+  });
   ASSERT_NE(seen[0], nullptr);
   for (size_t t = 0; t < kThreads; ++t) {
     EXPECT_EQ(seen[t], seen[0]) << t;

@@ -4,10 +4,9 @@
 
 #include "TriangulationFixtures.h"
 
-#include <gtest/gtest.h>
+#include "support/RunTogether.h"
 
-#include <atomic>
-#include <thread>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,21 +20,13 @@ TEST(TriangulationConcurrency, BoxComputedOnceAndOneTriangulatorPerThread) {
     util::Triangulator triangulator;
     const std::unique_ptr<util::TriangleMesh> shared =
         triangulator.triangulateToTriangleMesh(ring, std::make_unique<vrdtest::Points>(ring.mVertexCoords), 0);
-    std::atomic<size_t> ready{0};
     std::vector<const util::BoundingBox*> boxes(kThreads);
     std::vector<size_t> indexCounts(kThreads);
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < kThreads; ++t)
-      threads.emplace_back([&, t] {
-        util::Triangulator own;
-        ++ready;
-        while (ready.load() < kThreads)
-          std::this_thread::yield();
-        boxes[t] = shared->getBoundingBox();
-        indexCounts[t] = own.triangulateMesh(ring, nullptr, false)->mFaces.size();
-      });
-    for (std::thread& thread : threads)
-      thread.join();
+    vrdtest::runTogether(kThreads, [&](size_t t) {
+      util::Triangulator own;
+      boxes[t] = shared->getBoundingBox();
+      indexCounts[t] = own.triangulateMesh(ring, nullptr, false)->mFaces.size();
+    });
     for (size_t t = 0; t < kThreads; ++t) {
       EXPECT_EQ(boxes[t], boxes[0]);
       EXPECT_EQ(indexCounts[t], 8u);
