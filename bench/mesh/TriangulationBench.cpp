@@ -122,25 +122,6 @@ template <Input input> void BM_TriangulateToTriangleMesh(benchmark::State& state
   finish(state, mesh.mFaces.size(), rss);
 }
 
-// Grid sides 32, 100, 316, 1000: 10^3 to 10^6 quads.
-void gridArgs(benchmark::internal::Benchmark* b) {
-  for (int64_t side : {32, 100, 316, 1000})
-    b->Args({side, 0});
-  b->Unit(benchmark::kMillisecond);
-}
-void octagonArgs(benchmark::internal::Benchmark* b) {
-  b->Args({100000, 0})->Unit(benchmark::kMillisecond);
-}
-// (corners, holes): corners 10^3 and 10^4 with 10 to 1000 holes, and the
-// hole scaling series 10^2 to 10^4 holes.
-void holeArgs(benchmark::internal::Benchmark* b) {
-  for (int64_t corners : {1000, 10000})
-    for (int64_t holes : {10, 100, 1000})
-      b->Args({corners, holes});
-  b->Args({1000, 10000});
-  b->Unit(benchmark::kMillisecond);
-}
-
 BENCHMARK_TEMPLATE(BM_BareGlu, Grid)->Apply(gridArgs);
 BENCHMARK_TEMPLATE(BM_TriangulateMesh, Grid)->Apply(gridArgs);
 BENCHMARK_TEMPLATE(BM_TriangulateToTriangleMesh, Grid)->Apply(gridArgs);

@@ -84,22 +84,6 @@ template <int input> void BM_CgalConstrained(benchmark::State& state) {
   rss.report(state);
 }
 
-void gridArgs(benchmark::internal::Benchmark* b) {
-  for (int64_t side : {32, 100, 316, 1000})
-    b->Args({side, 0});
-  b->Unit(benchmark::kMillisecond);
-}
-void octagonArgs(benchmark::internal::Benchmark* b) {
-  b->Args({100000, 0})->Unit(benchmark::kMillisecond);
-}
-void holeArgs(benchmark::internal::Benchmark* b) {
-  for (int64_t corners : {1000, 10000})
-    for (int64_t holes : {10, 100, 1000})
-      b->Args({corners, holes});
-  b->Args({1000, 10000});
-  b->Unit(benchmark::kMillisecond);
-}
-
 BENCHMARK_TEMPLATE(BM_CgalConstrained, 0)->Apply(gridArgs);
 BENCHMARK_TEMPLATE(BM_CgalConstrained, 1)->Apply(octagonArgs);
 BENCHMARK_TEMPLATE(BM_CgalConstrained, 2)->Apply(holeArgs);

@@ -11,6 +11,8 @@
 
 #include "util/Mesh.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -92,6 +94,26 @@ inline std::unique_ptr<util::Mesh> meshOf(const std::vector<Polygon>& polygons) 
   }
   mesh->updateFaceNormals();
   return mesh;
+}
+
+// The sizes both triangulation programs run, so the peers stay comparable.
+// Grid sides 32, 100, 316, 1000: 10^3 to 10^6 quads.
+inline void gridArgs(benchmark::internal::Benchmark* b) {
+  for (int64_t side : {32, 100, 316, 1000})
+    b->Args({side, 0});
+  b->Unit(benchmark::kMillisecond);
+}
+inline void octagonArgs(benchmark::internal::Benchmark* b) {
+  b->Args({100000, 0})->Unit(benchmark::kMillisecond);
+}
+// (corners, holes): corners 10^3 and 10^4 with 10 to 1000 holes, and the
+// hole scaling series 10^2 to 10^4 holes.
+inline void holeArgs(benchmark::internal::Benchmark* b) {
+  for (int64_t corners : {1000, 10000})
+    for (int64_t holes : {10, 100, 1000})
+      b->Args({corners, holes});
+  b->Args({1000, 10000});
+  b->Unit(benchmark::kMillisecond);
 }
 
 } // namespace vrdbench
