@@ -6,6 +6,8 @@
 //===----------------------------------------------------------------------===//
 #include "util/polygon/PolygonSet.h"
 
+#include "util/polygon/PolygonRandom.h"
+
 #include "util/ToIntChecked.h"
 
 #include <boost/polygon/polygon.hpp>
@@ -151,19 +153,18 @@ PolygonSet fromLibrarySet(const LibrarySet& set) {
   return result;
 }
 
-/// The deterministic perturbation: a linear congruential generator started
-/// afresh for every booleanOp, so a retry is reproducible.
+/// The deterministic perturbation, drawn from the 2D perturbations' generator
+/// started afresh for every booleanOp, so a retry is reproducible.
 class PerturbationGenerator {
 public:
   /// An offset in [-|magnitude|, |magnitude|] grid steps.
   int64_t draw(int magnitude) {
-    mState = (4096u * mState + 150889u) % 714025u;
-    const double q = static_cast<double>(static_cast<float>(mState) / static_cast<float>(714025 - 1));
+    const double q = static_cast<double>(mRandom.fraction());
     return static_cast<int64_t>(std::rint((2.0 * q - 1.0) * magnitude));
   }
 
 private:
-  uint32_t mState = 1234;
+  PolygonRandom mRandom;
 };
 
 int32_t clampToGrid(int64_t k) {
