@@ -1,0 +1,52 @@
+//===- core/rules/Frame.h - Record of one active method call --------------===//
+#ifndef VRD_CORE_RULES_FRAME_H
+#define VRD_CORE_RULES_FRAME_H
+
+#include "core/rules/SRB.h"
+
+#include <cstdint>
+#include <vector>
+
+class OperandStack;
+
+/// One active call: which method, where its locals lie in the typed stacks,
+/// where its operand area begins and its program counter. Frames are made
+/// and recycled by the processor.
+class Frame {
+public:
+  /// Kind of a local slot that holds nothing the method can load.
+  static constexpr int8_t EMPTY_SLOT = -1;
+
+  explicit Frame(OperandStack* operandStack) : mOperandStack(operandStack) {}
+
+  /// Pushes the default values of the method's locals beyond its arguments
+  /// (int 0, double 0.0, the null object) and fills mLocalIndex: the last
+  /// local maps to the top of its typed stack, a double's index goes to its
+  /// lower slot. Slots the walk does not write stay empty (-1). The caller
+  /// has set mArgumentCount and mLocalCount and pushed the arguments.
+  void allocateLocals(const SRB::Method& method);
+
+  /// The typed-stack index of local slot s for a load or store of kind
+  /// (0 int, 1 double, 2 object); an empty slot, a slot of another kind or a
+  /// slot outside the table throws the type-mismatch error.
+  int64_t localIndexFor(int64_t slot, int32_t kind) const {
+    if (slot < 0 || static_cast<uint64_t>(slot) >= mSlotKinds.size() || mSlotKinds[slot] != kind)
+      throwMismatch();
+    return mLocalIndex[static_cast<std::size_t>(slot)];
+  }
+
+  int64_t mArgumentCount = 0;
+  uint64_t mLocalCount = 0;
+  OperandStack* mOperandStack; ///< the processor's; not owned
+  std::vector<int64_t> mLocalIndex;
+  uint64_t mStackBase = 0;
+  const SRB::Method* mMethod = nullptr; ///< not owned
+  int64_t mPc = 0;
+  /// Per local slot: the kind written there by allocateLocals, or EMPTY_SLOT.
+  std::vector<int8_t> mSlotKinds;
+
+private:
+  [[noreturn]] static void throwMismatch();
+};
+
+#endif // VRD_CORE_RULES_FRAME_H

@@ -1,0 +1,179 @@
+//===- core/rules/OperandStack.h - Typed operand stack of the interpreter -===//
+//
+// One typed vector per value kind plus a vector of kind tags that records the
+// interleaving, so pushes and pops store plain values without boxing. The
+// same record holds the locals of every active call and the stored rule
+// arguments of a pending shape.
+//
+// The bytecode comes from rule packages that nothing verifies, so every pop
+// checks depth and kind, removals never reach below the floor (the innermost
+// frame's stack base, kept by the processor), and pushes stop at kMaxDepth.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_CORE_RULES_OPERANDSTACK_H
+#define VRD_CORE_RULES_OPERANDSTACK_H
+
+#include "core/rules/StackObject.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class Frame;
+
+/// Throws std::runtime_error "SPU: operand stack underflow.".
+[[noreturn]] void throwOperandStackUnderflow();
+/// Throws std::runtime_error "SPU: operand stack overflow.".
+[[noreturn]] void throwOperandStackOverflow();
+
+class OperandStack {
+public:
+  /// Tag values, stored and compared as 32-bit ints.
+  static constexpr int32_t INT = 0;
+  static constexpr int32_t DOUBLE = 1;
+  static constexpr int32_t OBJECT = 2;
+  /// No stack grows beyond this many entries.
+  static constexpr std::size_t kMaxDepth = std::size_t(1) << 20;
+
+  void pushInt(int32_t value) {
+    checkRoom(1);
+    mInts.push_back(value);
+    mTags.push_back(INT);
+  }
+  void pushDouble(double value) {
+    checkRoom(1);
+    mDoubles.push_back(value);
+    mTags.push_back(DOUBLE);
+  }
+  void pushObject(StackObject value) {
+    checkRoom(1);
+    mObjects.push_back(std::move(value));
+    mTags.push_back(OBJECT);
+  }
+
+  /// Pops of the kind on top, above the floor; anything else throws the
+  /// underflow or type-mismatch error and leaves the stack unchanged.
+  int32_t popInt() {
+    checkTop(INT);
+    mTags.pop_back();
+    const int32_t value = mInts.back();
+    mInts.pop_back();
+    return value;
+  }
+  double popDouble() {
+    checkTop(DOUBLE);
+    mTags.pop_back();
+    const double value = mDoubles.back();
+    mDoubles.pop_back();
+    return value;
+  }
+  StackObject popObject() {
+    checkTop(OBJECT);
+    mTags.pop_back();
+    StackObject value = std::move(mObjects.back());
+    mObjects.pop_back();
+    return value;
+  }
+  /// Pops an object of T's kind; the null object answers null. Another kind
+  /// throws the type-mismatch error and leaves the stack unchanged.
+  template <typename T> std::shared_ptr<T> popObjectAs() {
+    checkTop(OBJECT);
+    std::shared_ptr<T> value = mObjects.back().as<T>();
+    mTags.pop_back();
+    mObjects.pop_back();
+    return value;
+  }
+
+  /// The first object at or beneath the entry n places below the top; the
+  /// stack is unchanged. Throws underflow when there is none.
+  StackObject getObjectAt(std::size_t n) const;
+
+  /// Pushes a copy of the top entry of other (underflow when other is empty).
+  void pushTopOf(const OperandStack& other);
+  /// Appends all entries of other, bottom first.
+  void pushAll(const OperandStack& other);
+  /// Appends copies of the top n entries of other in their order; other is
+  /// unchanged. Underflow when other has fewer than n entries.
+  void moveTop(const OperandStack& other, std::size_t n);
+  /// Clears destination, copies the top n entries into it in their order and
+  /// removes them here. Underflow when fewer than n entries lie above the
+  /// floor; nothing changes then.
+  void splitOffTop(OperandStack& destination, std::size_t n);
+  /// Removes the top n entries whatever their kinds (underflow as above).
+  void popN(std::size_t n);
+  /// Empties all vectors without releasing their storage; the floor becomes 0.
+  void clear();
+
+  /// Appends copies of the n entries directly beneath frame's stack base, n
+  /// being the argument count of the frame's method. Underflow when the stack
+  /// base lies above the top or fewer than n entries lie beneath it.
+  void pushFrameArguments(const Frame& frame);
+
+  /// "(" + one item per entry bottom first, separated by ", ", + ")": ints as
+  /// "true"/"false", doubles in the rule float form, objects by
+  /// typeCodes[offset + position] (-1 the string, 0..2 "[]", beyond the list
+  /// "<?>", other codes nothing).
+  std::wstring formatArguments(const std::vector<int32_t>& typeCodes, std::size_t offset) const;
+
+  /// "OperandStack (<n> entries):\n", then one line per entry from the top:
+  /// "\tI\t<int>", "\tD\t<double>" or "\tA\t<address>". Numbers and addresses
+  /// are written independently of the stream's locale.
+  void dump(std::wostream& out) const;
+
+  std::size_t depth() const { return mTags.size(); }
+  bool empty() const { return mTags.empty(); }
+
+  /// Removals stop at this depth; reads below it stay allowed.
+  std::size_t floor() const { return mFloor; }
+  void setFloor(std::size_t floor) { mFloor = floor; }
+
+  /// Checks before a call: at least n entries above the floor whose tags are
+  /// kinds[0..n) (mismatch or underflow otherwise).
+  void checkArgumentKinds(const int32_t* kinds, std::size_t n) const;
+
+  /// Checked access to a typed element by its index in its typed vector (the
+  /// locals); out of range throws the type-mismatch error.
+  int32_t& intAt(int64_t index) { return element(mInts, index); }
+  double& doubleAt(int64_t index) { return element(mDoubles, index); }
+  StackObject& objectAt(int64_t index) { return element(mObjects, index); }
+
+  const std::vector<int32_t>& tags() const { return mTags; }
+  const std::vector<int32_t>& ints() const { return mInts; }
+  const std::vector<double>& doubles() const { return mDoubles; }
+  const std::vector<StackObject>& objects() const { return mObjects; }
+
+private:
+  void checkRoom(std::size_t n) const {
+    if (mTags.size() + n > kMaxDepth)
+      throwOperandStackOverflow();
+  }
+  void checkTop(int32_t tag) const {
+    if (mTags.size() <= mFloor)
+      throwOperandStackUnderflow();
+    if (mTags.back() != tag)
+      throwOperandStackTypeMismatch();
+  }
+  void checkRemovable(std::size_t n) const {
+    if (n > mTags.size() - mFloor || mTags.size() < mFloor)
+      throwOperandStackUnderflow();
+  }
+  /// Removes the top n entries; the caller has checked them.
+  void removeTop(std::size_t n);
+  /// Appends copies of source's entries [from, to); source may be this stack.
+  void appendRange(const OperandStack& source, std::size_t from, std::size_t to);
+  template <typename T> static T& element(std::vector<T>& values, int64_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= values.size())
+      throwOperandStackTypeMismatch();
+    return values[static_cast<std::size_t>(index)];
+  }
+
+  std::vector<int32_t> mTags;
+  std::vector<int32_t> mInts;
+  std::vector<double> mDoubles;
+  std::vector<StackObject> mObjects;
+  std::size_t mFloor = 0;
+};
+
+#endif // VRD_CORE_RULES_OPERANDSTACK_H

@@ -1,0 +1,311 @@
+//===- tests/core/rules/OperandStackTest.cpp - The typed operand stack ----===//
+#include "core/rules/OperandStack.h"
+
+#include "core/rules/Frame.h"
+#include "core/values/Array.h"
+
+#include "support/TestLocales.h"
+#include "support/Thrown.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+GC::StringPtr str(const wchar_t* text) {
+  return std::make_shared<std::wstring>(text);
+}
+
+/// The entries bottom first as "I7 D2.5 Sa" (S: string text, F: float array
+/// size, N: null object, O: any other object).
+std::wstring describeStack(const OperandStack& stack) {
+  std::wstring text;
+  std::size_t i = 0, d = 0, o = 0;
+  for (int32_t tag : stack.tags()) {
+    if (!text.empty())
+      text += L" ";
+    if (tag == OperandStack::INT) {
+      text += L"I" + std::to_wstring(stack.ints()[i++]);
+    } else if (tag == OperandStack::DOUBLE) {
+      std::wostringstream out;
+      out.imbue(std::locale::classic());
+      out << stack.doubles()[d++];
+      text += L"D" + out.str();
+    } else {
+      const StackObject& object = stack.objects()[o++];
+      if (object.kind() == ObjectKind::STRING)
+        text += L"S" + *object.as<std::wstring>();
+      else if (object.kind() == ObjectKind::FLOAT_ARRAY)
+        text += L"F" + std::to_wstring(object.as<GC::FloatArray>()->size());
+      else if (object.empty())
+        text += L"N";
+      else
+        text += L"O";
+    }
+  }
+  return text;
+}
+
+/// The grouping numpunct for wide streams.
+class WideGroupingNumpunct : public std::numpunct<wchar_t> {
+protected:
+  wchar_t do_decimal_point() const override { return L','; }
+  wchar_t do_thousands_sep() const override { return L'.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+/// int 1, double 2.5, "a", null, int 0, [4 5]: every kind, objects apart.
+OperandStack mixedStack() {
+  OperandStack stack;
+  stack.pushInt(1);
+  stack.pushDouble(2.5);
+  stack.pushObject(str(L"a"));
+  stack.pushObject(StackObject());
+  stack.pushInt(0);
+  stack.pushObject(GC::makeArray(std::make_shared<std::vector<double>>(std::vector<double>{4, 5}), 1));
+  return stack;
+}
+
+// Test that pushes interleave tags and typed values and that popN and
+// getObjectAt count tags across kinds.
+TEST(OperandStackTest, PushesRecordTagsAndTypedValues) {
+  OperandStack stack;
+  const GC::StringPtr a = str(L"A");
+  stack.pushInt(7);
+  stack.pushDouble(2.5);
+  stack.pushObject(a);
+  stack.pushInt(1);
+  EXPECT_EQ(stack.tags(), (std::vector<int32_t>{0, 1, 2, 0}));
+  EXPECT_EQ(stack.ints(), (std::vector<int32_t>{7, 1}));
+  EXPECT_EQ(stack.getObjectAt(1).get(), a.get());
+  EXPECT_EQ(stack.getObjectAt(0).get(), a.get());
+  EXPECT_EQ(a.use_count(), 2) << "the stack holds the object alive, getObjectAt leaves no copy";
+
+  stack.popN(2);
+  EXPECT_EQ(stack.tags(), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(stack.ints(), (std::vector<int32_t>{7}));
+  EXPECT_EQ(stack.doubles(), (std::vector<double>{2.5}));
+  EXPECT_TRUE(stack.objects().empty());
+  EXPECT_EQ(a.use_count(), 1);
+  EXPECT_EQ(stack.popDouble(), 2.5);
+  EXPECT_EQ(stack.popInt(), 7);
+  EXPECT_TRUE(stack.empty());
+}
+
+// Test that the operations copying between stacks keep tags and values in
+// order across mixed kinds, and that they leave their sources as described.
+TEST(OperandStackTest, CopyingOperationsKeepOrderAcrossKinds) {
+  struct Case {
+    const char* name;
+    std::function<void(OperandStack& source, OperandStack& target)> op;
+    std::wstring source;
+    std::wstring target;
+  };
+  const std::wstring all = L"I1 D2.5 Sa N I0 F2";
+  const std::vector<Case> cases = {
+      {"pushAll", [](OperandStack& s, OperandStack& t) { t.pushAll(s); }, all, L"I9 " + all},
+      {"pushAll of itself", [](OperandStack& s, OperandStack&) { s.pushAll(s); }, all + L" " + all, L"I9"},
+      {"moveTop 4", [](OperandStack& s, OperandStack& t) { t.moveTop(s, 4); }, all, L"I9 Sa N I0 F2"},
+      {"moveTop 0", [](OperandStack& s, OperandStack& t) { t.moveTop(s, 0); }, all, L"I9"},
+      {"moveTop of itself", [](OperandStack& s, OperandStack&) { s.moveTop(s, 3); }, all + L" N I0 F2", L"I9"},
+      {"splitOffTop 5", [](OperandStack& s, OperandStack& t) { s.splitOffTop(t, 5); }, L"I1", L"D2.5 Sa N I0 F2"},
+      {"splitOffTop 0", [](OperandStack& s, OperandStack& t) { s.splitOffTop(t, 0); }, all, L""},
+      {"pushTopOf", [](OperandStack& s, OperandStack& t) { t.pushTopOf(s); }, all, L"I9 F2"},
+      {"pushTopOf int",
+       [](OperandStack& s, OperandStack& t) {
+         s.popN(1);
+         t.pushTopOf(s);
+       },
+       L"I1 D2.5 Sa N I0", L"I9 I0"},
+      {"pushTopOf double",
+       [](OperandStack& s, OperandStack& t) {
+         s.popN(4);
+         t.pushTopOf(s);
+       },
+       L"I1 D2.5", L"I9 D2.5"},
+      {"popN 3", [](OperandStack& s, OperandStack&) { s.popN(3); }, L"I1 D2.5 Sa", L"I9"},
+  };
+  for (const Case& c : cases) {
+    OperandStack source = mixedStack();
+    OperandStack target;
+    target.pushInt(9);
+    c.op(source, target);
+    EXPECT_EQ(describeStack(source), c.source) << c.name;
+    EXPECT_EQ(describeStack(target), c.target) << c.name;
+  }
+}
+
+// Test the text of stored rule arguments: ints as bools, floats in the rule
+// form, objects by their type code.
+TEST(OperandStackTest, FormatArgumentsByTypeCodes) {
+  OperandStack stack;
+  stack.pushInt(1);
+  stack.pushDouble(2.5);
+  stack.pushObject(str(L"a"));
+  struct Case {
+    std::vector<int32_t> codes;
+    std::size_t offset;
+    std::wstring expected;
+  };
+  const std::vector<Case> cases = {
+      {{-1, -1, -1}, 0, L"(true, 2.5, a)"},     {{-1, -1}, 0, L"(true, 2.5, <?>)"},
+      {{-1, -1, -1, 2}, 1, L"(true, 2.5, [])"}, {{-1, -1, 0}, 0, L"(true, 2.5, [])"},
+      {{-1, -1, 1}, 0, L"(true, 2.5, [])"},     {{-1, -1, 7}, 0, L"(true, 2.5, )"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(stack.formatArguments(c.codes, c.offset), c.expected) << c.expected;
+
+  EXPECT_EQ(OperandStack().formatArguments({}, 0), L"()");
+  OperandStack other;
+  other.pushInt(0);
+  other.pushDouble(1e20);
+  other.pushObject(StackObject());
+  other.pushObject(GC::makeArray(std::make_shared<std::vector<double>>(1, 0.0), 1));
+  EXPECT_EQ(other.formatArguments({-1, -1, -1, -1}, 0), L"(false, 1.0e20, , )")
+      << "a null or non-string object has no text";
+}
+
+// Test the dump: entries from the top down, numbers untouched by a grouping
+// global locale and by the stream's own locale.
+TEST(OperandStackTest, DumpWritesEntriesFromTheTop) {
+  std::wostringstream empty;
+  OperandStack().dump(empty);
+  EXPECT_EQ(empty.str(), L"OperandStack (0 entries):\n");
+
+  OperandStack stack;
+  stack.pushInt(1234567);
+  stack.pushDouble(1234.5);
+  stack.pushObject(StackObject());
+  const GC::StringPtr a = str(L"a");
+  stack.pushObject(a);
+  stack.pushDouble(-0.000125);
+  std::wostringstream address;
+  address << std::hex << reinterpret_cast<uintptr_t>(a.get());
+  const std::wstring expected =
+      L"OperandStack (5 entries):\n\tD\t-0.000125\n\tA\t0x" + address.str() + L"\n\tA\t0\n\tD\t1234.5\n\tI\t1234567\n";
+
+  vrdtest::ScopedGlobalLocale grouping(vrdtest::makeGroupingLocale());
+  std::wostringstream out;
+  out.imbue(std::locale(std::locale::classic(), new WideGroupingNumpunct));
+  stack.dump(out);
+  EXPECT_EQ(out.str(), expected);
+}
+
+// Test that malformed stack use fails with its error and changes nothing:
+// empty pops, wrong kinds, removals below the floor, missing entries.
+TEST(OperandStackTest, MalformedUseFailsAndLeavesTheStackUnchanged) {
+  const std::string underflow = "SPU: operand stack underflow.";
+  const std::string mismatch = "SPU: operand stack type mismatch.";
+  struct Case {
+    const char* name;
+    std::size_t floor;
+    std::function<void(OperandStack&)> op;
+    std::string expected;
+  };
+  // The stack under test is mixedStack(): I1 D2.5 Sa N I0 F2.
+  const std::vector<Case> cases = {
+      {"popInt on an array", 0, [](OperandStack& s) { s.popInt(); }, mismatch},
+      {"popDouble on an array", 0, [](OperandStack& s) { s.popDouble(); }, mismatch},
+      {"string pop of a float array", 0, [](OperandStack& s) { s.popObjectAs<std::wstring>(); }, mismatch},
+      {"rule-set pop of a float array", 0, [](OperandStack& s) { s.popObjectAs<Object>(); }, mismatch},
+      {"bool-array pop of a float array", 0, [](OperandStack& s) { s.popObjectAs<GC::BoolArray>(); }, mismatch},
+      {"plain-doubles pop of a float array", 0, [](OperandStack& s) { s.popObjectAs<GC::PrimitiveDoubles>(); },
+       mismatch},
+      {"pop at the floor", 6, [](OperandStack& s) { s.popObject(); }, underflow},
+      {"popN below the floor", 4, [](OperandStack& s) { s.popN(3); }, underflow},
+      {"popN below the bottom", 0, [](OperandStack& s) { s.popN(7); }, underflow},
+      {"splitOffTop below the floor", 5,
+       [](OperandStack& s) {
+         OperandStack t;
+         s.splitOffTop(t, 2);
+       },
+       underflow},
+      {"getObjectAt beyond the depth", 0, [](OperandStack& s) { s.getObjectAt(6); }, underflow},
+      {"getObjectAt with no object beneath", 0,
+       [](OperandStack& s) {
+         s.popN(5);
+         s.getObjectAt(0);
+       },
+       underflow},
+      {"moveTop beyond the other's depth", 0,
+       [](OperandStack& s) {
+         OperandStack t;
+         t.pushInt(1);
+         s.moveTop(t, 2);
+       },
+       underflow},
+      {"pushTopOf an empty stack", 0, [](OperandStack& s) { s.pushTopOf(OperandStack()); }, underflow},
+      {"local index out of range", 0, [](OperandStack& s) { s.intAt(2); }, mismatch},
+      {"negative local index", 0, [](OperandStack& s) { s.objectAt(-1); }, mismatch},
+      {"argument kinds", 0,
+       [](OperandStack& s) {
+         const int32_t kinds[] = {2, 2};
+         s.checkArgumentKinds(kinds, 2);
+       },
+       mismatch},
+      {"argument count above the floor", 5,
+       [](OperandStack& s) {
+         const int32_t kinds[] = {0, 2};
+         s.checkArgumentKinds(kinds, 2);
+       },
+       underflow},
+  };
+  for (const Case& c : cases) {
+    OperandStack stack = mixedStack();
+    stack.setFloor(c.floor);
+    const std::wstring before = describeStack(stack);
+    EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { c.op(stack); }), c.expected) << c.name;
+    if (std::string(c.name).find("with no object beneath") == std::string::npos) {
+      EXPECT_EQ(describeStack(stack), before) << c.name;
+    }
+  }
+
+  OperandStack empty;
+  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { empty.popInt(); }), underflow);
+  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { empty.popObject(); }), underflow);
+
+  OperandStack ok = mixedStack();
+  const int32_t kinds[] = {0, 2};
+  ok.setFloor(4);
+  ok.checkArgumentKinds(kinds, 2);
+  EXPECT_EQ(ok.popObjectAs<GC::FloatArray>()->size(), 2u);
+  EXPECT_EQ(ok.popInt(), 0);
+}
+
+// Test that a typed pop answers the object of its kind and null for the
+// null object, and that an empty pointer pushes the null object.
+TEST(OperandStackTest, TypedPopsAnswerTheirKind) {
+  OperandStack stack;
+  const auto object = std::make_shared<Object>(nullptr);
+  stack.pushObject(object);
+  stack.pushObject(GC::StringPtr());
+  stack.pushObject(std::make_shared<SRB::Enum>());
+  EXPECT_EQ(stack.objects()[1].kind(), ObjectKind::EMPTY);
+  EXPECT_EQ(stack.popObjectAs<SRB::Enum>()->mValue, -1);
+  EXPECT_EQ(stack.popObjectAs<GC::FloatArray>(), nullptr);
+  EXPECT_EQ(stack.popObjectAs<Object>(), object);
+}
+
+// Test that pushes stop at the depth limit, for single pushes and for copies.
+TEST(OperandStackTest, PushesStopAtTheDepthLimit) {
+  const std::string overflow = "SPU: operand stack overflow.";
+  OperandStack stack;
+  for (std::size_t k = 0; k < OperandStack::kMaxDepth; ++k)
+    stack.pushInt(1);
+  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { stack.pushDouble(1); }), overflow);
+  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { stack.pushObject(StackObject()); }), overflow);
+  stack.popN(1);
+  OperandStack two;
+  two.pushInt(1);
+  two.pushInt(2);
+  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { stack.pushAll(two); }), overflow);
+  EXPECT_EQ(stack.depth(), OperandStack::kMaxDepth - 1);
+  stack.pushTopOf(two);
+  EXPECT_EQ(stack.depth(), OperandStack::kMaxDepth);
+}
+
+} // namespace
