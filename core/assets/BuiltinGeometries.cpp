@@ -2,10 +2,62 @@
 #include "core/assets/BuiltinAssets.h"
 
 #include "core/assets/BuiltinGeometryName.h"
+#include "core/assets/BuiltinMeshes.h"
 #include "util/RuntimeErrorST.h"
+#include "util/mesh/GeometryAssetProxy.h"
+#include "util/mesh/PrimitiveMeshes.h"
+#include "vrdx/Geometry.h"
 #include "vrdx/URI.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 namespace vrdx {
+
+namespace {
+
+using GeometryPtr = std::shared_ptr<Geometry>;
+
+struct GeometryMemos {
+  std::mutex mutex;
+  /// Made by the first call of all, with that call's URI.
+  GeometryPtr cube;
+  std::map<BuiltinGeometryKind, GeometryPtr> fixed;
+  std::map<std::pair<uint64_t, uint64_t>, GeometryPtr> spheres;
+  std::map<uint64_t, GeometryPtr> cylinders;
+  std::map<uint64_t, GeometryPtr> cones;
+  std::map<uint64_t, GeometryPtr> disksXY;
+  std::map<uint64_t, GeometryPtr> disksYZ;
+  std::map<uint64_t, GeometryPtr> disksZX;
+};
+
+GeometryMemos& geometryMemos() {
+  static GeometryMemos memos;
+  return memos;
+}
+
+GeometryPtr makeGeometry(const std::shared_ptr<URI>& /*uri*/, const BuiltinGeometryName& name,
+                         const std::string& meshName) {
+  if (name.kind == BuiltinGeometryKind::Donut)
+    util::setDonutMeshName(meshName);
+  GeometryAssetProxyRef proxy(new GeometryAssetProxy(meshName, makeBuiltinMesh(name, meshName).release()));
+  throw util::RuntimeErrorST("not implemented: GeometryImpl");
+}
+
+GeometryPtr& memoSlot(GeometryMemos& memos, const BuiltinGeometryName& name) {
+  switch (name.kind) {
+  case BuiltinGeometryKind::Sphere: return memos.spheres[{name.first, name.second}];
+  case BuiltinGeometryKind::Cylinder: return memos.cylinders[name.first];
+  case BuiltinGeometryKind::Cone: return memos.cones[name.first];
+  case BuiltinGeometryKind::DiskXY: return memos.disksXY[name.first];
+  case BuiltinGeometryKind::DiskYZ: return memos.disksYZ[name.first];
+  case BuiltinGeometryKind::DiskZX: return memos.disksZX[name.first];
+  default: return memos.fixed[name.kind];
+  }
+}
+
+} // namespace
 
 bool BuiltinAssets::isBuiltinGeometry(const std::shared_ptr<URI>& uri) {
   if (uri->getScheme() != URI::SCHEME_BUILTIN)
@@ -13,8 +65,25 @@ bool BuiltinAssets::isBuiltinGeometry(const std::shared_ptr<URI>& uri) {
   return parseBuiltinGeometryName(uri->getPath()).kind != BuiltinGeometryKind::None;
 }
 
-std::shared_ptr<Geometry> BuiltinAssets::getBuiltinGeometry(const std::shared_ptr<URI>& /*uri*/) {
-  throw util::RuntimeErrorST("not implemented: BuiltinAssets::getBuiltinGeometry");
+std::shared_ptr<Geometry> BuiltinAssets::getBuiltinGeometry(const std::shared_ptr<URI>& uri) {
+  GeometryMemos& memos = geometryMemos();
+  std::lock_guard<std::mutex> lock(memos.mutex);
+  if (!memos.cube) {
+    const BuiltinGeometryName cube{BuiltinGeometryKind::Cube, 0, 0};
+    memos.cube = makeGeometry(uri, cube, fixedGeometryMeshName(cube.kind));
+  }
+  if (uri->getScheme() != URI::SCHEME_BUILTIN)
+    return memos.cube;
+  const BuiltinGeometryName name = parseBuiltinGeometryName(uri->getPath());
+  if (name.kind == BuiltinGeometryKind::None || name.kind == BuiltinGeometryKind::Cube)
+    return memos.cube;
+  GeometryPtr& slot = memoSlot(memos, name);
+  if (!slot) {
+    const std::string fixedMeshName = fixedGeometryMeshName(name.kind);
+    // A counted geometry is named by the request that made it.
+    slot = makeGeometry(uri, name, fixedMeshName.empty() ? uri->string() : fixedMeshName);
+  }
+  return slot;
 }
 
 } // namespace vrdx
