@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -287,6 +288,14 @@ public:
   uint64_t removeDuplicateFaces(uint32_t mode, bool compareAttributes, boost::dynamic_bitset<uint32_t>* selection);
 
   // Welding and face merging.
+  /// For one occluder build: this mesh itself when it has no faces, or when
+  /// it has fewer than 100 vertices and no two lie closer than 1e-8;
+  /// otherwise a copy, owned by \p owned, with its tags cleared, its
+  /// vertices welded at 1e-8 and its faces below 1e-6 in area dropped. The
+  /// answer for a mesh with faces is kept in \p cache, so a mesh shared by
+  /// many shapes is welded once.
+  const Mesh* getWeldedForOcclusion(std::unordered_map<const Mesh*, const Mesh*>& cache,
+                                    std::vector<std::unique_ptr<Mesh>>& owned) const;
   /// Welds the vertices from \p firstNew on that lie within \p tolerance
   /// (inclusive) of a vertex from \p firstCandidate on (only selected ones
   /// with \p selection, which comes back renumbered), unless the weld would
