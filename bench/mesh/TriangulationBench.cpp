@@ -12,10 +12,10 @@
 //
 //===----------------------------------------------------------------------===//
 #include "bench/mesh/TriangulationInputs.h"
+#include "bench/support/BareGluTessellation.h"
 #include "bench/support/PeakResidentSet.h"
 #include "util/Triangulator.h"
 
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -24,38 +24,6 @@
 namespace {
 
 using namespace vrdbench;
-
-struct Collected {
-  std::vector<void*> vertices;
-};
-
-void GLAPIENTRY onVertex(void* vertex, void* data) {
-  static_cast<Collected*>(data)->vertices.push_back(vertex);
-}
-
-void GLAPIENTRY onCombine(GLdouble[3], void* neighbours[4], GLfloat[4], void** out, void*) {
-  *out = neighbours[0];
-}
-
-/// The floor: every polygon given to one tessellator, nothing converted.
-size_t bareTessellation(GLUtesselator* tess, const std::vector<Polygon>& polygons, Collected& collected) {
-  collected.vertices.clear();
-  int dummy = 0;
-  for (const Polygon& polygon : polygons) {
-    gluTessBeginPolygon(tess, &collected);
-    gluTessNormal(tess, 0, 0, 1);
-    for (const Contour& contour : polygon) {
-      gluTessBeginContour(tess);
-      for (const V& p : contour) {
-        double xyz[3] = {p.x, p.y, p.z};
-        gluTessVertex(tess, xyz, &dummy);
-      }
-      gluTessEndContour(tess);
-    }
-    gluTessEndPolygon(tess);
-  }
-  return collected.vertices.size();
-}
 
 enum Input { Grid, Octagons, Holes };
 
@@ -89,13 +57,9 @@ void finish(benchmark::State& state, size_t faces, const PeakResidentSet& rss) {
 template <Input input> void BM_BareGlu(benchmark::State& state) {
   PeakResidentSet rss;
   const std::vector<Polygon>& polygons = polygonsOf(input, state.range(0), state.range(1));
-  GLUtesselator* tess = gluNewTess();
-  gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(&onVertex));
-  gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&onCombine));
-  Collected collected;
+  BareGluTessellator tessellator;
   for (auto _ : state)
-    benchmark::DoNotOptimize(bareTessellation(tess, polygons, collected));
-  gluDeleteTess(tess);
+    benchmark::DoNotOptimize(tessellator.run(polygons));
   finish(state, polygons.size(), rss);
 }
 

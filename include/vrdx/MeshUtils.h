@@ -4,9 +4,14 @@
 
 #include "vrd/Export.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vrdx {
+
+class Mesh;
+
 namespace MeshUtils {
 
 // A matrix is 16 doubles stored column by column: (x, y, z) maps to
@@ -24,6 +29,13 @@ VRD_API void transformCoords(std::vector<double>& coords, const std::vector<doub
 /// cofactor matrix, which keeps the directions), normalised; an image of
 /// length at most 1e-25 becomes (0, 1, 0).
 VRD_API void transformNormals(std::vector<double>& normals, const std::vector<double>& matrix);
+
+/// A copy of \p mesh whose faces, with their holes, are cut into triangles,
+/// after the repairs every mesh gets on its way into the core. \p faceMap
+/// (optional) is replaced by one entry per triangle: the face it came from.
+/// Never throws: when anything fails, answers \p mesh itself and \p faceMap
+/// maps each of its faces to itself.
+VRD_API std::shared_ptr<Mesh> createTriangulatedMesh(const std::shared_ptr<Mesh>& mesh, std::vector<uint32_t>* faceMap);
 
 } // namespace MeshUtils
 } // namespace vrdx
