@@ -1,12 +1,12 @@
 //===- core/rules/OperandStack.cpp - Typed operand stack ------------------===//
 #include "core/rules/OperandStack.h"
 
+#include "core/rules/DumpText.h"
 #include "core/rules/Frame.h"
 
 #include "util/format/FloatString.h"
 
 #include <array>
-#include <charconv>
 #include <ostream>
 #include <stdexcept>
 
@@ -39,30 +39,6 @@ TypedRange typedStart(const std::vector<int32_t>& tags, std::size_t intCount, st
   for (std::size_t p = from; p < tags.size(); ++p)
     ++above[static_cast<std::size_t>(tags[p])];
   return TypedRange{intCount - above[0], doubleCount - above[1], objectCount - above[2]};
-}
-
-void writeNumber(std::wostream& out, int64_t value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out << std::wstring(buffer, result.ptr);
-}
-
-void writeDouble(std::wostream& out, double value) {
-  // The stream's default form ("%g"), without the stream's locale.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-  out << std::wstring(buffer, result.ptr);
-}
-
-void writeAddress(std::wostream& out, const void* address) {
-  if (address == nullptr) {
-    out << L'0';
-    return;
-  }
-  char buffer[24];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address)), 16);
-  out << L"0x" << std::wstring(buffer, result.ptr);
 }
 
 } // namespace
@@ -201,22 +177,22 @@ std::wstring OperandStack::formatArguments(const std::vector<int32_t>& typeCodes
 
 void OperandStack::dump(std::wostream& out) const {
   out << L"OperandStack (";
-  writeNumber(out, static_cast<int64_t>(mTags.size()));
+  writeDumpUnsigned(out, mTags.size());
   out << L" entries):\n";
   std::size_t i = mInts.size(), d = mDoubles.size(), o = mObjects.size();
   for (std::size_t p = mTags.size(); p-- > 0;) {
     switch (mTags[p]) {
     case INT:
       out << L"\tI\t";
-      writeNumber(out, mInts[--i]);
+      writeDumpInteger(out, mInts[--i]);
       break;
     case DOUBLE:
       out << L"\tD\t";
-      writeDouble(out, mDoubles[--d]);
+      writeDumpDouble(out, mDoubles[--d]);
       break;
     default:
       out << L"\tA\t";
-      writeAddress(out, mObjects[--o].get());
+      writeDumpAddress(out, mObjects[--o].get());
       break;
     }
     out << L"\n";

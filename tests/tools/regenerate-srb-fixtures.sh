@@ -16,6 +16,7 @@
 #     (only the .srb files are kept; the sources are regenerated)
 #   unchecked/: fixtures that srbtool check refuses on purpose (not run by CTest; only .srb and javap listing):
 #     StringPlus, NoCode         files the linker rejects
+#     NoStringConstructor        a 2.10 file without the constructor that takes the import prefix
 #     Old112, New210, OwnerD (+ D, Z)   class entries named D and Z at compiler 1.12 and 2.10
 set -e
 T=$(cd "$(dirname "$0")" && pwd)
@@ -77,5 +78,6 @@ unchecked() {  # unchecked OUTNAME CLASS-NAMES -- Source.java...
 }
 unchecked StringPlus StringPlus -- unchecked/StringPlus.java
 unchecked NoCode NoCode -- unchecked/NoCode.java
+unchecked NoStringConstructor NoStringConstructor -- unchecked/NoStringConstructor.java
 unchecked DZ Old112 New210 OwnerD -- unchecked/Old112.java unchecked/New210.java unchecked/OwnerD.java unchecked/D.java unchecked/Z.java
 echo "fixtures written to $D"

@@ -4,12 +4,19 @@
 
 #include "ClassFileBytes.h"
 #include "core/rules/SRB.h"
+#include "core/rules/SRBDecoderImpl.h"
+#include "core/rules/SRBImpl.h"
+
+#include "vrdx/StreamAdaptor.h"
+#include "vrdx/URI.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace testsrb {
 
@@ -38,6 +45,41 @@ inline std::unique_ptr<SRB> linkBytes(const std::string& bytes, const util::Vers
   std::istringstream in(bytes);
   model->link(in, mainVersion);
   return model;
+}
+
+/// Serves files by URI text (SRBLoader::setStreamAdaptorSource) and records
+/// every URI asked for.
+class ServingAdaptor : public vrdx::StreamAdaptor {
+public:
+  std::istream* createStream(const std::shared_ptr<vrdx::URI>& uri) const override {
+    mAsked.push_back(uri->wstring());
+    if (mThrowNonStandard)
+      throw 42;
+    const auto found = mFiles.find(uri->wstring());
+    return found == mFiles.end() ? nullptr : new std::istringstream(found->second);
+  }
+  void destroyStream(std::istream* stream) const override {
+    ++mDestroyed;
+    delete stream;
+  }
+  std::map<std::wstring, std::string> mFiles;
+  mutable std::vector<std::wstring> mAsked;
+  mutable int mDestroyed = 0;
+  bool mThrowNonStandard = false;
+};
+
+/// Decodes \p bytes under \p key like the data backend would; answers the
+/// model (imports are opened through the stream adaptor source).
+inline std::shared_ptr<SRB> decodeModel(const std::string& bytes, const std::wstring& key,
+                                        const vrdx::ResolveMap* resolveMap = nullptr) {
+  std::vector<std::shared_ptr<vrdx::Content>> results;
+  std::istringstream in(bytes);
+  std::wstring warnings;
+  SRBDecoderImpl().decode(results, in, nullptr, key, resolveMap, warnings);
+  EXPECT_EQ(1u, results.size());
+  const auto content = std::dynamic_pointer_cast<SRBImpl>(results.at(0));
+  EXPECT_NE(nullptr, content);
+  return content->getModel();
 }
 
 } // namespace testsrb

@@ -28,30 +28,10 @@ using testsrb::replaceUtf8;
 
 namespace {
 
-// Serves files by URI text and records every URI asked for.
-class TestAdaptor : public vrdx::StreamAdaptor {
-public:
-  std::istream* createStream(const std::shared_ptr<vrdx::URI>& uri) const override {
-    mAsked.push_back(uri->wstring());
-    if (mThrowNonStandard)
-      throw 42;
-    const auto found = mFiles.find(uri->wstring());
-    return found == mFiles.end() ? nullptr : new std::istringstream(found->second);
-  }
-  void destroyStream(std::istream* stream) const override {
-    ++mDestroyed;
-    delete stream;
-  }
-  std::map<std::wstring, std::string> mFiles;
-  mutable std::vector<std::wstring> mAsked;
-  mutable int mDestroyed = 0;
-  bool mThrowNonStandard = false;
-};
-
 class SRBLoaderTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    mAdaptor = std::make_shared<TestAdaptor>();
+    mAdaptor = std::make_shared<testsrb::ServingAdaptor>();
     SRBLoader::setStreamAdaptorSource([this](const std::shared_ptr<vrdx::URI>&) { return mAdaptor; });
   }
   void TearDown() override { SRBLoader::setStreamAdaptorSource({}); }
@@ -65,17 +45,10 @@ protected:
   // Decodes like the data backend would; answers the model.
   std::shared_ptr<SRB> decode(const std::string& bytes, const std::wstring& key,
                               const vrdx::ResolveMap* resolveMap = nullptr) {
-    std::vector<std::shared_ptr<vrdx::Content>> results;
-    std::istringstream in(bytes);
-    std::wstring warnings;
-    SRBDecoderImpl().decode(results, in, nullptr, key, resolveMap, warnings);
-    EXPECT_EQ(1u, results.size());
-    const auto content = std::dynamic_pointer_cast<SRBImpl>(results.at(0));
-    EXPECT_NE(nullptr, content);
-    return content->getModel();
+    return testsrb::decodeModel(bytes, key, resolveMap);
   }
 
-  std::shared_ptr<TestAdaptor> mAdaptor;
+  std::shared_ptr<testsrb::ServingAdaptor> mAdaptor;
 };
 
 std::vector<std::wstring> attributeNames(const RuleFileInfoImpl& info) {
@@ -293,19 +266,19 @@ TEST_F(SRBLoaderTest, DecodeErrors) {
 // Hands the test adaptor out through the extension manager.
 class ForwardingAdaptor : public vrdx::StreamAdaptor {
 public:
-  explicit ForwardingAdaptor(std::shared_ptr<TestAdaptor> target) : mTarget(std::move(target)) {}
+  explicit ForwardingAdaptor(std::shared_ptr<testsrb::ServingAdaptor> target) : mTarget(std::move(target)) {}
   std::istream* createStream(const std::shared_ptr<vrdx::URI>& uri) const override {
     return mTarget->createStream(uri);
   }
   void destroyStream(std::istream* stream) const override { mTarget->destroyStream(stream); }
 
 private:
-  std::shared_ptr<TestAdaptor> mTarget;
+  std::shared_ptr<testsrb::ServingAdaptor> mTarget;
 };
 
 class ForwardingAdaptorFactory : public vrdx::StreamAdaptorFactory {
 public:
-  explicit ForwardingAdaptorFactory(std::shared_ptr<TestAdaptor> target) : mTarget(std::move(target)) {}
+  explicit ForwardingAdaptorFactory(std::shared_ptr<testsrb::ServingAdaptor> target) : mTarget(std::move(target)) {}
   vrdx::Extension* create() const override { return new ForwardingAdaptor(mTarget); }
   const std::wstring& getID() const override { return mText; }
   const std::wstring& getName() const override { return mText; }
@@ -313,7 +286,7 @@ public:
   bool canHandleURI(std::shared_ptr<vrdx::URI>) const override { return true; }
 
 private:
-  std::shared_ptr<TestAdaptor> mTarget;
+  std::shared_ptr<testsrb::ServingAdaptor> mTarget;
   std::wstring mText = L"test.ForwardingAdaptor";
 };
 
@@ -392,6 +365,9 @@ TEST_F(SRBLoaderTest, ImportRoots) {
 
   EXPECT_EQ(L"a.b.c", stripDynamicImportCounts(L"a-1.b-22.c"));
   EXPECT_EQ(L"", stripDynamicImportCounts(L""));
+  EXPECT_EQ(L"x", stripDynamicImportCounts(L"x"));
+  EXPECT_EQ(L".y", stripDynamicImportCounts(L"-3.y"));
+  EXPECT_EQ(L"a.b", stripDynamicImportCounts(L"a-1-2.b")) << "a second '-' before the '.' goes with the first";
   EXPECT_THROW(stripDynamicImportCounts(L"a-1"), std::out_of_range);
 }
 
