@@ -3,7 +3,7 @@
 
 #include "core/assets/BuiltinGeometryName.h"
 #include "core/assets/BuiltinMeshes.h"
-#include "util/RuntimeErrorST.h"
+#include "core/geometry/GeometryImpl.h"
 #include "util/mesh/GeometryAssetProxy.h"
 #include "util/mesh/PrimitiveMeshes.h"
 #include "vrdx/Geometry.h"
@@ -37,12 +37,18 @@ GeometryMemos& geometryMemos() {
   return memos;
 }
 
-GeometryPtr makeGeometry(const std::shared_ptr<URI>& /*uri*/, const BuiltinGeometryName& name,
+// One mesh in a proxy of the same name; the geometry carries the URI of the
+// request that made it.
+GeometryPtr makeGeometry(const std::shared_ptr<URI>& uri, const BuiltinGeometryName& name,
                          const std::string& meshName) {
   if (name.kind == BuiltinGeometryKind::Donut)
     util::setDonutMeshName(meshName);
-  GeometryAssetProxyRef proxy(new GeometryAssetProxy(meshName, makeBuiltinMesh(name, meshName).release()));
-  throw util::RuntimeErrorST("not implemented: GeometryImpl");
+  std::unique_ptr<util::Mesh> mesh = makeBuiltinMesh(name, meshName);
+  // The mesh is handed over only once the proxy exists, so a throw on the way
+  // frees it; afterwards the holder frees both.
+  const GeometryAssetProxyRef proxy(new GeometryAssetProxy(meshName, mesh.get()));
+  mesh.release();
+  return std::make_shared<GeometryImpl>(uri, proxy);
 }
 
 GeometryPtr& memoSlot(GeometryMemos& memos, const BuiltinGeometryName& name) {

@@ -1,4 +1,5 @@
 //===- tests/core/assets/BuiltinGeometriesTest.cpp - Built-in geometries --===//
+#include "core/assets/BuiltinAssetsTestSupport.h"
 #include "support/Thrown.h"
 
 #include "core/assets/BuiltinAssets.h"
@@ -7,7 +8,10 @@
 #include "core/materials/PlenwickShader.h"
 #include "core/textures/TextureImpl.h"
 #include "util/Mesh.h"
+#include "util/StringConversion.h"
 #include "util/mesh/PrimitiveMeshes.h"
+#include "vrdx/Geometry.h"
+#include "vrdx/Mesh.h"
 #include "vrdx/Texture.h"
 #include "vrdx/URI.h"
 
@@ -259,6 +263,101 @@ TEST(BuiltinGeometries, PlaceholderMaterial) {
   const std::wstring* uris = mesh->mMaterial.findStrings(key, &count);
   ASSERT_NE(uris, nullptr);
   EXPECT_EQ(uris[0], L"builtin:unknownasset.png");
+}
+
+std::shared_ptr<vrdx::Geometry> geometry(const std::wstring& text) {
+  return BuiltinAssets::getBuiltinGeometry(URI::create(text));
+}
+
+// Test the geometry answers along the name table: a built-in name has its
+// own geometry, whose one mesh and proxy carry the name's URI text; any other
+// name answers the cube; a throwing name throws the same from both
+// functions.
+TEST(BuiltinGeometries, GeometryAnswers) {
+  if (vrdtest::geometryConversionMissing())
+    GTEST_SKIP() << "the core-to-extension mesh conversion is not built yet";
+  const auto cube = geometry(L"builtin:cube");
+  const struct {
+    const wchar_t* path;
+    bool own; // false: the cube
+  } rows[] = {
+      {L"cube:notex", true},     {L"sphere_16_8", true},   {L"sphere_3_2", true}, {L"sphere_16", false},
+      {L"sphere_2_8", false},    {L"sphere_1_6_8", false}, {L"cylinder_3", true}, {L"cylinder_2", false},
+      {L"cylinder_3abc", false}, {L"cone_8", true},        {L"quad_xy", true},    {L"quad_yz", true},
+      {L"quad_zx", true},        {L"disk_xy_4", true},     {L"disk_yz_4", true},  {L"disk_zx_4", true},
+      {L"unknownasset", true},   {L"donut", true},         {L"point", true},      {L"nothing", false},
+  };
+  for (const auto& row : rows) {
+    const auto g = geometry(std::wstring(L"builtin:") + row.path);
+    ASSERT_NE(g, nullptr) << row.path;
+    if (!row.own) {
+      EXPECT_EQ(g, cube) << row.path;
+      continue;
+    }
+    EXPECT_NE(g, cube) << row.path;
+    const std::string text = "builtin:" + util::toUTF8FromUTF16(row.path);
+    const GeometryAssetProxyRef proxy = vrdtest::coreProxyOf(g);
+    EXPECT_EQ(proxy->mName, text);
+    ASSERT_EQ(proxy->mMeshes.size(), 1u) << row.path;
+    EXPECT_EQ(proxy->mMeshes[0]->mName, text);
+    EXPECT_EQ(g->getMeshes().size(), 1u) << row.path;
+  }
+  EXPECT_EQ(vrdtest::coreProxyOf(cube)->mName, "builtin:cube");
+  EXPECT_EQ(geometry(L"file:/cube"), cube);
+  EXPECT_EQ(geometry(L"file:/sphere_8_4"), cube);
+
+  for (const wchar_t* path : {L"cylinder_x", L"cylinder_", L"sphere__8", L"sphere_5000_8", L"cylinder_100000000",
+                              L"sphere_-1_8", L"sphere_2000_2000"}) {
+    const std::string expected = verdictOf(path).second;
+    ASSERT_FALSE(expected.empty()) << path;
+    std::string thrown = "nothing thrown";
+    try {
+      geometry(std::wstring(L"builtin:") + path);
+    } catch (const std::logic_error& e) {
+      thrown = e.what();
+    }
+    EXPECT_EQ(thrown, expected) << path;
+  }
+}
+
+// Test the memos of counted geometries: keyed by the counts, named and
+// addressed by the request that made the entry.
+TEST(BuiltinGeometries, CountedGeometriesMemoisedByCounts) {
+  if (vrdtest::geometryConversionMissing())
+    GTEST_SKIP() << "the core-to-extension mesh conversion is not built yet";
+  const auto first = geometry(L"builtin:cone_11?made=first");
+  EXPECT_EQ(first->getURI()->wstring(), L"builtin:cone_11?made=first");
+  EXPECT_EQ(vrdtest::coreProxyOf(first)->mMeshes[0]->mName, "builtin:cone_11?made=first");
+  EXPECT_EQ(geometry(L"builtin:cone_11"), first);
+  EXPECT_EQ(geometry(L"builtin:cone_8"), geometry(L"builtin:cone_8"));
+  EXPECT_NE(geometry(L"builtin:cone_8"), geometry(L"builtin:cone_9"));
+  EXPECT_NE(geometry(L"builtin:cylinder_8"), geometry(L"builtin:cone_8"));
+  // The three disk planes keep separate memos.
+  EXPECT_NE(geometry(L"builtin:disk_xy_5"), geometry(L"builtin:disk_yz_5"));
+  EXPECT_NE(geometry(L"builtin:disk_yz_5"), geometry(L"builtin:disk_zx_5"));
+  EXPECT_EQ(geometry(L"builtin:sphere_5_3"), geometry(L"builtin:sphere_5_3"));
+  EXPECT_NE(geometry(L"builtin:sphere_5_3"), geometry(L"builtin:sphere_3_5"));
+}
+
+// Test the placeholder geometry: the textured cube named
+// "builtin:unknownasset" whose diffuse map item 0 is the very texture of
+// "builtin:unknownasset.png".
+TEST(BuiltinGeometries, PlaceholderGeometry) {
+  if (vrdtest::geometryConversionMissing())
+    GTEST_SKIP() << "the core-to-extension mesh conversion is not built yet";
+  vrd::definePlenwickShader();
+  const auto g = BuiltinAssets::getBuiltinGeometry(BuiltinAssets::getUnknownAssetURI());
+  EXPECT_EQ(geometry(L"builtin:unknownasset"), g);
+  const GeometryAssetProxyRef proxy = vrdtest::coreProxyOf(g);
+  ASSERT_EQ(proxy->mMeshes.size(), 1u);
+  const util::Mesh& mesh = *proxy->mMeshes[0];
+  EXPECT_EQ(mesh.mName, "builtin:unknownasset");
+  const uint64_t key = util::Shader::getDefaultShader().getKeyIndex(L"diffuseMap");
+  const std::shared_ptr<const util::Texture>* textures = mesh.mMaterial.findTextures(key);
+  ASSERT_NE(textures, nullptr);
+  const auto texture = BuiltinAssets::getBuiltinTexture(URI::create(L"builtin:unknownasset.png"));
+  EXPECT_EQ(textures[0], dynamic_cast<const vrdx::TextureImpl&>(*texture).getStorage());
+  EXPECT_EQ(mesh.mMaterial.findStrings(key)[0], L"builtin:unknownasset.png");
 }
 
 } // namespace
