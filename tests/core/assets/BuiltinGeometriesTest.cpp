@@ -276,6 +276,7 @@ std::shared_ptr<vrdx::Geometry> geometry(const std::wstring& text) {
 TEST(BuiltinGeometries, GeometryAnswers) {
   if (vrdtest::geometryConversionMissing())
     GTEST_SKIP() << "the core-to-extension mesh conversion is not built yet";
+  vrd::definePlenwickShader();
   const auto cube = geometry(L"builtin:cube");
   const struct {
     const wchar_t* path;
