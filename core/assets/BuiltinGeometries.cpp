@@ -72,15 +72,16 @@ bool BuiltinAssets::isBuiltinGeometry(const std::shared_ptr<URI>& uri) {
 }
 
 std::shared_ptr<Geometry> BuiltinAssets::getBuiltinGeometry(const std::shared_ptr<URI>& uri) {
+  // A name with a refused count throws before anything is made, the cube of
+  // the first call included.
+  const bool builtin = uri->getScheme() == URI::SCHEME_BUILTIN;
+  const BuiltinGeometryName name = builtin ? parseBuiltinGeometryName(uri->getPath()) : BuiltinGeometryName();
   GeometryMemos& memos = geometryMemos();
   std::lock_guard<std::mutex> lock(memos.mutex);
   if (!memos.cube) {
     const BuiltinGeometryName cube{BuiltinGeometryKind::Cube, 0, 0};
     memos.cube = makeGeometry(uri, cube, fixedGeometryMeshName(cube.kind));
   }
-  if (uri->getScheme() != URI::SCHEME_BUILTIN)
-    return memos.cube;
-  const BuiltinGeometryName name = parseBuiltinGeometryName(uri->getPath());
   if (name.kind == BuiltinGeometryKind::None || name.kind == BuiltinGeometryKind::Cube)
     return memos.cube;
   GeometryPtr& slot = memoSlot(memos, name);
