@@ -26,7 +26,6 @@ using vrdx::URI;
 // deadlock ends in the test's timeout.
 TEST(BuiltinAssetsConcurrency, OneObjectPerNameUnderRacingFirstUses) {
   vrd::definePlenwickShader();
-  const bool withGeometry = !vrdtest::geometryConversionMissing();
   const std::vector<std::wstring> geometryNames{L"builtin:cube", L"builtin:sphere_8_4", L"builtin:unknownasset"};
   const std::vector<std::wstring> textureNames{L"builtin:default", L"builtin:unknowntexture.png",
                                                L"builtin:unknownasset.png"};
@@ -39,7 +38,7 @@ TEST(BuiltinAssetsConcurrency, OneObjectPerNameUnderRacingFirstUses) {
       // Threads start at different names, so first uses collide.
       for (size_t k = 0; k < 3; ++k) {
         const size_t n = (t + k) % 3;
-        if (withGeometry && !texturesOnly)
+        if (!texturesOnly)
           geometries[t].push_back(BuiltinAssets::getBuiltinGeometry(URI::create(geometryNames[n])).get());
         textures[t].push_back(BuiltinAssets::getBuiltinTexture(URI::create(textureNames[n])).get());
       }
@@ -62,12 +61,8 @@ TEST(BuiltinAssetsConcurrency, OneObjectPerNameUnderRacingFirstUses) {
   }
   for (size_t n = 0; n < 3; ++n) {
     EXPECT_EQ(allTextures[n].size(), 1u) << n;
-    if (withGeometry) {
-      EXPECT_EQ(allGeometries[n].size(), 1u) << n;
-    }
+    EXPECT_EQ(allGeometries[n].size(), 1u) << n;
   }
-  if (!withGeometry)
-    GTEST_SKIP() << "textures checked; geometries wait for the core-to-extension mesh conversion";
 }
 
 } // namespace

@@ -4,27 +4,13 @@
 
 #include "core/geometry/GeometryImpl.h"
 #include "util/mesh/GeometryAssetProxy.h"
-#include "util/mesh/PrimitiveMeshes.h"
 #include "vrdx/Geometry.h"
 #include "vrdx/URI.h"
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace vrdtest {
-
-/// True while the core-to-extension mesh conversion is not built yet: the
-/// geometry tests then skip instead of failing.
-inline bool geometryConversionMissing() {
-  try {
-    vrdx::GeometryImpl(vrdx::URI::create(),
-                       GeometryAssetProxyRef(new GeometryAssetProxy("probe", new util::QuadMesh("probe"))));
-  } catch (const std::runtime_error& e) {
-    return std::string(e.what()).rfind("not implemented", 0) == 0;
-  }
-  return false;
-}
 
 /// The core proxy behind a geometry made from core geometry.
 inline GeometryAssetProxyRef coreProxyOf(const std::shared_ptr<vrdx::Geometry>& geometry) {

@@ -274,8 +274,6 @@ std::shared_ptr<vrdx::Geometry> geometry(const std::wstring& text) {
 // name answers the cube; a throwing name throws the same from both
 // functions.
 TEST(BuiltinGeometries, GeometryAnswers) {
-  if (vrdtest::geometryConversionMissing())
-    GTEST_SKIP() << "the core-to-extension mesh conversion is not built yet";
   vrd::definePlenwickShader();
   const auto cube = geometry(L"builtin:cube");
   const struct {
@@ -324,8 +322,6 @@ TEST(BuiltinGeometries, GeometryAnswers) {
 // Test the memos of counted geometries: keyed by the counts, named and
 // addressed by the request that made the entry.
 TEST(BuiltinGeometries, CountedGeometriesMemoisedByCounts) {
-  if (vrdtest::geometryConversionMissing())
-    GTEST_SKIP() << "the core-to-extension mesh conversion is not built yet";
   const auto first = geometry(L"builtin:cone_11?made=first");
   EXPECT_EQ(first->getURI()->wstring(), L"builtin:cone_11?made=first");
   EXPECT_EQ(vrdtest::coreProxyOf(first)->mMeshes[0]->mName, "builtin:cone_11?made=first");
@@ -344,8 +340,6 @@ TEST(BuiltinGeometries, CountedGeometriesMemoisedByCounts) {
 // "builtin:unknownasset" whose diffuse map item 0 is the very texture of
 // "builtin:unknownasset.png".
 TEST(BuiltinGeometries, PlaceholderGeometry) {
-  if (vrdtest::geometryConversionMissing())
-    GTEST_SKIP() << "the core-to-extension mesh conversion is not built yet";
   vrd::definePlenwickShader();
   const auto g = BuiltinAssets::getBuiltinGeometry(BuiltinAssets::getUnknownAssetURI());
   EXPECT_EQ(geometry(L"builtin:unknownasset"), g);

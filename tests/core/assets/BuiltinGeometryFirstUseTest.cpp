@@ -18,8 +18,6 @@ using vrdx::URI;
 // that request's URI whatever it asks for (a refused name makes nothing), and that a fixed name first asked
 // with a query keeps its fixed mesh name but carries the request's URI.
 TEST(BuiltinGeometryFirstUse, CubeCarriesTheFirstRequestsURI) {
-  if (vrdtest::geometryConversionMissing())
-    GTEST_SKIP() << "the core-to-extension mesh conversion is not built yet";
   EXPECT_THROW(BuiltinAssets::getBuiltinGeometry(URI::create(L"builtin:sphere_5000_8")), std::out_of_range);
   const auto sphere = BuiltinAssets::getBuiltinGeometry(URI::create(L"builtin:sphere_8_4?first"));
   const auto cube = BuiltinAssets::getBuiltinGeometry(URI::create(L"builtin:cube"));
