@@ -5,7 +5,6 @@
 #include "core/assets/BuiltinMeshes.h"
 #include "core/geometry/GeometryImpl.h"
 #include "util/mesh/GeometryAssetProxy.h"
-#include "util/mesh/PrimitiveMeshes.h"
 #include "vrdx/Geometry.h"
 #include "vrdx/URI.h"
 
@@ -41,8 +40,6 @@ GeometryMemos& geometryMemos() {
 // request that made it.
 GeometryPtr makeGeometry(const std::shared_ptr<URI>& uri, const BuiltinGeometryName& name,
                          const std::string& meshName) {
-  if (name.kind == BuiltinGeometryKind::Donut)
-    util::setDonutMeshName(meshName);
   std::unique_ptr<util::Mesh> mesh = makeBuiltinMesh(name, meshName);
   // The mesh is handed over only once the proxy exists, so a throw on the way
   // frees it; afterwards the holder frees both.

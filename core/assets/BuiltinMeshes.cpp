@@ -109,7 +109,10 @@ std::unique_ptr<util::Mesh> makeBuiltinMesh(const BuiltinGeometryName& name, con
   case BuiltinGeometryKind::DiskYZ: return makeDisk(meshName, name.first, &zxToYZ());
   case BuiltinGeometryKind::DiskZX: return makeDisk(meshName, name.first, nullptr);
   case BuiltinGeometryKind::UnknownAsset: return makePlaceholder(meshName);
-  case BuiltinGeometryKind::Donut: return std::make_unique<util::DonutMesh>();
+  case BuiltinGeometryKind::Donut:
+    // Every donut of the process carries the name set first.
+    util::setDonutMeshName(fixedGeometryMeshName(BuiltinGeometryKind::Donut));
+    return std::make_unique<util::DonutMesh>();
   case BuiltinGeometryKind::Point: return makePoint(meshName);
   case BuiltinGeometryKind::None: break;
   }

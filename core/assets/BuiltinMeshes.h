@@ -14,8 +14,8 @@ namespace vrdx {
 /// ("builtin:cube", "builtin:quad_xy"). Empty for a counted kind and None.
 std::string fixedGeometryMeshName(BuiltinGeometryKind kind);
 
-/// A new mesh of the named geometry, called \p meshName (the donut keeps the
-/// process-wide donut name). The placeholder asks BuiltinAssets for its
+/// A new mesh of the named geometry, called \p meshName; the donut carries
+/// the process-wide donut name, which this sets to "builtin:donut" first. The placeholder asks BuiltinAssets for its
 /// texture. Throws std::invalid_argument for BuiltinGeometryKind::None.
 std::unique_ptr<util::Mesh> makeBuiltinMesh(const BuiltinGeometryName& name, const std::string& meshName);
 

@@ -230,7 +230,8 @@ TEST(BuiltinGeometries, PointAndDonut) {
   EXPECT_TRUE(point->mFaces.empty());
   EXPECT_TRUE(point->mLines.empty());
 
-  const auto donut = meshOf(L"donut");
+  const auto donut = meshOf(L"donut", "ignored");
+  EXPECT_EQ(donut->mName, "builtin:donut");
   EXPECT_EQ(donut->mVertexCoords.size(), 16u);
   EXPECT_EQ(donut->mFaces.size(), 12u);
 }
