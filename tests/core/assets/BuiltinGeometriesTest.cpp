@@ -37,15 +37,20 @@ std::shared_ptr<URI> builtin(const std::wstring& path) {
 
 enum class Verdict { Builtin, NotBuiltin, InvalidArgument, OutOfRange };
 
-// What isBuiltinGeometry makes of the path, with the text of what it throws.
-std::pair<Verdict, std::string> verdictOf(const std::wstring& path) {
+// How \p call ends: its answer, or the kind and text of what it throws.
+template <typename F> std::pair<Verdict, std::string> verdictOfCall(F call) {
   try {
-    return {BuiltinAssets::isBuiltinGeometry(builtin(path)) ? Verdict::Builtin : Verdict::NotBuiltin, ""};
+    return {call() ? Verdict::Builtin : Verdict::NotBuiltin, ""};
   } catch (const std::invalid_argument& e) {
     return {Verdict::InvalidArgument, e.what()};
   } catch (const std::out_of_range& e) {
     return {Verdict::OutOfRange, e.what()};
   }
+}
+
+// What isBuiltinGeometry makes of the path.
+std::pair<Verdict, std::string> verdictOf(const std::wstring& path) {
+  return verdictOfCall([&] { return BuiltinAssets::isBuiltinGeometry(builtin(path)); });
 }
 
 // Test the names, in their order of testing, with their counts and limits.
@@ -308,15 +313,9 @@ TEST(BuiltinGeometries, GeometryAnswers) {
 
   for (const wchar_t* path : {L"cylinder_x", L"cylinder_", L"sphere__8", L"sphere_5000_8", L"cylinder_100000000",
                               L"sphere_-1_8", L"sphere_2000_2000"}) {
-    const std::string expected = verdictOf(path).second;
-    ASSERT_FALSE(expected.empty()) << path;
-    std::string thrown = "nothing thrown";
-    try {
-      geometry(std::wstring(L"builtin:") + path);
-    } catch (const std::logic_error& e) {
-      thrown = e.what();
-    }
-    EXPECT_EQ(thrown, expected) << path;
+    const auto expected = verdictOf(path);
+    ASSERT_FALSE(expected.second.empty()) << path;
+    EXPECT_EQ(verdictOfCall([&] { return geometry(std::wstring(L"builtin:") + path) != nullptr; }), expected) << path;
   }
 }
 
