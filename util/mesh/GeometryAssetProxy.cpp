@@ -20,16 +20,6 @@ void scaleMatrix4(Matrix<double>& M, const Vector3<double>& s) {
       M[4 * j + i] *= s[j];
 }
 
-/// Moves a value closer to 0 than the minimum scale out to it, keeping its
-/// sign; 0 counts as positive.
-double clampScale(double v) {
-  if (v >= 0.0 && v < util::kScopeScaleMin)
-    return util::kScopeScaleMin;
-  if (v < 0.0 && v > -util::kScopeScaleMin)
-    return -util::kScopeScaleMin;
-  return v;
-}
-
 bool hasPrimitives(const Mesh* mesh) {
   return mesh != nullptr && (!mesh->mFaces.empty() || !mesh->mLines.empty() || !mesh->mPoints.empty());
 }
@@ -170,7 +160,7 @@ util::Matrix<double> GeometryAssetProxy::computeScopeTransform(const util::Vecto
   }
   Vector3<double> scopeScale, inverseExtent;
   for (int a = 0; a < 3; ++a) {
-    scopeScale[a] = flat[a] ? 1.0 : clampScale(scopeSize[a]);
+    scopeScale[a] = flat[a] ? 1.0 : util::clampScopeScale(scopeSize[a]);
     inverseExtent[a] = flat[a] ? 1.0 : 1.0 / extent[a];
   }
   scaleMatrix4(M, scopeScale);
@@ -183,7 +173,7 @@ util::Matrix<double> GeometryAssetProxy::computeScopeTransform(const util::Vecto
         o[a] *= scopeSize[a];
         f[a] = 1.0;
       } else {
-        f[a] = clampScale(f[a]);
+        f[a] = util::clampScopeScale(f[a]);
       }
     }
     util::translateMatrix4(M, o);

@@ -44,6 +44,15 @@ constexpr double kProxyFlatExtent = 4e-4;
 /// Scope sizes and frame scales closer to 0 than this (strictly) are
 /// replaced by it with their sign (0 counts as positive).
 constexpr double kScopeScaleMin = 1e-5;
+/// \p v, or kScopeScaleMin with its sign when it is closer to 0 (0 and -0.0
+/// give +kScopeScaleMin; NaN stays).
+constexpr double clampScopeScale(double v) {
+  if (v >= 0.0 && v < kScopeScaleMin)
+    return kScopeScaleMin;
+  if (v < 0.0 && v > -kScopeScaleMin)
+    return -kScopeScaleMin;
+  return v;
+}
 
 // Measures and selectors; y is the vertical axis.
 /// Two corners of one face lie above each other when both horizontal

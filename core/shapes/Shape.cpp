@@ -1,0 +1,123 @@
+//===- core/shapes/Shape.cpp - The rule engine's record of one shape ------===//
+#include "core/shapes/Shape.h"
+
+#include "core/tracking/GTNode.h"
+
+#include "util/Shader.h"
+#include "util/mesh/MeshTolerances.h"
+#include "util/mesh/PrimitiveMeshes.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+
+namespace {
+
+// Every record that never gets geometry of its own shares this proxy; it is
+// made once and kept for the life of the process.
+GeometryAssetProxyRef unitCube() {
+  static GeometryAssetProxy* const cube = [] {
+    const std::string name = "builtin:cube";
+    auto* proxy = new GeometryAssetProxy(name, new util::CubeMesh(name));
+    proxy->addRef();
+    return proxy;
+  }();
+  return GeometryAssetProxyRef(cube);
+}
+
+} // namespace
+
+Shape::Shape()
+    : mGeometry(unitCube()), mMaterial(util::Shader::getDefaultShader()),
+      mAttrIndexSet(std::make_shared<AttributeStore::AttrIndexSet>()) {}
+
+Shape::Shape(Shape& source, bool asChild)
+    : mScopeSize(source.mScopeSize), mScopePosition(source.mScopePosition), mScopeRotation(source.mScopeRotation),
+      mPivotPosition(source.mPivotPosition), mPivotOrientation(source.mPivotOrientation),
+      mProjections(source.mProjections), mGeometry(source.mGeometry), mMaterial(source.mMaterial),
+      mTrimPlanes(source.mTrimPlanes), mTrimHorizontal(source.mTrimHorizontal), mTrimVertical(source.mTrimVertical),
+      mCompSel(source.mCompSel), mCompIndex(source.mCompIndex), mCompTotal(source.mCompTotal),
+      mSplitIndex(source.mSplitIndex), mSplitTotal(source.mSplitTotal), mAttrIndexSet(source.mAttrIndexSet),
+      mRuleOwner(source.mRuleOwner), mRule(source.mRule), mRuleAssigned(source.mRuleAssigned),
+      mRuleOwnerIndex(source.mRuleOwnerIndex) {
+  // A successor's seed depends only on its parent's seed and on how many
+  // successors came before it, because every rule run restarts the parent's
+  // state at its seed.
+  mRandom.seed(asChild ? source.mRandom.childSeed() : source.mRandom.mSeed);
+}
+
+Shape::~Shape() = default;
+
+util::Matrix<double> Shape::getPivotMatrix() const {
+  util::Matrix<double> m;
+  util::translateMatrix4(m, mPivotPosition);
+  util::rotateMatrix4XYZ(m, mPivotOrientation);
+  return m;
+}
+
+util::Matrix<double> Shape::getScopeMatrixScaled() const {
+  util::Matrix<double> m;
+  util::translateMatrix4(m, mScopePosition);
+  util::rotateMatrix4XYZ(m, mScopeRotation);
+  for (size_t axis = 0; axis < 3; ++axis) {
+    const double s = util::clampScopeScale(mScopeSize[axis]);
+    for (size_t row = 0; row < 4; ++row)
+      m[4 * axis + row] *= s;
+  }
+  return m;
+}
+
+util::BoundingBox Shape::computeWorldBoundingBox(const util::Matrix<double>& transform) const {
+  util::BoundingBox box{DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+  for (const util::Mesh* mesh : mGeometry->mMeshes) {
+    if (mesh == nullptr)
+      continue;
+    const util::BoundingBox meshBox = mesh->getBoundingBoxInFrame(transform);
+    for (size_t a = 0; a < 3; ++a) {
+      box[a] = std::min(box[a], meshBox[a]);
+      box[a + 3] = std::max(box[a + 3], meshBox[a + 3]);
+    }
+  }
+  return box;
+}
+
+bool Shape::isGeometryEmpty() const {
+  return std::all_of(mGeometry->mMeshes.begin(), mGeometry->mMeshes.end(),
+                     [](const util::Mesh* mesh) { return mesh == nullptr || mesh->getMeshType() == 0; });
+}
+
+void Shape::setGeometryProxy(GeometryAssetProxyRef proxy) {
+  mGeometry = std::move(proxy);
+}
+
+void Shape::setRule(std::shared_ptr<Object> owner, const SRB::Method* rule) {
+  mRuleOwner = std::move(owner);
+  mRule = rule;
+  mRuleAssigned = true;
+}
+
+util::Matrix<double> Shape::computeTrackingTransform() const {
+  util::Matrix<double> m = getPivotMatrix();
+  util::translateMatrix4(m, mScopePosition);
+  util::rotateMatrix4XYZ(m, mScopeRotation);
+  return util::multiplyMatrix4InPlace(m, mGeometry->computeScopeTransform(mScopeSize));
+}
+
+void Shape::updateTrackedVertices(GTNode& node) const {
+  if (!node.hasComponentTracker())
+    return;
+  const util::Matrix<double> transform = computeTrackingTransform();
+  const std::vector<util::Mesh*>& meshes = mGeometry->mMeshes;
+  for (size_t i = 0; i < meshes.size(); ++i)
+    if (meshes[i] != nullptr)
+      MeshTracker::transformMeshVertices(node.mMeshTracker, i, *meshes[i], transform);
+}
+
+void Shape::finishTracking() {
+  if (!mGTNode)
+    return;
+  updateTrackedVertices(*mGTNode);
+  auto leaf = std::make_shared<GTNLeaf>(mGTNode->mMeshTracker);
+  mGTNode->mChildren.push_back(leaf);
+  mGTNode = std::move(leaf);
+}

@@ -1,0 +1,137 @@
+//===- core/shapes/Shape.h - The rule engine's record of one shape --------===//
+//
+// What a rule is applied to: the shape's scope and pivot, geometry, material,
+// trim planes, component and split indices, random generator, attribute
+// values, the rule it is to be derived with and its place in the shape tree.
+// A plain value type without virtual operations. Records are made with new
+// by the interpreter and the shape operations; once entered in a tree the
+// tree owns and deletes them.
+//
+// One thread uses a record at a time. The parts a copy shares (geometry
+// proxy, material handles, attribute index set, trim planes, rule owner) are
+// never changed while shared: writers replace them with private copies.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_CORE_SHAPES_SHAPE_H
+#define VRD_CORE_SHAPES_SHAPE_H
+
+#include "core/attributestore/AttributeStore.h"
+#include "core/rules/OperandStack.h"
+#include "core/rules/SRB.h"
+#include "core/values/RandomGenerator.h"
+
+#include "util/GeometryUtils.h"
+#include "util/Material.h"
+#include "util/Matrix.h"
+#include "util/TrimPlane.h"
+#include "util/Vector.h"
+#include "util/mesh/GeometryAssetProxy.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GTNode;
+
+class Shape {
+public:
+  /// Values of mState.
+  enum State : int32_t { STATE_DERIVED = 0, STATE_PENDING = 1, STATE_LEAF = 2 };
+
+  /// A new record: unit scope at the origin, the process-wide unit cube as
+  /// geometry, a material on the default shader, a fresh empty attribute
+  /// index set, seed and state 1234, pending, no rule, not in a tree.
+  Shape();
+  /// A copy of \p source that shares its geometry, material, trim planes,
+  /// attribute index set and rule owner and deep-copies the projections; it
+  /// has no stored arguments, parent, children or tracking node, id 0, depth
+  /// -1 and is pending. With \p asChild the source's generator is advanced
+  /// once and the copy seeded from the new state (a successor); without, the
+  /// copy takes the source's seed and the source is left unchanged.
+  Shape(Shape& source, bool asChild);
+  Shape(const Shape&) = delete;
+  Shape& operator=(const Shape&) = delete;
+  /// Releases what the record holds; never touches its children or parent.
+  ~Shape();
+
+  /// T(pivot position) · R(pivot orientation).
+  util::Matrix<double> getPivotMatrix() const;
+  /// T(scope position) · R(scope rotation) · S(scope size), relative to the
+  /// pivot; each size in [0, 1e-5) scales by +1e-5, each in (-1e-5, 0) by
+  /// -1e-5.
+  util::Matrix<double> getScopeMatrixScaled() const;
+  /// The axis-aligned box of every mesh of the geometry under \p transform.
+  /// Without meshes (or vertices) every min is +DBL_MAX and every max
+  /// -DBL_MAX.
+  util::BoundingBox computeWorldBoundingBox(const util::Matrix<double>& transform) const;
+  /// True when no mesh has faces, lines or points (also without meshes).
+  bool isGeometryEmpty() const;
+
+  /// Takes over the reference that \p proxy holds; the previous proxy loses
+  /// this record's reference (and is destroyed when that was the last).
+  void setGeometryProxy(GeometryAssetProxyRef proxy);
+  void setAttrIndexSet(AttributeStore::AttrIndexSetPtr set) { mAttrIndexSet = std::move(set); }
+  /// The rule the shape is to be derived with, called on \p owner; marks the
+  /// rule as assigned.
+  void setRule(std::shared_ptr<Object> owner, const SRB::Method* rule);
+  /// Room for \p n more children.
+  void reserveChildren(size_t n) { mChildren.reserve(mChildren.size() + n); }
+  void setGTNode(std::shared_ptr<GTNode> node) { mGTNode = std::move(node); }
+
+  /// The world transform of the shape's geometry: pivot, scope translation
+  /// and rotation, then the proxy's placement in the scope.
+  util::Matrix<double> computeTrackingTransform() const;
+  /// Writes the world positions of the tracked vertices into \p node's
+  /// tracker; does nothing unless the tracker tracks vertices.
+  void updateTrackedVertices(GTNode& node) const;
+  /// When the shape has a tracking node: updates its tracked vertices,
+  /// appends a leaf sharing the node's tracker and makes the leaf the
+  /// shape's node. Called when the shape becomes a leaf.
+  void finishTracking();
+
+  util::Vector3<double> mScopeSize{1.0, 1.0, 1.0};
+  util::Vector3<double> mScopePosition{0.0, 0.0, 0.0};
+  /// Degrees.
+  util::Vector3<double> mScopeRotation{0.0, 0.0, 0.0};
+  util::Vector3<double> mPivotPosition{0.0, 0.0, 0.0};
+  /// Degrees.
+  util::Vector3<double> mPivotOrientation{0.0, 0.0, 0.0};
+  /// The texture projection of each uv set, indexed by uv set.
+  std::vector<util::Matrix<double>> mProjections;
+  /// Never null for a constructed record.
+  GeometryAssetProxyRef mGeometry;
+  util::Material mMaterial;
+  std::vector<std::shared_ptr<const util::TrimPlane>> mTrimPlanes;
+  bool mTrimHorizontal = false;
+  bool mTrimVertical = true;
+  int32_t mCompSel = -1;
+  int32_t mCompIndex = -1;
+  int32_t mCompTotal = -1;
+  int32_t mSplitIndex = -1;
+  int32_t mSplitTotal = -1;
+  RandomGenerator mRandom;
+  AttributeStore::AttrIndexSetPtr mAttrIndexSet;
+  /// Index in the tree's id table; 0 while not entered.
+  int32_t mId = 0;
+  /// The object whose rule method mRule is.
+  std::shared_ptr<Object> mRuleOwner;
+  /// Null: no successor rule.
+  const SRB::Method* mRule = nullptr;
+  bool mRuleAssigned = false;
+  /// Number of the rule owner among the tree's owners, set when the tree is
+  /// finished.
+  int32_t mRuleOwnerIndex = -1;
+  int32_t mState = STATE_PENDING;
+  /// The arguments of the rule call that made the shape, pushed back when
+  /// its rule runs.
+  OperandStack mStoredArguments;
+  /// Not owned.
+  Shape* mParent = nullptr;
+  /// Successors in creation order; not owned.
+  std::vector<Shape*> mChildren;
+  int32_t mDepth = -1;
+  std::shared_ptr<GTNode> mGTNode;
+};
+
+#endif // VRD_CORE_SHAPES_SHAPE_H
