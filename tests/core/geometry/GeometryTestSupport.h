@@ -37,6 +37,18 @@ inline GeometryAssetProxyRef makeQuadProxy(const std::string& name, double x0, d
   return GeometryAssetProxyRef(new GeometryAssetProxy(name, new util::Mesh("quad", coords, faces)));
 }
 
+/// Two quads side by side with one normal; only the first names it, so the
+/// conversion gives the second its face normal and says so.
+inline std::shared_ptr<vrdx::Mesh> makeQuadsMissingANormal() {
+  vrdx::MeshBuilder builder;
+  builder.setName(L"pair");
+  builder.addVertexCoords({0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0, 2, 0, 1, 2, 0, 0});
+  builder.addNormalCoords(std::vector<double>{0, 1, 0});
+  builder.addFace({0, 1, 2, 3}, {}, 0, {0, 0, 0, 0}, {});
+  builder.addFace({3, 2, 4, 5}, {}, 0, {}, {});
+  return builder.createSharedAndReset();
+}
+
 /// A stand-in for the extension-to-core conversion that counts its runs per
 /// cache entry (centred or not, clean-up on or off), can fail its next runs,
 /// and answers a fresh proxy with a text and a centroid that tell the entries
@@ -75,6 +87,15 @@ struct CountingConverter {
     if (cornerOrigins)
       *cornerOrigins = {3, 2, 1, 0};
     return makeQuadProxy("converted", 0, 0, 1, 1);
+  }
+
+  /// Counts like convert, then runs the real conversion.
+  static GeometryAssetProxyRef countThenConvert(const std::wstring& name,
+                                                const std::vector<std::shared_ptr<vrdx::Mesh>>& meshes,
+                                                double* centroid, std::wstring* messages,
+                                                std::vector<uint32_t>* cornerOrigins, bool cleanup) {
+    ++runs()[entryOf(centroid, cleanup)];
+    return convertMeshesToCoreGeometry(name, meshes, centroid, messages, cornerOrigins, cleanup);
   }
 };
 
