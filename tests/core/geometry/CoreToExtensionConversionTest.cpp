@@ -1,18 +1,22 @@
 //===- tests/core/geometry/CoreToExtensionConversionTest.cpp - Core meshes outward ===//
+#include "core/geometry/CoreMeshConversion.h"
 #include "core/geometry/GeometryConversion.h"
 #include "core/geometry/HoleGroupIndex.h"
 
 #include "ConversionTestSupport.h"
 #include "core/materials/MaterialImpl.h"
 #include "core/materials/MaterialObjectSupport.h"
+#include "core/meshes/MeshTestSupport.h"
 #include "support/Thrown.h"
 #include "util/RuntimeErrorST.h"
 #include "vrdx/Material.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace {
 
@@ -209,6 +213,114 @@ TEST(CoreToExtensionConversion, HoleIndexAnswersTheSearchFromTheStart) {
       ASSERT_EQ(mesh.getHoleCount(f), count) << "round " << round << " face " << f;
     }
   }
+}
+
+// A core mesh of random records: faces of 1 to 6 corners (or lines and
+// points), normal indices on some faces, uv layers of some sets on some
+// faces, hole groups, material runs.
+util::Mesh randomMesh(std::mt19937& random, bool withLinesAndPoints) {
+  auto below = [&](uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(random); };
+  util::Mesh mesh("random");
+  const uint32_t vertexCount = 3 + below(12);
+  for (uint32_t v = 0; v < vertexCount; ++v)
+    mesh.mVertexCoords.emplace_back(below(100) * 0.5, below(100) * 0.25, below(100) * 0.125);
+  const bool withNormals = below(2) == 0;
+  for (uint32_t n = 0; withNormals && n < 4; ++n)
+    mesh.mVertexNormals.emplace_back(n == 0 ? 1.0 : 0.0, n == 0 ? 0.0 : 1.0, 0.0);
+  for (uint32_t k = 0; k < 4; ++k)
+    if (below(2) == 0)
+      mesh.mUVSets[k].resize(1 + below(6));
+  const uint32_t faceCount = 1 + below(8);
+  for (uint32_t f = 0; f < faceCount; ++f) {
+    util::MeshFace face;
+    const uint32_t corners = 3 + below(4);
+    for (uint32_t c = 0; c < corners; ++c)
+      face.mVertexIndices.push_back(below(vertexCount));
+    if (withNormals && below(2) == 0)
+      for (uint32_t c = 0; c < corners; ++c)
+        face.mNormalIndices.push_back(below(4));
+    for (uint32_t k = 0; k < 4; ++k)
+      if (!mesh.mUVSets[k].empty() && below(2) == 0) {
+        face.mIndexLayers.addLayer(k, corners);
+        for (uint32_t c = 0; c < corners; ++c)
+          face.mIndexLayers.at(k, c) = below(static_cast<uint32_t>(mesh.mUVSets[k].size()));
+      }
+    mesh.mFaces.push_back(face);
+  }
+  for (uint32_t g = below(3); g > 0; --g) {
+    mesh.mHoles.push_back(below(faceCount));
+    for (uint32_t h = below(3); h > 0; --h)
+      mesh.mHoles.push_back(below(faceCount));
+    mesh.mHoles.push_back(util::kNoIndex);
+  }
+  if (below(2) == 0)
+    mesh.setMaterials({redMaterial(0.1), redMaterial(0.2), redMaterial(0.3)}, {0, below(faceCount), below(faceCount)});
+  for (uint32_t r = withLinesAndPoints ? below(4) : 0; r > 0; --r) {
+    util::MeshFace record;
+    record.mVertexIndices = {below(vertexCount)};
+    if (below(2) == 0)
+      record.mVertexIndices.push_back(below(vertexCount));
+    if (withNormals && below(2) == 0)
+      record.mNormalIndices.assign(record.mVertexIndices.size(), below(4));
+    (record.mVertexIndices.size() == 2 ? mesh.mLines : mesh.mPoints).push_back(record);
+  }
+  return mesh;
+}
+
+std::vector<UVSetTextureRegions> randomRegions(std::mt19937& random, uint32_t faceCount) {
+  auto below = [&](uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(random); };
+  std::vector<UVSetTextureRegions> regions(below(4));
+  for (UVSetTextureRegions& set : regions) {
+    const uint32_t count = 1 + below(3);
+    for (uint32_t r = 0; r < count; ++r)
+      set.regionCoords.insert(set.regionCoords.end(), {0.0, 0.0, 0.5 + r, 1.0});
+    for (uint32_t f = below(faceCount + 1); f > 0; --f)
+      set.faceRegionIndices.push_back(below(count));
+  }
+  return regions;
+}
+
+// Test that laying the arrays out directly gives the very payload the
+// builder makes of the same data, on random meshes (lines, points, holes,
+// runs, regions, uv sets with gaps); meshes the builder would refuse or
+// repair take its way in both calls.
+TEST(CoreToExtensionConversion, DirectLayoutEqualsTheBuilder) {
+  std::mt19937 random(44);
+  int direct = 0;
+  for (int round = 0; round < 500; ++round) {
+    const util::Mesh mesh = randomMesh(random, round % 3 == 0);
+    const std::vector<UVSetTextureRegions> regions = randomRegions(random, static_cast<uint32_t>(mesh.mFaces.size()));
+    const std::vector<std::shared_ptr<vrdx::Material>> materials(
+        std::max<size_t>(1, mesh.mMaterials.size()), std::make_shared<vrdx::MaterialImpl>(redMaterial(0.5)));
+    const util::Vector3<double> offset(1, 2, 3);
+    auto convertWith = [&](bool directLayout, std::string& error) -> std::shared_ptr<vrdx::Mesh> {
+      try {
+        return convertCoreMesh(mesh, offset, &regions, materials, directLayout);
+      } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+      }
+    };
+    std::string builderError, directError;
+    const std::shared_ptr<vrdx::Mesh> viaBuilder = convertWith(false, builderError);
+    const std::shared_ptr<vrdx::Mesh> laidOut = convertWith(true, directError);
+    ASSERT_EQ(builderError, directError) << round;
+    if (!viaBuilder)
+      continue;
+    const vrdx::Mesh::Payload& a = vrdtest::payloadOf(*viaBuilder);
+    const vrdx::Mesh::Payload& b = vrdtest::payloadOf(*laidOut);
+    direct += typeid(*laidOut) != typeid(*viaBuilder); // the builder's own mesh class otherwise
+    ASSERT_EQ(a.mName, b.mName) << round;
+    ASSERT_EQ(a.mCoordArrays, b.mCoordArrays) << round;
+    ASSERT_EQ(a.mIndexArrays, b.mIndexArrays) << round;
+    ASSERT_EQ(a.mCountArrays, b.mCountArrays) << round;
+    ASSERT_EQ(a.mOffsetArrays, b.mOffsetArrays) << round;
+    ASSERT_EQ(a.mEncirclingFaces, b.mEncirclingFaces) << round;
+    ASSERT_EQ(a.mMaterials, b.mMaterials) << round;
+    ASSERT_EQ(a.mBoundingBox.getMin(), b.mBoundingBox.getMin()) << round;
+    ASSERT_EQ(a.mBoundingBox.getMax(), b.mBoundingBox.getMax()) << round;
+  }
+  EXPECT_GT(direct, 100);
 }
 
 } // namespace
