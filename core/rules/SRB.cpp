@@ -349,6 +349,28 @@ std::shared_ptr<void> Object::getSharedValue(const SRB::Field* field) const {
   return found == mReferences.end() ? nullptr : found->second;
 }
 
+int32_t Object::getBoolValue(const SRB::Field* field) const {
+  const auto found = mBools.find(field);
+  return found == mBools.end() ? 0 : found->second;
+}
+
+double Object::getFloatValue(const SRB::Field* field) const {
+  const auto found = mFloats.find(field);
+  return found == mFloats.end() ? 0.0 : found->second;
+}
+
+void Object::setSharedValue(const SRB::Field* field, std::shared_ptr<void> value) {
+  mReferences.insert_or_assign(field, std::move(value));
+}
+
+void Object::setFloatValue(const SRB::Field* field, double value) {
+  mFloats.insert_or_assign(field, value);
+}
+
+void Object::setBoolValue(const SRB::Field* field, int32_t value) {
+  mBools.insert_or_assign(field, value);
+}
+
 std::pair<std::shared_ptr<Object>, SRB::Method*> SRB::findStartRule(const std::shared_ptr<Object>& object,
                                                                     const std::wstring& ruleName) const {
   if (ruleName.empty())

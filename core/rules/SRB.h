@@ -244,6 +244,14 @@ public:
   explicit Object(SRB* model) : mClass(model) {}
   /// The value of a field of kind 0 or 3..6; null when absent.
   std::shared_ptr<void> getSharedValue(const SRB::Field* field) const;
+  /// The value of a bool field; 0 when never written.
+  int32_t getBoolValue(const SRB::Field* field) const;
+  /// The value of a float field; 0.0 when never written.
+  double getFloatValue(const SRB::Field* field) const;
+  /// Insert or replace the field's value.
+  void setSharedValue(const SRB::Field* field, std::shared_ptr<void> value);
+  void setFloatValue(const SRB::Field* field, double value);
+  void setBoolValue(const SRB::Field* field, int32_t value);
 
   SRB* mClass; ///< not owned
   tsl::ordered_map<const SRB::Field*, std::shared_ptr<void>> mReferences;
