@@ -23,7 +23,9 @@ public:
   /// (int 0, double 0.0, the null object) and fills mLocalIndex: the last
   /// local maps to the top of its typed stack, a double's index goes to its
   /// lower slot. Slots the walk does not write stay empty (-1). The caller
-  /// has set mArgumentCount and mLocalCount and pushed the arguments.
+  /// has set mArgumentCount and mLocalCount, pushed the arguments and checked
+  /// their kinds. A local kind other than 0, 1 or 2 throws the type-mismatch
+  /// error: its entry would be missing when the return pops the locals.
   void allocateLocals(const SRB::Method& method);
 
   /// The typed-stack index of local slot s for a load or store of kind
@@ -44,6 +46,11 @@ public:
   int64_t mPc = 0;
   /// Per local slot: the kind written there by allocateLocals, or EMPTY_SLOT.
   std::vector<int8_t> mSlotKinds;
+  /// How many locals of each kind (int, double, object) lie beneath the
+  /// stack base: what the return pops.
+  std::size_t mLocalInts = 0;
+  std::size_t mLocalDoubles = 0;
+  std::size_t mLocalObjects = 0;
 
 private:
   [[noreturn]] static void throwMismatch();

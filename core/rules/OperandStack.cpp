@@ -110,13 +110,28 @@ void OperandStack::popN(std::size_t n) {
 }
 
 void OperandStack::removeTop(std::size_t n) {
-  std::array<std::size_t, 3> count{0, 0, 0};
-  for (std::size_t p = mTags.size() - n; p < mTags.size(); ++p)
-    ++count[static_cast<std::size_t>(mTags[p])];
+  // Plain counters: an array indexed by tag would chain every increment
+  // through memory.
+  std::size_t ints = 0, doubles = 0;
+  for (std::size_t p = mTags.size() - n; p < mTags.size(); ++p) {
+    ints += mTags[p] == INT ? 1 : 0;
+    doubles += mTags[p] == DOUBLE ? 1 : 0;
+  }
   mTags.resize(mTags.size() - n);
-  mInts.resize(mInts.size() - count[0]);
-  mDoubles.resize(mDoubles.size() - count[1]);
-  mObjects.resize(mObjects.size() - count[2]);
+  mInts.resize(mInts.size() - ints);
+  mDoubles.resize(mDoubles.size() - doubles);
+  mObjects.resize(mObjects.size() - (n - ints - doubles));
+}
+
+void OperandStack::popCounted(std::size_t ints, std::size_t doubles, std::size_t objects) {
+  const std::size_t n = ints + doubles + objects;
+  checkRemovable(n);
+  if (ints > mInts.size() || doubles > mDoubles.size() || objects > mObjects.size())
+    throwOperandStackUnderflow();
+  mTags.resize(mTags.size() - n);
+  mInts.resize(mInts.size() - ints);
+  mDoubles.resize(mDoubles.size() - doubles);
+  mObjects.erase(mObjects.end() - static_cast<std::ptrdiff_t>(objects), mObjects.end());
 }
 
 void OperandStack::clear() {

@@ -103,6 +103,10 @@ public:
   void splitOffTop(OperandStack& destination, std::size_t n);
   /// Removes the top n entries whatever their kinds (underflow as above).
   void popN(std::size_t n);
+  /// Removes the top ints + doubles + objects entries when the caller knows
+  /// how many of each kind they hold (a frame's locals); underflow when they
+  /// reach below the floor or a typed stack holds fewer.
+  void popCounted(std::size_t ints, std::size_t doubles, std::size_t objects);
   /// Empties all vectors without releasing their storage; the floor becomes 0.
   void clear();
 

@@ -1,0 +1,196 @@
+//===- core/processor/Processor.h - Execution state of compiled rules -----===//
+//
+// One processor runs one rule on one shape at a time. It holds the call
+// frames and the operand stack the interpreter works on, the stack of shapes
+// the rule changes, the successors it creates and the errors, warnings,
+// print text and reports it produces, which the derivation takes out after
+// the run. A processor belongs to one worker thread at a time and takes no
+// lock of its own.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_CORE_PROCESSOR_PROCESSOR_H
+#define VRD_CORE_PROCESSOR_PROCESSOR_H
+
+#include "core/processor/AttributeDependencyRecorder.h"
+#include "core/processor/ProcRunCache.h"
+#include "core/processor/SRTracker.h"
+#include "core/processor/ShapeStack.h"
+#include "core/rules/Frame.h"
+#include "core/rules/OperandStack.h"
+#include "core/rules/SRB.h"
+#include "core/values/Array.h"
+#include "core/values/BuiltinEnv.h"
+
+#include "util/Version.h"
+
+#include <tsl/ordered_map.h>
+
+#include <atomic>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace util {
+class Mesh;
+}
+namespace vrdx {
+struct SRLError;
+}
+class AttributeStore;
+class DerivationContext;
+class InlineContext;
+class Shape;
+struct LocalEditValues;
+
+class Processor : public GC::BuiltinEnv {
+public:
+  /// The builtin index meaning "no builtin running".
+  static constexpr uint32_t NO_BUILTIN = 725;
+
+  /// Reads the rule class, the call depth limit and the float check mode of
+  /// \p context once. \p accessTracking makes the attribute dependency
+  /// recorder; a tracker is made linked to this processor when the context
+  /// has local edits and no \p batch (inline context) is given, recording
+  /// when \p tracking is set; else an unlinked recording one when
+  /// \p tracking is set; else none.
+  Processor(std::shared_ptr<DerivationContext> context, bool accessTracking, bool tracking, const InlineContext* batch);
+  ~Processor() override;
+  Processor(const Processor&) = delete;
+  Processor& operator=(const Processor&) = delete;
+
+  /// Empties the stacks, the results and the error state of the last run;
+  /// frames still active are logged and deleted, retired frames and the run
+  /// cache's statics stay. Clears a cancellation request.
+  void reset();
+
+  /// Creates the rule-set instance and runs its constructor; an empty
+  /// reference for rule files of compiler versions below 2.0 and after a
+  /// failure (error -1, errorText set). Never throws.
+  std::shared_ptr<Object> instantiateRuleset();
+
+  /// Runs \p rule for \p shape with the rule-set \p instance (empty for old
+  /// rule files), using \p cache (or the processor's own when null) for the
+  /// run, in derivation mode \p mode (1 derivation, 0 attribute
+  /// initialisation). Never throws: failures set mError to -1 and
+  /// mErrorText. The caller reads the results afterwards.
+  void run(Shape* shape, const SRB::Method* rule, const std::shared_ptr<Object>& instance, ProcRunCache* cache,
+           int32_t mode);
+
+  /// Pushes a frame for \p method over the arguments on top of the stack.
+  /// Throws std::runtime_error at the call depth limit, and the type-mismatch
+  /// error when the stack does not hold the method's arguments above the
+  /// floor or the method record is inconsistent.
+  void callMethod(const SRB::Method& method);
+  /// Pops the innermost frame: its locals go, a return value above its stack
+  /// base stays.
+  void returnFromMethod();
+  /// The interpreter loop; runs until the frame innermost at entry returned.
+  /// Virtual so that tests can stand in for it.
+  virtual void interpret();
+
+  /// Call the compiled function of the METHOD entry \p index of the
+  /// innermost frame's model, whose arguments the caller pushed, and answer
+  /// its result.
+  bool callBoolFunction(int32_t index);
+  double callFloatFunction(int32_t index);
+
+  /// Error and warning records of the rule language, prefixed with the
+  /// innermost frame's method and the running builtin. Never throw.
+  void reportError(const std::wstring& message) override;
+  void reportWarning(const std::wstring& message) override;
+  std::wstring& printBuffer() override { return mPrintText; }
+  int32_t maxArraySize() const override { return mMaxArraySize; }
+
+  /// The float check of builtin arguments in the processor's mode; \p n < 0
+  /// means the value is no numbered parameter. Mode 1 reports an error and
+  /// throws "NaN check!" or "INF check!".
+  double checkFloatValue(double x, int64_t n, bool isArray);
+  /// Pop a builtin argument off the operand stack through the float check.
+  /// The array form answers the popped array unless a value had to change;
+  /// then a new array over a changed copy.
+  double popFloatArgument(int64_t n);
+  GC::FloatArrayPtr popFloatArrayArgument(int64_t n);
+
+  /// Pops a string off \p stack and pushes the constant it names in the
+  /// enumeration of the ENUM_VALUE_OF entry \p index of \p model.
+  void enumValueOf(const SRB& model, int32_t index, OperandStack& stack);
+
+  /// The processor's state, for the log after a failed run.
+  void dump(std::wostream& out) const;
+
+  /// Asks the running interpreter to stop (from any thread).
+  void requestCancel() { mCancelRequested.store(true, std::memory_order_relaxed); }
+  bool isCancelRequested() const { return mCancelRequested.load(std::memory_order_relaxed); }
+
+  // Services of builtins.
+
+  /// The rule of the shape being derived: name and descriptor, UTF-8.
+  std::string getCurrentRuleName() const;
+  /// The rule-file instance in \p frame's first local; empty for rule files
+  /// of compiler versions below 2.0 and when that local holds no instance.
+  std::shared_ptr<Object> getImportPrefixArgument(const Frame& frame) const;
+  /// The import root of the rule file whose code is running; the shared
+  /// empty string when no running method qualifies.
+  std::shared_ptr<const std::wstring> getImportPrefix() const;
+  /// Sets the attributes of \p values whose registered type matches.
+  void applyLocalEdits(const LocalEditValues& values);
+  /// Whether \p name (or a rewrite of it) is registered in \p store with
+  /// type \p type; else warns and answers false.
+  bool checkLocalEditAttributeType(const AttributeStore& store, const std::wstring& name, int32_t type,
+                                   const util::Version& version);
+  /// Repairs the hole structure of \p mesh and reports what was repaired.
+  void reportHoleRepairs(util::Mesh& mesh);
+
+  /// Attribute setters of the current shape.
+  void setBoolAttribute(const GC::StringPtr& name, bool value);
+  void setFloatAttribute(const GC::StringPtr& name, double value);
+  void setStringAttribute(const GC::StringPtr& name, const GC::StringPtr& value);
+
+  SRB* mRuleClass = nullptr; ///< not owned
+  uint64_t mMaxFuncCallDepth = 1024;
+  int32_t mFloatCheck = 2;
+  std::vector<std::unique_ptr<Frame>> mFrameStack;
+  OperandStack mOperandStack;
+  Shape* mPredecessorShape = nullptr; ///< not owned
+  std::shared_ptr<DerivationContext> mDerivationContext;
+  bool mUnknownRule = false;
+  /// Label text to the shapes labelled with it, in first-use order.
+  tsl::ordered_map<std::wstring, std::vector<std::unique_ptr<Shape>>> mOccluderShapes;
+  bool mHasIntraOcclusionQuery = false;
+  std::vector<std::unique_ptr<Shape>> mSuccessors;
+  int32_t mError = 0;
+  std::wstring mErrorText;
+  uint32_t mBuiltinOperation = NO_BUILTIN;
+  int32_t mDerivationMode = 1;
+  std::unique_ptr<AttributeDependencyRecorder> mAccessRecorder;
+  ShapeStack mShapeStack;
+  std::unique_ptr<SRTracker> mSRTracker;
+  const InlineContext* mBatch = nullptr; ///< not owned
+  std::vector<std::shared_ptr<vrdx::SRLError>> mErrors;
+  std::wstring mPrintText;
+  std::vector<std::pair<GC::StringPtr, bool>> mBoolReports;
+  std::vector<std::pair<GC::StringPtr, double>> mFloatReports;
+  std::vector<std::pair<GC::StringPtr, GC::StringPtr>> mStringReports;
+  ProcRunCache* mRunCache; ///< mOwnRunCache or a worker's
+  std::vector<std::unique_ptr<Frame>> mRetiredFrames;
+
+private:
+  void report(int32_t level, const std::wstring& message);
+  /// Records a caught exception of \p context ("Processor::run()") as the
+  /// failure of the run.
+  void recordFailure(const char* context);
+  /// The floor of the operand stack: the innermost frame's stack base.
+  void updateFloor();
+  AttributeStore& attributeStore() const;
+  /// The store write of the scalar setters; \p write appends the value.
+  template <typename Write> void writeAttribute(const GC::StringPtr& name, int32_t type, Write write);
+
+  std::unique_ptr<ProcRunCache> mOwnRunCache;
+  int32_t mMaxArraySize = 0;
+  std::atomic<bool> mCancelRequested{false};
+};
+
+#endif // VRD_CORE_PROCESSOR_PROCESSOR_H

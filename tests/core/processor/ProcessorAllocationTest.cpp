@@ -1,0 +1,65 @@
+//===- tests/core/processor/ProcessorAllocationTest.cpp - Calls without allocation ===//
+//
+// Replaces the global operator new to count allocations, so it has its own
+// executable.
+//
+//===----------------------------------------------------------------------===//
+#include "ProcessorFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<uint64_t> allocationCount{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+  allocationCount.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size))
+    return p;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+// Test that once frames and stacks have grown, calls and returns of every
+// local kind allocate nothing.
+TEST(ProcessorAllocationTest, CallAndReturnAllocateNothingAfterWarmUp) {
+  Processor processor(vrdproc::makeContext(), false, false, nullptr);
+  const SRB::Method outer = vrdproc::makeMethod(L"Default$Lot", 2, {1, 2, 0, 1, 2}, 7);
+  const SRB::Method inner = vrdproc::makeMethod(L"Default$f", 1, {1, 0}, 3);
+  const StackObject object(std::make_shared<std::wstring>(L"argument"));
+  auto callBoth = [&] {
+    processor.mOperandStack.pushDouble(1.5);
+    processor.mOperandStack.pushObject(object);
+    processor.callMethod(outer);
+    for (int i = 0; i < 8; ++i) {
+      processor.mOperandStack.pushDouble(i);
+      processor.callMethod(inner);
+      processor.mOperandStack.pushDouble(2.0 * i);
+      processor.returnFromMethod();
+      processor.mOperandStack.popDouble();
+    }
+    processor.returnFromMethod();
+  };
+  callBoth();
+  const uint64_t before = allocationCount.load();
+  for (int round = 0; round < 100; ++round)
+    callBoth();
+  EXPECT_EQ(allocationCount.load() - before, 0u);
+  EXPECT_TRUE(processor.mOperandStack.empty());
+  EXPECT_EQ(processor.mRetiredFrames.size(), 2u);
+}
+
+} // namespace

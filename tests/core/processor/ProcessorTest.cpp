@@ -1,0 +1,334 @@
+//===- tests/core/processor/ProcessorTest.cpp - Runs, calls, reports ------===//
+#include "ProcessorFixtures.h"
+
+#include "core/logging/RecordingLogHandler.h"
+#include "core/rules/SRBFixtures.h"
+#include "core/values/Constants.h"
+
+#include "support/TestLocales.h"
+#include "support/Thrown.h"
+#include "util/RuntimeErrorST.h"
+#include "util/StringConversion.h"
+#include "vrdx/SRLError.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+using vrdproc::makeContext;
+using vrdproc::makeMethod;
+using vrdproc::TestProcessor;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+std::vector<std::wstring> messages(const Processor& processor) {
+  std::vector<std::wstring> texts;
+  for (const auto& error : processor.mErrors)
+    texts.push_back(error->message);
+  return texts;
+}
+
+// Test that calls nest up to the depth limit and that the next call fails
+// with the limit in its text.
+TEST(ProcessorTest, CallDepthLimit) {
+  Processor processor(makeContext(), false, false, nullptr);
+  const SRB::Method method = makeMethod(L"Default$Loop", 0, {}, 0);
+  for (int i = 0; i < 1024; ++i)
+    processor.callMethod(method);
+  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { processor.callMethod(method); }),
+            "SPU: max function call depth of 1024 reached! Aborting.");
+  EXPECT_EQ(processor.mFrameStack.size(), 1024u);
+
+  EnvironmentSettings shallow;
+  shallow.maxFuncCallDepth = 3;
+  Processor limited(makeContext(nullptr, shallow), false, false, nullptr);
+  for (int i = 0; i < 3; ++i)
+    limited.callMethod(method);
+  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { limited.callMethod(method); }),
+            "SPU: max function call depth of 3 reached! Aborting.");
+}
+
+// Test that a return removes the frame's locals by their tags and keeps the
+// return value, whatever its kind, and that frames are recycled.
+TEST(ProcessorTest, ReturnKeepsTheResultAndDropsTheLocals) {
+  Processor processor(makeContext(), false, false, nullptr);
+  // (int, object) arguments, one double and one object local.
+  const SRB::Method method = makeMethod(L"Default$f", 2, {0, 2, 1, 2}, 5);
+  const auto caller = std::make_shared<std::wstring>(L"caller");
+  const auto argument = std::make_shared<std::wstring>(L"argument");
+  const auto result = std::make_shared<std::wstring>(L"result");
+  struct Case {
+    const char* name;
+    std::function<void(OperandStack&)> push;
+    std::vector<int32_t> tags;
+  };
+  const std::vector<Case> cases = {
+      {"int", [](OperandStack& s) { s.pushInt(5); }, {2, 0}},
+      {"double", [](OperandStack& s) { s.pushDouble(2.5); }, {2, 1}},
+      {"object", [&](OperandStack& s) { s.pushObject(result); }, {2, 2}},
+      {"none", [](OperandStack&) {}, {2}},
+  };
+  for (const Case& c : cases) {
+    processor.reset();
+    processor.mOperandStack.pushObject(caller);
+    processor.mOperandStack.pushInt(7);
+    processor.mOperandStack.pushObject(argument);
+    processor.callMethod(method);
+    EXPECT_EQ(processor.mOperandStack.depth(), 5u) << c.name;
+    c.push(processor.mOperandStack);
+    processor.returnFromMethod();
+    EXPECT_EQ(processor.mOperandStack.tags(), c.tags) << c.name;
+    EXPECT_EQ(processor.mOperandStack.objects().front().get(), caller.get()) << c.name;
+    EXPECT_TRUE(processor.mFrameStack.empty()) << c.name;
+    EXPECT_EQ(processor.mRetiredFrames.size(), 1u) << c.name;
+    EXPECT_EQ(processor.mOperandStack.floor(), 0u) << c.name;
+  }
+  EXPECT_EQ(processor.mOperandStack.objects().size(), 1u);
+  EXPECT_EQ(argument.use_count(), 1);
+}
+
+// Test that malformed stacks and calls end the run with their error texts,
+// leave no object cast to another type, and that the run never throws.
+TEST(ProcessorTest, MalformedStacksAndCallsEndTheRun) {
+  const std::string underflow = "SPU: operand stack underflow.";
+  const std::string mismatch = "SPU: operand stack type mismatch.";
+  const SRB::Method twoArguments = makeMethod(L"Default$Lot", 2, {0, 1, 0}, 4);
+  const SRB::Method inconsistent = makeMethod(L"Default$Lot", 3, {0, 1}, 3);
+  const SRB::Method objectFirst = makeMethod(L"Default$Lot", 1, {2}, 1);
+  struct Case {
+    const char* name;
+    const SRB::Method* rule;
+    std::function<void(OperandStack&)> arguments;
+    /// Runs as the interpreter, after the call.
+    std::function<void(Processor&)> interpret;
+    std::string expected;
+  };
+  auto none = [](OperandStack&) {};
+  auto intAndDouble = [](OperandStack& s) {
+    s.pushInt(1);
+    s.pushDouble(2);
+  };
+  const std::vector<Case> cases = {
+      {"arguments of the wrong kinds", &twoArguments,
+       [](OperandStack& s) {
+         s.pushInt(1);
+         s.pushInt(2);
+       },
+       nullptr, mismatch},
+      {"too few arguments", &twoArguments, [](OperandStack& s) { s.pushDouble(1); }, nullptr, underflow},
+      {"more arguments than locals", &inconsistent, intAndDouble, nullptr, mismatch},
+      {"an int where an object is declared", &objectFirst, [](OperandStack& s) { s.pushInt(1); }, nullptr, mismatch},
+      {"pop beneath the frame's operand area", &twoArguments, intAndDouble,
+       [](Processor& p) { p.mOperandStack.popInt(); }, underflow},
+      {"popN into the locals", &twoArguments, intAndDouble,
+       [](Processor& p) {
+         p.mOperandStack.pushInt(1);
+         p.mOperandStack.popN(2);
+       },
+       underflow},
+      {"float argument of the wrong kind", &twoArguments, intAndDouble,
+       [](Processor& p) {
+         p.mOperandStack.pushInt(3);
+         p.popFloatArgument(1);
+       },
+       mismatch},
+      {"a string where a float array is expected", &twoArguments, intAndDouble,
+       [](Processor& p) {
+         p.mOperandStack.pushObject(std::make_shared<std::wstring>(L"not an array"));
+         p.popFloatArrayArgument(1);
+       },
+       mismatch},
+      {"a rule-set object where a string is expected", &twoArguments, intAndDouble,
+       [](Processor& p) {
+         p.mOperandStack.pushObject(std::make_shared<Object>(nullptr));
+         p.mOperandStack.popObjectAs<std::wstring>();
+       },
+       mismatch},
+      {"load of a local slot that holds the upper half of a double", &twoArguments, intAndDouble,
+       [](Processor& p) { p.mFrameStack.back()->localIndexFor(2, OperandStack::INT); }, mismatch},
+      {"return beneath the outermost frame", &twoArguments, intAndDouble,
+       [](Processor& p) {
+         p.returnFromMethod();
+         p.returnFromMethod();
+       },
+       underflow},
+      {"no arguments at all", &objectFirst, none, nullptr, underflow},
+  };
+  for (const Case& c : cases) {
+    TestProcessor processor(makeContext(), c.interpret);
+    ShapeHolder shape;
+    c.arguments(shape.arguments());
+    processor.run(shape.get(), c.rule, nullptr, nullptr, 1);
+    EXPECT_EQ(processor.mError, -1) << c.name;
+    EXPECT_EQ(processor.mErrorText, util::toUTF16FromUTF8(c.expected)) << c.name;
+  }
+}
+
+// Test the float check over modes, kinds of non-finite values and the three
+// forms of the message, with the exact texts.
+TEST(ProcessorTest, FloatCheckTable) {
+  struct Case {
+    int32_t mode;
+    double x;
+    int64_t n;
+    bool isArray;
+    int32_t level; // -1: no report
+    std::wstring message;
+    std::string thrown;
+  };
+  const std::vector<Case> cases = {
+      {1, NaN, -1, false, 0, L"NaN occurred, aborting operation.", "NaN check!"},
+      {1, NaN, 2, false, 0, L"parameter 2 is NaN, aborting operation.", "NaN check!"},
+      {1, NaN, 2, true, 0, L"array parameter 2 contains NaN, aborting operation.", "NaN check!"},
+      {1, INF, -1, false, 0, L"INF occurred, aborting operation.", "INF check!"},
+      {1, INF, 3, false, 0, L"parameter 3 is INF, aborting operation.", "INF check!"},
+      {1, -INF, 3, true, 0, L"array parameter 3 contains INF, aborting operation.", "INF check!"},
+      {2, NaN, -1, false, 1, L"NaN occurred, replacing it with 0.", ""},
+      {2, NaN, 2, false, 1, L"parameter 2 is NaN, replacing it with 0.", ""},
+      {2, NaN, 2, true, 1, L"array parameter 2 contains NaN, replacing it with 0.", ""},
+      {2, INF, -1, false, 1, L"INF occurred, replacing it with 0.", ""},
+      {2, -INF, 12, false, 1, L"parameter 12 is INF, replacing it with 0.", ""},
+      {2, INF, 1, true, 1, L"array parameter 1 contains INF, replacing it with 0.", ""},
+  };
+  for (const Case& c : cases) {
+    EnvironmentSettings settings;
+    settings.floatCheck = c.mode;
+    Processor processor(makeContext(nullptr, settings), false, false, nullptr);
+    double answer = -1;
+    const std::string thrown =
+        vrdtest::thrownText<std::runtime_error>([&] { answer = processor.checkFloatValue(c.x, c.n, c.isArray); });
+    const std::string name = std::string("mode ") + std::to_string(c.mode) + " " + util::toUTF8FromUTF16(c.message);
+    ASSERT_EQ(processor.mErrors.size(), 1u) << name;
+    EXPECT_EQ(processor.mErrors[0]->level, c.level) << name;
+    EXPECT_EQ(processor.mErrors[0]->message, L"[Method: ''] " + c.message) << name;
+    if (c.mode == 1) {
+      EXPECT_EQ(thrown, c.thrown) << name;
+    } else {
+      EXPECT_EQ(thrown, "nothing thrown") << name;
+      EXPECT_EQ(answer, 0.0) << name;
+    }
+  }
+  // Finite values pass every mode; modes other than 1 and 2 pass everything.
+  for (int32_t mode : {0, 1, 2, 3, -1}) {
+    EnvironmentSettings settings;
+    settings.floatCheck = mode;
+    Processor processor(makeContext(nullptr, settings), false, false, nullptr);
+    for (double x : {0.0, -0.0, 1.5, -1e308, std::numeric_limits<double>::denorm_min()})
+      for (bool isArray : {false, true})
+        EXPECT_EQ(processor.checkFloatValue(x, 1, isArray), x);
+    if (mode != 1 && mode != 2) {
+      EXPECT_TRUE(std::isnan(processor.checkFloatValue(NaN, 2, false)));
+      EXPECT_EQ(processor.checkFloatValue(-INF, -1, true), -INF);
+    }
+    EXPECT_TRUE(processor.mErrors.empty()) << mode;
+  }
+}
+
+// Test the prefix of reports: the method of the innermost frame, the running
+// builtin, the method's class-file index and the frame's pc; and that a
+// kernel reporting through the builtin interface gets the same prefix.
+TEST(ProcessorTest, ReportsCarryMethodAndBuiltin) {
+  Processor processor(makeContext(), false, false, nullptr);
+  SRB::Method parcel = makeMethod(L"Parcel", 0, {}, 0);
+  parcel.mClassFileIndex = 6;
+  processor.callMethod(parcel);
+  processor.mFrameStack.back()->mPc = 17;
+  processor.mBuiltinOperation = 0;
+  processor.mOperandStack.pushDouble(NaN);
+  EXPECT_EQ(processor.popFloatArgument(1), 0.0);
+  GC::BuiltinEnv& env = processor;
+  env.reportError(L"kernel text");
+  processor.mBuiltinOperation = Processor::NO_BUILTIN;
+  processor.reportWarning(L"plain");
+
+  ASSERT_EQ(processor.mErrors.size(), 3u);
+  EXPECT_EQ(processor.mErrors[0]->message, L"[Method: 'Parcel'] abs(): parameter 1 is NaN, replacing it with 0.");
+  EXPECT_EQ(processor.mErrors[0]->level, vrd::SRLERROR_WARNING);
+  EXPECT_EQ(processor.mErrors[0]->methodId, 6);
+  EXPECT_EQ(processor.mErrors[0]->pc, 17);
+  EXPECT_EQ(processor.mErrors[1]->message, L"[Method: 'Parcel'] abs(): kernel text");
+  EXPECT_EQ(processor.mErrors[1]->level, vrd::SRLERROR_ERROR);
+  EXPECT_EQ(processor.mErrors[2]->message, L"[Method: 'Parcel'] plain");
+  EXPECT_EQ(&env.printBuffer(), &processor.mPrintText);
+  EXPECT_EQ(env.maxArraySize(), 100000);
+}
+
+// Test that the array form of the float check answers a changed copy only
+// when a value had to change, with the row count of the popped array.
+TEST(ProcessorTest, FloatArrayArgumentIsCopiedOnlyWhenChanged) {
+  auto elements = std::make_shared<std::vector<double>>(std::vector<double>{1, NaN, INF});
+  const GC::FloatArrayPtr dirty = GC::makeArray(elements, 3);
+  const GC::FloatArrayPtr clean =
+      GC::makeArray(std::make_shared<std::vector<double>>(std::vector<double>{1, 2, 3, 4}), 2);
+
+  EnvironmentSettings replace;
+  replace.floatCheck = 2;
+  Processor processor(makeContext(nullptr, replace), false, false, nullptr);
+  processor.mOperandStack.pushObject(dirty);
+  const GC::FloatArrayPtr copy = processor.popFloatArrayArgument(1);
+  ASSERT_NE(copy, dirty);
+  EXPECT_EQ(copy->elements(), (std::vector<double>{1, 0, 0}));
+  EXPECT_EQ(copy->rows(), 3u);
+  EXPECT_EQ(messages(processor),
+            (std::vector<std::wstring>{L"[Method: ''] array parameter 1 contains NaN, replacing it with 0.",
+                                       L"[Method: ''] array parameter 1 contains INF, replacing it with 0."}));
+  EXPECT_EQ(dirty->size(), 3u);
+  EXPECT_TRUE(std::isnan((*dirty)[1]));
+  EXPECT_EQ((*dirty)[2], INF);
+  processor.mOperandStack.pushObject(clean);
+  EXPECT_EQ(processor.popFloatArrayArgument(1), clean);
+
+  EnvironmentSettings off;
+  off.floatCheck = 0;
+  Processor unchecked(makeContext(nullptr, off), false, false, nullptr);
+  unchecked.mOperandStack.pushObject(dirty);
+  EXPECT_EQ(unchecked.popFloatArrayArgument(1), dirty);
+  EXPECT_TRUE(unchecked.mErrors.empty());
+
+  EnvironmentSettings abort;
+  abort.floatCheck = 1;
+  Processor aborting(makeContext(nullptr, abort), false, false, nullptr);
+  aborting.mOperandStack.pushObject(dirty);
+  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { aborting.popFloatArrayArgument(4); }), "NaN check!");
+  EXPECT_EQ(messages(aborting),
+            (std::vector<std::wstring>{L"[Method: ''] array parameter 4 contains NaN, aborting operation."}));
+}
+
+// Test the run-time conversion of a string to an enumeration constant.
+TEST(ProcessorTest, EnumValueOf) {
+  SRB model;
+  model.mEnumTypeNames = {L"Nope", L"AreaSelector"};
+  model.mCPEntries.push_back(nullptr);
+  model.mCPEntries.push_back(std::make_unique<SRB::CPEntry>(SRB::CPEntry::ENUM_VALUE_OF, new int32_t(1)));
+  model.mCPEntries.push_back(std::make_unique<SRB::CPEntry>(SRB::CPEntry::ENUM_VALUE_OF, new int32_t(0)));
+  Processor processor(makeContext(), false, false, nullptr);
+  OperandStack stack;
+
+  stack.pushObject(std::make_shared<std::wstring>(L"world.up"));
+  processor.enumValueOf(model, 1, stack);
+  const std::shared_ptr<SRB::Enum> up = stack.popObjectAs<SRB::Enum>();
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(up->mValue, 28);
+  EXPECT_EQ(up->mName, L"world$up");
+  EXPECT_TRUE(stack.empty());
+
+  stack.pushObject(std::make_shared<std::wstring>(L"nowhere"));
+  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { processor.enumValueOf(model, 1, stack); }),
+            "'nowhere' is not a valid selector for AreaSelector. Aborting processor.");
+  stack.pushObject(std::make_shared<std::wstring>(L"world.up"));
+  EXPECT_EQ(vrdtest::thrownText<util::RuntimeErrorST>([&] { processor.enumValueOf(model, 2, stack); }),
+            "No enum 'Nope' found in map!");
+  stack.clear();
+  stack.pushDouble(1);
+  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { processor.enumValueOf(model, 1, stack); }),
+            "SPU: operand stack type mismatch.");
+}
+
+} // namespace
