@@ -2,7 +2,6 @@
 #include "GeometryConversion.h"
 
 #include "CoreMeshConversion.h"
-
 #include "HoleGroupIndex.h"
 #include "core/materials/MaterialImpl.h"
 #include "util/Mesh.h"
@@ -79,7 +78,6 @@ void addPolygonFaces(const util::Mesh& mesh, uint32_t uvSetCount, const std::vec
   const HoleGroupIndex holeGroups(mesh.mHoles, mesh.mFaces.size());
   MaterialRunCursor materials(mesh);
   const size_t regionSets = regions == nullptr ? 0 : std::min<size_t>(regions->size(), uvSetCount);
-  std::vector<uint32_t> holes;
   std::vector<const uint32_t*> uvIndices;
   std::vector<size_t> uvCounts;
   const uint32_t faceCount = static_cast<uint32_t>(mesh.mFaces.size());
@@ -97,12 +95,10 @@ void addPolygonFaces(const util::Mesh& mesh, uint32_t uvSetCount, const std::vec
     }
 
     uint32_t holeCount = 0;
-    const uint32_t* holeFaces = holeGroups.findHoles(f, holeCount);
-    holes.assign(holeFaces, holeFaces + holeCount);
-
-    const uint32_t added = builder.addFace(face.mVertexIndices.data(), face.mVertexIndices.size(), holes.data(),
-                                           holes.size(), materials.indexOf(f), face.mNormalIndices.data(),
-                                           face.mNormalIndices.size(), uvIndices, uvCounts);
+    const uint32_t* holes = holeGroups.findHoles(f, holeCount);
+    const uint32_t added =
+        builder.addFace(face.mVertexIndices.data(), face.mVertexIndices.size(), holes, holeCount, materials.indexOf(f),
+                        face.mNormalIndices.data(), face.mNormalIndices.size(), uvIndices, uvCounts);
     for (size_t k = 0; k < regionSets; ++k) {
       const std::vector<uint32_t>& faceRegions = (*regions)[k].faceRegionIndices;
       if (f < faceRegions.size())
