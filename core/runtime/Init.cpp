@@ -1,8 +1,10 @@
 //===- core/runtime/Init.cpp - Start-up, library handles, shut-down -------===//
 #include "vrd/Init.h"
 
+#include "core/extensions/ExtensionManagerImpl.h"
 #include "core/logging/LogCore.h"
 #include "core/materials/PlenwickShader.h"
+#include "core/resolvemap/NestedResolveMaps.h"
 #include "core/runtime/ErrorFrame.h"
 #include "core/runtime/Runtime.h"
 #include "core/runtime/StringBuffer.h"
@@ -97,6 +99,13 @@ static void startUp(RuntimeState& state, const wchar_t* const* pluginPaths, size
   vrdx::ExtensionManager::setInstance(manager.get());
   delete std::exchange(state.mManager, manager.release());
 
+  installNestedResolveMapServices(
+      [](const std::wstring& extension) {
+        const auto* manager = dynamic_cast<const vrdx::ExtensionManagerImpl*>(getExtensionManager());
+        return manager != nullptr && manager->isEmbeddedResourceExtension(extension);
+      },
+      [](const std::wstring& value, Status* stat) { return createResolveMap(value.c_str(), nullptr, stat); });
+
   if (state.mStartUpHook)
     state.mStartUpHook();
   state.mManager->init(pluginPaths, pluginPathCount);
@@ -143,6 +152,7 @@ LibraryHandle::~LibraryHandle() {
   RuntimeState& state = runtimeState();
   std::lock_guard<std::mutex> lock(state.mInitMutex);
   if (--state.mInitCount == 0) {
+    installNestedResolveMapServices(nullptr, nullptr);
     delete std::exchange(state.mPool, nullptr);
     delete std::exchange(state.mManager, nullptr);
     vrdx::ExtensionManager::setInstance(nullptr);

@@ -2,9 +2,12 @@
 #ifndef VRD_TESTS_CORE_EXTENSIONS_FAKEFACTORIES_H
 #define VRD_TESTS_CORE_EXTENSIONS_FAKEFACTORIES_H
 
+#include "vrd/ResolveMapBuilder.h"
 #include "vrdx/Decoder.h"
+#include "vrdx/DecoderFactory.h"
 #include "vrdx/Extension.h"
 #include "vrdx/ExtensionFactory.h"
+#include "vrdx/FileExtensions.h"
 #include "vrdx/ResolveMapProvider.h"
 #include "vrdx/StreamAdaptor.h"
 #include "vrdx/URI.h"
@@ -67,6 +70,41 @@ private:
 class FakeProvider : public vrdx::ResolveMapProvider {
 public:
   const vrd::ResolveMap* createResolveMap(const std::shared_ptr<vrdx::URI>&) const override { return nullptr; }
+};
+
+/// A provider that answers a new map of the given plain entries for every
+/// container.
+class EntriesProvider : public vrdx::ResolveMapProvider {
+public:
+  explicit EntriesProvider(std::vector<std::pair<std::wstring, std::wstring>> entries) : mEntries(std::move(entries)) {}
+  const vrd::ResolveMap* createResolveMap(const std::shared_ptr<vrdx::URI>&) const override {
+    vrd::ResolveMapBuilder* builder = vrd::ResolveMapBuilder::create();
+    for (const auto& entry : mEntries)
+      (void)builder->addEntry(entry.first.c_str(), entry.second.c_str(), true);
+    const vrd::ResolveMap* map = builder->createResolveMap();
+    builder->destroy();
+    return map;
+  }
+
+private:
+  std::vector<std::pair<std::wstring, std::wstring>> mEntries;
+};
+
+/// A geometry decoder factory whose files embed further resources; it makes
+/// no decoders.
+class EmbeddingDecoderFactory : public vrdx::DecoderFactory {
+public:
+  EmbeddingDecoderFactory(const std::wstring& id, const std::vector<std::wstring>& extensions)
+      : DecoderFactory(vrd::CT_GEOMETRY, id, id, L"embedding", vrdx::FileExtensions(extensions), nullptr, ER_EMBEDDED),
+        mID(id) {}
+  vrdx::Extension* create() const override { return nullptr; }
+  const std::wstring& getID() const override { return mID; }
+  const std::wstring& getName() const override { return mID; }
+  const std::wstring& getDescription() const override { return mID; }
+  vrd::ContentType getContentType() const override { return vrd::CT_GEOMETRY; }
+
+private:
+  std::wstring mID;
 };
 
 /// A factory of any kind whose answers are set by the test. Its create

@@ -76,22 +76,6 @@ private:
   std::wstring mID = L"test.unused.provider";
 };
 
-// A decoder whose files embed resources, for the extension set built by init.
-class EmbeddingDecoderFactory : public vrdx::DecoderFactory {
-public:
-  EmbeddingDecoderFactory()
-      : DecoderFactory(vrd::CT_GEOMETRY, L"test.embedding", L"test.embedding", L"embedding",
-                       vrdx::FileExtensions(std::vector<std::wstring>{L".FBX"}), nullptr, ER_EMBEDDED) {}
-  vrdx::Extension* create() const override { return nullptr; }
-  const std::wstring& getID() const override { return mID; }
-  const std::wstring& getName() const override { return mID; }
-  const std::wstring& getDescription() const override { return mID; }
-  vrd::ContentType getContentType() const override { return vrd::CT_GEOMETRY; }
-
-private:
-  std::wstring mID = L"test.embedding";
-};
-
 std::wstring wide(const std::string& text) {
   return util::toUTF16FromOSNarrow(text);
 }
@@ -348,7 +332,7 @@ TEST_F(PluginLoading, ThrowingItemSkipped) {
   copyPlugin("good_a", "first/a.so");
   copyPlugin("good_b", "second/b.so");
   ExtensionManagerImpl manager(vrdx::registerBuiltinFactories);
-  manager.addFactory(new EmbeddingDecoderFactory());
+  manager.addFactory(new vrdtest::EmbeddingDecoderFactory(L"test.embedding", {L".FBX"}));
   manager.setPluginItemHookForTesting([](size_t index, const fs::path&) {
     if (index == 0)
       throw std::runtime_error("cannot read the folder");

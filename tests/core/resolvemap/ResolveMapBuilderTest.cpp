@@ -1,9 +1,13 @@
 //===- tests/core/resolvemap/ResolveMapBuilderTest.cpp - Making maps ------===//
 #include "core/resolvemap/ResolveMapFixtures.h"
 
+#include "core/extensions/FakeFactories.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "core/resolvemap/NestedResolveMaps.h"
 #include "core/resolvemap/ResolveMapBuilderImpl.h"
+#include "core/runtime/Runtime.h"
+#include "vrd/Init.h"
+#include "vrdx/ExtensionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -248,14 +252,6 @@ TEST(ResolveMapBuilder, NestedMapFailures) {
   ScopedLogHandler scope(handler);
   auto yes = [](const std::wstring&) { return true; };
   {
-    // The stand-in of vrd::createResolveMap.
-    NestedHooks hooks(yes);
-    auto builder = newBuilder();
-    EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, builder->addEntry(L"p.qbx", L"file:/C:/p.qbx", false));
-    EXPECT_EQ((std::vector<std::wstring>{L"vrd::createResolveMap: not implemented"}), handler.texts());
-    EXPECT_EQ((std::vector<std::wstring>{L"p.qbx"}), keysOf(*build(*builder)));
-  }
-  {
     NestedHooks hooks(yes, [](const std::wstring&, vrd::Status* status) -> const vrd::ResolveMap* {
       *status = vrd::STATUS_OK;
       return nullptr;
@@ -287,6 +283,42 @@ TEST(ResolveMapBuilder, NestedMapFailures) {
               handler.texts());
     EXPECT_EQ((std::vector<std::wstring>{L"m.fbx"}), keysOf(*build(*builder)));
   }
+}
+
+// Test the nested expansion through the running runtime, without hooks: a
+// non-plain entry whose extension a decoder flags for embedded resources
+// gains the entries of the file's own map under its key; a file of another
+// extension stays one entry.
+TEST(ResolveMapBuilder, NestedEntriesThroughTheRunningRuntime) {
+  vrd::setStartUpHookForTesting([] {
+    vrdx::ExtensionManager& manager = vrdx::ExtensionManager::instance();
+    manager.addFactory(new vrdtest::EmbeddingDecoderFactory(L"test.embedding.decoder", {L".fbx"}));
+    auto* provider = new vrdtest::FakeFactory(L"test.fbx.provider", vrdx::Extension::ET_RESOLVEMAP_PROVIDER);
+    provider->handles = [](const std::shared_ptr<vrdx::URI>& uri) { return uri->getExtension() == L".fbx"; };
+    provider->makeExtension = [] {
+      return new vrdtest::EntriesProvider(
+          {{L"/textures/a.png", L"fbx:file:/m/car.fbx!/textures/a.png"}, {L"b.png", L"fbx:file:/m/car.fbx!/b.png"}});
+    };
+    manager.addFactory(provider);
+  });
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  const vrd::Object* handle = vrd::init(nullptr, 0, vrd::LOG_WARNING, &status);
+  vrd::setStartUpHookForTesting(nullptr);
+  ASSERT_EQ(vrd::STATUS_OK, status);
+
+  auto builder = newBuilder();
+  EXPECT_EQ(vrd::STATUS_OK, builder->addEntry(L"models/car.fbx", L"file:/m/car.fbx", false));
+  EXPECT_EQ(vrd::STATUS_OK, builder->addEntry(L"tex.jpg", L"file:/m/tex.jpg", false));
+  auto map = build(*builder);
+  EXPECT_EQ(sorted({L"models/car.fbx", L"models/car.fbx/b.png", L"models/car.fbx/textures/a.png", L"tex.jpg"}),
+            sorted(keysOf(*map)));
+  EXPECT_EQ(std::wstring(L"fbx:file:/m/car.fbx!/b.png"), map->getString(L"models/car.fbx/b.png"));
+  handle->destroy();
+
+  // After shut-down the runtime's answers are gone again.
+  auto after = newBuilder();
+  EXPECT_EQ(vrd::STATUS_OK, after->addEntry(L"models/car.fbx", L"file:/m/car.fbx", false));
+  EXPECT_EQ(std::vector<std::wstring>{L"models/car.fbx"}, keysOf(*build(*after)));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 //===- tests/core/resolvemap/ResolveMapPublicAPITest.cpp - Exported API ---===//
+#include "vrd/Init.h"
 #include "vrd/ResolveMap.h"
 #include "vrd/ResolveMapBuilder.h"
 #include "vrdx/ResolveMap.h"
@@ -42,11 +43,21 @@ TEST(ResolveMapPublicAPI, BuildsAndQueriesMaps) {
   map->destroy();
 }
 
-// Test the stand-in of vrd::createResolveMap: null with status 1.
-TEST(ResolveMapPublicAPI, CreateResolveMapIsNotImplemented) {
+// Test vrd::createResolveMap through the exports: 34 while the runtime is
+// down; once up, 16 for a text that is no URI and 1 for a URI that no
+// provider can read.
+TEST(ResolveMapPublicAPI, CreateResolveMapAnswersStatuses) {
   vrd::Status status = vrd::STATUS_OK;
   EXPECT_EQ(nullptr, vrd::createResolveMap(L"file:/C:/p.qbx", nullptr, &status));
+  EXPECT_EQ(vrd::STATUS_NOT_INITIALIZED, status);
+
+  const vrd::Object* handle = vrd::init(nullptr, 0, vrd::LOG_NONE, &status);
+  ASSERT_NE(nullptr, handle);
+  EXPECT_EQ(nullptr, vrd::createResolveMap(L"a b", nullptr, &status));
+  EXPECT_EQ(vrd::STATUS_INVALID_URI, status);
+  EXPECT_EQ(nullptr, vrd::createResolveMap(L"zzz:/p.qbx", nullptr, &status));
   EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, status);
+  handle->destroy();
 }
 
 } // namespace

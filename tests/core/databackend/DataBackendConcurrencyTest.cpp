@@ -1,0 +1,179 @@
+//===- tests/core/databackend/DataBackendConcurrencyTest.cpp - Decode locks ===//
+#include "core/databackend/BackendFakes.h"
+#include "core/databackend/SpyCache.h"
+
+#include "core/databackend/TypedTransientCacheEntry.h"
+#include "core/databackend/URIMutexMap.h"
+#include "support/RunTogether.h"
+
+#include "vrd/CacheObject.h"
+#include "vrdx/DataBackend.h"
+#include "vrdx/Table.h"
+#include "vrdx/URIUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace DB = vrdx::DataBackend;
+using vrdtest::CachePtr;
+using vrdtest::FakeWorld;
+using vrdtest::newCache;
+
+using DataBackendThreads = vrdtest::BackendTest;
+
+constexpr size_t kThreads = 16;
+
+// Test that 16 threads resolving one URI decode it once with one cache (all
+// getting one object), once per cache with two, and each on its own, at the
+// same time, without a cache.
+TEST_F(DataBackendThreads, OneDecodePerCache) {
+  const struct {
+    const char* what;
+    int caches; // 0: no cache
+    int decodes;
+  } cases[] = {{"one cache", 1, 1}, {"two caches", 2, 2}, {"no cache", 0, static_cast<int>(kThreads)}};
+  for (const auto& each : cases) {
+    world().reset();
+    world().serve(L"/one.cnt", "");
+    world().decodeDelayMs = 50;
+    std::vector<CachePtr> caches;
+    for (int i = 0; i < each.caches; ++i)
+      caches.push_back(newCache());
+    std::vector<std::shared_ptr<vrdx::Geometry>> results(kThreads);
+    vrdtest::runTogether(kThreads, [&](size_t i) {
+      vrd::Cache* cache = caches.empty() ? nullptr : caches[i % caches.size()].get();
+      results[i] = DB::resolveGeometry(cache, L"fake:/one.cnt", nullptr, nullptr);
+    });
+    EXPECT_EQ(each.decodes, world().decodes) << each.what;
+    const std::set<std::shared_ptr<vrdx::Geometry>> distinct(results.begin(), results.end());
+    EXPECT_EQ(static_cast<size_t>(each.decodes), distinct.size()) << each.what;
+    if (each.caches == 0)
+      EXPECT_GT(world().maxActive, 1) << "decodes without a cache overlap";
+    else
+      EXPECT_LE(world().maxActive, each.caches) << each.what;
+    EXPECT_EQ(0u, DB::lockTableEntriesForTesting());
+  }
+}
+
+// Test that TIFF textures of any letter case never decode at once, whether
+// the threads share one cache, use one each or none.
+TEST_F(DataBackendThreads, TiffDecodesAreSerialised) {
+  const wchar_t* const names[] = {L"/a.TIF", L"/b.tif", L"/c.tiff", L"/d.TiFf"};
+  for (int caches : {1, static_cast<int>(kThreads), 0}) {
+    world().reset();
+    for (const wchar_t* name : names)
+      world().serve(name, "");
+    world().decodeDelayMs = 20;
+    std::vector<CachePtr> owned;
+    for (int i = 0; i < caches; ++i)
+      owned.push_back(newCache());
+    vrdtest::runTogether(kThreads, [&](size_t i) {
+      vrd::Cache* cache = owned.empty() ? nullptr : owned[i % owned.size()].get();
+      DB::resolveTexture(cache, std::wstring(L"fake:") + names[i % 4], nullptr, nullptr);
+    });
+    EXPECT_EQ(1, world().maxActive) << caches << " caches";
+    EXPECT_GE(world().decodes, 4);
+  }
+}
+
+// Test that a URI in the cache is answered at once while another thread
+// holds a slow decode of it, and that the slow decode's late insert gives
+// way to the entry that a cache keeps.
+TEST_F(DataBackendThreads, HitsDoNotWaitForTheLock) {
+  world().serve(L"/slow.cnt", "");
+  world().decodeDelayMs = 600;
+  vrdtest::SpyCache spy;
+  spy.keepFirst = true;
+  vrd::Cache* cache = &spy;
+  auto slow =
+      std::async(std::launch::async, [&] { return DB::resolveText(cache, L"fake:/slow.cnt", nullptr, nullptr); });
+  while (world().active == 0)
+    std::this_thread::yield();
+
+  // Another route fills the cache meanwhile.
+  auto* entry = new vrd::TypedTransientCacheEntry<vrdx::CTString>(std::make_shared<vrdx::CTStringImpl>(L"first"), L"");
+  ASSERT_EQ(static_cast<const void*>(static_cast<const vrd::TransientBlob*>(entry)),
+            cache->insertAndGetTransientBlob(vrd::CT_STRING, L"fake:/slow.cnt",
+                                             static_cast<const vrd::TransientBlob*>(entry)));
+  cache->releaseTransientBlob(vrd::CT_STRING, L"fake:/slow.cnt");
+
+  const auto start = std::chrono::steady_clock::now();
+  const auto hit = DB::resolveText(cache, L"fake:/slow.cnt", nullptr, nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_EQ(L"first", *hit->getString());
+  EXPECT_EQ(1u, DB::lockTableEntriesForTesting()) << "the slow decode still holds its entry";
+  EXPECT_EQ(hit, slow.get()) << "the entry already cached wins";
+}
+
+// Test many threads resolving memory-URI CSV blocks through the core's own
+// adaptor and decoder, mixing tables, raw bytes and cache queries: each
+// table is decoded once.
+TEST_F(DataBackendThreads, ManyThreadsManyURIsOneCache) {
+  constexpr size_t kBlocks = 50;
+  std::vector<std::string> blocks;
+  blocks.reserve(kBlocks); // memory URIs point into the strings
+  std::vector<std::wstring> uris;
+  for (size_t i = 0; i < kBlocks; ++i) {
+    blocks.push_back("a;b\n" + std::to_string(i) + ";2\n");
+    uris.push_back(vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(blocks.back().data()),
+                                                   blocks.back().size(), L".csv")
+                       ->wstring());
+  }
+  // Count the decodes by putting a counter in front of the core's CSV decoder.
+  static std::atomic<int> csvDecodes{0};
+  csvDecodes = 0;
+  struct CountingCSV : vrdx::Decoder {
+    std::shared_ptr<vrdx::Decoder> inner =
+        vrdx::ExtensionManager::instance().createDecoder(std::wstring(L"com.ostrell.vrd.core.CSVDecoder"));
+    vrd::ContentType getContentType() const override { return vrd::CT_TABLE; }
+    void decode(std::vector<std::shared_ptr<vrdx::Content>>& results, std::istream& stream, vrd::Cache* cache,
+                const std::wstring& key, const vrdx::ResolveMap* map, std::wstring& warnings) override {
+      ++csvDecodes;
+      inner->decode(results, stream, cache, key, map, warnings);
+    }
+  };
+  auto* factory = new vrdtest::FakeFactory(L"test.counting.csv", vrdx::Extension::ET_DECODER, vrd::CT_TABLE, 1000);
+  factory->handles = [](const std::shared_ptr<vrdx::URI>& uri) { return uri->getExtension() == L".csv"; };
+  factory->makeExtension = [] { return new CountingCSV(); };
+  vrdx::ExtensionManager::instance().addFactory(factory);
+
+  CachePtr cache = newCache();
+  std::vector<std::vector<const vrdx::Table*>> seen(32, std::vector<const vrdx::Table*>(kBlocks, nullptr));
+  std::atomic<int> mismatches{0};
+  vrdtest::runTogether(32, [&](size_t t) {
+    for (size_t n = 0; n < 1000; ++n) {
+      const size_t block = (n * 7 + t * 13) % kBlocks;
+      switch ((n + t) % 3) {
+      case 0:
+      case 1: {
+        const auto table = DB::resolveTable(cache.get(), uris[block], nullptr, nullptr);
+        if (seen[t][block] != nullptr && seen[t][block] != table.get())
+          ++mismatches;
+        seen[t][block] = table.get();
+        if (table->getNumCells() != 4)
+          ++mismatches;
+        break;
+      }
+      default: {
+        const auto bytes = DB::resolveBinaryData(cache.get(), uris[block], nullptr, nullptr);
+        if (std::string(bytes->begin(), bytes->end()) != blocks[block])
+          ++mismatches;
+        DB::isCached(cache.get(), vrd::CT_TABLE, vrdx::URI::create(uris[block]));
+      }
+      }
+    }
+  });
+  EXPECT_EQ(0, mismatches);
+  EXPECT_EQ(static_cast<int>(kBlocks), csvDecodes.load());
+}
+
+} // namespace
