@@ -10,7 +10,10 @@
 #include "bench/mesh/TriangulationInputs.h"
 #include "bench/support/BareGluTessellation.h"
 #include "bench/support/PeakResidentSet.h"
+#include "core/geometry/GeometryConversion.h"
+#include "core/geometry/GeometryImpl.h"
 #include "core/materials/PlenwickShader.h"
+#include "util/Triangulator.h"
 #include "vrdx/Mesh.h"
 #include "vrdx/MeshBuilder.h"
 #include "vrdx/MeshUtils.h"
@@ -100,7 +103,41 @@ void BM_CreateTriangulatedMesh(benchmark::State& state) {
   rss.report(state);
 }
 
+// The three stages of the copy, each alone: into the core, the
+// tessellation of the core mesh, back to an extension mesh.
+void BM_StageToCore(benchmark::State& state) {
+  const std::shared_ptr<vrdx::Mesh> mesh = extensionMeshOf(octagonsWithHoles(uint32_t(state.range(0))));
+  double centroid[3];
+  for (auto _ : state)
+    benchmark::DoNotOptimize(convertMeshesToCoreGeometry(L"", {mesh}, centroid, nullptr, nullptr, true));
+}
+
+void BM_StageTriangulate(benchmark::State& state) {
+  const std::shared_ptr<vrdx::Mesh> mesh = extensionMeshOf(octagonsWithHoles(uint32_t(state.range(0))));
+  double centroid[3];
+  const GeometryAssetProxyRef core = convertMeshesToCoreGeometry(L"", {mesh}, centroid, nullptr, nullptr, true);
+  util::Triangulator triangulator;
+  util::IndexList origins;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(triangulator.triangulateMesh(*core->mMeshes.front(), &origins, false));
+}
+
+void BM_StageToExtension(benchmark::State& state) {
+  const std::shared_ptr<vrdx::Mesh> mesh = extensionMeshOf(octagonsWithHoles(uint32_t(state.range(0))));
+  double centroid[3];
+  const GeometryAssetProxyRef core = convertMeshesToCoreGeometry(L"", {mesh}, centroid, nullptr, nullptr, true);
+  util::Triangulator triangulator;
+  const GeometryAssetProxyRef triangles(
+      new GeometryAssetProxy("", triangulator.triangulateMesh(*core->mMeshes.front(), nullptr, false).release()));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(vrdx::GeometryImpl::createFromCoreGeometry(triangles, TextureRegionsPerMesh(),
+                                                                        util::Vector3<double>(0, 0, 0), nullptr));
+}
+
 BENCHMARK(BM_BareGlu)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateTriangulatedMesh)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageToCore)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageTriangulate)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageToExtension)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

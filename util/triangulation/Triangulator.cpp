@@ -112,6 +112,20 @@ uint64_t trianglesOf(const Mesh& mesh) {
   for (const MeshFace& face : mesh.mFaces)
     if (face.getCornerCount() >= 2)
       t += face.getCornerCount() - 2;
+  // A polygon of n corners over all its rings with h holes makes n + 2h - 2
+  // triangles: each hole adds 4 to what its own corners counted above.
+  // Without this, output with holes outgrows the reservation and every face
+  // record is moved once more.
+  bool groupStart = true;
+  for (uint32_t entry : mesh.mHoles) {
+    if (entry == kNoIndex) {
+      groupStart = true;
+      continue;
+    }
+    if (!groupStart)
+      t += 4;
+    groupStart = false;
+  }
   return t;
 }
 
