@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class GTNode;
@@ -67,6 +68,13 @@ public:
   util::BoundingBox computeWorldBoundingBox(const util::Matrix<double>& transform) const;
   /// True when no mesh has faces, lines or points (also without meshes).
   bool isGeometryEmpty() const;
+  /// Appends the shape's meshes for one occluder build, each welded once
+  /// through \p cache (util::Mesh::getWeldedForOcclusion; new copies go to
+  /// \p owned). With \p closedOnly only meshes of more than three faces that
+  /// form a closed surface once welded.
+  void collectOcclusionMeshes(std::vector<const util::Mesh*>& result,
+                              std::unordered_map<const util::Mesh*, const util::Mesh*>& cache,
+                              std::vector<std::unique_ptr<util::Mesh>>& owned, bool closedOnly) const;
 
   /// Takes over the reference that \p proxy holds; the previous proxy loses
   /// this record's reference (and is destroyed when that was the last).

@@ -27,6 +27,23 @@ inline util::Mesh boxMesh(const util::Vector3<double>& lo, const util::Vector3<d
   return mesh;
 }
 
+/// The unit box with its own four corners per side: 24 vertices that
+/// coincide in eights, so it closes only once welded. Sides as boxMesh.
+inline util::Mesh boxWithSplitCorners() {
+  const util::Mesh box = boxMesh(util::Vector3<double>(0, 0, 0), util::Vector3<double>(1, 1, 1));
+  std::vector<util::Vector3<double>> coords;
+  std::vector<util::MeshFace> faces;
+  for (const util::MeshFace& face : box.mFaces) {
+    util::IndexList corners;
+    for (const uint32_t v : face.mVertexIndices) {
+      corners.push_back(static_cast<uint32_t>(coords.size()));
+      coords.push_back(box.mVertexCoords[v]);
+    }
+    faces.emplace_back(corners);
+  }
+  return util::Mesh("split box", coords, faces);
+}
+
 /// One face over \p outline (corners in order), face normal set.
 inline util::Mesh polygonMesh(const std::vector<util::Vector3<double>>& outline) {
   util::IndexList corners;

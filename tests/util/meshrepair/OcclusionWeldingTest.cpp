@@ -30,23 +30,6 @@ Mesh strip(size_t n) {
   return Mesh("strip", coords, faces);
 }
 
-// The unit box with its own four corners per side: 24 vertices that coincide
-// in eights, so it closes only once welded.
-Mesh boxWithSplitCorners() {
-  const Mesh box = vrdtest::boxMesh(V(0, 0, 0), V(1, 1, 1));
-  std::vector<V> coords;
-  std::vector<MeshFace> faces;
-  for (const MeshFace& face : box.mFaces) {
-    util::IndexList corners;
-    for (const uint32_t v : face.mVertexIndices) {
-      corners.push_back(static_cast<uint32_t>(coords.size()));
-      coords.push_back(box.mVertexCoords[v]);
-    }
-    faces.emplace_back(corners);
-  }
-  return Mesh("split box", coords, faces);
-}
-
 // Test that a mesh comes back itself or as a welded copy, by vertex count and
 // closeness: the pairwise test is strict and only runs below 100 vertices.
 TEST(OcclusionWelding, ChoosesTheMeshItselfOrAWeldedCopy) {
@@ -65,7 +48,7 @@ TEST(OcclusionWelding, ChoosesTheMeshItselfOrAWeldedCopy) {
       {"100 distinct vertices", strip(100), true, 100},
       {"a pair 0.5e-8 apart", nearPair, true, 9},
       {"a pair 2e-8 apart", farPair, false, 10},
-      {"corners split per side", boxWithSplitCorners(), true, 8},
+      {"corners split per side", vrdtest::boxWithSplitCorners(), true, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,7 +73,7 @@ TEST(OcclusionWelding, ChoosesTheMeshItselfOrAWeldedCopy) {
 // Test that the welded copy closes, loses its tags and tiny faces, and that
 // the source keeps all of them.
 TEST(OcclusionWelding, CopyIsClosedUntaggedAndWithoutTinyFaces) {
-  Mesh source = boxWithSplitCorners();
+  Mesh source = vrdtest::boxWithSplitCorners();
   // A sliver of area 5e-9 on top, far from the box.
   const uint32_t first = static_cast<uint32_t>(source.mVertexCoords.size());
   source.mVertexCoords.insert(source.mVertexCoords.end(), {V(5, 5, 5), V(5 + 1e-4, 5, 5), V(5, 5 + 1e-4, 5)});
