@@ -123,17 +123,6 @@ void OperandStack::removeTop(std::size_t n) {
   mObjects.resize(mObjects.size() - (n - ints - doubles));
 }
 
-void OperandStack::popCounted(std::size_t ints, std::size_t doubles, std::size_t objects) {
-  const std::size_t n = ints + doubles + objects;
-  checkRemovable(n);
-  if (ints > mInts.size() || doubles > mDoubles.size() || objects > mObjects.size())
-    throwOperandStackUnderflow();
-  mTags.resize(mTags.size() - n);
-  mInts.resize(mInts.size() - ints);
-  mDoubles.resize(mDoubles.size() - doubles);
-  mObjects.erase(mObjects.end() - static_cast<std::ptrdiff_t>(objects), mObjects.end());
-}
-
 void OperandStack::clear() {
   mTags.clear();
   mInts.clear();
@@ -150,15 +139,6 @@ void OperandStack::pushFrameArguments(const Frame& frame) {
   if (base > mTags.size() || static_cast<uint64_t>(n) > base)
     throwOperandStackUnderflow();
   appendRange(*this, static_cast<std::size_t>(base) - static_cast<std::size_t>(n), static_cast<std::size_t>(base));
-}
-
-void OperandStack::checkArgumentKinds(const int32_t* kinds, std::size_t n) const {
-  if (mTags.size() < mFloor || n > mTags.size() - mFloor)
-    throwOperandStackUnderflow();
-  const std::size_t first = mTags.size() - n;
-  for (std::size_t k = 0; k < n; ++k)
-    if (mTags[first + k] != kinds[k])
-      throwOperandStackTypeMismatch();
 }
 
 std::wstring OperandStack::formatArguments(const std::vector<int32_t>& typeCodes, std::size_t offset) const {

@@ -106,7 +106,16 @@ public:
   /// Removes the top ints + doubles + objects entries when the caller knows
   /// how many of each kind they hold (a frame's locals); underflow when they
   /// reach below the floor or a typed stack holds fewer.
-  void popCounted(std::size_t ints, std::size_t doubles, std::size_t objects);
+  void popCounted(std::size_t ints, std::size_t doubles, std::size_t objects) {
+    const std::size_t n = ints + doubles + objects;
+    checkRemovable(n);
+    if (ints > mInts.size() || doubles > mDoubles.size() || objects > mObjects.size())
+      throwOperandStackUnderflow();
+    mTags.resize(mTags.size() - n);
+    mInts.resize(mInts.size() - ints);
+    mDoubles.resize(mDoubles.size() - doubles);
+    mObjects.erase(mObjects.end() - static_cast<std::ptrdiff_t>(objects), mObjects.end());
+  }
   /// Empties all vectors without releasing their storage; the floor becomes 0.
   void clear();
 
@@ -135,7 +144,14 @@ public:
 
   /// Checks before a call: at least n entries above the floor whose tags are
   /// kinds[0..n) (mismatch or underflow otherwise).
-  void checkArgumentKinds(const int32_t* kinds, std::size_t n) const;
+  void checkArgumentKinds(const int32_t* kinds, std::size_t n) const {
+    if (mTags.size() < mFloor || n > mTags.size() - mFloor)
+      throwOperandStackUnderflow();
+    const int32_t* tags = mTags.data() + (mTags.size() - n);
+    for (std::size_t k = 0; k < n; ++k)
+      if (tags[k] != kinds[k])
+        throwOperandStackTypeMismatch();
+  }
 
   /// Checked access to a typed element by its index in its typed vector (the
   /// locals); out of range throws the type-mismatch error.

@@ -1,6 +1,7 @@
 //===- tests/core/processor/ProcessorTest.cpp - Runs, calls, reports ------===//
 #include "ProcessorFixtures.h"
 
+#include "core/attributestore/AttributeStore.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "core/rules/SRBFixtures.h"
 #include "core/values/Constants.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <shared_mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -329,6 +331,112 @@ TEST(ProcessorTest, EnumValueOf) {
   stack.pushDouble(1);
   EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { processor.enumValueOf(model, 1, stack); }),
             "SPU: operand stack type mismatch.");
+}
+
+} // namespace
+
+namespace {
+
+// Test that the compiled functions of split patterns and selectors are found
+// through the innermost frame's constant pool and answer their results.
+TEST(ProcessorTest, CallBoolAndFloatFunctions) {
+  SRB model;
+  SRB::Method caller = makeMethod(L"Default$Lot", 0, {}, 0);
+  caller.mOwner = &model;
+  SRB::Method function = makeMethod(L"Default$size", 1, {1}, 2);
+  function.mOwner = &model;
+  auto* ref = new SRB::MethodRef();
+  ref->mResolved = &function;
+  model.mCPEntries.push_back(nullptr);
+  model.mCPEntries.push_back(std::make_unique<SRB::CPEntry>(SRB::CPEntry::METHOD, ref));
+  model.mCPEntries.push_back(std::make_unique<SRB::CPEntry>(SRB::CPEntry::INT, new int32_t(3)));
+
+  double argument = 0;
+  TestProcessor processor(makeContext(), [&](Processor& p) {
+    EXPECT_EQ(p.mFrameStack.back()->mMethod, &function);
+    argument = p.mOperandStack.doubleAt(p.mFrameStack.back()->localIndexFor(0, OperandStack::DOUBLE));
+    if (argument > 1)
+      p.mOperandStack.pushDouble(argument * 2);
+    else
+      p.mOperandStack.pushInt(1);
+    p.returnFromMethod();
+  });
+  processor.callMethod(caller);
+  processor.mOperandStack.pushDouble(4);
+  EXPECT_EQ(processor.callFloatFunction(1), 8.0);
+  processor.mOperandStack.pushDouble(0.5);
+  EXPECT_TRUE(processor.callBoolFunction(1));
+  EXPECT_EQ(processor.mFrameStack.size(), 1u);
+  EXPECT_TRUE(processor.mOperandStack.empty());
+
+  for (int32_t index : {0, 2, 3, -1})
+    EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { processor.callFloatFunction(index); }),
+              "SPU: no compiled function at constant-pool entry " + std::to_string(index));
+}
+
+// Test that a cancellation request is seen and that a reset clears it.
+TEST(ProcessorTest, CancellationRequest) {
+  Processor processor(makeContext(), false, false, nullptr);
+  EXPECT_FALSE(processor.isCancelRequested());
+  processor.requestCancel();
+  EXPECT_TRUE(processor.isCancelRequested());
+  processor.reset();
+  EXPECT_FALSE(processor.isCancelRequested());
+}
+
+// Test the store write of the scalar setters: the current shape gets a new
+// index set, the store the value under the name's first type, an open
+// dependency record is completed; built-in names are refused for now.
+TEST(ProcessorTest, ScalarSettersWriteTheStore) {
+  const auto context = makeContext();
+  Processor processor(context, true, false, nullptr);
+  processor.mShapeStack.push(std::make_unique<Shape>());
+  const auto before = processor.mShapeStack.top(false)->mAttrIndexSet;
+  processor.mAccessRecorder->mRecords.push_back({L"height", {-1}});
+  const auto height = std::make_shared<std::wstring>(L"height");
+  processor.setFloatAttribute(height, 7.5);
+  processor.setStringAttribute(height, std::make_shared<std::wstring>(L"tall"));
+  processor.setBoolAttribute(std::make_shared<std::wstring>(L"flat"), true);
+
+  AttributeStore& store = context->mAttributeStore;
+  const Shape& shape = *processor.mShapeStack.top(false);
+  EXPECT_NE(shape.mAttrIndexSet, before);
+  EXPECT_EQ(store.getAttributeType(L"height"), 2);
+  EXPECT_EQ(store.getAttributeType(L"flat"), 1);
+  const int32_t heightId = store.getAttributeIdOrThrow(L"height");
+  EXPECT_EQ(processor.mAccessRecorder->mDependencies.at(heightId), (std::vector<int32_t>{-1}));
+  EXPECT_TRUE(processor.mAccessRecorder->mRecords.empty());
+  {
+    std::shared_lock<ReaderWriterLock> lock(store.getLock());
+    double x = 0;
+    GC::StringPtr text;
+    EXPECT_TRUE(store.findFloat(*shape.mAttrIndexSet, heightId, L"height", {2, 10}, x));
+    EXPECT_EQ(x, 7.5);
+    EXPECT_TRUE(store.findString(*shape.mAttrIndexSet, heightId, L"height", {2, 10}, text));
+    EXPECT_EQ(*text, L"tall");
+  }
+
+  struct Refused {
+    std::function<void()> set;
+    std::string expected;
+  };
+  auto name = [](const wchar_t* text) { return std::make_shared<std::wstring>(text); };
+  const std::vector<Refused> refused = {
+      {[&] { processor.setFloatAttribute(name(L"scope.sx"), 5); },
+       "not implemented: Processor::setFloatAttribute (built-in name)"},
+      {[&] { processor.setFloatAttribute(name(L"material.opacity"), 0.5); },
+       "not implemented: Processor::setFloatAttribute (built-in name)"},
+      {[&] { processor.setFloatAttribute(name(L"comp.index"), 2); },
+       "not implemented: Processor::setFloatAttribute (built-in name)"},
+      {[&] { processor.setBoolAttribute(name(L"trim.vertical"), false); },
+       "not implemented: Processor::setBoolAttribute (built-in name)"},
+      {[&] { processor.setStringAttribute(name(L"material.colormap"), name(L"a.png")); },
+       "not implemented: Processor::setStringAttribute (built-in name)"},
+      {[&] { processor.setStringAttribute(name(L"initialShape.name"), name(L"x")); },
+       "not implemented: Processor::setStringAttribute (built-in name)"},
+  };
+  for (const Refused& r : refused)
+    EXPECT_EQ(vrdtest::thrownText<std::runtime_error>(r.set), r.expected);
 }
 
 } // namespace
