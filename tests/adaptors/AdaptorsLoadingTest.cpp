@@ -17,9 +17,12 @@
 #include "vrdx/SRB.h"
 #include "vrdx/StreamAdaptor.h"
 #include "vrdx/URI.h"
+#include "vrdx/URIUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +114,51 @@ TEST(AdaptorsLoading, ResolveDecodesRuleFileInPackage) {
   }
   handle->destroy();
   EXPECT_EQ(vrd::STATUS_OK, vrd::removeLogHandler(&handler));
+}
+
+// Test a rule package with a manifest through the loaded plug-in: without a
+// folder the map points into the package; unpacked, every key maps to a file
+// of the folder whose bytes equal what 7zz extracts for its entry.
+TEST(AdaptorsLoading, PackageMapWithAndWithoutUnpacking) {
+  const std::wstring plugins = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const wchar_t* paths[] = {plugins.c_str()};
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  const vrd::Object* handle = vrd::init(paths, 1, vrd::LOG_WARNING, &status);
+  ASSERT_NE(nullptr, handle);
+
+  vrdtest::TempFolder temp;
+  const std::vector<std::pair<std::string, std::string>> items = {
+      {"assets/roof tile.jpg", "jpeg bytes"}, {"assets/a.obj", "v 0 0 0\n"}, {"bin/city.srb", std::string(5000, 'c')}};
+  for (const auto& [name, bytes] : items)
+    vrdtest::writeFile(temp.path() / "contents" / name, bytes);
+  vrdtest::writeFile(temp.path() / "contents" / ".resolvemap.xml",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resolvemap>"
+                     "<entry key='roof' value='assets/roof tile.jpg'/><entry key='model' value='assets/a.obj'/>"
+                     "<entry key='rules' value='bin/city.srb'/></resolvemap>\n");
+  const std::filesystem::path package = temp.path() / "city.qbx";
+  vrdtest::make7z(temp.path() / "contents", package);
+  const std::wstring packageURI = vrdtest::fileURI(package)->wstring();
+
+  const vrd::ResolveMap* packed = vrd::createResolveMap(packageURI.c_str(), nullptr, &status);
+  ASSERT_NE(nullptr, packed);
+  const auto packedEntries = vrdtest::entriesOf(packed); // releases the map
+  ASSERT_EQ(3u, packedEntries.size());
+  EXPECT_EQ(L"qbx:" + packageURI + L"!/assets/roof%20tile.jpg", packedEntries.at(L"roof"));
+
+  const std::filesystem::path folder = temp.path() / "out";
+  const vrd::ResolveMap* unpacked =
+      vrd::createResolveMap(packageURI.c_str(), vrdtest::wide(folder.string()).c_str(), &status);
+  ASSERT_NE(nullptr, unpacked) << status;
+  const auto entries = vrdtest::entriesOf(unpacked);
+  const std::map<std::wstring, std::string> itemOfKey = {
+      {L"roof", "assets/roof tile.jpg"}, {L"model", "assets/a.obj"}, {L"rules", "bin/city.srb"}};
+  ASSERT_EQ(itemOfKey.size(), entries.size());
+  EXPECT_EQ(L"file:" + vrdtest::wide(folder.string()) + L"/city.qbx/assets/roof_tile.jpg", entries.at(L"roof"));
+  for (const auto& [key, item] : itemOfKey) {
+    const std::string path = vrdx::URIUtils::percentDecode(vrdx::URI::create(entries.at(key))->string().substr(5));
+    EXPECT_EQ(vrdtest::oracle7zBytes(package, item), vrdtest::readFile(path)) << item;
+  }
+  handle->destroy();
 }
 
 } // namespace

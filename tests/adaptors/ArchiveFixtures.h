@@ -8,6 +8,7 @@
 #define VRD_TESTS_ADAPTORS_ARCHIVEFIXTURES_H
 
 #include "support/PythonOracle.h"
+#include "support/TestFiles.h"
 
 #include "util/StringConversion.h"
 #include "vrd/ResolveMap.h"
@@ -32,27 +33,6 @@
 #include <vector>
 
 namespace vrdtest {
-
-/// A fresh temporary folder, removed with its contents at the end.
-class TempFolder {
-public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vrd-adaptors-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("cannot create a temporary folder");
-    mPath = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return mPath; }
-
-private:
-  std::filesystem::path mPath;
-};
 
 inline std::string quoted(const std::string& text) {
   std::string result = "'";
@@ -79,11 +59,6 @@ inline std::string runCommand(const std::string& command) {
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline std::string readStream(std::istream& stream) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -307,6 +308,50 @@ TEST_F(DataBackend, PersistentContentIsUsedWithoutDecoding) {
   spy.flushAll();
   EXPECT_EQ(1, spy.unlocks[0]);
   EXPECT_EQ(1, spy.unlocks[1]);
+}
+
+// Test "builtin:" URIs: built-in geometries and textures come from the
+// built-in assets without any stream adaptor, are cached with empty
+// warnings, and an unknown name fails with 23 after an error line.
+TEST_F(DataBackend, BuiltinURIs) {
+  std::atomic<int> builtinQuestions{0};
+  auto* spy = new vrdtest::FakeFactory(L"test.builtin.spy", vrdx::Extension::ET_STREAM_ADAPTOR);
+  spy->handles = [&builtinQuestions](const std::shared_ptr<vrdx::URI>& uri) {
+    builtinQuestions += uri->getScheme() == L"builtin" ? 1 : 0;
+    return false;
+  };
+  vrdx::ExtensionManager::instance().addFactory(spy);
+  vrdtest::RecordingLogHandler handler({vrd::LOG_ERROR});
+  vrdtest::ScopedLogHandler scope(handler);
+  CachePtr cache = newCache();
+  vrd::Cache* c = cache.get();
+
+  std::wstring warnings = L"pre";
+  const auto cube = DB::resolveGeometry(c, L"builtin:cube", nullptr, &warnings);
+  ASSERT_NE(nullptr, cube);
+  EXPECT_FALSE(cube->getMeshes().empty());
+  EXPECT_EQ(cube, DB::resolveGeometry(c, L"builtin:cube", nullptr, &warnings));
+  EXPECT_EQ(L"pre", warnings);
+  EXPECT_TRUE(DB::isCached(c, vrd::CT_GEOMETRY, vrdx::URI::create(L"builtin:cube")));
+
+  const auto texture = DB::resolveTexture(c, L"builtin:default", nullptr, &warnings);
+  ASSERT_NE(nullptr, texture);
+  EXPECT_GT(texture->getBufferSize(), 0u);
+  EXPECT_NE(nullptr, dynamic_cast<const vrdx::CachedTexture*>(
+                         dynamic_cast<const vrdx::TextureImpl&>(*texture).getStorage().get()));
+  EXPECT_EQ(0, builtinQuestions) << "no adaptor is asked for builtin URIs";
+
+  for (const wchar_t* name : {L"builtin:nope", L"builtin:nope.png"}) {
+    handler.clear();
+    const bool geometry = std::wstring(name) == L"builtin:nope";
+    EXPECT_EQ(vrd::STATUS_KEY_NOT_FOUND, thrownStatus([&] {
+                geometry ? (void)DB::resolveGeometry(c, name, nullptr, nullptr)
+                         : (void)DB::resolveTexture(c, name, nullptr, nullptr);
+              }));
+    EXPECT_EQ(std::vector<std::wstring>{L"Builtin URI '" + std::wstring(name) + L"' not found."}, handler.texts());
+    EXPECT_FALSE(DB::isCached(c, geometry ? vrd::CT_GEOMETRY : vrd::CT_TEXTURE, vrdx::URI::create(name)));
+  }
+  EXPECT_EQ(0, world().decodes);
 }
 
 } // namespace
