@@ -45,7 +45,7 @@ void ShapeTree::setIdAndAddToMap(Shape* shape) {
   if (id == std::numeric_limits<int32_t>::max())
     throw util::RuntimeErrorST("ShapeTree::setIdAndAddToMap() : ran out of ids!");
   const size_t size = static_cast<size_t>(id) + 1;
-  if (mIdTable.capacity() < size && size <= kInitialIdTableCapacity)
+  if (mIdTable.capacity() < size && size < kInitialIdTableCapacity)
     mIdTable.reserve(kInitialIdTableCapacity);
   mIdTable.resize(size, nullptr);
   mIdTable[static_cast<size_t>(id)] = shape;
