@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+class GeometryAssetProxyRef;
+
 namespace vrdx {
 
 class Geometry;
@@ -59,6 +61,12 @@ public:
   /// Never null. Throws what isBuiltinGeometry throws, before anything is
   /// built.
   static std::shared_ptr<Geometry> getBuiltinGeometry(const std::shared_ptr<URI>& uri);
+
+  /// The unit cube (0, 0, 0)-(1, 1, 1) with texture coordinates that every
+  /// new shape record starts with: one proxy named "builtin:cube", made on
+  /// the first call and kept for the life of the process; each call answers
+  /// a holder with one more count of it.
+  static GeometryAssetProxyRef createUnitCube();
 
   /// Upper bound of every count in a geometry name (sides, segments, bands).
   static constexpr uint64_t kMaxCount = 4096;

@@ -1,34 +1,17 @@
 //===- core/shapes/Shape.cpp - The rule engine's record of one shape ------===//
 #include "core/shapes/Shape.h"
 
+#include "core/assets/BuiltinAssets.h"
 #include "core/tracking/GTNode.h"
 
 #include "util/Shader.h"
 #include "util/mesh/MeshTolerances.h"
-#include "util/mesh/PrimitiveMeshes.h"
 
 #include <algorithm>
 #include <cfloat>
-#include <string>
-
-namespace {
-
-// Every record that never gets geometry of its own shares this proxy; it is
-// made once and kept for the life of the process.
-GeometryAssetProxyRef unitCube() {
-  static GeometryAssetProxy* const cube = [] {
-    const std::string name = "builtin:cube";
-    auto* proxy = new GeometryAssetProxy(name, new util::CubeMesh(name));
-    proxy->addRef();
-    return proxy;
-  }();
-  return GeometryAssetProxyRef(cube);
-}
-
-} // namespace
 
 Shape::Shape()
-    : mGeometry(unitCube()), mMaterial(util::Shader::getDefaultShader()),
+    : mGeometry(vrdx::BuiltinAssets::createUnitCube()), mMaterial(util::Shader::getDefaultShader()),
       mAttrIndexSet(std::make_shared<AttributeStore::AttrIndexSet>()) {}
 
 Shape::Shape(Shape& source, bool asChild)

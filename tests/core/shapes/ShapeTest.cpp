@@ -1,6 +1,7 @@
 //===- tests/core/shapes/ShapeTest.cpp - The shape record -----------------===//
 #include "core/shapes/Shape.h"
 
+#include "core/assets/BuiltinAssets.h"
 #include "core/tracking/GTNode.h"
 
 #include "support/MeshFixtures.h"
@@ -76,6 +77,8 @@ TEST(Shape, NewRecordDefaults) {
   ASSERT_EQ(1u, cube->mMeshes.size());
   EXPECT_EQ(8u, cube->mMeshes[0]->mVertexCoords.size());
   EXPECT_EQ(6u, cube->mMeshes[0]->mFaces.size());
+  EXPECT_EQ(4u, cube->mMeshes[0]->mUVSets[0].size());
+  EXPECT_EQ(cube, vrdx::BuiltinAssets::createUnitCube().get());
   const uint32_t held = cube->mRefCount;
   {
     Shape other;
