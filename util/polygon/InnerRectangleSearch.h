@@ -6,12 +6,6 @@
 // costs a pass over all rings and the enumeration visits all ordered
 // quadruples of boundary points: suited to small polygons only.
 //
-// Not implemented yet: the contacts where a corner slides along one edge
-// while dragging another along a second edge, a vertex side meeting two
-// corners on edges, and the four-contact forms that involve edges. Until
-// they are, the search can miss rectangles that need them and returns a
-// smaller admissible one.
-//
 //===----------------------------------------------------------------------===//
 #ifndef UTIL_POLYGON_INNERRECTANGLESEARCH_H
 #define UTIL_POLYGON_INNERRECTANGLESEARCH_H
@@ -47,10 +41,18 @@ public:
   const AxisRectangle2d& best() const { return mBest; }
 
 private:
+  struct SideRoles;
+
   void addRing(const Polygon2d& ring);
   void tryPair(size_t i, size_t j);
   void tryTriple(size_t i, size_t j, size_t k);
   void tryQuadruple(size_t i, size_t j, size_t k, size_t l);
+  /// A corner sliding along \p slide, dragging a corner on \p dragged and,
+  /// with \p lead, one on that edge; side S0 from \p vertex otherwise.
+  void trySliding(const PolygonVertex2d* vertex, const PolygonEdge2d* lead, const PolygonEdge2d& slide,
+                  const PolygonEdge2d& dragged, const SideRoles& s);
+  void tryFourEdges(size_t i, size_t j, size_t k, size_t l);
+  void tryFollowing(const size_t (&index)[4]);
 
   std::shared_ptr<Polygon2d> mOuter;
   std::vector<std::shared_ptr<Polygon2d>> mHoles;

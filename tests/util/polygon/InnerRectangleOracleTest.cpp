@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -156,6 +157,85 @@ TEST(InnerRectangleOracleTest, OrthogonalRegionsMatchTheBruteForce) {
     ASSERT_TRUE(covered >> answer);
     EXPECT_EQ(answer, 1) << label;
   }
+}
+
+} // namespace
+
+namespace {
+
+// A convex polygon with \p n vertices at sorted random angles on an ellipse
+// with random radii, counter-clockwise.
+Ring randomConvex(std::mt19937& random, int n) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> angles;
+  for (int i = 0; i < n; ++i)
+    angles.push_back(unit(random) * 6.283185307179586);
+  std::sort(angles.begin(), angles.end());
+  const double a = 2.0 + 8.0 * unit(random), b = 2.0 + 8.0 * unit(random);
+  const double cx = 20.0 * unit(random) - 10.0, cy = 20.0 * unit(random) - 10.0;
+  Ring ring;
+  for (double t : angles)
+    ring.push_back({cx + a * std::cos(t), cy + b * std::sin(t)});
+  return ring;
+}
+
+std::string ringText(const Ring& ring) {
+  std::ostringstream s;
+  s.precision(17);
+  for (const Vector2<double>& p : ring)
+    s << ' ' << p.x << ' ' << p.y;
+  return s.str();
+}
+
+// Test that on random convex polygons, where the best rectangle rests on
+// sloped edges, the contact search lands between the grid's bounds and the
+// polygon covers its rectangle.
+TEST(InnerRectangleOracleTest, ConvexPolygonsLieWithinTheGridBounds) {
+  VRD_REQUIRE_PYTHON_MODULE("shapely", "python3-shapely");
+  std::mt19937 random(1217);
+  std::vector<Ring> rings;
+  std::string input;
+  for (int i = 0; i < 8; ++i) {
+    rings.push_back(randomConvex(random, 5 + i));
+    input += "grid" + ringText(rings.back()) + "\n";
+  }
+  std::istringstream bounds(vrdtest::runPython(oracleScript(), input));
+  std::string coversInput;
+  for (const Ring& ring : rings) {
+    SCOPED_TRACE(ringText(ring));
+    double lower = 0, upper = 0;
+    ASSERT_TRUE(bounds >> lower >> upper);
+    Polygon2dWithHoles region;
+    region.mOuter = std::make_shared<Polygon2d>(ring);
+    util::InnerRectangleSearch search(region);
+    ASSERT_TRUE(search.run());
+    EXPECT_GE(search.best().area, lower * (1.0 - 1e-9));
+    EXPECT_LE(search.best().area, upper);
+    const Polygon2d result = search.resultPolygon();
+    std::ostringstream line;
+    line.precision(17);
+    line << "covers:" << result.mPoints[0].x << ',' << result.mPoints[0].y << ',' << result.mPoints[2].x << ','
+         << result.mPoints[2].y << ",0.001" << ringText(ring) << "\n";
+    coversInput += line.str();
+  }
+  std::istringstream covered(vrdtest::runPython(oracleScript(), coversInput));
+  for (const Ring& ring : rings) {
+    int answer = -1;
+    ASSERT_TRUE(covered >> answer);
+    EXPECT_EQ(answer, 1) << ringText(ring);
+  }
+}
+
+// Test that four sloped edges whose corner system has no solution (slopes
+// 2, -1, 1, -2: 2 x 1 = -1 x -2) are skipped, not thrown out of the search.
+TEST(InnerRectangleOracleTest, SingularFourEdgeSystemIsSkipped) {
+  Polygon2dWithHoles region;
+  region.mOuter = std::make_shared<Polygon2d>(Ring{{0, 2}, {-1, 0}, {0, -1}, {1, 0}});
+  util::InnerRectangleSearch search(region);
+  bool found = false;
+  EXPECT_NO_THROW(found = search.run());
+  EXPECT_TRUE(found);
+  EXPECT_GT(search.best().area, 0.0);
 }
 
 } // namespace
