@@ -241,10 +241,6 @@ void Processor::returnFromMethod() {
   updateFloor();
 }
 
-void Processor::interpret() {
-  throw std::runtime_error("SPU: interpreter not implemented");
-}
-
 static const SRB::Method& resolvedFunction(const std::vector<std::unique_ptr<Frame>>& frames, int32_t index) {
   if (frames.empty() || frames.back()->mMethod == nullptr || frames.back()->mMethod->mOwner == nullptr)
     throwOperandStackUnderflow();

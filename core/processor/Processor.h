@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,12 @@ public:
   /// The interpreter loop; runs until the frame innermost at entry returned.
   /// Virtual so that tests can stand in for it.
   virtual void interpret();
+  /// Runs builtin \p index with its arguments on \p stack (the processor's
+  /// own) and pushes its result; an index outside the table does nothing.
+  void callBuiltin(OperandStack& stack, uint32_t index);
+  /// The methods that the attribute initialiser "_$init()V" of \p model's
+  /// class chain calls directly; empty without one. Throws on malformed code.
+  static void scanBytecode(const SRB& model, std::set<const SRB::Method*>& methods);
 
   /// Call the compiled function of the METHOD entry \p index of the
   /// innermost frame's model, whose arguments the caller pushed, and answer

@@ -6,6 +6,8 @@
 //===----------------------------------------------------------------------===//
 #include "ProcessorFixtures.h"
 
+#include "core/processor/Processor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -60,6 +62,23 @@ TEST(ProcessorAllocationTest, CallAndReturnAllocateNothingAfterWarmUp) {
   EXPECT_EQ(allocationCount.load() - before, 0u);
   EXPECT_TRUE(processor.mOperandStack.empty());
   EXPECT_EQ(processor.mRetiredFrames.size(), 2u);
+}
+
+// Test that builtin calls through the dispatch allocate nothing for rows
+// that answer plain values: abs(float) and the dispatch's own _$float.
+TEST(ProcessorAllocationTest, BuiltinDispatchAllocatesNothing) {
+  Processor processor(vrdproc::makeContext(), false, false, nullptr);
+  OperandStack& stack = processor.mOperandStack;
+  stack.pushDouble(-1.0);
+  processor.callBuiltin(stack, 0);
+  processor.callBuiltin(stack, 653);
+  const uint64_t before = allocationCount.load();
+  for (int i = 0; i < 100000; ++i) {
+    processor.callBuiltin(stack, 0);
+    processor.callBuiltin(stack, 653);
+  }
+  EXPECT_EQ(allocationCount.load() - before, 0u);
+  EXPECT_EQ(stack.popDouble(), 1.0);
 }
 
 } // namespace

@@ -67,14 +67,15 @@ TEST(ProcessorRunTest, InstantiateRuleset) {
   EXPECT_EQ(seenTags.at(1), OperandStack::OBJECT);
   EXPECT_EQ(processor.mError, 0);
 
-  // The interim interpreter fails: the instance is dropped and the failure
+  // A model that was linked but never loaded has no resolved fields: the
+  // constructor's store fails, the instance is dropped and the failure
   // recorded like any other.
-  Processor interim(makeContext(simple), false, false, nullptr);
-  EXPECT_EQ(interim.instantiateRuleset(), nullptr);
-  EXPECT_EQ(interim.mError, -1);
-  EXPECT_EQ(interim.mErrorText, L"SPU: interpreter not implemented");
+  Processor unloaded(makeContext(simple), false, false, nullptr);
+  EXPECT_EQ(unloaded.instantiateRuleset(), nullptr);
+  EXPECT_EQ(unloaded.mError, -1);
+  EXPECT_EQ(unloaded.mErrorText, L"SPU: unresolved field '_$importPrefix'.");
   EXPECT_EQ(errorLines(handler), (std::vector<std::wstring>{L"Processor::instantiateRuleset() failed, exception "
-                                                            L"caught: 'SPU: interpreter not implemented'"}));
+                                                            L"caught: 'SPU: unresolved field '_$importPrefix'.'"}));
 }
 
 // Test the run: a stub rule runs nothing, the working copy, instance and
@@ -107,8 +108,8 @@ TEST(ProcessorRunTest, RunRecordsEveryFailure) {
          p.returnFromMethod();
        },
        0, L"", L""},
-      {"interim interpreter", &rule, nullptr, -1, L"SPU: interpreter not implemented",
-       L"Processor::run() failed, exception caught: 'SPU: interpreter not implemented'"},
+      {"rule without code", &rule, nullptr, -1, L"SPU: method 'Default$Lot' ended without a return.",
+       L"Processor::run() failed, exception caught: 'SPU: method 'Default$Lot' ended without a return.'"},
       {"runtime error with stack trace", &rule, [](Processor&) { throw util::RuntimeErrorST("deep"); }, -1,
        L"deep\n<Stacktrace not available>", L"Processor::run() failed, exception caught: 'deep'"},
       {"non-standard exception", &rule, [](Processor&) { throw 42; }, -1, L"unknown error",

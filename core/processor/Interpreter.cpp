@@ -1,0 +1,899 @@
+//===- core/processor/Interpreter.cpp - The bytecode loop -----------------===//
+//
+// Compiled code arrives in rule packages nobody verified, so every operand
+// is checked before it is used: pool entries by range and kind, local slots
+// by the frame's kind table, branch targets and operand bytes against the
+// code, array stores against the list, field stores against the field's
+// kind. A failed check ends the run with an "SPU:" error like every other
+// run-time failure. The 2-byte offsets of goto and the conditional branches
+// are unsigned (those branches only go forward); ifnonnull and goto_w are
+// signed. The two-int comparisons compare the top against the value beneath
+// it, the reverse of the JVM's order; the rule compiler emits them that way.
+//
+//===----------------------------------------------------------------------===//
+#include "core/processor/Processor.h"
+
+#include "core/derivation/DerivationContext.h"
+#include "core/processor/BuiltinDispatch.h"
+#include "core/shapes/Shape.h"
+#include "core/tracking/GTNode.h"
+#include "core/values/PrimitiveArrays.h"
+
+#include <boost/locale/encoding_utf.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using CP = SRB::CPEntry;
+
+[[noreturn]] void fail(const std::string& text) {
+  throw std::runtime_error(text);
+}
+
+std::string narrow(const std::wstring& text) {
+  return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::skip);
+}
+
+/// The constant-pool entry \p index of \p model when it has one of the kinds
+/// in \p mask (bit per kind); else the "illegal cp index" error of \p mnemonic.
+CP& poolEntry(const SRB& model, uint32_t index, uint32_t mask, const char* mnemonic) {
+  if (index >= model.mCPEntries.size() || !model.mCPEntries[index] ||
+      (mask & (1u << static_cast<uint32_t>(model.mCPEntries[index]->mKind))) == 0)
+    fail(std::string("SPU: illegal ") + mnemonic + " cp index, aborting.");
+  return *model.mCPEntries[index];
+}
+
+constexpr uint32_t bit(int32_t kind) {
+  return 1u << static_cast<uint32_t>(kind);
+}
+
+/// The kind of reference a field of \p fieldKind (0, 3..6) holds.
+ObjectKind referenceKindOfField(int32_t fieldKind) {
+  switch (fieldKind) {
+  case 0: return ObjectKind::RULE_SET;
+  case 3: return ObjectKind::STRING;
+  case 4: return ObjectKind::BOOL_ARRAY;
+  case 5: return ObjectKind::FLOAT_ARRAY;
+  default: return ObjectKind::STRING_ARRAY;
+  }
+}
+
+/// A stored untyped reference back as a stack reference of \p kind.
+StackObject asStackObject(ObjectKind kind, const std::shared_ptr<void>& value) {
+  if (!value)
+    return {};
+  switch (kind) {
+  case ObjectKind::RULE_SET: return std::static_pointer_cast<Object>(value);
+  case ObjectKind::STRING: return std::static_pointer_cast<std::wstring>(value);
+  case ObjectKind::BOOL_ARRAY: return std::static_pointer_cast<GC::BoolArray>(value);
+  case ObjectKind::FLOAT_ARRAY: return std::static_pointer_cast<GC::FloatArray>(value);
+  default: return std::static_pointer_cast<GC::StringArray>(value);
+  }
+}
+
+/// The element kind a list of \p listKind accepts (aastore).
+ObjectKind elementKindOfList(ObjectKind listKind) {
+  switch (listKind) {
+  case ObjectKind::PRIMITIVE_STRINGS: return ObjectKind::STRING;
+  case ObjectKind::PRIMITIVE_FLOAT_ARRAYS: return ObjectKind::FLOAT_ARRAY;
+  case ObjectKind::PRIMITIVE_BOOL_ARRAYS: return ObjectKind::BOOL_ARRAY;
+  case ObjectKind::PRIMITIVE_STRING_ARRAYS: return ObjectKind::STRING_ARRAY;
+  default: return ObjectKind::EMPTY;
+  }
+}
+
+int32_t doubleToInt(double x) {
+  // NaN and values outside the int range give the int minimum, without
+  // undefined behaviour.
+  if (!(x > -2147483649.0 && x < 2147483648.0))
+    return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(x);
+}
+
+[[noreturn]] void throwStoreMismatch(const char* mnemonic) {
+  fail(std::string("SPU: ") + mnemonic + ": value of another kind than the target holds.");
+}
+
+template <typename List> List& listForStore(const StackObject& array, int32_t index) {
+  if (array.empty())
+    fail("SPU: array store on an empty reference.");
+  List& list = *array.as<List>();
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+    fail("SPU: array index " + std::to_string(index) + " out of bounds.");
+  return list;
+}
+
+/// Pops a non-negative, limited element count of newarray or anewarray.
+std::size_t popArrayCount(OperandStack& stack, int32_t maxArraySize) {
+  const int32_t count = stack.popInt();
+  if (count < 0)
+    fail("SPU: negative array size " + std::to_string(count) + ".");
+  GC::checkArraySize(static_cast<uint64_t>(count), GC::arraySizeLimit(maxArraySize));
+  return static_cast<std::size_t>(count);
+}
+
+/// The pool of a method record without a model: empty, so every pool
+/// operand is refused.
+const SRB& ownerlessModel() {
+  static const SRB empty;
+  return empty;
+}
+
+/// Instruction lengths for the scan: 0 for opcodes outside the set and for
+/// tableswitch, whose length depends on its position and table.
+struct InstructionLengths {
+  uint8_t mLength[256] = {};
+  InstructionLengths() {
+    for (int op : {0,  1,  2,  3,  4,  5,   6,   7,   8,   14,  15,  26,  27,  28,  29,  38,  39,  40,  41,  42, 43, 44,
+                   45, 59, 60, 61, 62, 71,  72,  73,  74,  75,  76,  77,  78,  79,  82,  83,  84,  87,  88,  89, 90, 91,
+                   92, 93, 94, 95, 99, 103, 107, 111, 115, 119, 126, 128, 130, 142, 151, 152, 172, 175, 176, 177})
+      mLength[op] = 1;
+    for (int op : {16, 18, 21, 24, 25, 54, 57, 58, 188})
+      mLength[op] = 2;
+    for (int op : {17,  19,  20,  153, 154, 155, 156, 157, 158, 159, 160, 161, 162,
+                   163, 164, 167, 178, 179, 180, 181, 182, 183, 184, 187, 189, 199})
+      mLength[op] = 3;
+    mLength[200] = 5;
+  }
+};
+
+int32_t fixedLength(uint8_t op) {
+  static const InstructionLengths lengths;
+  return lengths.mLength[op];
+}
+
+/// The number of top entries that cover at least \p slots slots, a double
+/// counting two.
+std::size_t entriesCovering(const OperandStack& stack, std::size_t slots) {
+  const std::vector<int32_t>& tags = stack.tags();
+  std::size_t n = 0;
+  std::size_t covered = 0;
+  while (covered < slots) {
+    if (n >= tags.size())
+      throwOperandStackUnderflow();
+    covered += tags[tags.size() - 1 - n] == OperandStack::DOUBLE ? 2 : 1;
+    ++n;
+  }
+  return n;
+}
+
+/// dup_x1, dup_x2, dup2, dup2_x1, dup2_x2 and swap through the scratch stack.
+void shuffle(OperandStack& stack, OperandStack& scratch, uint8_t op) {
+  scratch.clear();
+  switch (op) {
+  case 90: // dup_x1
+    stack.splitOffTop(scratch, 2);
+    stack.pushTopOf(scratch);
+    stack.pushAll(scratch);
+    break;
+  case 91: // dup_x2
+    stack.splitOffTop(scratch, entriesCovering(stack, 3));
+    stack.pushTopOf(scratch);
+    stack.pushAll(scratch);
+    break;
+  case 92: // dup2
+    stack.splitOffTop(scratch, entriesCovering(stack, 2));
+    stack.pushAll(scratch);
+    stack.pushAll(scratch);
+    break;
+  case 93: // dup2_x1
+  case 94: // dup2_x2
+    stack.splitOffTop(scratch, entriesCovering(stack, op == 93 ? 3 : 4));
+    stack.moveTop(scratch, entriesCovering(scratch, 2));
+    stack.pushAll(scratch);
+    break;
+  default: // swap
+    stack.splitOffTop(scratch, 2);
+    if (scratch.tags().back() == OperandStack::INT)
+      stack.pushInt(scratch.popInt());
+    else if (scratch.tags().back() == OperandStack::DOUBLE)
+      stack.pushDouble(scratch.popDouble());
+    else
+      stack.pushObject(scratch.popObject());
+    stack.pushTopOf(scratch);
+    break;
+  }
+  scratch.clear();
+}
+
+/// A taken conditional branch: the current node is closed and the tracker
+/// climbs out of the attribute-access nodes and the branch's own node
+/// before opening the node of the taken side.
+void trackTakenBranch(SRTracker& tracker) {
+  SRTrackerNode* node = tracker.mCurrent;
+  node->mClosed = 1;
+  auto climb = [&] {
+    while (node->mParent != nullptr && node->mKind == 1)
+      node = node->mParent;
+  };
+  climb();
+  if (node->mParent != nullptr)
+    node = node->mParent;
+  climb();
+  tracker.mCurrent = node;
+  tracker.pushNode(3);
+}
+
+/// The call of the rule runtime's shape creation: a successor of the
+/// current shape with the rule and arguments the code pushed.
+void createShape(Processor& processor, const SRB::Method& method, bool special) {
+  OperandStack& stack = processor.mOperandStack;
+  const SRB& model = method.mOwner != nullptr ? *method.mOwner : ownerlessModel();
+  const bool hasInstance = !(model.mCompilerVersion < util::Version{2, 0});
+  const int64_t n = stack.popInt();
+  const int64_t arguments = n - (hasInstance ? 3 : 2);
+  const int64_t available = static_cast<int64_t>(stack.depth() - stack.floor());
+  if (arguments < 0 || arguments + (hasInstance ? 2 : 1) > available)
+    fail("SPU: illegal rule index, aborting.");
+  Shape* current = processor.mShapeStack.top(true);
+  if (current->isGeometryEmpty()) {
+    stack.popN(static_cast<std::size_t>(arguments));
+    stack.popInt();
+    if (hasInstance)
+      stack.popObject();
+    return;
+  }
+  auto successor = std::make_unique<Shape>(*current, true);
+  stack.splitOffTop(successor->mStoredArguments, static_cast<std::size_t>(arguments));
+  const int32_t index = stack.popInt();
+  if (index < 0 || static_cast<std::size_t>(index) >= model.mCPEntries.size() || !model.mCPEntries[index] ||
+      model.mCPEntries[index]->mKind != CP::METHOD)
+    fail("SPU: illegal rule index, aborting.");
+  const SRB::MethodRef& ref = model.mCPEntries[index]->methodRef();
+  if (!hasInstance) {
+    if (ref.mResolved == nullptr)
+      fail("SPU: illegal rule index, aborting.");
+    successor->setRule(nullptr, ref.mResolved);
+  } else {
+    std::shared_ptr<Object> instance = stack.popObjectAs<Object>();
+    const SRB::Method* rule = special                                   ? ref.mResolved
+                              : instance && instance->mClass != nullptr ? instance->mClass->findMethod(ref.mKey)
+                                                                        : nullptr;
+    if (rule == nullptr)
+      fail("SPU: illegal rule index, aborting.");
+    successor->setRule(std::move(instance), rule);
+  }
+  successor->mState = Shape::STATE_PENDING;
+  if (current->mGTNode) {
+    current->updateTrackedVertices(*current->mGTNode);
+    auto node = std::make_shared<GTNode>(current->mGTNode->mMeshTracker);
+    current->mGTNode->mChildren.push_back(node);
+    successor->setGTNode(std::move(node));
+  }
+  processor.mSuccessors.push_back(std::move(successor));
+  if (processor.mSRTracker) {
+    if (processor.mSRTracker->mCurrent != nullptr)
+      processor.mSRTracker->mCurrent->mClosed = 1;
+    processor.mSRTracker->registerShape(processor.mSuccessors.size() - 1, 0);
+  }
+}
+
+/// Pushes the frame of \p target; calls poll for cancellation.
+void enterMethod(Processor& processor, const SRB::Method& target) {
+  if (processor.isCancelRequested())
+    fail("SPU: run cancelled.");
+  processor.callMethod(target);
+}
+
+} // namespace
+
+void Processor::interpret() {
+  if (mFrameStack.empty())
+    return;
+  const std::size_t entryDepth = mFrameStack.size() - 1;
+  OperandStack& stack = mOperandStack;
+
+  for (;;) {
+    Frame& frame = *mFrameStack.back();
+    const SRB::Method& method = *frame.mMethod;
+    const SRB& model = method.mOwner != nullptr ? *method.mOwner : ownerlessModel();
+    const uint8_t* const code = method.mCode.data();
+    const int64_t size = static_cast<int64_t>(method.mCode.size());
+    int64_t pc = frame.mPc;
+    bool frameChanged = false;
+
+    // Operand readers; each checks that its bytes lie inside the code.
+    auto need = [&](int64_t n) {
+      if (pc + n > size) {
+        frame.mPc = pc;
+        fail("SPU: instruction operands outside the code.");
+      }
+    };
+    auto u1 = [&]() -> uint32_t {
+      need(1);
+      return code[pc++];
+    };
+    auto u2 = [&]() -> uint32_t {
+      need(2);
+      const uint32_t v = (uint32_t(code[pc]) << 8) | code[pc + 1];
+      pc += 2;
+      return v;
+    };
+    auto s4 = [&]() -> int32_t {
+      need(4);
+      const uint32_t v =
+          (uint32_t(code[pc]) << 24) | (uint32_t(code[pc + 1]) << 16) | (uint32_t(code[pc + 2]) << 8) | code[pc + 3];
+      pc += 4;
+      return static_cast<int32_t>(v);
+    };
+    auto slot = [&](uint32_t n, int8_t kind) -> int64_t {
+      if (n >= frame.mSlotKinds.size() || frame.mSlotKinds[n] != kind) {
+        frame.mPc = pc;
+        fail("SPU: illegal local slot " + std::to_string(n) + ".");
+      }
+      return frame.mLocalIndex[n];
+    };
+    auto loadLocal = [&](uint32_t n, int8_t kind) {
+      const int64_t at = slot(n, kind);
+      if (kind == 0)
+        stack.pushInt(stack.intAt(at));
+      else if (kind == 1)
+        stack.pushDouble(stack.doubleAt(at));
+      else
+        stack.pushObject(StackObject(stack.objectAt(at)));
+    };
+    // The replaced reference of an object slot is released.
+    auto storeLocal = [&](uint32_t n, int8_t kind) {
+      const int64_t at = slot(n, kind);
+      if (kind == 0) {
+        const int32_t v = stack.popInt();
+        stack.intAt(at) = v;
+      } else if (kind == 1) {
+        const double v = stack.popDouble();
+        stack.doubleAt(at) = v;
+      } else {
+        StackObject v = stack.popObject();
+        stack.objectAt(at) = std::move(v);
+      }
+    };
+    // Jumps to opcode position + offset; a backward jump polls for cancellation.
+    auto branch = [&](int64_t opcodePc, int64_t offset) {
+      const int64_t target = opcodePc + offset;
+      if (target < 0) {
+        frame.mPc = pc;
+        fail("SPU: branch target outside the code.");
+      }
+      if (offset <= 0 && isCancelRequested()) {
+        frame.mPc = pc;
+        fail("SPU: run cancelled.");
+      }
+      pc = target;
+    };
+
+    while (!frameChanged) {
+      if (pc >= size) {
+        frame.mPc = pc;
+        fail("SPU: method '" + narrow(method.mName + method.mDescriptor) + "' ended without a return.");
+      }
+      const int64_t opcodePc = pc;
+      const uint8_t op = code[pc++];
+      switch (op) {
+      case 0: // nop
+        break;
+      case 1: // aconst_null
+        stack.pushObject(StackObject());
+        break;
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+      case 6:
+      case 7:
+      case 8: // iconst_m1..5
+        stack.pushInt(static_cast<int32_t>(op) - 3);
+        break;
+      case 14: // dconst_0
+        stack.pushDouble(0.0);
+        break;
+      case 15: // dconst_1
+        stack.pushDouble(1.0);
+        break;
+      case 16: // bipush, not sign-extended
+        stack.pushInt(static_cast<int32_t>(u1()));
+        break;
+      case 17: // sipush, not sign-extended
+        stack.pushInt(static_cast<int32_t>(u2()));
+        break;
+      case 18:   // ldc
+      case 19: { // ldc_w
+        const uint32_t index = op == 18 ? u1() : u2();
+        const CP& entry = poolEntry(model, index, bit(CP::INT) | bit(CP::STRING), op == 18 ? "ldc" : "ldc_w");
+        if (entry.mKind == CP::INT)
+          stack.pushInt(entry.intValue());
+        else
+          stack.pushObject(entry.stringValue());
+        break;
+      }
+      case 20: // ldc2_w
+        stack.pushDouble(poolEntry(model, u2(), bit(CP::DOUBLE), "ldc2_w").doubleValue());
+        break;
+      case 21: // iload, dload, aload
+      case 24:
+      case 25: loadLocal(u1(), op == 21 ? 0 : op == 24 ? 1 : 2); break;
+      case 26: // iload_0..3, dload_0..3, aload_0..3
+      case 27:
+      case 28:
+      case 29: loadLocal(op - 26u, 0); break;
+      case 38:
+      case 39:
+      case 40:
+      case 41: loadLocal(op - 38u, 1); break;
+      case 42:
+      case 43:
+      case 44:
+      case 45: loadLocal(op - 42u, 2); break;
+      case 54: // istore, dstore, astore
+      case 57:
+      case 58: storeLocal(u1(), op == 54 ? 0 : op == 57 ? 1 : 2); break;
+      case 59: // istore_0..3, dstore_0..3, astore_0..3
+      case 60:
+      case 61:
+      case 62: storeLocal(op - 59u, 0); break;
+      case 71:
+      case 72:
+      case 73:
+      case 74: storeLocal(op - 71u, 1); break;
+      case 75:
+      case 76:
+      case 77:
+      case 78: storeLocal(op - 75u, 2); break;
+      case 79: { // iastore
+        const int32_t v = stack.popInt();
+        const int32_t i = stack.popInt();
+        const StackObject array = stack.popObject();
+        listForStore<GC::PrimitiveInts>(array, i)[static_cast<std::size_t>(i)] = v;
+        break;
+      }
+      case 82: { // dastore
+        const double v = stack.popDouble();
+        const int32_t i = stack.popInt();
+        const StackObject array = stack.popObject();
+        listForStore<GC::PrimitiveDoubles>(array, i)[static_cast<std::size_t>(i)] = v;
+        break;
+      }
+      case 83: { // aastore
+        StackObject v = stack.popObject();
+        const int32_t i = stack.popInt();
+        const StackObject array = stack.popObject();
+        if (array.empty())
+          fail("SPU: array store on an empty reference.");
+        const ObjectKind element = elementKindOfList(array.kind());
+        if (element == ObjectKind::EMPTY || (!v.empty() && v.kind() != element))
+          throwStoreMismatch("aastore");
+        switch (array.kind()) {
+        case ObjectKind::PRIMITIVE_STRINGS:
+          listForStore<GC::PrimitiveStrings>(array, i)[static_cast<std::size_t>(i)] = v.as<std::wstring>();
+          break;
+        case ObjectKind::PRIMITIVE_FLOAT_ARRAYS:
+          listForStore<GC::PrimitiveArrays<double>>(array, i)[static_cast<std::size_t>(i)] = v.as<GC::FloatArray>();
+          break;
+        case ObjectKind::PRIMITIVE_BOOL_ARRAYS:
+          listForStore<GC::PrimitiveArrays<unsigned char>>(array, i)[static_cast<std::size_t>(i)] =
+              v.as<GC::BoolArray>();
+          break;
+        default:
+          listForStore<GC::PrimitiveArrays<GC::StringPtr>>(array, i)[static_cast<std::size_t>(i)] =
+              v.as<GC::StringArray>();
+          break;
+        }
+        break;
+      }
+      case 84: { // bastore
+        const int32_t v = stack.popInt();
+        const int32_t i = stack.popInt();
+        const StackObject array = stack.popObject();
+        listForStore<GC::PrimitiveBools>(array, i)[static_cast<std::size_t>(i)] = v != 0 ? 1 : 0;
+        break;
+      }
+      case 87: // pop, by tag
+        if (!stack.empty() && stack.tags().back() == OperandStack::OBJECT)
+          stack.popObject();
+        else if (!stack.empty() && stack.tags().back() == OperandStack::DOUBLE)
+          stack.popDouble();
+        else
+          stack.popInt();
+        break;
+      case 88: // pop2: one double, else two single entries
+        if (!stack.empty() && stack.tags().back() == OperandStack::DOUBLE) {
+          stack.popDouble();
+        } else {
+          stack.popN(2);
+        }
+        break;
+      case 89: // dup, by tag
+        if (!stack.empty() && stack.tags().back() == OperandStack::OBJECT)
+          stack.pushObject(StackObject(stack.objects().back()));
+        else if (!stack.empty() && stack.tags().back() == OperandStack::DOUBLE)
+          stack.pushDouble(stack.doubles().back());
+        else {
+          const int32_t v = stack.popInt();
+          stack.pushInt(v);
+          stack.pushInt(v);
+        }
+        break;
+      case 90:
+      case 91:
+      case 92:
+      case 93:
+      case 94:
+      case 95: shuffle(stack, mRunCache->mScratchStack, op); break;
+      case 99: {
+        const double y = stack.popDouble(), x = stack.popDouble();
+        stack.pushDouble(x + y);
+        break;
+      }
+      case 103: {
+        const double y = stack.popDouble(), x = stack.popDouble();
+        stack.pushDouble(x - y);
+        break;
+      }
+      case 107: {
+        const double y = stack.popDouble(), x = stack.popDouble();
+        stack.pushDouble(x * y);
+        break;
+      }
+      case 111: {
+        const double y = stack.popDouble(), x = stack.popDouble();
+        stack.pushDouble(x / y);
+        break;
+      }
+      case 115: {
+        const double y = stack.popDouble(), x = stack.popDouble();
+        stack.pushDouble(std::fmod(x, y));
+        break;
+      }
+      case 119: stack.pushDouble(-stack.popDouble()); break;
+      case 126: {
+        const int32_t y = stack.popInt(), x = stack.popInt();
+        stack.pushInt(x & y);
+        break;
+      }
+      case 128: {
+        const int32_t y = stack.popInt(), x = stack.popInt();
+        stack.pushInt(x | y);
+        break;
+      }
+      case 130: {
+        const int32_t y = stack.popInt(), x = stack.popInt();
+        stack.pushInt(x ^ y);
+        break;
+      }
+      case 142: stack.pushInt(doubleToInt(stack.popDouble())); break;
+      case 151:
+      case 152: { // dcmpl, dcmpg
+        const double y = stack.popDouble(), x = stack.popDouble();
+        int32_t r;
+        if (std::isnan(x) || std::isnan(y))
+          r = op == 151 ? -1 : 1;
+        else
+          r = x < y ? -1 : (x > y ? 1 : 0);
+        stack.pushInt(r);
+        break;
+      }
+      case 153:
+      case 154:
+      case 155:
+      case 156:
+      case 157:
+      case 158:
+      case 159:
+      case 160:
+      case 161:
+      case 162:
+      case 163:
+      case 164: {
+        const uint32_t offset = u2();
+        bool taken;
+        if (op <= 158) {
+          const int32_t y = stack.popInt();
+          taken = op == 153   ? y == 0
+                  : op == 154 ? y != 0
+                  : op == 155 ? y < 0
+                  : op == 156 ? y >= 0
+                  : op == 157 ? y > 0
+                              : y <= 0;
+        } else {
+          const int32_t y = stack.popInt(), x = stack.popInt();
+          taken = op == 159   ? x == y
+                  : op == 160 ? x != y
+                  : op == 161 ? y < x
+                  : op == 162 ? y >= x
+                  : op == 163 ? y > x
+                              : y <= x;
+        }
+        if (mSRTracker) {
+          mSRTracker->pushNode(3);
+          if (taken)
+            trackTakenBranch(*mSRTracker);
+        }
+        if (taken)
+          branch(opcodePc, offset);
+        break;
+      }
+      case 167: // goto
+        branch(opcodePc, u2());
+        break;
+      case 170: { // tableswitch
+        const int32_t key = stack.popInt();
+        pc = (pc + 3) & ~int64_t(3);
+        const int32_t deflt = s4();
+        const int32_t low = s4();
+        const int32_t high = s4();
+        if (high < low) {
+          frame.mPc = pc;
+          fail("SPU: tableswitch with high < low.");
+        }
+        need((int64_t(high) - low + 1) * 4);
+        if (key < low || key > high) {
+          branch(opcodePc, deflt);
+        } else {
+          pc += (int64_t(key) - low) * 4;
+          branch(opcodePc, s4());
+        }
+        break;
+      }
+      case 172:
+      case 175:
+      case 176:
+      case 177: // returns: the tag decides
+        frame.mPc = pc;
+        returnFromMethod();
+        frameChanged = true;
+        break;
+      case 178: { // getstatic
+        frame.mPc = pc;
+        const CP& entry = poolEntry(model, u2(), bit(CP::FIELD) | bit(CP::ENUM_CONSTANT), "getstatic");
+        if (entry.mKind == CP::ENUM_CONSTANT) {
+          stack.pushObject(entry.enumValue());
+          break;
+        }
+        const SRB::Field* field = entry.fieldRef().mResolved;
+        if (field == nullptr)
+          fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
+        if (field->mKind != 7)
+          fail("SPU: getstatic: type not supported.");
+        const auto found = mRunCache->mStatics.find(field);
+        stack.pushObject(found == mRunCache->mStatics.end() ? StackObject() : found->second);
+        break;
+      }
+      case 179: { // putstatic
+        frame.mPc = pc;
+        const CP& entry = poolEntry(model, u2(), bit(CP::FIELD), "putstatic");
+        const SRB::Field* field = entry.fieldRef().mResolved;
+        if (field == nullptr)
+          fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
+        if (field->mKind != 7)
+          fail("SPU: putstatic: type not supported.");
+        StackObject value = stack.popObject();
+        if (!value.empty() && value.kind() != ObjectKind::SPLIT_NODE)
+          throwStoreMismatch("putstatic");
+        mRunCache->mStatics[field] = std::move(value);
+        break;
+      }
+      case 180: { // getfield
+        frame.mPc = pc;
+        const CP& entry = poolEntry(model, u2(), bit(CP::FIELD), "getfield");
+        const SRB::Field* field = entry.fieldRef().mResolved;
+        if (field == nullptr)
+          fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
+        if (field->mKind > 6)
+          fail("SPU: getfield: type not supported.");
+        const std::shared_ptr<Object> object = stack.popObjectAs<Object>();
+        if (!object)
+          fail("SPU: getfield on an empty reference.");
+        if (field->mKind == 1)
+          stack.pushInt(object->getBoolValue(field));
+        else if (field->mKind == 2)
+          stack.pushDouble(object->getFloatValue(field));
+        else
+          stack.pushObject(asStackObject(referenceKindOfField(field->mKind), object->getSharedValue(field)));
+        break;
+      }
+      case 181: { // putfield: the kind check comes before any pop
+        frame.mPc = pc;
+        const CP& entry = poolEntry(model, u2(), bit(CP::FIELD), "putfield");
+        const SRB::Field* field = entry.fieldRef().mResolved;
+        if (field == nullptr)
+          fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
+        if (field->mKind > 6)
+          fail("SPU: putfield: type not supported.");
+        if (field->mKind == 1) {
+          const int32_t v = stack.popInt();
+          const auto object = stack.popObjectAs<Object>();
+          if (!object)
+            fail("SPU: putfield on an empty reference.");
+          object->setBoolValue(field, v);
+        } else if (field->mKind == 2) {
+          const double v = stack.popDouble();
+          const auto object = stack.popObjectAs<Object>();
+          if (!object)
+            fail("SPU: putfield on an empty reference.");
+          object->setFloatValue(field, v);
+        } else {
+          StackObject v = stack.popObject();
+          const auto object = stack.popObjectAs<Object>();
+          if (!object)
+            fail("SPU: putfield on an empty reference.");
+          if (!v.empty() && v.kind() != referenceKindOfField(field->mKind))
+            throwStoreMismatch("putfield");
+          object->setSharedValue(field, v.shared());
+        }
+        break;
+      }
+      case 182: { // invokevirtual
+        frame.mPc = pc;
+        const CP& entry = poolEntry(model, u2(), bit(CP::METHOD), "invokevirtual");
+        frame.mPc = pc;
+        const SRB::MethodRef& ref = entry.methodRef();
+        if (ref.mResolved == nullptr || ref.mOwner == nullptr || ref.mOwner->mKind != SRB::ClassRef::RULE_CLASS)
+          fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
+        const StackObject receiver = stack.getObjectAt(static_cast<std::size_t>(ref.mResolved->mArgumentCount - 1));
+        if (receiver.empty())
+          fail("SPU: invokevirtual on an empty reference.");
+        if (receiver.kind() != ObjectKind::RULE_SET)
+          throwOperandStackTypeMismatch();
+        const Object& object = *receiver.as<Object>();
+        const SRB::Method* target = object.mClass != nullptr ? object.mClass->findMethod(ref.mKey) : nullptr;
+        if (target == nullptr)
+          fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
+        enterMethod(*this, *target);
+        frameChanged = true;
+        break;
+      }
+      case 183: { // invokespecial
+        frame.mPc = pc;
+        const CP& entry = poolEntry(model, u2(), bit(CP::METHOD), "invokespecial");
+        frame.mPc = pc;
+        const SRB::MethodRef& ref = entry.methodRef();
+        if (ref.mOwner != nullptr && ref.mOwner->mKind == SRB::ClassRef::OBJECT) {
+          stack.popObject();
+          break;
+        }
+        if (ref.mResolved == nullptr || ref.mOwner == nullptr || ref.mOwner->mKind != SRB::ClassRef::RULE_CLASS)
+          fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
+        enterMethod(*this, *ref.mResolved);
+        frameChanged = true;
+        break;
+      }
+      case 184: { // invokestatic
+        frame.mPc = pc;
+        const uint32_t index = u2();
+        CP& entry = poolEntry(model, index,
+                              bit(CP::METHOD) | bit(CP::BUILTIN) | bit(CP::CREATE_SHAPE) |
+                                  bit(CP::CREATE_SHAPE_SPECIAL) | bit(CP::ENUM_VALUE_OF),
+                              "invokestatic");
+        frame.mPc = pc;
+        switch (entry.mKind) {
+        case CP::METHOD: {
+          const SRB::MethodRef& ref = entry.methodRef();
+          if (ref.mResolved == nullptr || ref.mOwner == nullptr || ref.mOwner->mKind != SRB::ClassRef::RULE_CLASS)
+            fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
+          enterMethod(*this, *ref.mResolved);
+          frameChanged = true;
+          break;
+        }
+        case CP::BUILTIN: callBuiltin(stack, static_cast<uint32_t>(entry.intValue())); break;
+        case CP::ENUM_VALUE_OF: enumValueOf(model, static_cast<int32_t>(index), stack); break;
+        default: createShape(*this, method, entry.mKind == CP::CREATE_SHAPE_SPECIAL); break;
+        }
+        break;
+      }
+      case 187: { // new
+        frame.mPc = pc;
+        const CP& entry = poolEntry(model, u2(), bit(CP::CLASS), "new");
+        const SRB::ClassRef& ref = entry.classRef();
+        if (ref.mKind != SRB::ClassRef::RULE_CLASS || ref.mResolved == nullptr)
+          fail("SPU: illegal new cp index, aborting.");
+        auto object = std::make_shared<Object>(ref.mResolved);
+        if (mDerivationContext)
+          mDerivationContext->registerRuntimeObject(object);
+        stack.pushObject(std::move(object));
+        break;
+      }
+      case 188: { // newarray
+        frame.mPc = pc;
+        const uint32_t type = u1();
+        if (type != 4 && type != 7 && type != 10)
+          fail("SPU: newarray: type not supported.");
+        const std::size_t count = popArrayCount(stack, maxArraySize());
+        if (type == 4)
+          stack.pushObject(std::make_shared<GC::PrimitiveBools>(count, 0));
+        else if (type == 7)
+          stack.pushObject(std::make_shared<GC::PrimitiveDoubles>(count, 0.0));
+        else
+          stack.pushObject(std::make_shared<GC::PrimitiveInts>(count, 0));
+        break;
+      }
+      case 189: { // anewarray
+        frame.mPc = pc;
+        const CP& entry = poolEntry(model, u2(), bit(CP::CLASS), "anewarray");
+        const int32_t kind = entry.classRef().mKind;
+        if (kind != SRB::ClassRef::STRING && kind != SRB::ClassRef::FLOAT_ARRAY && kind != SRB::ClassRef::BOOL_ARRAY &&
+            kind != SRB::ClassRef::STRING_ARRAY)
+          fail("SPU: anewarray: type not supported.");
+        const std::size_t count = popArrayCount(stack, maxArraySize());
+        if (kind == SRB::ClassRef::STRING)
+          stack.pushObject(std::make_shared<GC::PrimitiveStrings>(count));
+        else if (kind == SRB::ClassRef::FLOAT_ARRAY)
+          stack.pushObject(std::make_shared<GC::PrimitiveArrays<double>>(count));
+        else if (kind == SRB::ClassRef::BOOL_ARRAY)
+          stack.pushObject(std::make_shared<GC::PrimitiveArrays<unsigned char>>(count));
+        else
+          stack.pushObject(std::make_shared<GC::PrimitiveArrays<GC::StringPtr>>(count));
+        break;
+      }
+      case 199: { // ifnonnull, signed offset
+        const int16_t offset = static_cast<int16_t>(u2());
+        if (!stack.popObject().empty())
+          branch(opcodePc, offset);
+        break;
+      }
+      case 200: { // goto_w, signed offset
+        const int32_t offset = s4();
+        branch(opcodePc, offset);
+        break;
+      }
+      default: frame.mPc = pc; fail("SPU: unhandled opcode.");
+      }
+    }
+    // A call or a return changed the innermost frame.
+    if (mFrameStack.size() == entryDepth)
+      return;
+  }
+}
+
+void Processor::scanBytecode(const SRB& model, std::set<const SRB::Method*>& methods) {
+  methods.clear();
+  const SRB::Method* init = model.findMethod(L"_$init()V");
+  if (init == nullptr)
+    return;
+  const SRB& owner = init->mOwner != nullptr ? *init->mOwner : model;
+  const std::vector<uint8_t>& code = init->mCode;
+  const int64_t size = static_cast<int64_t>(code.size());
+  auto operand = [&](int64_t at, int64_t n) -> uint32_t {
+    if (at + n > size)
+      fail("SPU: instruction operands outside the code.");
+    uint32_t v = 0;
+    for (int64_t k = 0; k < n; ++k)
+      v = (v << 8) | code[at + k];
+    return v;
+  };
+  auto methodEntry = [&](uint32_t index) -> const SRB::MethodRef* {
+    if (index >= owner.mCPEntries.size() || !owner.mCPEntries[index] || owner.mCPEntries[index]->mKind != CP::METHOD)
+      return nullptr;
+    return &owner.mCPEntries[index]->methodRef();
+  };
+  for (int64_t pc = 0; pc < size;) {
+    const uint8_t op = code[pc];
+    int64_t length = fixedLength(op);
+    if (op == 170) {
+      const int64_t table = (pc + 4) & ~int64_t(3);
+      const int32_t low = static_cast<int32_t>(operand(table + 4, 4));
+      const int32_t high = static_cast<int32_t>(operand(table + 8, 4));
+      if (high < low)
+        fail("SPU: tableswitch with high < low.");
+      length = table - pc + 12 + 4 * (int64_t(high) - low + 1);
+    } else if (length == 0) {
+      fail("SPU: unhandled opcode.");
+    }
+    if (pc + length > size)
+      fail("SPU: instruction operands outside the code.");
+    if (op == 182 || op == 183 || op == 184) {
+      if (const SRB::MethodRef* ref = methodEntry(operand(pc + 1, 2))) {
+        const SRB::Method* found = nullptr;
+        if (op == 182)
+          found = model.findMethod(ref->mKey);
+        else if (op == 184 || ref->mOwner == nullptr || ref->mOwner->mKind != SRB::ClassRef::OBJECT)
+          found = ref->mResolved;
+        if (found != nullptr)
+          methods.insert(found);
+      }
+    }
+    pc += length;
+  }
+}

@@ -1,0 +1,131 @@
+//===- tests/core/processor/InterpreterFixtures.h - Hand-made rule models -===//
+//
+// Linked models built directly: a constant pool, fields and methods with
+// hand-written code, so that each test shows exactly the bytes it runs.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_TESTS_CORE_PROCESSOR_INTERPRETERFIXTURES_H
+#define VRD_TESTS_CORE_PROCESSOR_INTERPRETERFIXTURES_H
+
+#include "ProcessorFixtures.h"
+
+#include "core/processor/Processor.h"
+#include "core/rules/SRB.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vrdinterp {
+
+using Code = std::vector<uint8_t>;
+
+/// A model under construction; entry 0 of the pool stays empty.
+class ModelBuilder {
+public:
+  ModelBuilder() : mModel(std::make_shared<SRB>()) {
+    mModel->mCPEntries.emplace_back();
+    mModel->mCompilerVersion = util::Version{2, 10};
+    mThis = addClass(SRB::ClassRef::RULE_CLASS, L"Main", mModel.get());
+    mModel->mThisClassIndex = mThis;
+  }
+
+  uint16_t add(int32_t kind, void* payload) {
+    mModel->mCPEntries.push_back(std::make_unique<SRB::CPEntry>(kind, payload));
+    return static_cast<uint16_t>(mModel->mCPEntries.size() - 1);
+  }
+  uint16_t addInt(int32_t v) { return add(SRB::CPEntry::INT, new int32_t(v)); }
+  uint16_t addBuiltin(int32_t v) { return add(SRB::CPEntry::BUILTIN, new int32_t(v)); }
+  uint16_t addDouble(double v) { return add(SRB::CPEntry::DOUBLE, new double(v)); }
+  uint16_t addString(const std::wstring& v) {
+    return add(SRB::CPEntry::STRING, new std::shared_ptr<std::wstring>(std::make_shared<std::wstring>(v)));
+  }
+  uint16_t addClass(int32_t kind, const std::wstring& name, SRB* resolved = nullptr) {
+    auto* ref = new SRB::ClassRef;
+    ref->mKind = kind;
+    ref->mName = name;
+    ref->mResolved = resolved;
+    return add(SRB::CPEntry::CLASS, ref);
+  }
+  uint16_t addEnumConstant(int32_t value) {
+    auto constant = std::make_shared<SRB::Enum>();
+    constant->mValue = value;
+    return add(SRB::CPEntry::ENUM_CONSTANT, new std::shared_ptr<SRB::Enum>(constant));
+  }
+  uint16_t addCreateShape(bool special = false) {
+    return add(special ? SRB::CPEntry::CREATE_SHAPE_SPECIAL : SRB::CPEntry::CREATE_SHAPE, nullptr);
+  }
+  /// A field reference; \p field null leaves it unresolved.
+  uint16_t addFieldRef(const std::wstring& name, SRB::Field* field) {
+    auto* ref = new SRB::FieldRef;
+    ref->mOwner = &mModel->mCPEntries[mThis]->classRef();
+    ref->mName = name;
+    ref->mResolved = field;
+    return add(SRB::CPEntry::FIELD, ref);
+  }
+  uint16_t addMethodRef(uint16_t owner, const std::wstring& name, const std::wstring& descriptor,
+                        SRB::Method* resolved) {
+    auto* ref = new SRB::MethodRef;
+    ref->mOwner = &mModel->mCPEntries[owner]->classRef();
+    ref->mName = name;
+    ref->mDescriptor = descriptor;
+    ref->mKey = name + descriptor;
+    ref->mResolved = resolved;
+    return add(SRB::CPEntry::METHOD, ref);
+  }
+
+  SRB::Field* field(const std::wstring& name, int32_t kind, bool isStatic = false) {
+    auto field = std::make_unique<SRB::Field>();
+    field->mName = name;
+    field->mKind = kind;
+    field->mIsStatic = isStatic;
+    mModel->mFieldIndex[name] = static_cast<int32_t>(mModel->mFields.size());
+    mModel->mFields.push_back(std::move(field));
+    return mModel->mFields.back().get();
+  }
+
+  /// A method with locals of \p kinds (0 int, 1 double, 2 reference), the
+  /// first \p arguments of them arguments.
+  SRB::Method* method(const std::wstring& name, const std::wstring& descriptor, Code code, int32_t arguments = 0,
+                      std::vector<int32_t> kinds = {}) {
+    auto method = std::make_unique<SRB::Method>();
+    method->mName = name;
+    method->mBaseName = methodBaseName(name);
+    method->mDescriptor = descriptor;
+    method->mArgumentCount = arguments;
+    int32_t slots = 0;
+    for (int32_t k : kinds)
+      slots += k == 1 ? 2 : 1;
+    method->mLocalKinds = std::move(kinds);
+    method->mLocalSlotCount = slots;
+    method->mCode = std::move(code);
+    method->mOwner = mModel.get();
+    method->mIndex = static_cast<int32_t>(mModel->mMethods.size());
+    method->mClassFileIndex = method->mIndex;
+    mModel->mMethodIndex[name + descriptor] = method->mIndex;
+    mModel->mMethods.push_back(std::move(method));
+    return mModel->mMethods.back().get();
+  }
+
+  std::shared_ptr<SRB> mModel;
+  uint16_t mThis;
+};
+
+inline uint8_t hi(int32_t v) {
+  return static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+inline uint8_t lo(int32_t v) {
+  return static_cast<uint8_t>(v & 0xFF);
+}
+
+/// Calls \p method over the arguments already on \p processor's stack and
+/// runs the interpreter.
+inline void invoke(Processor& processor, const SRB::Method& method) {
+  processor.callMethod(method);
+  processor.interpret();
+}
+
+} // namespace vrdinterp
+
+#endif // VRD_TESTS_CORE_PROCESSOR_INTERPRETERFIXTURES_H
