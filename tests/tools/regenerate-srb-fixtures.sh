@@ -12,6 +12,7 @@
 #   Linking                     the linker's classification
 #   Main + Main$lib + Lib       an import set with a hidden attribute and an _$IMPORTS path
 #   CycA + CycB                 two files that import each other
+#   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   diamond/: Diamond0..Diamond17 (+ Diamond<k>$i), a diamond of imports written by gen_diamond.py
 #     (only the .srb files are kept; the sources are regenerated)
 #   unchecked/: fixtures that srbtool check refuses on purpose (not run by CTest; only .srb and javap listing):
@@ -66,6 +67,12 @@ rm -f "$D"/diamond/*.srb && mkdir -p "$D/diamond"
 $PY "$T/gen_diamond.py" "$WORK/diamond-src" 18
 build Diamond strip "$WORK"/diamond-src/*.java
 cp "$WORK"/Diamond/*.srb "$D/diamond/"
+# JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
+$PY "$T/gen_jvm_oracle.py" "$WORK/jvm-src"
+CHECK=skip build JvmArith strip "$WORK/jvm-src/JvmArith.java" "$WORK/jvm-src/JvmArithRun.java"
+cp "$WORK/jvm-src/JvmArith.java" "$D/JvmArith.java"
+record JvmArith "$WORK/JvmArith/JvmArith.srb"
+java -cp "$WORK/JvmArith/classes" JvmArithRun >"$D/JvmArith.results.txt"
 unchecked() {  # unchecked OUTNAME CLASS-NAMES -- Source.java...
   out=$1; shift; names=
   while [ "$1" != -- ]; do names="$names $1"; shift; done; shift

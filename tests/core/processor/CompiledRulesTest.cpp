@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -82,6 +85,43 @@ TEST(CompiledRulesTest, ScanOfSimple) {
   std::set<const SRB::Method*> methods;
   Processor::scanBytecode(*model, methods);
   EXPECT_EQ(methods, (std::set<const SRB::Method*>{model->findMethod(L"Default$height()D")}));
+}
+
+// Test random straight-line double methods against the results the JVM
+// recorded for them when the fixture was built: every double bit for bit,
+// every in-range truncation equal.
+TEST(CompiledRulesTest, ArithmeticMatchesTheJvm) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  // the argument table of gen_jvm_oracle.py
+  const std::pair<double, double> arguments[] = {{1.5, 2.25}, {-7.5, 2.0}, {0.0, -0.0}, {1e300, 1e-300},
+                                                 {3.0, 3.0},  {-0.1, 1e9}, {2.0, nan},  {inf, -1.0}};
+  const std::unique_ptr<SRB> model = testsrb::linkBytes(testsrb::fixtureBytes("JvmArith"));
+  std::ifstream results(std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/JvmArith.results.txt");
+  std::string name, value;
+  std::size_t row = 0, compared = 0;
+  while (results >> name >> row >> value) {
+    SCOPED_TRACE(name + " " + std::to_string(row));
+    const bool isDouble = name[0] == 'f';
+    const std::wstring key = std::wstring(name.begin(), name.end()) + (isDouble ? L"(DD)D" : L"(DD)I");
+    const SRB::Method* method = model->findMethod(key);
+    ASSERT_NE(method, nullptr);
+    Processor processor(vrdproc::makeContext(), false, false, nullptr);
+    processor.mOperandStack.pushDouble(arguments[row].first);
+    processor.mOperandStack.pushDouble(arguments[row].second);
+    processor.callMethod(*method);
+    processor.interpret();
+    if (isDouble) {
+      const double result = processor.mOperandStack.popDouble();
+      uint64_t bits = 0;
+      std::memcpy(&bits, &result, sizeof bits);
+      EXPECT_EQ(bits, std::stoull(value, nullptr, 16));
+    } else if (value != "nan") {
+      EXPECT_EQ(processor.mOperandStack.popInt(), std::stoi(value));
+    }
+    ++compared;
+  }
+  EXPECT_EQ(compared, 640u);
 }
 
 } // namespace
