@@ -28,6 +28,7 @@
 #include "vrdx/URI.h"
 
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 
 namespace vrdx::DataBackend {
@@ -45,11 +46,13 @@ template <typename T> using Entry = vrd::TypedTransientCacheEntry<T>;
 
 // The entry behind a blob the cache answers. Our blobs all derive from
 // TransientBlob; a blob of another kind under our key is a broken cache.
+// (An exact type test: the entries are final, and it costs less than a
+// dynamic_cast on the hit path.)
 template <typename T> const Entry<T>& entryOf(const void* blob) {
-  const auto* entry = dynamic_cast<const Entry<T>*>(static_cast<const vrd::TransientBlob*>(blob));
-  if (entry == nullptr)
+  const auto* base = static_cast<const vrd::TransientBlob*>(blob);
+  if (typeid(*base) != typeid(Entry<T>))
     throw std::runtime_error("cache answered an entry of another content class");
-  return *entry;
+  return static_cast<const Entry<T>&>(*base);
 }
 
 // Gives back the reference a cache call took, however the caller leaves.
