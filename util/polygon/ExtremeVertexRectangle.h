@@ -19,8 +19,10 @@ public:
   /// changes it in place.
   explicit ExtremeVertexRectangle(Polygon2d& polygon) : mPolygon(polygon) {}
 
-  /// \throws std::runtime_error "not implemented: extreme-vertex inner
-  /// rectangle" (the chain search is not built yet).
+  /// Fills \p result with four corners of a box inside, four points at the
+  /// origin when none was found, or a copy of an axis-parallel rectilinear
+  /// polygon itself. The conditioned mode first brings the polygon into
+  /// general position and turns the box back.
   void find(Polygon2d& result, bool conditioned);
 
   /// Brings the polygon into general position; \p angle (passed in as 0)

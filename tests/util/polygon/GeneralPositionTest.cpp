@@ -134,10 +134,13 @@ TEST(GeneralPositionTest, DegenerateInputsEndWithoutACrash) {
     ExtremeVertexRectangle search(polygon);
     search.condition(angle);
     EXPECT_EQ(polygon.mPoints.size(), points.size());
+    for (bool conditioned : {false, true}) {
+      Polygon2d working(points);
+      Polygon2d result;
+      ExtremeVertexRectangle(working).find(result, conditioned);
+      EXPECT_TRUE(result.mPoints.size() == 4 || result.mPoints.size() == points.size()) << result.mPoints.size();
+    }
   }
-  Polygon2d square({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  Polygon2d result;
-  EXPECT_THROW(ExtremeVertexRectangle(square).find(result, false), std::runtime_error);
 }
 
 } // namespace

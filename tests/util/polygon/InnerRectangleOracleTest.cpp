@@ -7,6 +7,7 @@
 //===----------------------------------------------------------------------===//
 #include "util/polygon/InnerRectangleSearch.h"
 
+#include "InnerRectangleOracle.h"
 #include "support/PythonOracle.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,6 @@ using util::Polygon2d;
 using util::Vector2;
 using util::Polygon2DUtils::Polygon2dWithHoles;
 using Ring = std::vector<Vector2<double>>;
-
-std::string oracleScript() {
-  std::ifstream in(std::string(VRD_TEST_SOURCE_DIR) + "/util/polygon/oracles/inner_rectangle.py", std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Notch {
   int x0, y0, x1, y1;
@@ -98,14 +92,10 @@ struct OrthogonalRegion {
   }
 
   std::string ringsText() const {
-    std::ostringstream s;
-    s.precision(17);
-    for (size_t r = 0; r < rings.size(); ++r) {
-      s << (r == 0 ? "" : " |");
-      for (const Vector2<double>& p : rings[r])
-        s << ' ' << p.x << ' ' << p.y;
-    }
-    return s.str();
+    std::string text;
+    for (size_t r = 0; r < rings.size(); ++r)
+      text += (r == 0 ? "" : " |") + vrdtest::ringWords(rings[r]);
+    return text;
   }
 
   Polygon2dWithHoles toRegion() const {
@@ -128,7 +118,7 @@ TEST(InnerRectangleOracleTest, OrthogonalRegionsMatchTheBruteForce) {
     regions.push_back(OrthogonalRegion::random(random));
     exactInput += "exact" + regions.back().ringsText() + "\n";
   }
-  std::istringstream expected(vrdtest::runPython(oracleScript(), exactInput));
+  std::istringstream expected(vrdtest::runPython(vrdtest::innerRectangleOracle(), exactInput));
 
   std::string coversInput;
   std::vector<std::string> labels;
@@ -144,14 +134,10 @@ TEST(InnerRectangleOracleTest, OrthogonalRegionsMatchTheBruteForce) {
     EXPECT_NEAR(best.area, area, std::max(0.005, 5e-5 * area));
     const Polygon2d result = search.resultPolygon();
     ASSERT_EQ(result.mPoints.size(), 4u);
-    std::ostringstream line;
-    line.precision(17);
-    line << "covers:" << result.mPoints[0].x << ',' << result.mPoints[0].y << ',' << result.mPoints[2].x << ','
-         << result.mPoints[2].y << ",0.001" << shape.ringsText() << "\n";
-    coversInput += line.str();
+    coversInput += vrdtest::coversLine(result.mPoints[0], result.mPoints[2], "0.001", shape.ringsText());
     labels.push_back(shape.ringsText());
   }
-  std::istringstream covered(vrdtest::runPython(oracleScript(), coversInput));
+  std::istringstream covered(vrdtest::runPython(vrdtest::innerRectangleOracle(), coversInput));
   for (const std::string& label : labels) {
     int answer = -1;
     ASSERT_TRUE(covered >> answer);
@@ -179,14 +165,6 @@ Ring randomConvex(std::mt19937& random, int n) {
   return ring;
 }
 
-std::string ringText(const Ring& ring) {
-  std::ostringstream s;
-  s.precision(17);
-  for (const Vector2<double>& p : ring)
-    s << ' ' << p.x << ' ' << p.y;
-  return s.str();
-}
-
 // Test that on random convex polygons, where the best rectangle rests on
 // sloped edges, the contact search lands between the grid's bounds and the
 // polygon covers its rectangle.
@@ -197,12 +175,12 @@ TEST(InnerRectangleOracleTest, ConvexPolygonsLieWithinTheGridBounds) {
   std::string input;
   for (int i = 0; i < 8; ++i) {
     rings.push_back(randomConvex(random, 5 + i));
-    input += "grid" + ringText(rings.back()) + "\n";
+    input += "grid" + vrdtest::ringWords(rings.back()) + "\n";
   }
-  std::istringstream bounds(vrdtest::runPython(oracleScript(), input));
+  std::istringstream bounds(vrdtest::runPython(vrdtest::innerRectangleOracle(), input));
   std::string coversInput;
   for (const Ring& ring : rings) {
-    SCOPED_TRACE(ringText(ring));
+    SCOPED_TRACE(vrdtest::ringWords(ring));
     double lower = 0, upper = 0;
     ASSERT_TRUE(bounds >> lower >> upper);
     Polygon2dWithHoles region;
@@ -212,17 +190,13 @@ TEST(InnerRectangleOracleTest, ConvexPolygonsLieWithinTheGridBounds) {
     EXPECT_GE(search.best().area, lower * (1.0 - 1e-9));
     EXPECT_LE(search.best().area, upper);
     const Polygon2d result = search.resultPolygon();
-    std::ostringstream line;
-    line.precision(17);
-    line << "covers:" << result.mPoints[0].x << ',' << result.mPoints[0].y << ',' << result.mPoints[2].x << ','
-         << result.mPoints[2].y << ",0.001" << ringText(ring) << "\n";
-    coversInput += line.str();
+    coversInput += vrdtest::coversLine(result.mPoints[0], result.mPoints[2], "0.001", vrdtest::ringWords(ring));
   }
-  std::istringstream covered(vrdtest::runPython(oracleScript(), coversInput));
+  std::istringstream covered(vrdtest::runPython(vrdtest::innerRectangleOracle(), coversInput));
   for (const Ring& ring : rings) {
     int answer = -1;
     ASSERT_TRUE(covered >> answer);
-    EXPECT_EQ(answer, 1) << ringText(ring);
+    EXPECT_EQ(answer, 1) << vrdtest::ringWords(ring);
   }
 }
 
