@@ -10,6 +10,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "bench/support/PeakResidentSet.h"
+#include "bench/support/WarmHeap.h"
 #include "core/geometry/GeometryConversion.h"
 #include "core/materials/PlenwickShader.h"
 #include "vrdx/Mesh.h"

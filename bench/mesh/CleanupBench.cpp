@@ -15,13 +15,16 @@
 //    Hashed against the plain pairwise forms. Target: at most 15 times per
 //    decade.
 //
-// Mesh copies made before each run are not timed.
+// Mesh copies made before each run are not timed. Freed memory stays in the
+// heap and the large runs do their work once untimed first, so the figures
+// are of warm iterations, not of first-touch page faults.
 //
 //===----------------------------------------------------------------------===//
 #include "util/Mesh.h"
 #include "util/MeshEdges.h"
 #include "util/meshrepair/PairwiseSearch.h"
 
+#include "bench/support/WarmHeap.h"
 #include "tests/support/CleanupSequence.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -100,6 +103,10 @@ void soupOf(const Mesh& mesh, std::vector<Point>& points, Polygons& polygons) {
 
 void BM_ContentCleanup(benchmark::State& state) {
   const Mesh& source = cached(int(state.range(0)));
+  {
+    Mesh warmUp(source);
+    vrdtest::runContentCleanupSequence(warmUp);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     Mesh mesh(source);
@@ -108,12 +115,14 @@ void BM_ContentCleanup(benchmark::State& state) {
     benchmark::DoNotOptimize(mesh.mFaces.data());
   }
 }
-BENCHMARK(BM_ContentCleanup)->ArgName("slivers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContentCleanup)->ArgName("slivers")->Arg(0)->Arg(1)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CgalRepairSoup(benchmark::State& state) {
   const Mesh& source = cached(int(state.range(0)));
   std::vector<Point> points;
   Polygons polygons;
+  soupOf(source, points, polygons);
+  CGAL::Polygon_mesh_processing::repair_polygon_soup(points, polygons);
   for (auto _ : state) {
     state.PauseTiming();
     soupOf(source, points, polygons);
@@ -122,7 +131,7 @@ void BM_CgalRepairSoup(benchmark::State& state) {
     benchmark::DoNotOptimize(polygons.data());
   }
 }
-BENCHMARK(BM_CgalRepairSoup)->ArgName("slivers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CgalRepairSoup)->ArgName("slivers")->Arg(0)->Arg(1)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EdgeUseMapFloor(benchmark::State& state) {
   const Mesh& source = cached(int(state.range(0)));
@@ -131,7 +140,7 @@ void BM_EdgeUseMapFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(map.size());
   }
 }
-BENCHMARK(BM_EdgeUseMapFloor)->ArgName("slivers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EdgeUseMapFloor)->ArgName("slivers")->Arg(0)->Arg(1)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The grid with 10 % of its quads repeated at the end, rotated or reversed.
 const Mesh& gridWithDuplicates() {
@@ -153,6 +162,7 @@ const Mesh& gridWithDuplicates() {
 
 void BM_RemoveDuplicateFaces(benchmark::State& state) {
   const Mesh& source = gridWithDuplicates();
+  Mesh(source).removeDuplicateFaces(2, false, nullptr);
   for (auto _ : state) {
     state.PauseTiming();
     Mesh mesh(source);
@@ -160,12 +170,15 @@ void BM_RemoveDuplicateFaces(benchmark::State& state) {
     benchmark::DoNotOptimize(mesh.removeDuplicateFaces(2, false, nullptr));
   }
 }
-BENCHMARK(BM_RemoveDuplicateFaces)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RemoveDuplicateFaces)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CgalMergeDuplicatePolygons(benchmark::State& state) {
   const Mesh& source = gridWithDuplicates();
   std::vector<Point> points;
   Polygons polygons;
+  soupOf(source, points, polygons);
+  CGAL::Polygon_mesh_processing::merge_duplicate_polygons_in_polygon_soup(
+      points, polygons, CGAL::parameters::require_same_orientation(false));
   for (auto _ : state) {
     state.PauseTiming();
     soupOf(source, points, polygons);
@@ -174,7 +187,7 @@ void BM_CgalMergeDuplicatePolygons(benchmark::State& state) {
         points, polygons, CGAL::parameters::require_same_orientation(false)));
   }
 }
-BENCHMARK(BM_CgalMergeDuplicatePolygons)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CgalMergeDuplicatePolygons)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // N triangles around vertex 0; with \p twoCentres every other one uses
 // vertex 1, 1e-4 away, and one triangle joins the two centres.

@@ -28,6 +28,11 @@ inline uint64_t edgeKey(uint32_t a, uint32_t b) {
 /// twice counts twice).
 VRD_API EdgeUseMap buildEdgeMap(const std::vector<MeshFace>& faces);
 
+/// The contents of buildEdgeMap as two flat arrays: every undirected edge
+/// key once, ascending, and the number of face sides along it.
+VRD_API void collectEdgeUses(const std::vector<MeshFace>& faces, std::vector<uint64_t>& keys,
+                             std::vector<uint32_t>& uses);
+
 /// Searches the faces of \p faceSets[a] in set order, each in corner order,
 /// for the first edge joining a and b either way: (true, that edge's layer-10
 /// value or kNoIndex without the layer), or (false, kNoIndex).

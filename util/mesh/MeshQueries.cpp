@@ -5,8 +5,11 @@
 #include "util/MeshEdges.h"
 #include "util/mesh/MeshTolerances.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace util {
 
@@ -33,13 +36,80 @@ BoundingBox Mesh::getBoundingBoxInFrame(const Matrix<double>& transform) const {
   return box;
 }
 
-EdgeUseMap buildEdgeMap(const std::vector<MeshFace>& faces) {
-  EdgeUseMap map;
+namespace {
+
+// Appends the run lengths of the sorted \p sideKeys.
+void countRuns(const uint64_t* sideKeys, size_t n, std::vector<uint64_t>& keys, std::vector<uint32_t>& uses) {
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && sideKeys[j] == sideKeys[i])
+      ++j;
+    keys.push_back(sideKeys[i]);
+    uses.push_back(static_cast<uint32_t>(j - i));
+    i = j;
+  }
+}
+
+template <typename Visit> void forEachSide(const std::vector<MeshFace>& faces, Visit visit) {
   for (const MeshFace& face : faces) {
+    const uint32_t* v = face.mVertexIndices.data();
     const size_t n = face.mVertexIndices.size();
     for (size_t i = 0; i < n; ++i)
-      ++map[edgeKey(face.mVertexIndices[i], face.mVertexIndices[(i + 1) % n])];
+      visit(v[i], v[i + 1 == n ? 0 : i + 1]);
   }
+}
+
+} // namespace
+
+void collectEdgeUses(const std::vector<MeshFace>& faces, std::vector<uint64_t>& keys, std::vector<uint32_t>& uses) {
+  keys.clear();
+  uses.clear();
+  size_t sides = 0;
+  uint32_t top = 0;
+  for (const MeshFace& face : faces) {
+    sides += face.mVertexIndices.size();
+    for (uint32_t v : face.mVertexIndices)
+      top = std::max(top, v);
+  }
+  if (sides == 0)
+    return;
+  keys.reserve(sides / 2 + 1);
+  uses.reserve(sides / 2 + 1);
+  // A counter per possible larger end turns the sort into a bucket pass;
+  // stray huge indices would make that array huge, so they take the sort.
+  if (top > 4 * sides + 1024 || sides > std::numeric_limits<uint32_t>::max()) {
+    std::vector<uint64_t> sideKeys;
+    sideKeys.reserve(sides);
+    forEachSide(faces, [&](uint32_t a, uint32_t b) { sideKeys.push_back(edgeKey(a, b)); });
+    std::sort(sideKeys.begin(), sideKeys.end());
+    countRuns(sideKeys.data(), sideKeys.size(), keys, uses);
+    return;
+  }
+  // end[h] first counts the sides whose larger end is h - 1, then holds the
+  // next free slot of bucket h, and after the fill the end of bucket h.
+  std::vector<uint32_t> end(size_t(top) + 2, 0);
+  forEachSide(faces, [&](uint32_t a, uint32_t b) { ++end[size_t(std::max(a, b)) + 1]; });
+  for (size_t h = 1; h < end.size(); ++h)
+    end[h] += end[h - 1];
+  std::vector<uint64_t> sideKeys(sides);
+  forEachSide(faces, [&](uint32_t a, uint32_t b) { sideKeys[end[std::max(a, b)]++] = edgeKey(a, b); });
+  uint32_t begin = 0;
+  for (size_t h = 0; h <= top; ++h) {
+    uint64_t* bucket = sideKeys.data() + begin;
+    const size_t n = end[h] - begin;
+    std::sort(bucket, bucket + n);
+    countRuns(bucket, n, keys, uses);
+    begin = end[h];
+  }
+}
+
+EdgeUseMap buildEdgeMap(const std::vector<MeshFace>& faces) {
+  std::vector<uint64_t> keys;
+  std::vector<uint32_t> uses;
+  collectEdgeUses(faces, keys, uses);
+  EdgeUseMap map;
+  for (size_t i = 0; i < keys.size(); ++i)
+    map.emplace_hint(map.end(), keys[i], uses[i]);
   return map;
 }
 

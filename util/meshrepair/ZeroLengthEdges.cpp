@@ -1,6 +1,7 @@
 //===- util/mesh/ZeroLengthEdges.cpp - Quadric-guided collapse of short edges ===//
 #include "util/FaceMeasures.h"
 #include "util/Mesh.h"
+#include "util/MeshEdges.h"
 #include "util/meshrepair/HoleRepair.h"
 #include "util/meshrepair/PairwiseSearch.h"
 
@@ -137,15 +138,14 @@ uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
     return 0;
   const double t = tolerance * tolerance;
   const std::vector<Vector3<double>>& P = mVertexCoords;
-  const EdgeUseMap& uses = *getEdgeMap();
+  // Edges are numbered in ascending key order.
   std::vector<uint64_t> keys;
-  keys.reserve(uses.size());
-  EdgeHeap heap(uses.size());
+  std::vector<uint32_t> uses;
+  collectEdgeUses(mFaces, keys, uses);
+  EdgeHeap heap(keys.size());
   auto squaredLength = [&](uint32_t a, uint32_t b) { return (P[b] - P[a]).lengthSquared(); };
-  for (const auto& use : uses) {
-    const uint32_t e = static_cast<uint32_t>(keys.size());
-    keys.push_back(use.first);
-    const double length = squaredLength(lowEnd(use.first), highEnd(use.first));
+  for (uint32_t e = 0; e < keys.size(); ++e) {
+    const double length = squaredLength(lowEnd(keys[e]), highEnd(keys[e]));
     if (t >= length)
       heap.push(e, length);
   }
@@ -162,14 +162,12 @@ uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
   }
   std::vector<IndexList> edgesOf(P.size());
   {
-    uint32_t e = 0;
-    for (const auto& use : uses) {
-      const uint32_t a = lowEnd(use.first), b = highEnd(use.first);
+    for (uint32_t e = 0; e < keys.size(); ++e) {
+      const uint32_t a = lowEnd(keys[e]), b = highEnd(keys[e]);
       edgesOf[a].push_back(e);
       if (b != a)
         edgesOf[b].push_back(e);
-      ++e;
-      if (use.second >= 2)
+      if (uses[e] >= 2)
         continue;
       const Vector3<double> edge = P[b] - P[a];
       static const Vector3<double> kAxes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -194,16 +192,23 @@ uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
 
   // Live edge keys are unique (a remapped edge that would repeat one is
   // dropped), and every live edge at a vertex is in that vertex's list, so
-  // "the survivor already has this edge" is a look-up here. The plain scan of
-  // the survivor's list is quadratic in its valence.
-  const bool scan = usesPairwiseSearch();
+  // "the survivor already has this edge" is a scan of a short list or, once
+  // some survivor's list is long (a hub), a look-up in a set of all live
+  // keys, built then and kept from then on. Scanning a hub's list for each
+  // of its edges is quadratic in its valence.
+  constexpr size_t kLongEdgeList = 32;
+  const bool scanOnly = usesPairwiseSearch();
+  bool hashed = false;
   std::unordered_set<uint64_t> liveKeys;
-  if (!scan) {
-    liveKeys.reserve(keys.size());
-    liveKeys.insert(keys.begin(), keys.end());
-  }
   auto hasEdge = [&](uint32_t s, uint64_t key) {
-    if (!scan)
+    if (!hashed && !scanOnly && edgesOf[s].size() > kLongEdgeList) {
+      hashed = true;
+      liveKeys.reserve(keys.size());
+      for (uint64_t k : keys)
+        if (k != 0)
+          liveKeys.insert(k);
+    }
+    if (hashed)
       return liveKeys.count(key) != 0;
     for (uint32_t h : edgesOf[s])
       if (keys[h] == key)
@@ -211,7 +216,7 @@ uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
     return false;
   };
   auto setKey = [&](uint32_t edge, uint64_t key) {
-    if (!scan) {
+    if (hashed) {
       liveKeys.erase(keys[edge]);
       if (key != 0)
         liveKeys.insert(key);

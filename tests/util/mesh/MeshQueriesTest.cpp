@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -311,6 +313,41 @@ TEST(MeshQueries, MeshEdgeMap) {
 }
 
 // Test that the lazy items are rebuilt after invalidation and never copied.
+// The bucketed collection against a plain ordered count of every side, on
+// random face lists: repeated sides, loops, one- and two-corner faces, empty
+// faces, and stray huge indices (which take the sorting path).
+TEST(MeshQueries, EdgeUsesMatchAPlainCount) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 60; ++round) {
+    const uint32_t vertexCount = 1 + random() % 40;
+    const bool stray = round % 4 == 3;
+    std::vector<util::MeshFace> faces(random() % 30);
+    for (util::MeshFace& face : faces) {
+      const uint32_t corners = random() % 7;
+      for (uint32_t c = 0; c < corners; ++c)
+        face.mVertexIndices.push_back(stray && random() % 5 == 0 ? 0xFFFFFFF0u - random() % 3
+                                                                 : uint32_t(random() % vertexCount));
+    }
+    std::map<uint64_t, uint32_t> plain;
+    for (const util::MeshFace& face : faces)
+      for (size_t i = 0; i < face.mVertexIndices.size(); ++i)
+        ++plain[util::edgeKey(face.mVertexIndices[i],
+                              face.mVertexIndices[(i + 1) % face.mVertexIndices.size()])];
+    std::vector<uint64_t> keys{7};
+    std::vector<uint32_t> uses{7};
+    util::collectEdgeUses(faces, keys, uses);
+    ASSERT_EQ(keys.size(), plain.size()) << "round " << round;
+    ASSERT_EQ(uses.size(), plain.size());
+    size_t i = 0;
+    for (const auto& [key, count] : plain) {
+      EXPECT_EQ(keys[i], key) << "round " << round << ", edge " << i;
+      EXPECT_EQ(uses[i], count) << "round " << round << ", edge " << i;
+      ++i;
+    }
+    EXPECT_EQ(util::buildEdgeMap(faces), plain) << "round " << round;
+  }
+}
+
 TEST(MeshQueries, LazyItemsFollowInvalidation) {
   Mesh mesh = cube();
   EXPECT_EQ((*mesh.getBoundingBox()), (util::BoundingBox{0, 0, 0, 1, 1, 1}));
