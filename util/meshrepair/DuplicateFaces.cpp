@@ -4,7 +4,6 @@
 #include "util/meshrepair/PairwiseSearch.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,37 +39,9 @@ CycleMatch matchCycles(const MeshFace& c, const MeshFace& d, bool testSame, bool
   return match;
 }
 
-// Per face the id (below \p groupCount) of its group of faces with the same
-// sorted corner list, counting only faces some vertex list holds; kNoIndex
-// for a face alone in its group.
-std::vector<uint32_t> groupFacesByCorners(const std::vector<MeshFace>& faces, const VertexRecordMap& facesOfVertex,
-                                          uint32_t& groupCount) {
-  std::vector<uint8_t> listed(faces.size(), 0);
-  for (const IndexList& list : facesOfVertex)
-    for (uint32_t f : list)
-      listed[f] = 1;
-  struct SortedCornersHash {
-    size_t operator()(const std::vector<uint32_t>& corners) const {
-      uint64_t h = 0xcbf29ce484222325ull;
-      for (uint32_t v : corners)
-        h = (h ^ v) * 0x100000001b3ull;
-      return static_cast<size_t>(h);
-    }
-  };
-  std::unordered_map<std::vector<uint32_t>, uint32_t, SortedCornersHash> ids;
-  std::vector<uint32_t> group(faces.size(), kNoIndex), size;
-  for (uint32_t f = 0; f < faces.size(); ++f) {
-    if (!listed[f] || faces[f].mVertexIndices.empty())
-      continue;
-    std::vector<uint32_t> corners(faces[f].mVertexIndices.begin(), faces[f].mVertexIndices.end());
-    std::sort(corners.begin(), corners.end());
-    const auto inserted = ids.emplace(std::move(corners), static_cast<uint32_t>(size.size()));
-    if (inserted.second)
-      size.push_back(0);
-    group[f] = inserted.first->second;
-    ++size[group[f]];
-  }
-  // Renumber the groups that can hold a pair densely.
+// Renumbers the groups that can hold a pair densely, in face order; the
+// others become kNoIndex.
+void keepPairGroups(std::vector<uint32_t>& group, const std::vector<uint32_t>& size, uint32_t& groupCount) {
   std::vector<uint32_t> dense(size.size(), kNoIndex);
   groupCount = 0;
   for (uint32_t& g : group) {
@@ -82,6 +53,63 @@ std::vector<uint32_t> groupFacesByCorners(const std::vector<MeshFace>& faces, co
       dense[g] = groupCount++;
     g = dense[g];
   }
+}
+
+// Per face the id (below \p groupCount) of its group of faces with the same
+// sorted corner list, counting only the non-empty faces \p listed marks;
+// kNoIndex for a face alone in its group. The sorted lists lie in one array
+// and the groups in an open-addressing table of face numbers, so nothing is
+// allocated per face.
+std::vector<uint32_t> groupFacesByCorners(const std::vector<MeshFace>& faces, const std::vector<uint8_t>& listed,
+                                          uint32_t& groupCount) {
+  const uint32_t n = static_cast<uint32_t>(faces.size());
+  std::vector<uint64_t> start(size_t(n) + 1, 0);
+  size_t members = 0;
+  for (uint32_t f = 0; f < n; ++f) {
+    const bool member = listed[f] && !faces[f].mVertexIndices.empty();
+    start[f + 1] = start[f] + (member ? faces[f].mVertexIndices.size() : 0);
+    members += member;
+  }
+  std::vector<uint32_t> sorted(start[n]);
+  std::vector<uint64_t> hash(n, 0);
+  for (uint32_t f = 0; f < n; ++f) {
+    uint32_t* corners = sorted.data() + start[f];
+    const size_t m = start[f + 1] - start[f];
+    if (m == 0)
+      continue;
+    std::copy(faces[f].mVertexIndices.begin(), faces[f].mVertexIndices.end(), corners);
+    std::sort(corners, corners + m);
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t k = 0; k < m; ++k)
+      h = (h ^ corners[k]) * 0x100000001b3ull;
+    hash[f] = h ^ (h >> 29);
+  }
+  auto sameCorners = [&](uint32_t a, uint32_t b) {
+    const size_t m = start[a + 1] - start[a];
+    return m == start[b + 1] - start[b] &&
+           std::equal(sorted.begin() + start[a], sorted.begin() + start[a] + m, sorted.begin() + start[b]);
+  };
+  size_t slots = 16;
+  while (slots < 2 * members)
+    slots *= 2;
+  std::vector<uint32_t> slotFace(slots, kNoIndex);
+  std::vector<uint32_t> group(n, kNoIndex), size;
+  for (uint32_t f = 0; f < n; ++f) {
+    if (start[f + 1] == start[f])
+      continue;
+    size_t slot = hash[f] & (slots - 1);
+    while (slotFace[slot] != kNoIndex && !(hash[slotFace[slot]] == hash[f] && sameCorners(slotFace[slot], f)))
+      slot = (slot + 1) & (slots - 1);
+    if (slotFace[slot] == kNoIndex) {
+      slotFace[slot] = f;
+      group[f] = static_cast<uint32_t>(size.size());
+      size.push_back(0);
+    } else {
+      group[f] = group[slotFace[slot]];
+    }
+    ++size[group[f]];
+  }
+  keepPairGroups(group, size, groupCount);
   return group;
 }
 
@@ -101,8 +129,6 @@ uint64_t Mesh::removeDuplicateFaces(uint32_t mode, bool compareAttributes, boost
   if (mFaces.empty())
     return 0;
   const FaceHoleMap holes(mHoles);
-  VertexRecordMap facesOfVertex;
-  buildVertexRecordMap(facesOfVertex, &holes, selection);
   const bool testSame = mode == kSameOrder || mode == kEitherOrder;
   const bool testOpposite = mode == kOppositeOrderBothGo || mode == kEitherOrder;
   auto emptyWithHoles = [&](uint32_t face) {
@@ -145,6 +171,13 @@ uint64_t Mesh::removeDuplicateFaces(uint32_t mode, bool compareAttributes, boost
     return false;
   };
 
+  // The plain loops visit the pairs of each vertex's list of the records
+  // that are not holes (faces, or the mesh's points or lines when it has
+  // some), in record order.
+  const bool plain = usesPairwiseSearch() || !mPoints.empty() || !mLines.empty();
+  VertexRecordMap facesOfVertex;
+  if (plain)
+    buildVertexRecordMap(facesOfVertex, &holes, selection);
   if (usesPairwiseSearch()) {
     for (const IndexList& list : facesOfVertex)
       for (size_t ci = 0; ci < list.size(); ++ci)
@@ -155,12 +188,38 @@ uint64_t Mesh::removeDuplicateFaces(uint32_t mode, bool compareAttributes, boost
     // Only faces with the same corners as a multiset can match. The pairs of
     // each such group are visited in the order of the plain loops (vertex,
     // then position in its list, then the later position), so tag-set merges
-    // append to the table in the same order.
+    // append to the table in the same order. The per-vertex lists hold only
+    // faces of such groups: the others are never compared.
+    const uint32_t vertexCount = static_cast<uint32_t>(mVertexCoords.size());
+    auto selected = [&](uint32_t v) {
+      return v < vertexCount && (selection == nullptr || (v < selection->size() && selection->test(v)));
+    };
+    std::vector<uint8_t> listed(mFaces.size(), 0);
+    if (plain) {
+      for (const IndexList& list : facesOfVertex)
+        for (uint32_t f : list)
+          if (f < listed.size())
+            listed[f] = 1;
+    } else {
+      for (uint32_t f = 0; f < mFaces.size(); ++f)
+        if (!holes.isHole(f))
+          listed[f] = std::any_of(mFaces[f].mVertexIndices.begin(), mFaces[f].mVertexIndices.end(), selected);
+    }
     uint32_t groupCount = 0;
-    const std::vector<uint32_t> group = groupFacesByCorners(mFaces, facesOfVertex, groupCount);
+    const std::vector<uint32_t> group = groupFacesByCorners(mFaces, listed, groupCount);
+    if (!plain) {
+      facesOfVertex.assign(vertexCount, IndexList());
+      for (uint32_t f = 0; f < mFaces.size(); ++f)
+        if (group[f] != kNoIndex)
+          for (uint32_t v : mFaces[f].mVertexIndices)
+            if (selected(v))
+              facesOfVertex[v].push_back(f);
+    }
     std::vector<std::vector<uint32_t>> positions(groupCount); // per group: its positions at this vertex
     std::vector<uint32_t> touched, next;                      // next: per position, its index in the group's
     for (const IndexList& list : facesOfVertex) {
+      if (list.size() < 2)
+        continue;
       for (uint32_t g : touched)
         positions[g].clear();
       touched.clear();

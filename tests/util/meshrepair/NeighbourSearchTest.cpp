@@ -37,6 +37,7 @@ template <typename Step> void expectSameAsPairwise(const Mesh& mesh, Step step) 
   EXPECT_EQ(cornersOf(hashed), cornersOf(pairwise));
   EXPECT_EQ(hashed.mVertexCoords, pairwise.mVertexCoords);
   EXPECT_TRUE(hashed.mTagSets == pairwise.mTagSets);
+  EXPECT_TRUE(hashed.mHoles == pairwise.mHoles);
   std::vector<uint32_t> tagsHashed, tagsPairwise;
   for (const MeshFace& f : hashed.mFaces)
     tagsHashed.push_back(f.mTagSet);
@@ -108,6 +109,7 @@ struct DuplicateVariant {
   uint32_t mMode;
   bool mCompareAttributes;
   bool mSelection;
+  bool mHoles = false;
 };
 
 class DuplicateFacesHashed : public ::testing::TestWithParam<DuplicateVariant> {};
@@ -133,6 +135,9 @@ TEST_P(DuplicateFacesHashed, MatchesThePairwiseSearch) {
         face.mIndexLayers.setLayer(0, uvs.data(), face.getCornerCount());
       }
     }
+    // Holes are never compared, but go with their outer face.
+    for (uint32_t f = 0; c.mHoles && f + 1 < mesh.mFaces.size(); f += 5)
+      mesh.mHoles.insert(mesh.mHoles.end(), {f, f + 1, kNoIndex});
     boost::dynamic_bitset<uint32_t> selection(mesh.mVertexCoords.size());
     for (uint32_t v = 0; v < selection.size(); v += 2)
       selection.set(v);
@@ -149,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Variants, DuplicateFacesHashed,
                                            DuplicateVariant{"sameOrder", 1, false, false},
                                            DuplicateVariant{"eitherOrder", 2, false, false},
                                            DuplicateVariant{"eitherOrderAttributes", 2, true, false},
-                                           DuplicateVariant{"sameOrderSelection", 1, false, true}),
+                                           DuplicateVariant{"sameOrderSelection", 1, false, true},
+                                           DuplicateVariant{"oppositeBothGoHoles", 0, false, false, true},
+                                           DuplicateVariant{"eitherOrderHoles", 2, false, false, true}),
                          [](const auto& info) { return info.param.mName; });
 
 TEST(RemoveDuplicateFacesTest, AFacePassingAVertexTwiceIsNotItsOwnDuplicate) {
