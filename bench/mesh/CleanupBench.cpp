@@ -32,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -190,13 +191,17 @@ void BM_CgalMergeDuplicatePolygons(benchmark::State& state) {
 BENCHMARK(BM_CgalMergeDuplicatePolygons)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // N triangles around vertex 0; with \p twoCentres every other one uses
-// vertex 1, 1e-4 away, and one triangle joins the two centres.
+// vertex 1, 1e-4 away, and one triangle joins the two centres. The rim grows
+// with N so that its edges stay 0.01 long: only the hub edge is short (on a
+// rim of radius 1 the rim edges fall below the collapse length from about
+// 8000 triangles on, and the whole rim would collapse).
 Mesh fan(uint32_t n, bool doubled, bool twoCentres) {
   std::vector<V> coords{{0, 0, 0}, {1e-4, 0, 0}};
   std::vector<MeshFace> faces;
+  const double radius = std::max(1.0, 0.01 * n / 6.283185307179586);
   for (uint32_t k = 0; k < n; ++k) {
     const double a = k * 6.283185307179586 / n;
-    coords.emplace_back(std::cos(a), std::sin(a), 0);
+    coords.emplace_back(radius * std::cos(a), radius * std::sin(a), 0);
   }
   for (uint32_t k = 0; k < n; ++k) {
     const uint32_t centre = twoCentres ? k % 2 : 0;
@@ -220,6 +225,10 @@ uint64_t zeroLengthEdges(Mesh& mesh) {
 template <uint64_t (*Step)(Mesh&), bool TwoCentres, bool Pairwise> void BM_Hub(benchmark::State& state) {
   const Mesh source = fan(uint32_t(state.range(0)), !TwoCentres, TwoCentres);
   util::setPairwiseSearch(Pairwise);
+  {
+    Mesh warmUp(source);
+    Step(warmUp);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     Mesh mesh(source);
