@@ -12,6 +12,7 @@
 #   Linking                     the linker's classification
 #   Main + Main$lib + Lib       an import set with a hidden attribute and an _$IMPORTS path
 #   CycA + CycB                 two files that import each other
+#   Spin                        the interpreter benchmark's loops (backward gotos widened to goto_w)
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   diamond/: Diamond0..Diamond17 (+ Diamond<k>$i), a diamond of imports written by gen_diamond.py
 #     (only the .srb files are kept; the sources are regenerated)
@@ -67,6 +68,8 @@ rm -f "$D"/diamond/*.srb && mkdir -p "$D/diamond"
 $PY "$T/gen_diamond.py" "$WORK/diamond-src" 18
 build Diamond strip "$WORK"/diamond-src/*.java
 cp "$WORK"/Diamond/*.srb "$D/diamond/"
+build Spin strip Spin.java
+record Spin "$WORK/Spin/Spin.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
 $PY "$T/gen_jvm_oracle.py" "$WORK/jvm-src"
 CHECK=skip build JvmArith strip "$WORK/jvm-src/JvmArith.java" "$WORK/jvm-src/JvmArithRun.java"

@@ -191,6 +191,80 @@ def param_annotations_to_srb(data, where):
     return b"".join(out)
 
 # ---------------------------------------------------------------- patch
+# ---------------------------------------------------------------- backward gotos -> goto_w
+def branch_targets(code, pc, op):
+    """Absolute targets of the branch at pc (empty for other instructions)."""
+    if 153 <= op <= 168 or op in (198, 199):
+        return [pc + struct.unpack_from(">h", code, pc + 1)[0]]
+    if op in (200, 201):
+        return [pc + struct.unpack_from(">i", code, pc + 1)[0]]
+    if op == 170:
+        q = (pc + 4) & ~3; d, lo, hi = struct.unpack_from(">iii", code, q)
+        return [pc + d] + [pc + struct.unpack_from(">i", code, q + 12 + 4 * k)[0] for k in range(hi - lo + 1)]
+    if op == 171:
+        q = (pc + 4) & ~3; d, n = struct.unpack_from(">ii", code, q)
+        return [pc + d] + [pc + struct.unpack_from(">i", code, q + 12 + 8 * k)[0] for k in range(n)]
+    return []
+
+def widen_backward_gotos(cf, c, where):
+    """The interpreter reads goto offsets unsigned: a backward goto (javac's loop jump) becomes goto_w.
+    Offsets, switch padding, line and local tables and the exception table follow the moved code.
+    Backward conditional branches cannot be expressed and are refused. Answers the number widened."""
+    insns = list(walk(c.code))
+    widen = set()
+    for pc, op, n in insns:
+        if 153 <= op <= 166 and branch_targets(c.code, pc, op)[0] <= pc:
+            raise SystemExit(f"{where}@{pc}: backward conditional branch (read unsigned by the interpreter); "
+                             "write the loop test at the top and leave the loop with a forward branch")
+        if op == 167 and branch_targets(c.code, pc, op)[0] <= pc:
+            widen.add(pc)
+    if not widen:
+        return 0
+    new_pc, pos = {}, 0
+    for pc, op, n in insns:
+        new_pc[pc] = pos
+        if pc in widen: n = 5
+        elif op in (170, 171): n = n - (((pc + 4) & ~3) - pc) + (((pos + 4) & ~3) - pos)
+        pos += n
+    new_pc[len(c.code)] = pos
+    out = bytearray()
+    for pc, op, n in insns:
+        at = new_pc[pc]
+        targets = [new_pc[t] - at for t in branch_targets(c.code, pc, op)]
+        if pc in widen:
+            out += bytes([200]) + struct.pack(">i", targets[0])
+        elif 153 <= op <= 168 or op in (198, 199):
+            if not -32768 <= targets[0] <= 32767: raise SystemExit(f"{where}@{pc}: branch offset out of range")
+            out += bytes([op]) + struct.pack(">h", targets[0])
+        elif op in (200, 201):
+            out += bytes([op]) + struct.pack(">i", targets[0])
+        elif op in (170, 171):
+            q = (pc + 4) & ~3; body = bytearray(c.code[q:pc + n])
+            struct.pack_into(">i", body, 0, targets[0])
+            for k, t in enumerate(targets[1:]):
+                struct.pack_into(">i", body, (12 + 4 * k) if op == 170 else (12 + 8 * k), t)
+            out += bytes([op]) + bytes(((at + 4) & ~3) - at - 1) + body
+        else:
+            out += c.code[pc:pc + n]
+    c.code = out
+    c.exc = [p2(new_pc[s]) + p2(new_pc[e]) + p2(new_pc[h]) + x[6:8]
+             for x in c.exc for s, e, h in [struct.unpack_from(">HHH", x)]]
+    for sa in c.attrs:
+        nm = cf.attr_name(sa); r = R(sa[1])
+        if nm == "LineNumberTable":
+            ents = [(r.u2(), r.u2()) for _ in range(r.u2())]
+            sa[1] = p2(len(ents)) + b"".join(p2(new_pc[a]) + p2(b) for a, b in ents)
+        elif nm in ("LocalVariableTable", "LocalVariableTypeTable"):
+            ents = [r.raw(10) for _ in range(r.u2())]
+            fixed = []
+            for e in ents:
+                start, length = struct.unpack_from(">HH", e)
+                fixed.append(p2(new_pc[start]) + p2(new_pc[start + length] - new_pc[start]) + e[4:])
+            sa[1] = p2(len(fixed)) + b"".join(fixed)
+        elif nm == "StackMapTable":
+            raise SystemExit(f"{where}: widened gotos need the StackMapTable stripped")
+    return len(widen)
+
 def patch(inp, outp, stackmap="strip"):
     cf = ClassFile(open(inp, "rb").read())
     this_name = cf.cls_name(cf.this)
@@ -221,6 +295,9 @@ def patch(inp, outp, stackmap="strip"):
                     c.code[lpc:pc + 3] = bytes([17]) + p2(mref) + bytes(pc + 3 - lpc - 3)   # sipush idx; nop...
                 prev.append((pc, op, n))
             kept = []
+            if stackmap == "strip":
+                c.attrs = [sa for sa in c.attrs if cf.attr_name(sa) != "StackMapTable"]
+                widen_backward_gotos(cf, c, where)
             for sa in c.attrs:
                 nm = cf.attr_name(sa)
                 if nm == "StackMapTable":
