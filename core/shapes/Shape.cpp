@@ -15,14 +15,14 @@ Shape::Shape()
       mAttrIndexSet(std::make_shared<AttributeStore::AttrIndexSet>()) {}
 
 Shape::Shape(Shape& source, bool asChild)
-    : mScopeSize(source.mScopeSize), mScopePosition(source.mScopePosition), mScopeRotation(source.mScopeRotation),
+    : mRuleOwnerIndex(source.mRuleOwnerIndex), mRuleOwner(source.mRuleOwner), mScopeSize(source.mScopeSize),
+      mScopePosition(source.mScopePosition), mScopeRotation(source.mScopeRotation),
       mPivotPosition(source.mPivotPosition), mPivotOrientation(source.mPivotOrientation),
       mProjections(source.mProjections), mGeometry(source.mGeometry), mMaterial(source.mMaterial),
       mTrimPlanes(source.mTrimPlanes), mTrimHorizontal(source.mTrimHorizontal), mTrimVertical(source.mTrimVertical),
       mCompSel(source.mCompSel), mCompIndex(source.mCompIndex), mCompTotal(source.mCompTotal),
       mSplitIndex(source.mSplitIndex), mSplitTotal(source.mSplitTotal), mAttrIndexSet(source.mAttrIndexSet),
-      mRuleOwner(source.mRuleOwner), mRule(source.mRule), mRuleAssigned(source.mRuleAssigned),
-      mRuleOwnerIndex(source.mRuleOwnerIndex) {
+      mRule(source.mRule), mRuleAssigned(source.mRuleAssigned) {
   // A successor's seed depends only on its parent's seed and on how many
   // successors came before it, because every rule run restarts the parent's
   // state at its seed.

@@ -98,6 +98,24 @@ public:
   /// shape's node. Called when the shape becomes a leaf.
   void finishTracking();
 
+  // The fields a walk over the whole tree reads or writes come first and
+  // side by side, so renumbering a tree touches one cache line per record
+  // where it can.
+
+  /// Index in the tree's id table; 0 while not entered.
+  int32_t mId = 0;
+  /// Number of the rule owner among the tree's owners, set when the tree is
+  /// finished.
+  int32_t mRuleOwnerIndex = -1;
+  /// The object whose rule method mRule is.
+  std::shared_ptr<Object> mRuleOwner;
+  /// Successors in creation order; not owned.
+  std::vector<Shape*> mChildren;
+  /// Not owned.
+  Shape* mParent = nullptr;
+  int32_t mDepth = -1;
+  int32_t mState = STATE_PENDING;
+
   util::Vector3<double> mScopeSize{1.0, 1.0, 1.0};
   util::Vector3<double> mScopePosition{0.0, 0.0, 0.0};
   /// Degrees.
@@ -120,25 +138,12 @@ public:
   int32_t mSplitTotal = -1;
   RandomGenerator mRandom;
   AttributeStore::AttrIndexSetPtr mAttrIndexSet;
-  /// Index in the tree's id table; 0 while not entered.
-  int32_t mId = 0;
-  /// The object whose rule method mRule is.
-  std::shared_ptr<Object> mRuleOwner;
   /// Null: no successor rule.
   const SRB::Method* mRule = nullptr;
   bool mRuleAssigned = false;
-  /// Number of the rule owner among the tree's owners, set when the tree is
-  /// finished.
-  int32_t mRuleOwnerIndex = -1;
-  int32_t mState = STATE_PENDING;
   /// The arguments of the rule call that made the shape, pushed back when
   /// its rule runs.
   OperandStack mStoredArguments;
-  /// Not owned.
-  Shape* mParent = nullptr;
-  /// Successors in creation order; not owned.
-  std::vector<Shape*> mChildren;
-  int32_t mDepth = -1;
   std::shared_ptr<GTNode> mGTNode;
 };
 
