@@ -87,6 +87,10 @@ void dropRemovedOrigins(IndexList* origins, IndexList& removed) {
   removed.clear();
 }
 
+bool hasOnlyVertices(const MeshFace& face) {
+  return face.mNormalIndices.empty() && (face.mIndexLayers.mMask == 0 || face.mIndexLayers.mCount == 0);
+}
+
 bool hasNaNCorner(const Mesh& mesh, const MeshFace& face) {
   for (uint32_t v : face.mVertexIndices) {
     const Vector3<double>& p = mesh.mVertexCoords[v];
@@ -382,10 +386,20 @@ void Triangulator::emitTriangle(const VertexRef* a, const VertexRef* b, const Ve
     mOutIndices->push_back(c->mIndex);
     return;
   }
-  mOutFaces.emplace_back();
   if (mFaceOrigins != nullptr)
     mFaceOrigins->push_back(mCurrentFaceIndex);
-  MeshFace& triangle = mOutFaces.back();
+  // Corners that carry only their vertex: the record appendCornerFrom would
+  // build, without its per-corner layer and tag bookkeeping.
+  if (hasOnlyVertices(*a->mFace) && hasOnlyVertices(*b->mFace) && hasOnlyVertices(*c->mFace)) {
+    MeshFace& triangle = mOutFaces.emplace_back();
+    triangle.mVertexIndices.assign({a->mFace->mVertexIndices[a->mIndex], b->mFace->mVertexIndices[b->mIndex],
+                                    c->mFace->mVertexIndices[c->mIndex]});
+    triangle.mNormalsPerEdge = c->mFace->mNormalsPerEdge;
+    triangle.mNormal = c->mFace->mNormal;
+    triangle.mTagSet = c->mFace->mTagSet;
+    return;
+  }
+  MeshFace& triangle = mOutFaces.emplace_back();
   for (const VertexRef* ref : {a, b, c})
     triangle.appendCornerFrom(*ref->mFace, ref->mIndex, false);
   // Corners from a hole without normal indices next to corners with them

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -108,6 +109,74 @@ TEST(Triangulator, CornersKeepTheirAttributes) {
         for (uint32_t k : {0u, 3u, kVertexTags})
           EXPECT_EQ(triangle.mIndexLayers.at(k, c), source.mIndexLayers.at(k, corner)) << "layer " << k;
         EXPECT_EQ(triangle.mIndexLayers.at(kEdgeTags, c), source.mIndexLayers.at(kEdgeTags, corner));
+      }
+    }
+  }
+}
+
+// Test that every triangle of a face with a hole is the record that
+// appending its three corners one by one builds (the third corner's normal,
+// tag set and per-edge flag; per-corner normals only when all three have
+// them), whether the corners carry attributes or only their vertex.
+TEST(Triangulator, TrianglesEqualTheRecordsTheirCornersBuild) {
+  const std::vector<std::pair<const char*, std::function<void(Mesh&)>>> cases = {
+      {"bare", [](Mesh&) {}},
+      {"face tags differ",
+       [](Mesh& mesh) {
+         mesh.mFaces[0].mTagSet = mesh.mTagSets.addTag(kNoIndex, {7});
+         mesh.mFaces[1].mTagSet = mesh.mTagSets.addTag(kNoIndex, {8});
+       }},
+      {"hole with vertex normals",
+       [](Mesh& mesh) {
+         MeshFace& hole = mesh.mFaces[1];
+         for (uint32_t c = 0; c < hole.getCornerCount(); ++c) {
+           mesh.mVertexNormals.emplace_back(0, 0, -1);
+           hole.mNormalIndices.push_back(c);
+         }
+       }},
+      {"outer decorated", [](Mesh& mesh) { decorate(mesh); }},
+  };
+  Triangulator triangulator;
+  for (const auto& [name, decorateMesh] : cases) {
+    SCOPED_TRACE(name);
+    Mesh mesh = vrdtest::faceWithHoles(vrdtest::square(0, 0, 4, 4), {vrdtest::square(1, 1, 3, 2)});
+    decorateMesh(mesh);
+    ASSERT_TRUE(vrdtest::checkMeshInvariants(mesh));
+    // Every vertex is the corner of exactly one face here.
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> cornerOf;
+    for (uint32_t f = 0; f < mesh.mFaces.size(); ++f)
+      for (uint32_t c = 0; c < mesh.mFaces[f].getCornerCount(); ++c)
+        cornerOf[mesh.mFaces[f].mVertexIndices[c]] = {f, c};
+    std::unique_ptr<Mesh> result = triangulator.triangulateMesh(mesh, nullptr, false);
+    ASSERT_TRUE(vrdtest::checkMeshInvariants(*result));
+    ASSERT_EQ(result->mFaces.size(), 8u);
+    ASSERT_EQ(result->mVertexCoords, mesh.mVertexCoords);
+    for (const MeshFace& triangle : result->mFaces) {
+      MeshFace expected;
+      for (uint32_t v : triangle.mVertexIndices) {
+        const auto [f, c] = cornerOf.at(v);
+        expected.appendCornerFrom(mesh.mFaces[f], c, false);
+      }
+      if (!expected.mNormalIndices.empty() && expected.mNormalIndices.size() != 3)
+        expected.mNormalIndices.clear();
+      EXPECT_EQ(triangle.mVertexIndices, expected.mVertexIndices);
+      EXPECT_EQ(triangle.mTagSet, expected.mTagSet);
+      EXPECT_EQ(triangle.mNormalsPerEdge, expected.mNormalsPerEdge);
+      // Unused normals and uvs may be dropped afterwards: compare values.
+      ASSERT_EQ(triangle.mNormalIndices.size(), expected.mNormalIndices.size());
+      for (size_t c = 0; c < triangle.mNormalIndices.size(); ++c)
+        EXPECT_EQ(result->mVertexNormals[triangle.mNormalIndices[c]], mesh.mVertexNormals[expected.mNormalIndices[c]]);
+      for (uint32_t k = 0; k < util::FaceIndexLayers::kLayerCount; ++k) {
+        ASSERT_EQ(triangle.mIndexLayers.hasLayer(k), expected.mIndexLayers.hasLayer(k)) << "layer " << k;
+        if (!triangle.mIndexLayers.hasLayer(k))
+          continue;
+        for (uint32_t c = 0; c < 3; ++c) {
+          if (k < util::FaceIndexLayers::kUVLayerCount)
+            EXPECT_EQ(result->mUVSets[k][triangle.mIndexLayers.at(k, c)],
+                      mesh.mUVSets[k][expected.mIndexLayers.at(k, c)]);
+          else
+            EXPECT_EQ(triangle.mIndexLayers.at(k, c), expected.mIndexLayers.at(k, c)) << "layer " << k;
+        }
       }
     }
   }
