@@ -222,7 +222,7 @@ private:
         if (kind == 0)
           offer(x, first, q, second);
         else
-          offer(x, second, q, first);
+          offer(first, x, second, q);
       }
   }
 
