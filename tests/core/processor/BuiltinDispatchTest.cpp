@@ -6,6 +6,7 @@
 #include "core/processor/Processor.h"
 #include "core/rules/OperandStack.h"
 #include "core/values/Array.h"
+#include "core/values/PrimitiveArrays.h"
 #include "vrdx/SRLError.h"
 
 #include "support/Thrown.h"
@@ -509,6 +510,87 @@ TEST(BuiltinDispatchTest, InstallingRows) {
   EXPECT_THROW(BuiltinDispatch::install(725, &recordingRow), std::out_of_range);
   EXPECT_THROW(BuiltinDispatch::install(3, nullptr), std::invalid_argument);
   EXPECT_THROW(BuiltinDispatch::install("abs", "bool", &recordingRow), std::invalid_argument);
+}
+
+// Test one row of each family of value kernels through the dispatch: the
+// rows reach the kernel the name and types select.
+TEST(BuiltinDispatchTest, ValueKernelFamilies) {
+  auto str = [](const wchar_t* t) { return StackObject(std::make_shared<std::wstring>(t)); };
+  auto list = [](std::vector<double> v) { return StackObject(std::make_shared<GC::PrimitiveDoubles>(std::move(v))); };
+  struct Case {
+    const char* name;
+    const char* types;
+    std::function<void(OperandStack&)> push;
+    std::function<void(OperandStack&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"_$lt", "string,string",
+       [&](OperandStack& s) {
+         s.pushObject(str(L"a"));
+         s.pushObject(str(L"b"));
+       },
+       [](OperandStack& s) { EXPECT_EQ(s.popInt(), 1); }},
+      {"_$dot_add", "FloatArray,float",
+       [](OperandStack& s) {
+         s.pushObject(floats({1, 2}));
+         s.pushDouble(0.5);
+       },
+       [](OperandStack& s) {
+         EXPECT_EQ(s.popObjectAs<GC::FloatArray>()->elements(), (std::vector<double>{1.5, 2.5}));
+       }},
+      {"_$item", "FloatArray,float",
+       [](OperandStack& s) {
+         s.pushObject(floats({4, 5, 6}));
+         s.pushDouble(2);
+       },
+       [](OperandStack& s) { EXPECT_EQ(s.popDouble(), 6.0); }},
+      {"setElems", "FloatArray,float,float",
+       [](OperandStack& s) {
+         s.pushObject(floats({4, 5}));
+         s.pushDouble(0);
+         s.pushDouble(9);
+       },
+       [](OperandStack& s) {
+         EXPECT_EQ(s.popObjectAs<GC::FloatArray>()->elements(), (std::vector<double>{9, 5}));
+       }},
+      {"sortIndices", "FloatArray",
+       [](OperandStack& s) {
+         s.pushObject(floats({3, 1, 2}));
+       },
+       [](OperandStack& s) {
+         EXPECT_EQ(s.popObjectAs<GC::FloatArray>()->elements(), (std::vector<double>{1, 2, 0}));
+       }},
+      {"_$createArray", "float[],int",
+       [&](OperandStack& s) {
+         s.pushObject(list({7, 8}));
+         s.pushInt(1);
+       },
+       [](OperandStack& s) {
+         EXPECT_EQ(s.popObjectAs<GC::FloatArray>()->elements(), (std::vector<double>{7, 8}));
+       }},
+      {"bool", "string", [&](OperandStack& s) { s.pushObject(str(L"true")); },
+       [](OperandStack& s) { EXPECT_EQ(s.popInt(), 1); }},
+      {"_$float", "string", [&](OperandStack& s) { s.pushObject(str(L"2.5")); },
+       [](OperandStack& s) { EXPECT_EQ(s.popDouble(), 2.5); }},
+      {"index", "FloatArray,float",
+       [](OperandStack& s) {
+         s.pushObject(floats({4, 5}));
+         s.pushDouble(5);
+       },
+       [](OperandStack& s) { EXPECT_EQ(s.popDouble(), 1.0); }},
+  };
+  for (const Case& c : cases) {
+    Running run(2);
+    OperandStack& stack = run.processor.mOperandStack;
+    c.push(stack);
+    const uint32_t index = BuiltinDispatch::findRow(c.name, c.types);
+    ASSERT_LT(index, kBuiltinCount) << c.name;
+    EXPECT_NE(BuiltinDispatch::handler(index), &BuiltinDispatch::notImplemented) << c.name;
+    run.processor.callBuiltin(stack, index);
+    c.check(stack);
+    EXPECT_EQ(stack.depth(), 0u) << c.name;
+    EXPECT_TRUE(run.messages().empty()) << c.name;
+  }
 }
 
 } // namespace
