@@ -6,7 +6,8 @@
 // that defines the class from them: "java -Xint" is the peer (an
 // interpreter as well), "java" with its compiler is shown for information.
 // Each reports seconds per executed bytecode ("s/bytecode" counter, or the
-// manual time per bytecode for the peers). Results must be equal bit for bit.
+// manual time per bytecode for the peers; all in wall time, so that a loaded
+// machine slows both sides alike). Results must be equal bit for bit.
 //
 //===----------------------------------------------------------------------===//
 #include "core/derivation/DerivationContext.h"
@@ -128,9 +129,9 @@ void BM_JavaJitSpinCall(benchmark::State& state) { runJava(state, "", "spinCall"
 
 } // namespace
 
-BENCHMARK(BM_InterpreterSpin)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InterpreterSpin)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_JavaXintSpin)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_InterpreterSpinCall)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InterpreterSpinCall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_JavaXintSpinCall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_JavaJitSpin)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_JavaJitSpinCall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -41,7 +41,7 @@ std::string narrow(const std::wstring& text) {
 
 /// The constant-pool entry \p index of \p model when it has one of the kinds
 /// in \p mask (bit per kind); else the "illegal cp index" error of \p mnemonic.
-CP& poolEntry(const SRB& model, uint32_t index, uint32_t mask, const char* mnemonic) {
+[[gnu::always_inline]] inline CP& poolEntry(const SRB& model, uint32_t index, uint32_t mask, const char* mnemonic) {
   if (index >= model.mCPEntries.size() || !model.mCPEntries[index] ||
       (mask & (1u << static_cast<uint32_t>(model.mCPEntries[index]->mKind))) == 0)
     fail(std::string("SPU: illegal ") + mnemonic + " cp index, aborting.");
@@ -298,37 +298,37 @@ void Processor::interpret() {
     bool frameChanged = false;
 
     // Operand readers; each checks that its bytes lie inside the code.
-    auto need = [&](int64_t n) {
+    auto need = [&](int64_t n) __attribute__((always_inline)) {
       if (pc + n > size) {
         frame.mPc = pc;
         fail("SPU: instruction operands outside the code.");
       }
     };
-    auto u1 = [&]() -> uint32_t {
+    auto u1 = [&]() __attribute__((always_inline))->uint32_t {
       need(1);
       return code[pc++];
     };
-    auto u2 = [&]() -> uint32_t {
+    auto u2 = [&]() __attribute__((always_inline))->uint32_t {
       need(2);
       const uint32_t v = (uint32_t(code[pc]) << 8) | code[pc + 1];
       pc += 2;
       return v;
     };
-    auto s4 = [&]() -> int32_t {
+    auto s4 = [&]() __attribute__((always_inline))->int32_t {
       need(4);
       const uint32_t v =
           (uint32_t(code[pc]) << 24) | (uint32_t(code[pc + 1]) << 16) | (uint32_t(code[pc + 2]) << 8) | code[pc + 3];
       pc += 4;
       return static_cast<int32_t>(v);
     };
-    auto slot = [&](uint32_t n, int8_t kind) -> int64_t {
+    auto slot = [&](uint32_t n, int8_t kind) __attribute__((always_inline))->int64_t {
       if (n >= frame.mSlotKinds.size() || frame.mSlotKinds[n] != kind) {
         frame.mPc = pc;
         fail("SPU: illegal local slot " + std::to_string(n) + ".");
       }
       return frame.mLocalIndex[n];
     };
-    auto loadLocal = [&](uint32_t n, int8_t kind) {
+    auto loadLocal = [&](uint32_t n, int8_t kind) __attribute__((always_inline)) {
       const int64_t at = slot(n, kind);
       if (kind == 0)
         stack.pushInt(stack.intAt(at));
@@ -338,7 +338,7 @@ void Processor::interpret() {
         stack.pushObject(StackObject(stack.objectAt(at)));
     };
     // The replaced reference of an object slot is released.
-    auto storeLocal = [&](uint32_t n, int8_t kind) {
+    auto storeLocal = [&](uint32_t n, int8_t kind) __attribute__((always_inline)) {
       const int64_t at = slot(n, kind);
       if (kind == 0) {
         const int32_t v = stack.popInt();
@@ -352,7 +352,7 @@ void Processor::interpret() {
       }
     };
     // Jumps to opcode position + offset; a backward jump polls for cancellation.
-    auto branch = [&](int64_t opcodePc, int64_t offset) {
+    auto branch = [&](int64_t opcodePc, int64_t offset) __attribute__((always_inline)) {
       const int64_t target = opcodePc + offset;
       if (target < 0) {
         frame.mPc = pc;
