@@ -1,5 +1,6 @@
 //===- tests/core/databackend/ResolveMapLoadingTest.cpp - Package maps -----===//
 #include "core/databackend/BackendFakes.h"
+#include "core/databackend/ResolveMapUnpacker.h"
 #include "core/logging/RecordingLogHandler.h"
 
 #include "support/TestFiles.h"
@@ -56,6 +57,32 @@ TEST(CreateResolveMapBeforeInit, AnswersNotInitialized) {
   vrd::Status status = vrd::STATUS_OK;
   EXPECT_EQ(nullptr, vrd::createResolveMap(L"fake:/p.qbx", nullptr, &status));
   EXPECT_EQ(vrd::STATUS_NOT_INITIALIZED, status);
+}
+
+// Test the unique names of one unpacker: counters per name, candidates that
+// are taken already skipped, the empty name made "unnamed".
+TEST(ResolveMapUnpacker, UniqueNames) {
+  vrdx::ResolveMapUnpacker unpacker(L"/unused");
+  const std::pair<const wchar_t*, const wchar_t*> steps[] = {
+      {L"a/b", L"a/b"}, {L"a/b", L"a/b_1"}, {L"a/b_2", L"a/b_2"}, {L"a/b", L"a/b_3"},
+      {L"A/b", L"A/b"}, {L"", L"unnamed"},  {L"", L"unnamed_1"},  {L"a/b_1", L"a/b_1_1"},
+  };
+  for (const auto& [asked, answered] : steps)
+    EXPECT_EQ(answered, unpacker.makeUniqueName(asked)) << asked;
+}
+
+// Test the relative paths of entries, without extracting anything.
+TEST(ResolveMapUnpacker, UnpackPaths) {
+  vrdx::ResolveMapUnpacker unpacker(L"/unused");
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"pkg:file:/d/p.qbx!/x/y%20z.obj", L"p.qbx/x/y_z.obj"},
+      {L"pkg:file:/d/p.qbx!/q.png?a=1&b=2", L"p.qbx/q_a_1_b_2.png"},
+      {L"pkg:file:/d/p.qbx!/t#mimetype=image/jpeg", L"p.qbx/t_mimetype_image_jpeg.jpg"},
+      {L"pkg:file:/d/p.qbx!/t.bin#mimetype=text/x", L"p.qbx/t_mimetype_text_x.unknown"},
+      {L"pkg:pkg:file:/d/p.qbx!/lib/noext!/a.png", L"p.qbx/lib/noext_/a.png"},
+  };
+  for (const auto& [uri, path] : cases)
+    EXPECT_EQ(path, unpacker.makeUnpackPath(vrdx::URI::create(uri), 0)) << uri;
 }
 
 class ResolveMapLoading : public vrdtest::BackendTest {
