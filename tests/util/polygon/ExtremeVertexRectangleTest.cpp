@@ -131,11 +131,13 @@ TEST(ExtremeVertexRectangleTest, ClockwisePolygonGivesTheOriginQuadrilateral) {
 }
 
 // Test that on random convex polygons of 20 to 60 vertices the box lies
-// inside and a second run gives the same bits.
+// inside, lies between the grid's bounds, and a second run gives the same
+// bits.
 TEST(ExtremeVertexRectangleTest, RandomConvexPolygonsGiveBoxesInside) {
   VRD_REQUIRE_PYTHON_MODULE("shapely", "python3-shapely");
   const std::vector<Ring> corpus = vrdtest::extremeVertexCorpus(12);
   std::string input;
+  std::vector<double> areas;
   for (const Ring& shape : corpus) {
     Polygon2d polygon(shape);
     Polygon2d result;
@@ -147,12 +149,20 @@ TEST(ExtremeVertexRectangleTest, RandomConvexPolygonsGiveBoxesInside) {
     ExtremeVertexRectangle(again).find(second, false);
     EXPECT_EQ(vrdtest::boxBits(result), vrdtest::boxBits(second));
     input += vrdtest::coversLine(result.mPoints[0], result.mPoints[2], "1e-9", vrdtest::ringWords(shape));
+    input += "grid:64" + vrdtest::ringWords(shape) + "\n";
+    areas.push_back(boxArea(result));
   }
-  std::istringstream covered(vrdtest::runPython(vrdtest::innerRectangleOracle(), input));
-  for (const Ring& shape : corpus) {
-    int answer = -1;
-    ASSERT_TRUE(covered >> answer);
-    EXPECT_EQ(answer, 1) << vrdtest::ringWords(shape);
+  std::istringstream answers(vrdtest::runPython(vrdtest::innerRectangleOracle(), input));
+  for (size_t i = 0; i < corpus.size(); ++i) {
+    int covered = -1;
+    double lower = 0, upper = 0;
+    ASSERT_TRUE(answers >> covered >> lower >> upper);
+    EXPECT_EQ(covered, 1) << vrdtest::ringWords(corpus[i]);
+    EXPECT_LE(areas[i], upper) << vrdtest::ringWords(corpus[i]);
+    // On convex polygons the chains find a near-largest box (0.96 to 1.03
+    // times the grid's lower bound on this corpus); a lost candidate kind
+    // shows as a drop.
+    EXPECT_GE(areas[i], 0.9 * lower) << vrdtest::ringWords(corpus[i]);
   }
 }
 
