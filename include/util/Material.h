@@ -259,12 +259,12 @@ public:
   void clearTextureItem(uint64_t key, uint64_t index);
   /// Clears every built-in texture item but the colour map (diffuseMap 0).
   void removeNonColormapTextures();
-  /// Clears the texture items whose uv set \p mesh lacks (ten built-in items).
-  /// Not available yet: throws what removeTextureWithoutUVs throws.
+  /// Clears the texture items whose uv set \p mesh lacks (ten built-in items,
+  /// each through removeTextureWithoutUVs). Defined with the mesh kernel.
   void removeTexturesWithoutUVs(const Mesh& mesh);
-  /// One texture item whose uv set \p mesh lacks. Not available until the mesh
-  /// kernel provides it: throws util::RuntimeErrorST "not implemented:
-  /// removeTextureWithoutUVs".
+  /// Clears item \p index of texture key \p key (copy on write) when \p mesh
+  /// has faces, its uv sets 0 and \p uvSet are both empty and the item holds
+  /// a valid texture. Defined with the mesh kernel.
   void removeTextureWithoutUVs(uint64_t key, uint64_t index, const Mesh& mesh, uint32_t uvSet);
 
   /// Writes the key's shader count n of elements into \p target with flags

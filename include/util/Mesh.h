@@ -529,6 +529,20 @@ public:
   /// vertices, normals and uvs it uses.
   void splitConnectedComponents(std::vector<std::unique_ptr<Mesh>>& out) const;
 
+  /// A copy in which every face corner has a vertex of its own, moved by
+  /// D·x along the bisector of the inward normals of its two edges (D the
+  /// largest coordinate magnitude of the bounding box), so neighbouring
+  /// faces no longer touch; holes move into their own interior. Keeps the
+  /// normals, uv sets, material, holes and tag sets; drops lines, points,
+  /// per-vertex layers and material runs. The caller owns the copy.
+  std::unique_ptr<Mesh> insetFaceCorners(double x) const;
+  /// A copy moved so that the mean of the vertex positions (written to
+  /// \p centroid; the origin without vertices) is the origin, every
+  /// coordinate rounded to the nearest float. Keeps records, normals, uv sets,
+  /// materials, holes and tag sets; drops lines, points and per-vertex
+  /// layers. The caller owns the copy.
+  std::unique_ptr<Mesh> centerAtVertexCentroid(Vector3<double>& centroid) const;
+
   /// The frame of a face: x along its first edge projected into the face
   /// plane, z its normal. \pre the face has a corner
   static Matrix<double>& computeFaceFrame(Matrix<double>& out, const Mesh& mesh, uint32_t faceIndex);

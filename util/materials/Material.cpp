@@ -259,18 +259,6 @@ void Material::removeNonColormapTextures() {
   }
 }
 
-void Material::removeTexturesWithoutUVs(const Mesh& mesh) {
-  const std::vector<uint64_t>& ids = getKeyIds(mValues.get());
-  for (size_t slot = 0; slot < LEGACY_TEXTURE_SLOT_COUNT; ++slot) {
-    const LegacyTextureSlot& s = getLegacyTextureSlot(slot);
-    removeTextureWithoutUVs(ids[s.textureKey], s.element, mesh, s.uvSet);
-  }
-}
-
-void Material::removeTextureWithoutUVs(uint64_t /*key*/, uint64_t /*index*/, const Mesh& /*mesh*/, uint32_t /*uvSet*/) {
-  throw RuntimeErrorST("not implemented: removeTextureWithoutUVs");
-}
-
 template <typename V>
 static void fitArray(const detail::MaterialContainer::Map<uint64_t, V>& targetMap, uint64_t key, uint64_t n,
                      const std::vector<V>& values, const V& pad, std::vector<V>& out) {
