@@ -246,6 +246,15 @@ public:
   static void buildFaceHoleMap(const std::map<uint32_t, IndexList>& standIns, const IndexList& holes,
                                const std::vector<Vector3<double>>& coords, const std::vector<MeshFace>& faces,
                                IndexList& out);
+  /// Within each group of face indices, splices a face's whole boundary into
+  /// another face whose edge runs back along one of its edges, starting and
+  /// ending inside it by more than \p a (both ends within \p a of the line,
+  /// or one of them with the edges at least \p b radians apart), unless the
+  /// result would pass a vertex twice; holes join only holes. After every
+  /// join the group is scanned again from its first face. With joins the
+  /// holes are carried over, empty faces dropped, face normals recomputed
+  /// and edges shorter than 8e-4 collapsed. Answers the joins.
+  uint64_t joinFacesAtOverlappingEdges(const std::vector<IndexList>& groups, double a, double b);
   /// Empties faces of area below \p minArea (fewer than 3 corners: area 0);
   /// compacts unless \p noCompaction. Answers the faces emptied.
   uint64_t removeSmallFaces(double minArea, bool noCompaction);
