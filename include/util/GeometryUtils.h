@@ -141,6 +141,15 @@ VRD_API Matrix<double>& makeFrameFromNormal(Matrix<double>& out, const Vector3<d
 VRD_API Vector3<double>& computeInwardEdgeNormal(Vector3<double>& out, const std::vector<Vector3<double>>& coords,
                                                  const MeshFace& face, uint32_t i);
 
+/// The line through \p origin along \p direction (both ways) against the
+/// triangle v0, v1, v2: u is the weight of v1 and v that of v2, t the line
+/// parameter of the hit (either sign). False when |det| < 1e-5, u lies
+/// outside [0, 1], v < 0 or u + v > 1; u and v are written before they are
+/// checked, t only on a hit.
+VRD_API bool intersectLineTriangle(const Vector3<double>& origin, const Vector3<double>& direction,
+                                   const Vector3<double>& v0, const Vector3<double>& v1, const Vector3<double>& v2,
+                                   double& u, double& v, double& t);
+
 /// True when the boundary turns at corner i against the face normal.
 /// \pre the face has at least one corner and i is below its corner count.
 VRD_API bool isReflexCorner(const std::vector<Vector3<double>>& coords, const MeshFace& face, uint32_t i);

@@ -41,6 +41,10 @@ constexpr double kEulerRetryTurnDegrees = 0.1;
 /// choosing among equivalent triples.
 constexpr double kEulerZeroAngle = 1e-8;
 
+/// A line misses a triangle whose determinant (its doubled area projected
+/// along the line) is below this in magnitude (strictly).
+constexpr double kLineTriangleMinDeterminant = 1e-5;
+
 } // namespace util
 
 #endif // UTIL_MATH_MATHTOLERANCES_H
