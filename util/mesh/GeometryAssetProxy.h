@@ -99,6 +99,13 @@ public:
   /// the merged mesh. Nothing happens without meshes.
   void mergeMeshes(std::vector<uint32_t>* offsets = nullptr);
 
+  /// Untags every mesh, then collapses vertices of each until the integer
+  /// part of its vertex count times (1 - \p fraction), at least 3, is left or
+  /// no collapse is cheap enough; open borders and faces with holes keep
+  /// their vertices. When any went, the meshes left without faces (line and
+  /// point meshes too) go. Answers the vertices removed.
+  uint64_t reduceGeometry(double fraction);
+
   // Clean-up steps run on every mesh in list order; each answers the sum of
   // the meshes' counts. They run repair steps, so they are defined with
   // them (util_meshrepair): callers sit there or above.
