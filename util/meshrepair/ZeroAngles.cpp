@@ -7,6 +7,7 @@
 #include "util/meshrepair/HoleRepair.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace util {
@@ -61,7 +62,17 @@ struct ZeroAngle {
   double mOutgoing = 0;
 };
 
-ZeroAngle findZeroAngle(const std::vector<Vector3<double>>& coords, const MeshFace& face, double limit,
+// Whether the angle between unit vectors a and b can be at most the limit
+// whose chord (2 sin(limit / 2), limit below 90 degrees) squared is \p chord2:
+// a cheap test that never says no to an angle the exact measure would take,
+// so the arcsine runs only near the limit.
+bool mayBeWithin(const Vector3<double>& a, const Vector3<double>& b, double chord2) {
+  if (a.dot(b) < 0.0)
+    return false;
+  return !((a - b).lengthSquared() > chord2 * (1.0 + 1e-6));
+}
+
+ZeroAngle findZeroAngle(const std::vector<Vector3<double>>& coords, const MeshFace& face, double limit, double chord2,
                         const double* heightBound) {
   const uint32_t n = face.getCornerCount();
   for (uint32_t c = 0; c < n; ++c) {
@@ -73,7 +84,8 @@ ZeroAngle findZeroAngle(const std::vector<Vector3<double>>& coords, const MeshFa
     if (toPrev.mLength == 0 || toNext.mLength == 0)
       continue; // zero-length edges are the edge collapse's
     bool zero = vp == vn;
-    if (!zero && angleBetweenUnitVectors(toPrev.mDirection, toNext.mDirection) <= limit) {
+    if (!zero && mayBeWithin(toPrev.mDirection, toNext.mDirection, chord2) &&
+        angleBetweenUnitVectors(toPrev.mDirection, toNext.mDirection) <= limit) {
       zero =
           heightBound == nullptr || *heightBound >= (coords[vp] - coords[vc]).cross(coords[vn] - coords[vc]).length() /
                                                         std::max(toPrev.mLength, toNext.mLength);
@@ -115,6 +127,7 @@ uint64_t Mesh::removeZeroAngles(double toleranceDegrees, const double* heightBou
   if (toleranceDegrees < 0 || (heightBound != nullptr && *heightBound < 0))
     return 0;
   const double limit = std::min(toleranceDegrees, kZeroAngleMaxDegrees) * kDegreesToRadians;
+  const double chord = 2.0 * std::sin(limit / 2.0);
   const std::vector<Vector3<double>>& P = mVertexCoords;
   const bool tagged = mTagSets.size() != 0;
 
@@ -142,7 +155,7 @@ uint64_t Mesh::removeZeroAngles(double toleranceDegrees, const double* heightBou
     MeshFace& f = mFaces[fi];
     if (f.mVertexIndices.empty())
       continue;
-    const ZeroAngle zero = findZeroAngle(P, f, limit, heightBound);
+    const ZeroAngle zero = findZeroAngle(P, f, limit, chord * chord, heightBound);
     if (zero.mCorner == kNoIndex)
       continue;
 
