@@ -116,7 +116,13 @@ void BM_ContentCleanup(benchmark::State& state) {
     benchmark::DoNotOptimize(mesh.mFaces.data());
   }
 }
-BENCHMARK(BM_ContentCleanup)->ArgName("slivers")->Arg(0)->Arg(1)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContentCleanup)
+    ->ArgName("slivers")
+    ->Arg(0)
+    ->Arg(1)
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_CgalRepairSoup(benchmark::State& state) {
   const Mesh& source = cached(int(state.range(0)));
@@ -132,7 +138,13 @@ void BM_CgalRepairSoup(benchmark::State& state) {
     benchmark::DoNotOptimize(polygons.data());
   }
 }
-BENCHMARK(BM_CgalRepairSoup)->ArgName("slivers")->Arg(0)->Arg(1)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CgalRepairSoup)
+    ->ArgName("slivers")
+    ->Arg(0)
+    ->Arg(1)
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_EdgeUseMapFloor(benchmark::State& state) {
   const Mesh& source = cached(int(state.range(0)));
@@ -141,7 +153,13 @@ void BM_EdgeUseMapFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(map.size());
   }
 }
-BENCHMARK(BM_EdgeUseMapFloor)->ArgName("slivers")->Arg(0)->Arg(1)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EdgeUseMapFloor)
+    ->ArgName("slivers")
+    ->Arg(0)
+    ->Arg(1)
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The grid with 10 % of its quads repeated at the end, rotated or reversed.
 const Mesh& gridWithDuplicates() {

@@ -2,11 +2,12 @@
 #include "util/FaceMeasures.h"
 #include "util/Mesh.h"
 #include "util/MeshEdges.h"
+#include "util/meshrepair/EdgeKeySet.h"
 #include "util/meshrepair/HoleRepair.h"
 #include "util/meshrepair/PairwiseSearch.h"
 
 #include <array>
-#include <unordered_set>
+#include <memory>
 #include <vector>
 
 namespace util {
@@ -198,28 +199,26 @@ uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
   // of its edges is quadratic in its valence.
   constexpr size_t kLongEdgeList = 32;
   const bool scanOnly = usesPairwiseSearch();
-  bool hashed = false;
-  std::unordered_set<uint64_t> liveKeys;
+  std::unique_ptr<EdgeKeySet> liveKeys;
   auto hasEdge = [&](uint32_t s, uint64_t key) {
-    if (!hashed && !scanOnly && edgesOf[s].size() > kLongEdgeList) {
-      hashed = true;
-      liveKeys.reserve(keys.size());
+    if (!liveKeys && !scanOnly && edgesOf[s].size() > kLongEdgeList) {
+      liveKeys = std::make_unique<EdgeKeySet>(keys.size());
       for (uint64_t k : keys)
         if (k != 0)
-          liveKeys.insert(k);
+          liveKeys->insert(k);
     }
-    if (hashed)
-      return liveKeys.count(key) != 0;
+    if (liveKeys)
+      return liveKeys->contains(key);
     for (uint32_t h : edgesOf[s])
       if (keys[h] == key)
         return true;
     return false;
   };
   auto setKey = [&](uint32_t edge, uint64_t key) {
-    if (hashed) {
-      liveKeys.erase(keys[edge]);
+    if (liveKeys) {
+      liveKeys->erase(keys[edge]);
       if (key != 0)
-        liveKeys.insert(key);
+        liveKeys->insert(key);
     }
     keys[edge] = key;
   };

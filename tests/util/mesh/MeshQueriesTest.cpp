@@ -331,8 +331,7 @@ TEST(MeshQueries, EdgeUsesMatchAPlainCount) {
     std::map<uint64_t, uint32_t> plain;
     for (const util::MeshFace& face : faces)
       for (size_t i = 0; i < face.mVertexIndices.size(); ++i)
-        ++plain[util::edgeKey(face.mVertexIndices[i],
-                              face.mVertexIndices[(i + 1) % face.mVertexIndices.size()])];
+        ++plain[util::edgeKey(face.mVertexIndices[i], face.mVertexIndices[(i + 1) % face.mVertexIndices.size()])];
     std::vector<uint64_t> keys{7};
     std::vector<uint32_t> uses{7};
     util::collectEdgeUses(faces, keys, uses);

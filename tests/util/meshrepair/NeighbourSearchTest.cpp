@@ -1,5 +1,7 @@
 //===- tests/util/meshrepair/NeighbourSearchTest.cpp - Duplicate faces and edge collapse on hashes ===//
 #include "util/Mesh.h"
+#include "util/MeshEdges.h"
+#include "util/meshrepair/EdgeKeySet.h"
 #include "util/meshrepair/PairwiseSearch.h"
 
 #include "CgalSoupOracle.h"
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -211,6 +214,52 @@ TEST(RemoveZeroLengthEdgesTest, TheHashedSurvivorTestMatchesTheScan) {
   }
   faces.insert(faces.end(), {{0, 41, 1}, {1, 41, 2}, {0, 1, 2}});
   expectSameAsPairwise(meshOf(coords, faces), [](Mesh& m) { return m.removeZeroLengthEdges(8e-4); });
+}
+
+// Fans of 300 sectors on a rim of radius 0.02 whose sectors alternate
+// between two centres 1e-4 apart: the hub edge and most of the jittered rim
+// collapse, so survivors gather long edge lists and the live-key table sees
+// many removals and re-insertions.
+TEST(RemoveZeroLengthEdgesTest, CollapsingRimsAroundAHubMatchTheScan) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    const uint32_t n = 300;
+    std::vector<V> coords{{0, 0, 0}, {1e-4, 0, 0}};
+    std::vector<IndexList> faces;
+    for (uint32_t k = 0; k < n; ++k) {
+      const double a = (k + jitter(random)) * 6.283185307179586 / n;
+      coords.emplace_back(0.02 * std::cos(a), 0.02 * std::sin(a), 0);
+    }
+    for (uint32_t k = 0; k < n; ++k)
+      faces.push_back({k % 2, 2 + k, 2 + (k + 1) % n});
+    faces.push_back({0, 1, 2});
+    expectSameAsPairwise(meshOf(coords, faces), [](Mesh& m) { return m.removeZeroLengthEdges(8e-4); });
+  }
+}
+
+// The flat key set against std::unordered_set under random insertions and
+// removals over a small key range (repeats, removals of absent keys, keys
+// removed and inserted again), from a table sized for one key, so it grows
+// and drops its removed marks many times.
+TEST(EdgeKeySetTest, AnswersLikeAStandardSet) {
+  std::mt19937_64 random(3);
+  util::EdgeKeySet flat(1);
+  std::unordered_set<uint64_t> plain;
+  for (int step = 0; step < 40000; ++step) {
+    const uint64_t key = util::edgeKey(uint32_t(random() % 60), uint32_t(1 + random() % 60));
+    if (random() % 3 == 0) {
+      flat.erase(key);
+      plain.erase(key);
+    } else {
+      flat.insert(key);
+      plain.insert(key);
+    }
+    ASSERT_EQ(flat.size(), plain.size()) << "step " << step;
+    const uint64_t probe = util::edgeKey(uint32_t(random() % 60), uint32_t(1 + random() % 60));
+    ASSERT_EQ(flat.contains(probe), plain.count(probe) != 0) << "step " << step;
+  }
 }
 
 } // namespace
