@@ -215,31 +215,44 @@ uint64_t Mesh::removeDuplicateFaces(uint32_t mode, bool compareAttributes, boost
             if (selected(v))
               facesOfVertex[v].push_back(f);
     }
-    std::vector<std::vector<uint32_t>> positions(groupCount); // per group: its positions at this vertex
-    std::vector<uint32_t> touched, next;                      // next: per position, its index in the group's
+    // Per vertex the positions of each group's faces lie in one array, a
+    // run per group in order of first appearance (a counting pass), so no
+    // group needs a list of its own. next: per position, the slot after its
+    // own in its group's run.
+    std::vector<uint32_t> seen(groupCount, 0), runEnd(groupCount);
+    std::vector<uint32_t> touched, next, slots;
     for (const IndexList& list : facesOfVertex) {
       if (list.size() < 2)
         continue;
-      for (uint32_t g : touched)
-        positions[g].clear();
       touched.clear();
+      for (uint32_t i = 0; i < list.size(); ++i) {
+        const uint32_t g = group[list[i]];
+        if (g == kNoIndex)
+          continue;
+        if (seen[g]++ == 0)
+          touched.push_back(g);
+      }
+      uint32_t filled = 0;
+      for (uint32_t g : touched) {
+        runEnd[g] = filled;
+        filled += seen[g];
+        seen[g] = 0;
+      }
+      slots.resize(filled);
       next.assign(list.size(), 0);
       for (uint32_t i = 0; i < list.size(); ++i) {
         const uint32_t g = group[list[i]];
         if (g == kNoIndex)
           continue;
-        if (positions[g].empty())
-          touched.push_back(g);
-        next[i] = static_cast<uint32_t>(positions[g].size()) + 1;
-        positions[g].push_back(i);
+        slots[runEnd[g]] = i;
+        next[i] = ++runEnd[g];
       }
       for (uint32_t ci = 0; ci < list.size(); ++ci) {
         const uint32_t g = group[list[ci]];
         if (g == kNoIndex)
           continue;
-        const std::vector<uint32_t>& at = positions[g];
-        for (size_t k = next[ci]; k < at.size(); ++k)
-          if (visit(list[ci], list[at[k]]))
+        for (uint32_t k = next[ci]; k < runEnd[g]; ++k)
+          if (visit(list[ci], list[slots[k]]))
             break;
       }
     }
