@@ -49,6 +49,9 @@ struct FakeWorld {
   std::set<std::wstring> noStream;             // paths whose adaptor opens no stream
   std::atomic<int> openDelayMs{0};
   std::atomic<int> decodeDelayMs{0};
+  // While set, decodes wait in the decoder: a test can hold one there for as
+  // long as it needs without betting on a delay.
+  std::atomic<bool> holdDecodes{false};
   std::atomic<int> decodes{0};
   std::atomic<int> active{0};
   std::atomic<int> maxActive{0};
@@ -69,6 +72,7 @@ struct FakeWorld {
     mapEntries.clear();
     providerGivesNoMap = false;
     openDelayMs = decodeDelayMs = decodes = active = maxActive = streamsOpened = adaptorsMade = 0;
+    holdDecodes = false;
   }
   void serve(const std::wstring& path, std::string bytes) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -136,6 +140,8 @@ public:
     ++world.decodes;
     if (world.decodeDelayMs > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(world.decodeDelayMs));
+    while (world.holdDecodes)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     --world.active;
 
     std::string recipe((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());

@@ -90,7 +90,7 @@ TEST_F(DataBackendThreads, TiffDecodesAreSerialised) {
 // way to the entry that a cache keeps.
 TEST_F(DataBackendThreads, HitsDoNotWaitForTheLock) {
   world().serve(L"/slow.cnt", "");
-  world().decodeDelayMs = 600;
+  world().holdDecodes = true;
   vrdtest::SpyCache spy;
   spy.keepFirst = true;
   vrd::Cache* cache = &spy;
@@ -106,11 +106,17 @@ TEST_F(DataBackendThreads, HitsDoNotWaitForTheLock) {
                                              static_cast<const vrd::TransientBlob*>(entry)));
   cache->releaseTransientBlob(vrd::CT_STRING, L"fake:/slow.cnt");
 
-  const auto start = std::chrono::steady_clock::now();
-  const auto hit = DB::resolveText(cache, L"fake:/slow.cnt", nullptr, nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-  EXPECT_EQ(L"first", *hit->getString());
+  // The decode stays held until the hit has answered: a hit that waited for
+  // the decode's lock would never answer.
+  auto hitFuture =
+      std::async(std::launch::async, [&] { return DB::resolveText(cache, L"fake:/slow.cnt", nullptr, nullptr); });
+  const bool answered = hitFuture.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  EXPECT_TRUE(answered) << "the hit waited for the slow decode";
+  EXPECT_EQ(1, world().active) << "the slow decode is still held";
   EXPECT_EQ(1u, DB::lockTableEntriesForTesting()) << "the slow decode still holds its entry";
+  world().holdDecodes = false;
+  const auto hit = hitFuture.get();
+  EXPECT_EQ(L"first", *hit->getString());
   EXPECT_EQ(hit, slow.get()) << "the entry already cached wins";
 }
 
