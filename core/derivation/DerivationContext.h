@@ -13,6 +13,7 @@
 #define VRD_CORE_DERIVATION_DERIVATIONCONTEXT_H
 
 #include "core/attributestore/AttributeStore.h"
+#include "core/derivation/AttributeGenerators.h"
 #include "core/derivation/EnvironmentSettings.h"
 #include "core/derivation/LocalEditValues.h"
 #include "core/rules/SRB.h"
@@ -60,6 +61,9 @@ public:
   std::vector<std::shared_ptr<void>> mRuntimeObjects;
   /// The value records of the host's local edits, one per edited place.
   std::vector<std::unique_ptr<LocalEditValues>> mLocalEditValues;
+  /// The random generators of the attribute initialisers (rand and p while
+  /// attributes are initialised).
+  AttributeGenerators mAttributeGenerators;
 };
 
 #endif // VRD_CORE_DERIVATION_DERIVATIONCONTEXT_H

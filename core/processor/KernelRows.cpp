@@ -17,8 +17,10 @@
 #include "core/builtins/MathFunctions.h"
 #include "core/builtins/Operators.h"
 #include "core/builtins/Print.h"
+#include "core/builtins/RandomNumbers.h"
 #include "core/builtins/StringFunctions.h"
 #include "core/processor/Processor.h"
+#include "core/processor/ProcessorRandomSource.h"
 
 namespace {
 
@@ -97,6 +99,11 @@ const KernelRow kKernelRows[] = {
     VRD_ROW("set", "string,string", p.setStringAttribute(s(a, 0), s(a, 1))),
     VRD_ROW("set", "string,float", p.setFloatAttribute(s(a, 0), a.f(1))),
     VRD_ROW("set", "string,bool", p.setBoolAttribute(s(a, 0), a.z(1))),
+
+    VRD_ROW("rand", "", ProcessorRandomSource source(p); r.mFloat = GC::rand(source)),
+    VRD_ROW("rand", "float", ProcessorRandomSource source(p); r.mFloat = GC::rand(source, a.f(0))),
+    VRD_ROW("rand", "float,float", ProcessorRandomSource source(p); r.mFloat = GC::rand(source, a.f(0), a.f(1))),
+    VRD_ROW("p", "float", ProcessorRandomSource source(p); r.mInt = GC::p(source, a.f(0))),
 
     VRD_ROW("print", "float", r.mFloat = GC::print(p, a.f(0))),
     VRD_ROW("print", "bool", r.mInt = GC::print(p, a.z(0))),

@@ -5,6 +5,7 @@
 
 #include "core/processor/Processor.h"
 #include "core/rules/OperandStack.h"
+#include "core/shapes/Shape.h"
 #include "core/values/Array.h"
 #include "core/values/PrimitiveArrays.h"
 #include "vrdx/SRLError.h"
@@ -590,6 +591,38 @@ TEST(BuiltinDispatchTest, ValueKernelFamilies) {
     c.check(stack);
     EXPECT_EQ(stack.depth(), 0u) << c.name;
     EXPECT_TRUE(run.messages().empty()) << c.name;
+  }
+}
+
+// Test the random rows over the processor: in a shape's rule they draw
+// from the current shape's generator, so equal seeds give equal values.
+TEST(BuiltinDispatchTest, RandomRowsDrawFromTheShape) {
+  std::vector<double> first;
+  for (int run = 0; run < 2; ++run) {
+    Running r(2);
+    r.processor.mDerivationMode = 1;
+    r.processor.mShapeStack.push(std::make_unique<Shape>());
+    OperandStack& stack = r.processor.mOperandStack;
+    std::vector<double> values;
+    r.processor.callBuiltin(stack, BuiltinDispatch::findRow("rand", ""));
+    values.push_back(stack.popDouble());
+    stack.pushDouble(2);
+    stack.pushDouble(3);
+    r.processor.callBuiltin(stack, BuiltinDispatch::findRow("rand", "float,float"));
+    values.push_back(stack.popDouble());
+    EXPECT_GE(values[0], 0.0);
+    EXPECT_LT(values[0], 1.0);
+    EXPECT_GE(values[1], 2.0);
+    EXPECT_LT(values[1], 3.0);
+    for (const auto& c : std::vector<std::pair<double, int32_t>>{{1.0, 1}, {0.0, 0}}) {
+      stack.pushDouble(c.first);
+      r.processor.callBuiltin(stack, BuiltinDispatch::findRow("p", "float"));
+      EXPECT_EQ(stack.popInt(), c.second);
+    }
+    if (run == 0)
+      first = values;
+    else
+      EXPECT_EQ(values, first);
   }
 }
 
