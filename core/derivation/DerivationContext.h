@@ -1,36 +1,60 @@
 //===- core/derivation/DerivationContext.h - What one derivation shares ----===//
 //
 // Everything the derivation of one initial shape shares: the loaded rule
-// class, the attribute store with the initial shape's values, the root shape
-// made from the initial shape, and the per-derivation tables that rules and
-// the shape tree consult. The shape tree keeps its context alive; every
-// interpreter of the derivation holds a pointer to it. Only the members the
-// shape tree reads exist yet; building a context from an initial shape is
-// still to come.
+// class and its rule set, the attribute store with the initial shape's
+// values, the root shape made from the initial shape, and the per-derivation
+// tables that rules and the shape tree consult. The shape tree keeps its
+// context alive; every interpreter of the derivation holds a pointer to it.
+// Building a context from an initial shape is still to come; the parts that
+// workers share and lock themselves are here.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CORE_DERIVATION_DERIVATIONCONTEXT_H
 #define VRD_CORE_DERIVATION_DERIVATIONCONTEXT_H
 
 #include "core/attributestore/AttributeStore.h"
+#include "core/derivation/AssetAccess.h"
 #include "core/derivation/AttributeGenerators.h"
 #include "core/derivation/EnvironmentSettings.h"
-#include "core/derivation/LocalEditValues.h"
+#include "core/derivation/GeometryConverter.h"
+#include "core/derivation/LocalEdits.h"
 #include "core/rules/SRB.h"
 #include "core/shapes/Shape.h"
 
+#include "vrdx/AssetError.h"
+
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+namespace vrd {
+class Cache;
+class Callbacks;
+class OcclusionSet;
+} // namespace vrd
+namespace vrdx {
+class ResolveMap;
+}
+
 class DerivationContext {
 public:
+  /// The key of the asset problem made from the initial shape's geometry
+  /// warnings.
+  static constexpr const wchar_t* kGeometryProblemKey = L"<initial shape geometry>";
+  /// The key of the asset problems of wrongly typed initial-shape attributes.
+  static constexpr const wchar_t* kAttributeProblemKey = L"<initial shape attributes>";
+
   DerivationContext() = default;
   DerivationContext(const DerivationContext&) = delete;
   DerivationContext& operator=(const DerivationContext&) = delete;
-  virtual ~DerivationContext() = default;
+  /// Clears the fields of the rule set and of every registered rule object
+  /// before anything else goes, so objects referring to each other are freed.
+  virtual ~DerivationContext();
 
   /// Whether the rule class asks for attribute dependencies to be recorded
   /// (its attribute names then carry dynamic import counts).
@@ -38,32 +62,88 @@ public:
 
   /// Keeps a rule object that the interpreter made alive for the whole
   /// derivation. Any thread.
-  void registerRuntimeObject(std::shared_ptr<void> object) {
+  void registerRuntimeObject(std::shared_ptr<Object> object) {
     std::lock_guard<std::mutex> lock(mRuntimeObjectMutex);
     mRuntimeObjects.push_back(std::move(object));
   }
 
   /// Whether the host sent local edits for this initial shape.
-  bool hasLocalEdits() const { return !mLocalEditValues.empty(); }
+  bool hasLocalEdits() const { return !mLocalEdits.mChildren.empty(); }
+
+  /// Decode the host's local-edit key \p key and add the value at the place
+  /// it names. A malformed key is logged at error level and skipped. Only
+  /// while the context is built.
+  void addBoolLocalEdit(const std::wstring& key, bool value);
+  void addFloatLocalEdit(const std::wstring& key, double value);
+  void addStringLocalEdit(const std::wstring& key, const std::wstring& value);
+
+  /// 1 on the first call for \p name, then 2, 3, ... Any thread.
+  uint64_t nextDynamicImportCount(const std::wstring& name);
+
+  /// Records a problem found while the context was built (empty URI).
+  void addAssetProblem(int32_t level, const std::wstring& key, const std::wstring& message);
+  /// Appends the context's own problems, then those of the six asset caches
+  /// in cache order. Any thread.
+  void collectAssetErrors(std::vector<std::shared_ptr<vrdx::AssetError>>& out) const;
+
+  /// The compiled form of a start rule: every '.' becomes '$'.
+  static std::wstring compiledStartRule(const std::wstring& startRule);
+  /// The root shape's seed: the initial shape's seed read unsigned, modulo
+  /// the generator's modulus.
+  static uint32_t rootSeed(int32_t seed);
 
   /// The initial shape's record; the root of the tree is a copy of it.
   std::unique_ptr<Shape> mRootShape;
+  /// Problems found while the context was built, in order.
+  std::vector<std::shared_ptr<vrdx::AssetError>> mAssetProblems;
   std::shared_ptr<SRB> mRuleClass;
+  /// The instance of the rule class that the rules run against.
+  std::shared_ptr<Object> mRuleSet;
   AttributeStore mAttributeStore;
+  /// The limits and switches of the derivation; read-only once built.
+  EnvironmentSettings mSettings;
+  std::wstring mName;
+  double mOriginPosition[3] = {0.0, 0.0, 0.0};
+  /// Euler angles in degrees.
+  double mOriginOrientation[3] = {0.0, 0.0, 0.0};
+  /// Empty when the initial shape named none.
+  std::wstring mStartRule;
+  /// The names the initial shape's attributes set, by attribute type code
+  /// (index 0 unused), in the order they were applied.
+  std::array<std::vector<std::wstring>, 7> mUserSetNames;
   /// Attribute id to the ids it was computed from, as the attribute
   /// initialisation recorded them.
   std::unordered_map<int32_t, std::vector<int32_t>> mAttributeDependencies;
-  /// The limits and switches of the derivation; read-only once built.
-  EnvironmentSettings mSettings;
+  /// Not owned.
+  const vrdx::ResolveMap* mResolveMap = nullptr;
+  vrd::Callbacks* mCallbacks = nullptr;
+  vrd::Cache* mCache = nullptr;
+  uint64_t mInitialShapeIndex = 0;
+  GeometryConverter mGeometryConverter;
+  AssetCaches mAssetCaches;
+  /// The generate call's occlusion sets for this initial shape (not owned,
+  /// never null) and its occlusion handle.
+  std::vector<const vrd::OcclusionSet*> mOcclusionSets;
+  uint64_t mOcclusionHandle = 0;
+  /// The root of the host's local edits; edits exist when it has children.
+  LocalEditNode mLocalEdits;
   /// Guards mRuntimeObjects.
   std::mutex mRuntimeObjectMutex;
   /// Every object the interpreter's `new` made during the derivation.
-  std::vector<std::shared_ptr<void>> mRuntimeObjects;
-  /// The value records of the host's local edits, one per edited place.
-  std::vector<std::unique_ptr<LocalEditValues>> mLocalEditValues;
+  std::vector<std::shared_ptr<Object>> mRuntimeObjects;
   /// The random generators of the attribute initialisers (rand and p while
   /// attributes are initialised).
   AttributeGenerators mAttributeGenerators;
+  /// Set when the initial shape's "streetWidth" array had an element.
+  bool mHasStreetWidths = false;
+  /// Print output and error records of the attribute initialisation.
+  std::wstring mInitPrints;
+
+private:
+  LocalEditValues* decodeLocalEdit(const std::wstring& key, std::wstring& name);
+
+  mutable std::mutex mImportCountMutex;
+  std::map<std::wstring, uint64_t> mImportCounts;
 };
 
 #endif // VRD_CORE_DERIVATION_DERIVATIONCONTEXT_H
