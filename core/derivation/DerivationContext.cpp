@@ -3,8 +3,11 @@
 
 #include "core/values/RandomGenerator.h"
 
+#include "util/StringConversion.h"
 #include "vrdx/LogFwd.h"
+
 #include "vrdx/URI.h"
+#include <stdexcept>
 
 static void clearFields(Object& object) {
   object.mReferences.clear();
@@ -21,6 +24,7 @@ DerivationContext::~DerivationContext() {
   for (const auto& object : mRuntimeObjects)
     if (object)
       clearFields(*object);
+  mSelectors.clear();
 }
 
 LocalEditValues* DerivationContext::decodeLocalEdit(const std::wstring& key, std::wstring& name) {
@@ -48,6 +52,21 @@ void DerivationContext::addStringLocalEdit(const std::wstring& key, const std::w
   std::wstring name;
   if (LocalEditValues* values = decodeLocalEdit(key, name))
     values->mStringEdits.emplace_back(std::move(name), value);
+}
+
+const InitialShapeSelectors* DerivationContext::getInitialShapeSelectors(const std::wstring& style) {
+  std::lock_guard<std::mutex> lock(mSelectorMutex);
+  const auto found = mSelectors.find(style);
+  if (found != mSelectors.end())
+    return found->second.get();
+  const std::wstring name = style + L"$streetWidth";
+  const SRB::Method* method = mRuleClass ? mRuleClass->findMethod(name + L"(D)D") : nullptr;
+  if (method == nullptr)
+    throw std::runtime_error("No method '" + util::toUTF8FromUTF16(name) + "' found in srb!");
+  std::unique_ptr<InitialShapeSelectors> selectors;
+  if (mHasStreetWidths || method->mIsPublic)
+    selectors = std::make_unique<InitialShapeSelectors>(mRootShape.get(), method);
+  return (mSelectors[style] = std::move(selectors)).get();
 }
 
 uint64_t DerivationContext::nextDynamicImportCount(const std::wstring& name) {

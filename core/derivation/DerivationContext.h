@@ -17,6 +17,7 @@
 #include "core/derivation/AttributeGenerators.h"
 #include "core/derivation/EnvironmentSettings.h"
 #include "core/derivation/GeometryConverter.h"
+#include "core/derivation/InitialShapeSelectors.h"
 #include "core/derivation/LocalEdits.h"
 #include "core/rules/SRB.h"
 #include "core/shapes/Shape.h"
@@ -80,6 +81,13 @@ public:
   /// 1 on the first call for \p name, then 2, 3, ... Any thread.
   uint64_t nextDynamicImportCount(const std::wstring& name);
 
+  /// The street-side selectors of \p style (the part of the running rule's
+  /// name before its first '$'), made once per style: none when the initial
+  /// shape gave no street widths and the style's "streetWidth" function is
+  /// not public. Throws std::runtime_error "No method '<style>$streetWidth'
+  /// found in srb!" when the rule class lacks that function. Any thread.
+  const InitialShapeSelectors* getInitialShapeSelectors(const std::wstring& style);
+
   /// Records a problem found while the context was built (empty URI).
   void addAssetProblem(int32_t level, const std::wstring& key, const std::wstring& message);
   /// Appends the context's own problems, then those of the six asset caches
@@ -142,6 +150,8 @@ public:
 private:
   LocalEditValues* decodeLocalEdit(const std::wstring& key, std::wstring& name);
 
+  std::mutex mSelectorMutex;
+  std::map<std::wstring, std::unique_ptr<InitialShapeSelectors>> mSelectors;
   mutable std::mutex mImportCountMutex;
   std::map<std::wstring, uint64_t> mImportCounts;
 };

@@ -131,3 +131,57 @@ TEST(DerivationContext, DestructionBreaksObjectCycles) {
 }
 
 } // namespace
+
+namespace {
+
+/// A rule class with the street-width functions of two styles.
+std::shared_ptr<SRB> makeStreetWidthRules() {
+  auto rules = std::make_shared<SRB>();
+  const std::pair<const wchar_t*, bool> methods[] = {{L"Default$streetWidth", true}, {L"Hidden$streetWidth", false}};
+  for (const auto& [name, isPublic] : methods) {
+    auto method = std::make_unique<SRB::Method>();
+    method->mName = name;
+    method->mDescriptor = L"(D)D";
+    method->mIsPublic = isPublic;
+    rules->mMethodIndex[std::wstring(name) + L"(D)D"] = static_cast<int32_t>(rules->mMethods.size());
+    rules->mMethods.push_back(std::move(method));
+  }
+  return rules;
+}
+
+// Test that a style's selectors are made once and shared, also by racing
+// threads; that a hidden function without street widths gives none each
+// time; and that a missing function is an error naming it.
+TEST(DerivationContext, InitialShapeSelectors) {
+  DerivationContext context;
+  context.mRuleClass = makeStreetWidthRules();
+  EXPECT_EQ(context.getInitialShapeSelectors(L"Hidden"), nullptr);
+  EXPECT_EQ(context.getInitialShapeSelectors(L"Hidden"), nullptr);
+  try {
+    context.getInitialShapeSelectors(L"Missing");
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "No method 'Missing$streetWidth' found in srb!");
+  }
+
+  constexpr int kThreads = 8;
+  std::vector<const InitialShapeSelectors*> results(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] { results[t] = context.getInitialShapeSelectors(L"Default"); });
+  for (auto& thread : threads)
+    thread.join();
+  ASSERT_NE(results[0], nullptr);
+  for (const auto* result : results)
+    EXPECT_EQ(result, results[0]);
+  EXPECT_EQ(results[0]->mMethod->mName, L"Default$streetWidth");
+
+  DerivationContext withWidths;
+  withWidths.mRuleClass = context.mRuleClass;
+  withWidths.mHasStreetWidths = true;
+  const InitialShapeSelectors* hidden = withWidths.getInitialShapeSelectors(L"Hidden");
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(withWidths.getInitialShapeSelectors(L"Hidden"), hidden);
+}
+
+} // namespace
