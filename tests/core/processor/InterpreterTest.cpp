@@ -429,6 +429,24 @@ TEST(InterpreterTest, ShapeCreation) {
   EXPECT_EQ(stackText(successor.mStoredArguments), "D2.5");
   EXPECT_TRUE(p.mOperandStack.empty());
 
+  // files below compiler version 2.0 push no instance: n counts the index
+  // and itself, and the rule is the entry's own method
+  ModelBuilder old;
+  old.mModel->mCompilerVersion = util::Version{1, 12};
+  SRB::Method* part = old.method(L"Default$Part", L"()V", {177});
+  const uint16_t partRef = old.addMethodRef(old.mThis, L"Default$Part", L"()V", part);
+  const uint16_t oldCreate = old.addCreateShape();
+  SRB::Method* oldRule =
+      old.method(L"Default$Lot", L"()V", {17, hi(partRef), lo(partRef), 5, 184, 0, lo(oldCreate), 177});
+  vrdproc::TestProcessor o(makeContext(), nullptr);
+  o.mShapeStack.push(std::make_unique<Shape>());
+  invoke(o, *oldRule);
+  ASSERT_EQ(o.mSuccessors.size(), 1u);
+  EXPECT_EQ(o.mSuccessors[0]->mRule, part);
+  EXPECT_EQ(o.mSuccessors[0]->mRuleOwner, nullptr);
+  EXPECT_TRUE(o.mSuccessors[0]->mStoredArguments.empty());
+  EXPECT_TRUE(o.mOperandStack.empty());
+
   // a count larger than the stack holds, and an index that is no method
   const std::vector<std::pair<Code, std::string>> cases = {
       {{42, 17, 0, lo(smallRef), 16, 9, 184, 0, lo(create), 177}, "SPU: illegal rule index, aborting."},
