@@ -1,0 +1,258 @@
+//===- tests/util/polygon/TrapezoidalizationTest.cpp - Vertex graph -------===//
+#include "util/polygon/Trapezoidalization.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace trapezoidalization_test {
+
+using util::Polygon2d;
+using util::Trapezoidalization;
+using util::Vector2;
+using util::Polygon2DUtils::Polygon2dWithHoles;
+using Points = std::vector<Vector2<double>>;
+
+Polygon2dWithHoles region(const Points& outer, const std::vector<Points>& holes = {}) {
+  Polygon2dWithHoles r;
+  r.mOuter = std::make_shared<Polygon2d>(outer);
+  for (const Points& hole : holes)
+    r.mHoles.push_back(std::make_shared<Polygon2d>(hole));
+  return r;
+}
+
+const Points kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+const Points kClockwiseSquare = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+const Points kLShape = {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}};
+
+size_t countInserted(const Trapezoidalization& t) {
+  size_t n = 0;
+  for (const auto& v : t.mVertices)
+    n += v.inserted ? 1 : 0;
+  return n;
+}
+
+size_t countLinks(const Trapezoidalization& t) {
+  size_t n = 0;
+  for (const auto& v : t.mVertices)
+    n += (v.hasUp ? 1 : 0) + (v.hasDown ? 1 : 0);
+  return n;
+}
+
+TEST(TrapezoidalizationTest, InitRefusesRegionsThatAreNotSimpleOrMisoriented) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  Polygon2dWithHoles nullOuter;
+  Polygon2dWithHoles nullHole = region(kSquare);
+  nullHole.mHoles.push_back(nullptr);
+  struct Case {
+    const char* what;
+    Polygon2dWithHoles region;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"counter-clockwise square", region(kSquare), true},
+      {"clockwise square", region(kClockwiseSquare), false},
+      {"clockwise hole", region(kSquare, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}}), true},
+      {"counter-clockwise hole", region(kSquare, {{{2, 2}, {4, 2}, {4, 4}, {2, 4}}}), false},
+      {"hole touching the outer ring", region(kSquare, {{{0, 2}, {2, 4}, {4, 2}}}), false},
+      {"hole crossing the outer ring", region(kSquare, {{{8, 2}, {8, 4}, {12, 4}, {12, 2}}}), false},
+      {"empty hole is skipped", region(kSquare, {{}}), true},
+      {"crossing edges", region({{0, 0}, {10, 0}, {10, 10}, {6, -2}, {0, 10}}), false},
+      {"tiny area", region({{0, 0}, {1e-4, 0}, {0, 1e-4}}), false},
+      {"collinear points", region({{0, 0}, {1, 0}, {2, 0}}), false},
+      {"NaN coordinate", region({{0, 0}, {nan, 0}, {0, 1}}), false},
+      {"infinite coordinate", region({{0, 0}, {inf, 0}, {0, 1}}), false},
+      {"coordinate beyond a 64-bit integer", region({{0, 0}, {1e300, 0}, {0, 1}}), false},
+      {"empty outer ring", region({}), false},
+      {"null outer ring", nullOuter, false},
+      {"null hole", nullHole, false},
+  };
+  for (const Case& c : cases) {
+    Trapezoidalization t;
+    EXPECT_EQ(t.init(c.region), c.usable) << c.what;
+  }
+
+  Trapezoidalization square;
+  ASSERT_TRUE(square.init(region(kSquare)));
+  ASSERT_EQ(square.mVertices.size(), 4u);
+  EXPECT_EQ(square.mVertices[3].next, 0u);
+}
+
+TEST(TrapezoidalizationTest, InitTruncatesTowardZeroToFourDecimals) {
+  Trapezoidalization t;
+  ASSERT_TRUE(t.init(region({{-0.12345, -0.12345}, {10, 0}, {0.12345, 10}})));
+  EXPECT_DOUBLE_EQ(t.mVertices[0].x, -0.1234);
+  EXPECT_DOUBLE_EQ(t.mVertices[0].y, -0.1234);
+  EXPECT_DOUBLE_EQ(t.mVertices[2].x, 0.1234);
+}
+
+TEST(TrapezoidalizationTest, DecomposeInsertsAndLinksChordsOnlyAtReflexCorners) {
+  struct Case {
+    const char* what;
+    Points outer;
+    bool bothDirections;
+    size_t inserted;
+  };
+  const Case cases[] = {
+      {"rectangle", {{0, 0}, {8, 0}, {8, 3}, {0, 3}}, true, 0},
+      {"L-shape, both directions", kLShape, true, 1},
+      {"L-shape, upward rays only", kLShape, false, 0},
+  };
+  for (const Case& c : cases) {
+    Trapezoidalization t;
+    ASSERT_TRUE(t.init(region(c.outer))) << c.what;
+    t.decompose(c.bothDirections, true);
+    EXPECT_EQ(countInserted(t), c.inserted) << c.what;
+    EXPECT_EQ(t.mVertices.size(), c.outer.size() + c.inserted) << c.what;
+    if (c.inserted == 0) {
+      EXPECT_EQ(countLinks(t), 0u) << c.what;
+    }
+  }
+
+  Trapezoidalization l;
+  ASSERT_TRUE(l.init(region(kLShape)));
+  l.decompose(true, true);
+  ASSERT_EQ(l.mVertices.size(), 7u);
+  const auto& added = l.mVertices[6];
+  EXPECT_EQ(added.x, 5);
+  EXPECT_EQ(added.y, 0);
+  EXPECT_EQ(added.next, 1u);
+  EXPECT_EQ(l.mVertices[0].next, 6u);
+  const auto& reflex = l.mVertices[3];
+  EXPECT_TRUE(reflex.hasDown);
+  EXPECT_EQ(reflex.down, 6u);
+  EXPECT_FALSE(reflex.hasUp);
+  EXPECT_TRUE(added.hasUp);
+  EXPECT_EQ(added.up, 3u);
+  EXPECT_FALSE(added.hasDown);
+  EXPECT_EQ(countLinks(l), 2u);
+}
+
+TEST(TrapezoidalizationTest, HoleGetsChordsAboveAndBelow) {
+  // A square hole in a square: its left and right corners shoot rays to the
+  // outer ring's bottom and top.
+  Trapezoidalization t;
+  ASSERT_TRUE(t.init(region(kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}})));
+  t.decompose(true, true);
+  EXPECT_EQ(countInserted(t), 4u);
+  for (size_t i = 8; i < t.mVertices.size(); ++i) {
+    const auto& v = t.mVertices[i];
+    EXPECT_TRUE(v.x == 4 || v.x == 6);
+    EXPECT_TRUE(v.y == 0 || v.y == 10);
+    EXPECT_NE(v.hasUp, v.hasDown) << "one link towards the hole";
+  }
+}
+
+TEST(TrapezoidalizationTest, QuarterTurnsAndReversal) {
+  Trapezoidalization t;
+  ASSERT_TRUE(t.init(region(kLShape)));
+  t.mTop = 4;
+  t.mBottom = 0;
+  t.mHasTopBottom = true;
+  t.mLeft = 5;
+  t.mRight = 1;
+  t.mHasLeftRight = false;
+
+  Trapezoidalization turned = t;
+  turned.rotateClockwise();
+  EXPECT_EQ(turned.mVertices[1].x, 0);
+  EXPECT_EQ(turned.mVertices[1].y, -10);
+  EXPECT_TRUE(turned.mHasLeftRight);
+  EXPECT_FALSE(turned.mHasTopBottom);
+  EXPECT_EQ(turned.mRight, 4u) << "the old top turns to the right";
+  EXPECT_EQ(turned.mLeft, 0u);
+  EXPECT_EQ(turned.mTop, 5u);
+  EXPECT_EQ(turned.mBottom, 1u);
+
+  turned.rotateCounterClockwise();
+  for (size_t i = 0; i < t.mVertices.size(); ++i) {
+    EXPECT_EQ(turned.mVertices[i].x, t.mVertices[i].x);
+    EXPECT_EQ(turned.mVertices[i].y, t.mVertices[i].y);
+  }
+  EXPECT_EQ(turned.mTop, t.mTop);
+  EXPECT_EQ(turned.mBottom, t.mBottom);
+  EXPECT_EQ(turned.mLeft, t.mLeft);
+  EXPECT_EQ(turned.mRight, t.mRight);
+  EXPECT_EQ(turned.mHasTopBottom, t.mHasTopBottom);
+  EXPECT_EQ(turned.mHasLeftRight, t.mHasLeftRight);
+
+  Trapezoidalization reversed = t;
+  reversed.reverseOrientation();
+  for (size_t i = 0; i < t.mVertices.size(); ++i)
+    EXPECT_EQ(reversed.mVertices[t.mVertices[i].next].next, i);
+}
+
+TEST(TrapezoidalizationTest, BoundingBoxFromExtremesOrChains) {
+  // The L-shape with the top and bottom known: walking the chains between
+  // them gives the x-range of each side; without the walk every vertex
+  // counts.
+  Trapezoidalization t;
+  ASSERT_TRUE(t.init(region(kLShape)));
+  t.mTop = 4;    // (5, 10)
+  t.mBottom = 1; // (10, 0)
+  t.mHasTopBottom = true;
+  Vector2<double> lo, hi;
+  t.boundingBox(lo, hi, true);
+  EXPECT_EQ(lo.x, 0);  // chain 4, 5, 0
+  EXPECT_EQ(hi.x, 10); // chain 1, 2, 3
+  EXPECT_EQ(lo.y, 0);
+  EXPECT_EQ(hi.y, 10);
+
+  t.mTop = 4;    // (5, 10)
+  t.mBottom = 5; // (0, 10): the left chain is vertex 4 alone
+  t.boundingBox(lo, hi, true);
+  EXPECT_EQ(lo.x, 5);
+  EXPECT_EQ(hi.x, 10);
+  t.boundingBox(lo, hi, false);
+  EXPECT_EQ(lo.x, 0) << "every vertex counts without the walk";
+  EXPECT_EQ(hi.y, 10);
+
+  t.mHasTopBottom = false;
+  t.mHasLeftRight = true;
+  t.mLeft = 4;  // the lower chain is 4, 5
+  t.mRight = 0; // the upper chain is 0, 1, 2, 3
+  t.boundingBox(lo, hi, true);
+  EXPECT_EQ(lo.x, 5) << "x comes from the extreme vertices";
+  EXPECT_EQ(hi.x, 0);
+  EXPECT_EQ(lo.y, 10);
+  EXPECT_EQ(hi.y, 5);
+  t.boundingBox(lo, hi, false);
+  EXPECT_EQ(lo.y, 0);
+  EXPECT_EQ(hi.y, 10);
+}
+
+TEST(TrapezoidalizationTest, CompactDropsInsertedVerticesAndLinksButKeepsExtremes) {
+  Trapezoidalization t;
+  ASSERT_TRUE(t.init(region(kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}})));
+  t.decompose(true, true);
+  ASSERT_EQ(t.mVertices.size(), 12u);
+  // Make one inserted vertex an extreme one: it must survive.
+  size_t insertedBottom = 0;
+  for (size_t i = 8; i < t.mVertices.size(); ++i)
+    if (t.mVertices[i].y == 0)
+      insertedBottom = i;
+  t.mBottom = insertedBottom;
+  t.mTop = 2;
+  t.mHasTopBottom = true;
+
+  Trapezoidalization c;
+  t.compact(c);
+  ASSERT_EQ(c.mVertices.size(), 9u);
+  EXPECT_TRUE(c.mHasTopBottom);
+  EXPECT_FALSE(c.mHasLeftRight);
+  EXPECT_EQ(c.mVertices[c.mBottom].y, 0);
+  EXPECT_TRUE(c.mVertices[c.mBottom].inserted);
+  EXPECT_EQ(c.mVertices[c.mTop].x, 10);
+  EXPECT_EQ(c.mVertices[c.mTop].y, 10);
+  EXPECT_EQ(countLinks(c), 0u);
+  // Two rings, each a cycle of consecutive positions.
+  EXPECT_EQ(c.mVertices[4].next, 0u);
+  EXPECT_EQ(c.mVertices[8].next, 5u);
+  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 7u})
+    EXPECT_EQ(c.mVertices[i].next, i + 1);
+}
+
+} // namespace trapezoidalization_test

@@ -1,0 +1,401 @@
+//===- util/polygon/Trapezoidalization.cpp - Vertex graph of a region ------===//
+#include "util/polygon/Trapezoidalization.h"
+
+#include "util/ToIntChecked.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+namespace util {
+
+namespace {
+
+constexpr double kMinTwiceArea = 1e-6;
+constexpr double kCollinear = 1e-6;
+
+/// Appends \p ring's points as one cycle and answers its twice signed area.
+double appendRing(std::vector<Trapezoidalization::Vertex>& vertices, const Polygon2d& ring) {
+  const size_t base = vertices.size();
+  const size_t n = ring.mPoints.size();
+  for (size_t i = 0; i < n; ++i) {
+    Trapezoidalization::Vertex v;
+    v.x = ring.mPoints[i].x;
+    v.y = ring.mPoints[i].y;
+    v.next = base + (i + 1) % n;
+    vertices.push_back(v);
+  }
+  double twiceArea = 0.0;
+  for (size_t i = base; i < base + n; ++i) {
+    const auto& a = vertices[i];
+    const auto& b = vertices[a.next];
+    twiceArea += a.x * b.y - a.y * b.x;
+  }
+  return twiceArea;
+}
+
+/// Truncation toward zero to four decimals; false where the scaled value
+/// has no 64-bit integer (NaN, infinities, beyond about 9.2e14).
+bool truncateToFourDecimals(double& c) {
+  const double factor = std::pow(10.0, 4);
+  const auto scaled = toIntChecked<int64_t>(c * factor);
+  if (!scaled)
+    return false;
+  c = static_cast<double>(*scaled) / factor;
+  return true;
+}
+
+void replaceEdge(std::vector<size_t>& list, size_t from, size_t to) {
+  for (size_t& e : list)
+    if (e == from)
+      e = to;
+}
+
+} // namespace
+
+bool Trapezoidalization::init(const Polygon2DUtils::Polygon2dWithHoles& region) {
+  mVertices.clear();
+  if (!region.mOuter || region.mOuter->mPoints.empty())
+    return false;
+  size_t total = region.mOuter->mPoints.size();
+  for (const auto& hole : region.mHoles) {
+    if (!hole)
+      return false;
+    total += hole->mPoints.size();
+  }
+  mVertices.reserve(total);
+
+  // The area tests run before the truncation; a non-finite area (NaN or
+  // infinite coordinates) is refused as well.
+  const double outerArea = appendRing(mVertices, *region.mOuter);
+  if (!std::isfinite(outerArea) || std::fabs(outerArea) < kMinTwiceArea || outerArea < 0)
+    return false;
+  for (const auto& hole : region.mHoles) {
+    if (hole->mPoints.empty())
+      continue;
+    const double holeArea = appendRing(mVertices, *hole);
+    if (!std::isfinite(holeArea) || std::fabs(holeArea) < kMinTwiceArea || holeArea > 0)
+      return false;
+  }
+
+  mTop = mBottom = mRight = mLeft = 0;
+  mHasTopBottom = mHasLeftRight = false;
+
+  for (Vertex& v : mVertices)
+    if (!truncateToFourDecimals(v.x) || !truncateToFourDecimals(v.y))
+      return false;
+
+  const size_t n = mVertices.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t k = i + 1; k < n; ++k)
+      if (edgesIntersect(i, mVertices[i].next, k, mVertices[k].next))
+        return false;
+  return true;
+}
+
+int Trapezoidalization::orientation(size_t p, size_t q, size_t r) const {
+  const Vertex& a = mVertices[p];
+  const Vertex& b = mVertices[q];
+  const Vertex& c = mVertices[r];
+  const double value = (b.y - a.y) * (c.x - b.x) - (c.y - b.y) * (b.x - a.x);
+  if (std::fabs(value) < kCollinear)
+    return 0;
+  return value > 0 ? 1 : 2;
+}
+
+bool Trapezoidalization::withinBox(size_t p, size_t q, size_t r) const {
+  const Vertex& a = mVertices[p];
+  const Vertex& b = mVertices[q];
+  const Vertex& c = mVertices[r];
+  return b.x >= std::min(a.x, c.x) && b.x <= std::max(a.x, c.x) && b.y >= std::min(a.y, c.y) &&
+         b.y <= std::max(a.y, c.y);
+}
+
+bool Trapezoidalization::edgesIntersect(size_t i, size_t j, size_t k, size_t l) const {
+  // -1 marks an orientation against a shared vertex, which says nothing.
+  const int o1 = (k == i || k == j) ? -1 : orientation(i, j, k);
+  const int o2 = (l == i || l == j) ? -1 : orientation(i, j, l);
+  const int o3 = (i == k || i == l) ? -1 : orientation(k, l, i);
+  const int o4 = (j == k || j == l) ? -1 : orientation(k, l, j);
+  if (o1 >= 0 && o2 >= 0 && o3 >= 0 && o4 >= 0 && o1 != o2 && o3 != o4)
+    return true;
+  return (o1 == 0 && withinBox(i, k, j)) || (o2 == 0 && withinBox(i, l, j)) || (o3 == 0 && withinBox(k, i, l)) ||
+         (o4 == 0 && withinBox(k, j, l));
+}
+
+void Trapezoidalization::rotateClockwise() {
+  for (Vertex& v : mVertices) {
+    const double x = v.x;
+    v.x = v.y;
+    v.y = -x;
+  }
+  std::swap(mHasTopBottom, mHasLeftRight);
+  const size_t top = mTop, bottom = mBottom, right = mRight, left = mLeft;
+  mTop = left;
+  mBottom = right;
+  mRight = top;
+  mLeft = bottom;
+}
+
+void Trapezoidalization::rotateCounterClockwise() {
+  for (Vertex& v : mVertices) {
+    const double x = v.x;
+    v.x = -v.y;
+    v.y = x;
+  }
+  std::swap(mHasTopBottom, mHasLeftRight);
+  const size_t top = mTop, bottom = mBottom, right = mRight, left = mLeft;
+  mTop = right;
+  mBottom = left;
+  mRight = bottom;
+  mLeft = top;
+}
+
+void Trapezoidalization::reverseOrientation() {
+  std::vector<size_t> oldNext(mVertices.size());
+  for (size_t i = 0; i < mVertices.size(); ++i)
+    oldNext[i] = mVertices[i].next;
+  for (size_t i = 0; i < mVertices.size(); ++i)
+    mVertices[oldNext[i]].next = i;
+}
+
+void Trapezoidalization::boundingBox(Vector2<double>& minimum, Vector2<double>& maximum, bool walkChains) const {
+  const double big = std::numeric_limits<double>::max();
+  const size_t n = mVertices.size();
+  // A chain walk stops at the end of the chain or after every vertex, so a
+  // broken ring cannot make it cycle.
+  auto walk = [&](size_t from, size_t to, const std::function<void(const Vertex&)>& visit) {
+    size_t c = from;
+    for (size_t steps = 0; c != to && steps < n && c < n; ++steps) {
+      visit(mVertices[c]);
+      c = mVertices[c].next;
+    }
+  };
+
+  if (mHasLeftRight) {
+    minimum.x = mVertices[mLeft].x;
+    maximum.x = mVertices[mRight].x;
+  } else {
+    minimum.x = big;
+    maximum.x = -big;
+    if (mHasTopBottom && walkChains) {
+      walk(mTop, mBottom, [&](const Vertex& v) { minimum.x = std::min(minimum.x, v.x); });
+      walk(mBottom, mTop, [&](const Vertex& v) { maximum.x = std::max(maximum.x, v.x); });
+    } else {
+      for (const Vertex& v : mVertices) {
+        minimum.x = std::min(minimum.x, v.x);
+        maximum.x = std::max(maximum.x, v.x);
+      }
+    }
+  }
+
+  if (mHasTopBottom) {
+    minimum.y = mVertices[mBottom].y;
+    maximum.y = mVertices[mTop].y;
+  } else {
+    minimum.y = big;
+    maximum.y = -big;
+    if (mHasLeftRight && walkChains) {
+      walk(mLeft, mRight, [&](const Vertex& v) { minimum.y = std::min(minimum.y, v.y); });
+      walk(mRight, mLeft, [&](const Vertex& v) { maximum.y = std::max(maximum.y, v.y); });
+    } else {
+      for (const Vertex& v : mVertices) {
+        minimum.y = std::min(minimum.y, v.y);
+        maximum.y = std::max(maximum.y, v.y);
+      }
+    }
+  }
+}
+
+std::map<double, std::vector<size_t>> Trapezoidalization::groupVerticesByX() const {
+  std::map<double, std::vector<size_t>> groups;
+  for (size_t i = 0; i < mVertices.size(); ++i)
+    groups[mVertices[i].x].push_back(i);
+  return groups;
+}
+
+void Trapezoidalization::collectEdgeEnds(EdgeLists& starts, EdgeLists& ends) const {
+  starts.assign(mVertices.size(), {});
+  ends.assign(mVertices.size(), {});
+  for (size_t i = 0; i < mVertices.size(); ++i) {
+    const size_t f = mVertices[i].next;
+    if (mVertices[i].x < mVertices[f].x) {
+      starts[i].push_back(i);
+      ends[f].push_back(i);
+    } else if (mVertices[i].x > mVertices[f].x) {
+      ends[i].push_back(i);
+      starts[f].push_back(i);
+    }
+  }
+}
+
+double Trapezoidalization::edgeYAt(size_t a, double x) const {
+  const Vertex& p = mVertices[a];
+  const Vertex& q = mVertices[p.next];
+  const double y = p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x);
+  return std::min(std::max(y, std::min(p.y, q.y)), std::max(p.y, q.y));
+}
+
+void Trapezoidalization::decompose(bool bothDirections, bool withLinks) {
+  const auto groups = groupVerticesByX();
+  EdgeLists starts, ends;
+  collectEdgeEnds(starts, ends);
+  std::map<size_t, double> active;
+
+  for (const auto& group : groups) {
+    const double sweepX = group.first;
+    std::vector<size_t> atX = group.second;
+    for (size_t v : atX)
+      for (size_t e : ends[v])
+        active.erase(e);
+    for (auto& entry : active)
+      entry.second = edgeYAt(entry.first, sweepX);
+
+    std::map<size_t, double> splits;
+    for (size_t v : atX) {
+      const double y = mVertices[v].y;
+      const std::pair<const size_t, double>* above = nullptr;
+      const std::pair<const size_t, double>* below = nullptr;
+      for (const auto& entry : active) {
+        if (entry.second > y && (!above || entry.second < above->second))
+          above = &entry;
+        if (entry.second < y && (!below || entry.second > below->second))
+          below = &entry;
+      }
+      if (above && mVertices[above->first].x > mVertices[mVertices[above->first].next].x)
+        splits.insert(*above);
+      if (bothDirections && below && mVertices[below->first].x < mVertices[mVertices[below->first].next].x)
+        splits.insert(*below);
+    }
+
+    for (const auto& split : splits) {
+      const size_t e = split.first;
+      const size_t n = mVertices.size();
+      const size_t f = mVertices[e].next;
+      starts.emplace_back();
+      ends.emplace_back();
+      if (mVertices[e].x > mVertices[f].x) {
+        replaceEdge(starts[f], e, n);
+        ends[n] = {n};
+        starts[n] = {e};
+      } else {
+        replaceEdge(ends[f], e, n);
+        ends[n] = {e};
+        starts[n] = {n};
+      }
+      active.erase(e);
+      Vertex inserted;
+      inserted.x = sweepX;
+      inserted.y = split.second;
+      inserted.next = f;
+      inserted.inserted = true;
+      mVertices.push_back(inserted);
+      mVertices[e].next = n;
+      atX.push_back(n); // larger than every index before, so atX stays sorted
+    }
+
+    for (size_t v : atX)
+      for (size_t e : starts[v])
+        active.emplace(e, 0.0);
+    if (withLinks)
+      linkChords(atX, starts, ends);
+  }
+}
+
+void Trapezoidalization::linkChords(const std::vector<size_t>& atX, const EdgeLists& starts, const EdgeLists& ends) {
+  // More than one edge on one side (two, or more at duplicate corners)
+  // leaves the inside flag as it is.
+  auto twoOnOneSide = [&](size_t v) { return starts[v].size() >= 2 || ends[v].size() >= 2; };
+  std::map<double, size_t, std::greater<double>> byY;
+  for (size_t v : atX) {
+    Vertex& vertex = mVertices[v];
+    vertex.up = vertex.down = 0;
+    vertex.hasUp = vertex.hasDown = false;
+    auto found = byY.find(vertex.y);
+    if (found == byY.end())
+      byY.emplace(vertex.y, v);
+    else if (twoOnOneSide(found->second) && !twoOnOneSide(v))
+      found->second = v;
+  }
+
+  bool inside = false;
+  bool first = true;
+  size_t p = 0;
+  for (const auto& entry : byY) {
+    const size_t c = entry.second;
+    bool joined = false;
+    if (!first) {
+      joined = mVertices[p].next == c || mVertices[c].next == p;
+      if (inside) {
+        mVertices[p].down = c;
+        mVertices[p].hasDown = true;
+        mVertices[c].up = p;
+        mVertices[c].hasUp = true;
+      }
+    }
+    const size_t left = ends[c].size();
+    const size_t right = starts[c].size();
+    if (left + right == 0 || left >= 2 || right >= 2) {
+      // unchanged
+    } else if (left == 1 && right == 1) {
+      inside = !inside;
+    } else {
+      const size_t edge = left == 1 ? ends[c][0] : starts[c][0];
+      const bool leftToRight = mVertices[edge].x < mVertices[mVertices[edge].next].x;
+      if (leftToRight != joined)
+        inside = !inside;
+    }
+    p = c;
+    first = false;
+  }
+}
+
+void Trapezoidalization::compact(Trapezoidalization& target) const {
+  target.mVertices.clear();
+  target.mVertices.reserve(mVertices.size());
+  target.mHasLeftRight = mHasLeftRight;
+  target.mHasTopBottom = mHasTopBottom;
+  target.mTop = target.mBottom = target.mRight = target.mLeft = 0;
+
+  const size_t n = mVertices.size();
+  std::vector<bool> visited(n, false);
+  for (size_t i = 0; i < n; ++i) {
+    if (visited[i])
+      continue;
+    const size_t ringStart = target.mVertices.size();
+    size_t c = i;
+    // Bounded by the vertex count and stopped at a vertex seen before, so a
+    // broken ring ends.
+    for (size_t steps = 0; steps < n && c < n && !visited[c]; ++steps) {
+      visited[c] = true;
+      bool special = false;
+      const size_t position = target.mVertices.size();
+      auto keep = [&](bool has, size_t extreme, size_t& field) {
+        if (has && c == extreme) {
+          special = true;
+          field = position;
+        }
+      };
+      keep(target.mHasLeftRight, mRight, target.mRight);
+      keep(target.mHasLeftRight, mLeft, target.mLeft);
+      keep(target.mHasTopBottom, mTop, target.mTop);
+      keep(target.mHasTopBottom, mBottom, target.mBottom);
+      const Vertex& source = mVertices[c];
+      if (!source.inserted || special) {
+        Vertex copy;
+        copy.x = source.x;
+        copy.y = source.y;
+        copy.next = position + 1;
+        copy.inserted = source.inserted;
+        target.mVertices.push_back(copy);
+      }
+      c = source.next;
+    }
+    if (target.mVertices.size() > ringStart)
+      target.mVertices.back().next = ringStart;
+  }
+}
+
+} // namespace util

@@ -1,0 +1,93 @@
+//===- util/polygon/Trapezoidalization.h - Vertex graph of a region --------===//
+//
+// All rings of a region with holes in one vertex array linked by successor,
+// with vertical chords between vertically adjacent vertices whose connecting
+// segment runs inside the region. The largest-rectangle search decomposes
+// and cuts it into pieces; a piece may know its four extreme vertices.
+// Indices are positions in mVertices and mean nothing across objects.
+//
+//===----------------------------------------------------------------------===//
+#ifndef UTIL_POLYGON_TRAPEZOIDALIZATION_H
+#define UTIL_POLYGON_TRAPEZOIDALIZATION_H
+
+#include "util/Vector.h"
+#include "util/polygon/Polygon2d.h"
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+namespace util {
+
+class Trapezoidalization {
+public:
+  struct Vertex {
+    double x = 0.0;
+    double y = 0.0;
+    size_t next = 0;
+    /// Put on an edge by the decomposition, not a corner of the input.
+    bool inserted = false;
+    size_t up = 0;
+    size_t down = 0;
+    bool hasUp = false;
+    bool hasDown = false;
+  };
+
+  std::vector<Vertex> mVertices;
+  size_t mTop = 0;
+  size_t mBottom = 0;
+  bool mHasTopBottom = false;
+  size_t mRight = 0;
+  size_t mLeft = 0;
+  bool mHasLeftRight = false;
+
+  /// Fills the graph from \p region and answers whether it is usable: a
+  /// counter-clockwise outer ring and clockwise holes, each of finite
+  /// twice-area at least 1e-6, coordinates truncated to four decimals that
+  /// fit a 64-bit integer when scaled, and no two edges crossing, touching
+  /// or overlapping. Empty holes are skipped; a null ring is refused.
+  bool init(const Polygon2DUtils::Polygon2dWithHoles& region);
+
+  /// Sweeps from left to right, shooting a ray up from every vertex (and
+  /// down with \p bothDirections) and inserting a vertex where it meets an
+  /// edge; with \p withLinks, links vertically adjacent vertices joined
+  /// inside the region.
+  void decompose(bool bothDirections, bool withLinks);
+
+  /// (x, y) becomes (y, -x); the extreme fields turn with the frame.
+  void rotateClockwise();
+  /// (x, y) becomes (-y, x).
+  void rotateCounterClockwise();
+  /// Reverses every ring (after mirroring, which reverses orientation).
+  void reverseOrientation();
+
+  /// The bounding box, from the extreme vertices where they are known; with
+  /// \p walkChains and only one pair known, the other axis is taken from the
+  /// chains between that pair.
+  void boundingBox(Vector2<double>& minimum, Vector2<double>& maximum, bool walkChains) const;
+
+  /// Fills \p target with this region without inserted vertices (save the
+  /// extreme ones) and without links.
+  void compact(Trapezoidalization& target) const;
+
+  // Sweep machinery, public for tests.
+  using EdgeLists = std::vector<std::vector<size_t>>;
+  std::map<double, std::vector<size_t>> groupVerticesByX() const;
+  /// Non-vertical edges by their left end (\p starts) and right end (\p ends).
+  void collectEdgeEnds(EdgeLists& starts, EdgeLists& ends) const;
+  void linkChords(const std::vector<size_t>& atX, const EdgeLists& starts, const EdgeLists& ends);
+  /// Whether edge i-j and edge k-l cross, touch or overlap; edges sharing a
+  /// vertex meet only when they overlap along a line.
+  bool edgesIntersect(size_t i, size_t j, size_t k, size_t l) const;
+  /// 0 collinear (within 1e-6), 1 positive, 2 negative.
+  int orientation(size_t p, size_t q, size_t r) const;
+  /// Whether q lies in the closed box of p and r.
+  bool withinBox(size_t p, size_t q, size_t r) const;
+
+  /// y of the non-vertical edge from \p a at \p x, kept between its ends.
+  double edgeYAt(size_t a, double x) const;
+};
+
+} // namespace util
+
+#endif // UTIL_POLYGON_TRAPEZOIDALIZATION_H
