@@ -33,6 +33,27 @@ public:
     bool hasDown = false;
   };
 
+  /// What the recursive search hands its pieces to. Never owned or deleted
+  /// through this interface, hence no virtual destructor.
+  class RecursionLeaf {
+  public:
+    /// The trapezoid between the edges \p upperFirst to \p upperSecond and
+    /// \p lowerFirst to \p lowerSecond of \p quad; \p rotated when the
+    /// piece is in the quarter-turned frame.
+    virtual void processTrapezoid(const Trapezoidalization& quad, size_t upperFirst, size_t lowerFirst,
+                                  size_t upperSecond, size_t lowerSecond, bool rotated) = 0;
+    /// An xy-monotone piece with its four extreme vertices known.
+    virtual void processPiece(const Trapezoidalization& piece) = 0;
+    /// Whether \p piece can still hold a better result.
+    virtual bool isPromising(const Trapezoidalization& piece, bool walkChains) = 0;
+
+  protected:
+    RecursionLeaf() = default;
+    RecursionLeaf(const RecursionLeaf&) = default;
+    RecursionLeaf& operator=(const RecursionLeaf&) = default;
+    ~RecursionLeaf() = default;
+  };
+
   std::vector<Vertex> mVertices;
   size_t mTop = 0;
   size_t mBottom = 0;

@@ -1,0 +1,319 @@
+//===- util/polygon/LargestRectangleDanielsFast.cpp - Contact candidates --===//
+#include "util/polygon/LargestRectangleDanielsFast.h"
+
+#include "util/Matrix.h"
+#include "util/polygon/PolygonEdge2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+namespace util {
+
+namespace {
+
+enum EdgeKind { kDegenerate = 0, kSloped = 1, kHorizontal = 2, kVertical = 3 };
+
+/// A piece's edge with its line; owns its endpoints, so it is not copied.
+struct ContactEdge {
+  Vector2<double> p;
+  Vector2<double> q;
+  PolygonEdge2d line;
+  int kind;
+
+  ContactEdge(const LargestRectangleDanielsFast::Vertices& v, size_t e)
+      : p(v[e].x, v[e].y), q(v[v[e].next].x, v[v[e].next].y), line(p, q) {
+    const double dx = std::fabs(q.x - p.x);
+    const double dy = std::fabs(q.y - p.y);
+    if (std::fabs(line.slope) >= 1e-25)
+      kind = kSloped;
+    else if (dx > dy)
+      kind = kHorizontal;
+    else if (dx < dy)
+      kind = kVertical;
+    else
+      kind = kDegenerate;
+  }
+  ContactEdge(const ContactEdge&) = delete;
+  ContactEdge& operator=(const ContactEdge&) = delete;
+
+  bool sloped() const { return kind == kSloped; }
+  double s() const { return line.slope; }
+  double c() const { return line.intercept; }
+  double clampX(double x) const { return std::min(std::max(x, line.xmin), line.xmax); }
+  double clampY(double y) const { return std::min(std::max(y, line.ymin), line.ymax); }
+  Vector2<double> at(double m) const { return {p.x + m * (q.x - p.x), p.y + m * (q.y - p.y)}; }
+};
+
+/// The parameter of \p edge where a corner moving along it maximises the
+/// area, width and height being linear in the parameter; false when the area
+/// has no stationary point (a flat or constant parabola).
+bool stationaryPoint(const ContactEdge& edge, const std::function<Vector2<double>(const Vector2<double>&)>& size,
+                     Vector2<double>& point) {
+  const Vector2<double> at0 = size(edge.at(0.0));
+  const Vector2<double> at1 = size(edge.at(1.0));
+  const double w0 = at0.x, h0 = at0.y;
+  const double w1 = at1.x - at0.x, h1 = at1.y - at0.y;
+  const double m = -(w1 * h0 + w0 * h1) / (2.0 * w1 * h1);
+  if (!std::isfinite(m))
+    return false;
+  point = edge.at(m);
+  return true;
+}
+
+/// The corner on \p edge's line that maximises the rectangle with the fixed
+/// corner \p fixed, clamped to the edge's box.
+Vector2<double> cornerFacing(const ContactEdge& edge, const Vector2<double>& fixed) {
+  const double x = (fixed.y + edge.s() * fixed.x - edge.c()) / (2.0 * edge.s());
+  return {edge.clampX(x), edge.clampY(edge.s() * edge.clampX(x) + edge.c())};
+}
+
+/// A quarter of a degree, in radians.
+constexpr double kParallelAngle = 0.004363323129985824;
+
+} // namespace
+
+bool LargestRectangleDanielsFast::offer(const Vector2<double>& a, const Vector2<double>& b,
+                                        AxisRectangle2d& out) const {
+  const AxisRectangle2d candidate(a, b);
+  if (!candidate.isBetterThan(mBest))
+    return false;
+  out = candidate;
+  return true;
+}
+
+bool LargestRectangleDanielsFast::twoContact(const Vertices& v, size_t a, size_t b, AxisRectangle2d& out) const {
+  const ContactEdge A(v, a), B(v, b);
+  if (!A.sloped() && !B.sloped())
+    return offer({A.line.xmin, A.line.ymin}, {B.line.xmax, B.line.ymax}, out);
+
+  if (A.sloped() && B.sloped() && std::fabs(std::atan(A.s()) - std::atan(B.s())) <= kParallelAngle) {
+    // For parallel lines of slope s the largest rectangles have diagonals of
+    // slope -s; the one through the middle point nearest the origin is
+    // nearest the centroid.
+    const double s = (A.s() + B.s()) / 2.0;
+    const double xa = -A.c() * s / (1.0 + A.s() * s);
+    const double xb = -B.c() * s / (1.0 + B.s() * s);
+    const Vector2<double> mid((xa + xb) / 2.0, (A.s() * xa + A.c() + B.s() * xb + B.c()) / 2.0);
+    const double m = mid.y + s * mid.x;
+    const double x1 = (m - A.c()) / (A.s() + s);
+    const double x2 = (m - B.c()) / (B.s() + s);
+    const Vector2<double> c1(A.clampX(x1), A.clampY(A.s() * x1 + A.c()));
+    const Vector2<double> c2(B.clampX(x2), B.clampY(B.s() * x2 + B.c()));
+    return offer(c1, c2, out);
+  }
+
+  bool found = false;
+  if (A.sloped())
+    for (const Vector2<double>* p : {&B.p, &B.q})
+      found = offer(*p, cornerFacing(A, *p), out) || found;
+  if (B.sloped())
+    for (const Vector2<double>* p : {&A.p, &A.q})
+      found = offer(*p, cornerFacing(B, *p), out) || found;
+  return found;
+}
+
+bool LargestRectangleDanielsFast::threeContact(const Vertices& v, size_t e1, size_t e2, size_t e3, bool leftSide,
+                                               AxisRectangle2d& out) const {
+  const ContactEdge E1(v, e1), E2(v, e2), E3(v, e3);
+  Vector2<double> q;
+
+  if (E1.sloped() && E2.sloped() && E3.sloped()) {
+    double left, right, bottom, top;
+    if (leftSide) {
+      const auto size = [&](const Vector2<double>& p) {
+        return Vector2<double>((p.y - E2.c()) / E2.s() - p.x, E3.s() * p.x + E3.c() - p.y);
+      };
+      if (!stationaryPoint(E1, size, q))
+        return false;
+      left = E3.clampX(q.x);
+      bottom = E1.s() * left + E1.c();
+      top = E3.s() * left + E3.c();
+      right = (bottom - E2.c()) / E2.s();
+    } else {
+      const auto size = [&](const Vector2<double>& p) {
+        return Vector2<double>(p.x - (p.y - E1.c()) / E1.s(), E3.s() * p.x + E3.c() - p.y);
+      };
+      if (!stationaryPoint(E2, size, q))
+        return false;
+      right = E3.clampX(q.x);
+      bottom = E2.s() * right + E2.c();
+      top = E3.s() * right + E3.c();
+      left = (bottom - E1.c()) / E1.s();
+    }
+    return offer({left, bottom}, {right, top}, out);
+  }
+
+  if (E1.sloped() && E2.sloped() && E3.kind == kHorizontal) {
+    const double top = E3.p.y;
+    const auto size = [&](const Vector2<double>& p) {
+      return Vector2<double>((p.y - E2.c()) / E2.s() - p.x, top - p.y);
+    };
+    if (!stationaryPoint(E1, size, q))
+      return false;
+    double left, right, bottom;
+    if (leftSide) {
+      left = E3.clampX(q.x);
+      bottom = E1.s() * left + E1.c();
+      right = (bottom - E2.c()) / E2.s();
+    } else {
+      const double xlo = std::max(E2.line.xmin, E3.line.xmin);
+      const double xhi = std::min(E2.line.xmax, E3.line.xmax);
+      const double ya = E2.s() * xlo + E2.c();
+      const double yb = E2.s() * xhi + E2.c();
+      bottom = std::min(std::max(q.y, std::min(ya, yb)), std::max(ya, yb));
+      right = (bottom - E2.c()) / E2.s();
+      left = (bottom - E1.c()) / E1.s();
+    }
+    return offer({left, bottom}, {right, top}, out);
+  }
+
+  if (leftSide && E1.sloped() && E3.sloped() && E2.kind == kVertical) {
+    const double right = E2.line.xmin;
+    const auto size = [&](const Vector2<double>& p) {
+      return Vector2<double>(right - p.x, p.y - (E1.s() * p.x + E1.c()));
+    };
+    if (!stationaryPoint(E3, size, q))
+      return false;
+    const double left = E3.clampX(q.x);
+    const double top = E3.clampY(q.y);
+    return offer({left, E1.s() * left + E1.c()}, {right, top}, out);
+  }
+
+  if (!leftSide && E2.sloped() && E3.sloped() && E1.kind == kVertical) {
+    const double left = E1.line.xmin;
+    const auto size = [&](const Vector2<double>& p) {
+      return Vector2<double>(p.x - left, E3.s() * p.x + E3.c() - p.y);
+    };
+    if (!stationaryPoint(E2, size, q))
+      return false;
+    const double right = E3.clampX(q.x);
+    return offer({left, E2.s() * right + E2.c()}, {right, E3.s() * right + E3.c()}, out);
+  }
+
+  const bool firstSloped = E1.sloped() && E2.kind == kVertical;
+  const bool secondSloped = E2.sloped() && E1.kind == kVertical;
+  if (!firstSloped && !secondSloped)
+    return false;
+  const ContactEdge& slopedEdge = firstSloped ? E1 : E2;
+  const double t = secondSloped ? E1.line.xmax : E2.line.xmin;
+  double j;
+  if (E3.kind == kHorizontal)
+    j = E3.line.ymin;
+  else if (E3.kind == kVertical)
+    j = E3.line.ymax;
+  else
+    j = secondSloped ? E3.line.ymax : E3.line.ymin;
+  const Vector2<double> fixed(t, j);
+  Vector2<double> corner = cornerFacing(slopedEdge, fixed);
+  if ((firstSloped && leftSide) || (secondSloped && !leftSide)) {
+    corner.x = E3.clampX(corner.x);
+    corner.y = slopedEdge.s() * corner.x + slopedEdge.c();
+  }
+  return offer(fixed, corner, out);
+}
+
+bool LargestRectangleDanielsFast::fourContact(const Vertices& v, size_t lowerLeft, size_t lowerRight, size_t upperRight,
+                                              size_t upperLeft, AxisRectangle2d& out) const {
+  const ContactEdge LL(v, lowerLeft), LR(v, lowerRight), UR(v, upperRight), UL(v, upperLeft);
+  if (!LL.sloped() || !LR.sloped() || !UR.sloped() || !UL.sloped())
+    return false;
+  if (UL.s() == -LL.s() && LR.s() == -UR.s())
+    return false;
+
+  // Unknowns (left, top, right, bottom); the matrix is stored by columns.
+  const double rows[4][4] = {
+      {-UL.s(), 1.0, 0.0, 0.0}, {-LL.s(), 0.0, 0.0, 1.0}, {0.0, 0.0, -LR.s(), 1.0}, {0.0, 1.0, -UR.s(), 0.0}};
+  const double rhs[4] = {UL.c(), LL.c(), LR.c(), UR.c()};
+  Matrix<double> system;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      system[c * 4 + r] = rows[r][c];
+  Matrix<double> inverseTransposed;
+  try {
+    system.getInverseTransposed(inverseTransposed);
+  } catch (const Matrix<double>::SingularMatrixException&) {
+    return false;
+  }
+  double x[4];
+  for (int r = 0; r < 4; ++r)
+    x[r] = inverseTransposed[r * 4 + 0] * rhs[0] + inverseTransposed[r * 4 + 1] * rhs[1] +
+           inverseTransposed[r * 4 + 2] * rhs[2] + inverseTransposed[r * 4 + 3] * rhs[3];
+  const double left = x[0], top = x[1], right = x[2], bottom = x[3];
+  if (!(left >= UL.line.xmin && left <= UL.line.xmax && top >= UL.line.ymin && top <= UL.line.ymax))
+    return false;
+  return offer({left, bottom}, {right, top}, out);
+}
+
+bool LargestRectangleDanielsFast::isChainBlocking(const Vertices& v, size_t first, size_t last,
+                                                  const AxisRectangle2d& rect, uint8_t mask) {
+  if (first == last)
+    return false;
+  const double tolerance = AxisRectangle2d::kContactTolerance;
+  size_t c = first;
+  Vector2<double> pc(v[c].x, v[c].y);
+  uint8_t codeC = rect.outcode(pc, tolerance);
+  if ((codeC & mask) == 0)
+    return true;
+  // Bounded by the vertex count: a chain that never reaches last ends.
+  for (size_t steps = 0; steps < v.size(); ++steps) {
+    const size_t n = v[c].next;
+    const Vector2<double> pn(v[n].x, v[n].y);
+    const uint8_t codeN = rect.outcode(pn, tolerance);
+    if ((codeN & mask) == 0 || !rect.segmentStaysOutside(pc, pn, codeC, codeN))
+      return true;
+    if (n == last)
+      return false;
+    c = n;
+    pc = pn;
+    codeC = codeN;
+  }
+  return false;
+}
+
+bool LargestRectangleDanielsFast::isPromising(const Trapezoidalization& piece, bool walkChains) {
+  Vector2<double> minimum, maximum;
+  piece.boundingBox(minimum, maximum, walkChains);
+  return AxisRectangle2d(minimum, maximum).isBetterThan(mBest);
+}
+
+void LargestRectangleDanielsFast::processTrapezoid(const Trapezoidalization& quad, size_t upperFirst, size_t lowerFirst,
+                                                   size_t upperSecond, size_t lowerSecond, bool rotated) {
+  const Vertices& v = quad.mVertices;
+  const auto& u0 = v[upperFirst];
+  const auto& u1 = v[upperSecond];
+  const auto& l0 = v[lowerFirst];
+  const auto& l1 = v[lowerSecond];
+  const double h = std::min(l0.y, l1.y);
+  const double t = std::max(u0.y, u1.y);
+  const AxisRectangle2d box({std::min(u1.x, l1.x), std::min(h, t)}, {std::max(u1.x, l1.x), std::max(h, t)});
+  if (!box.isBetterThan(mBest))
+    return;
+
+  // The quad's edges: upper (from U0), left side (from U1), lower (from
+  // L0), right side (from L1).
+  const double gapLeft = u1.y - l0.y;
+  const double gapRight = u0.y - l1.y;
+  bool found;
+  if (gapLeft > gapRight && l1.y > l0.y && u1.y > u0.y)
+    found = threeContact(v, upperSecond, lowerFirst, upperFirst, false, mBest);
+  else if (gapRight > gapLeft && l0.y > l1.y && u0.y > u1.y)
+    found = threeContact(v, lowerFirst, lowerSecond, upperFirst, true, mBest);
+  else
+    found = twoContact(v, lowerFirst, upperFirst, mBest);
+
+  if (found && rotated) {
+    const AxisRectangle2d turned = mBest;
+    mBest.xmin = -turned.ymax;
+    mBest.ymin = turned.xmin;
+    mBest.xmax = -turned.ymin;
+    mBest.ymax = turned.xmax;
+  }
+}
+
+void LargestRectangleDanielsFast::processPiece(const Trapezoidalization&) {
+  throw std::logic_error("not implemented: LargestRectangleDanielsFast::processPiece");
+}
+
+} // namespace util
