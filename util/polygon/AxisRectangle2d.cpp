@@ -122,4 +122,13 @@ bool AxisRectangle2d::isClearOfRing(const Polygon2d& ring) const {
   return true;
 }
 
+void AxisRectangle2d::corners(std::vector<Vector2<double>>& out) const {
+  out.clear();
+  out.reserve(4);
+  if (area >= 0)
+    out = {{xmin, ymin}, {xmax, ymin}, {xmax, ymax}, {xmin, ymax}};
+  else
+    out.assign(4, Vector2<double>(0.0, 0.0));
+}
+
 } // namespace util

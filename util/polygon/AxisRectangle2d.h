@@ -12,6 +12,7 @@
 #include "util/Vector.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace util {
 
@@ -57,6 +58,10 @@ struct AxisRectangle2d {
   /// Whether no edge of the closed \p ring enters the interior; an empty
   /// ring is clear.
   bool isClearOfRing(const Polygon2d& ring) const;
+
+  /// Replaces \p out by the four corners from the lower left,
+  /// counter-clockwise; four origins when the area is negative (or NaN).
+  void corners(std::vector<Vector2<double>>& out) const;
 };
 
 } // namespace util

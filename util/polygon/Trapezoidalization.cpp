@@ -398,4 +398,46 @@ void Trapezoidalization::compact(Trapezoidalization& target) const {
   }
 }
 
+double Trapezoidalization::medianSplitX() const {
+  std::vector<double> xs;
+  xs.reserve(mVertices.size());
+  for (const auto& group : groupVerticesByX())
+    xs.push_back(group.first);
+  if (xs.size() < 2)
+    return xs.empty() ? 0.0 : xs.front();
+  const size_t k = xs.size() / 2 - 1;
+  return (xs[k] + xs[k + 1]) / 2.0;
+}
+
+void Trapezoidalization::crossingEdgePairs(double x, std::vector<CrossingPair>& pairs) const {
+  std::map<double, size_t, std::greater<double>> byY;
+  for (size_t i = 0; i < mVertices.size(); ++i) {
+    const Vertex& a = mVertices[i];
+    const Vertex& b = mVertices[a.next];
+    if (a.x == b.x || x < std::min(a.x, b.x) || x > std::max(a.x, b.x))
+      continue;
+    byY.emplace(edgeYAt(i, x), i);
+  }
+  pairs.clear();
+  pairs.reserve(byY.size() / 2);
+  for (auto it = byY.begin(); it != byY.end(); ++it) {
+    const auto upper = it;
+    if (++it == byY.end())
+      break; // an odd count only comes from a broken region
+    pairs.push_back({upper->second, it->second});
+  }
+}
+
+void Trapezoidalization::processTrapezoidLeaf(const CrossingPair& pair, RecursionLeaf& leaf, bool rotated) const {
+  Trapezoidalization quad;
+  quad.mVertices.resize(4);
+  const size_t sources[4] = {pair.upper, mVertices[pair.upper].next, pair.lower, mVertices[pair.lower].next};
+  for (size_t i = 0; i < 4; ++i) {
+    quad.mVertices[i].x = mVertices[sources[i]].x;
+    quad.mVertices[i].y = mVertices[sources[i]].y;
+    quad.mVertices[i].next = (i + 1) % 4;
+  }
+  leaf.processTrapezoid(quad, 0, 2, 1, 3, rotated);
+}
+
 } // namespace util

@@ -91,6 +91,20 @@ public:
   /// extreme ones) and without links.
   void compact(Trapezoidalization& target) const;
 
+  /// Upper and lower edge bounding one interval of a split line inside the
+  /// region.
+  struct CrossingPair {
+    size_t upper;
+    size_t lower;
+  };
+  /// The x between the two middle distinct x values; needs two of them.
+  double medianSplitX() const;
+  /// The edges crossing the vertical line at \p x, by y from the top, two
+  /// at a time; an unpaired last edge is left out.
+  void crossingEdgePairs(double x, std::vector<CrossingPair>& pairs) const;
+  /// Hands the quad of \p pair's two edges to the leaf.
+  void processTrapezoidLeaf(const CrossingPair& pair, RecursionLeaf& leaf, bool rotated) const;
+
   // Sweep machinery, public for tests.
   using EdgeLists = std::vector<std::vector<size_t>>;
   std::map<double, std::vector<size_t>> groupVerticesByX() const;

@@ -173,4 +173,21 @@ TEST(LargestRectangleCandidatesTest, TrapezoidOfARectangleIsItselfAndTurnsBack) 
   EXPECT_TRUE(fresh.isPromising(t, false));
 }
 
+TEST(LargestRectangleCandidatesTest, CornersFromTheLowerLeftCounterClockwise) {
+  std::vector<Vector2<double>> corners{{9, 9}};
+  AxisRectangle2d({1, 2}, {4, 6}).corners(corners);
+  const double expected[4][2] = {{1, 2}, {4, 2}, {4, 6}, {1, 6}};
+  ASSERT_EQ(corners.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(corners[i].x, expected[i][0]);
+    EXPECT_EQ(corners[i].y, expected[i][1]);
+  }
+  AxisRectangle2d().corners(corners);
+  ASSERT_EQ(corners.size(), 4u);
+  for (const auto& p : corners) {
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+  }
+}
+
 } // namespace largest_rectangle_candidates_test

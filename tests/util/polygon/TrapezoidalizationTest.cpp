@@ -255,4 +255,68 @@ TEST(TrapezoidalizationTest, CompactDropsInsertedVerticesAndLinksButKeepsExtreme
     EXPECT_EQ(c.mVertices[i].next, i + 1);
 }
 
+/// Records what the recursion hands over.
+class RecordingLeaf : public Trapezoidalization::RecursionLeaf {
+public:
+  struct TrapezoidCall {
+    Trapezoidalization quad;
+    size_t indices[4];
+    bool rotated;
+  };
+  std::vector<TrapezoidCall> trapezoids;
+  size_t pieces = 0;
+
+  void processTrapezoid(const Trapezoidalization& quad, size_t a, size_t b, size_t c, size_t d, bool rotated) override {
+    trapezoids.push_back({quad, {a, b, c, d}, rotated});
+  }
+  void processPiece(const Trapezoidalization&) override { ++pieces; }
+  bool isPromising(const Trapezoidalization&, bool) override { return true; }
+};
+
+TEST(TrapezoidalizationTest, SplitLineCrossingPairsAndTheTrapezoidLeaf) {
+  struct Case {
+    const char* what;
+    Points outer;
+    std::vector<Points> holes;
+    double splitX;
+    std::vector<std::pair<size_t, size_t>> pairs;
+  };
+  const Case cases[] = {
+      {"rectangle", {{0, 0}, {8, 0}, {8, 3}, {0, 3}}, {}, 4, {{2, 0}}},
+      {"quad", {{0, 0}, {10, 1}, {9, 6}, {1, 5}}, {}, 5, {{2, 0}}},
+      {"square with a hole", kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}}, 5, {{2, 5}, {7, 0}}},
+  };
+  for (const Case& c : cases) {
+    Trapezoidalization t;
+    ASSERT_TRUE(t.init(region(c.outer, c.holes))) << c.what;
+    EXPECT_EQ(t.medianSplitX(), c.splitX) << c.what;
+    std::vector<Trapezoidalization::CrossingPair> pairs;
+    t.crossingEdgePairs(t.medianSplitX(), pairs);
+    ASSERT_EQ(pairs.size(), c.pairs.size()) << c.what;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      EXPECT_EQ(pairs[i].upper, c.pairs[i].first) << c.what;
+      EXPECT_EQ(pairs[i].lower, c.pairs[i].second) << c.what;
+    }
+  }
+
+  Trapezoidalization rectangle;
+  ASSERT_TRUE(rectangle.init(region({{0, 0}, {8, 0}, {8, 3}, {0, 3}})));
+  RecordingLeaf leaf;
+  rectangle.processTrapezoidLeaf({2, 0}, leaf, true);
+  ASSERT_EQ(leaf.trapezoids.size(), 1u);
+  const auto& call = leaf.trapezoids[0];
+  EXPECT_EQ(call.indices[0], 0u);
+  EXPECT_EQ(call.indices[1], 2u);
+  EXPECT_EQ(call.indices[2], 1u);
+  EXPECT_EQ(call.indices[3], 3u);
+  EXPECT_TRUE(call.rotated);
+  const double expected[4][2] = {{8, 3}, {0, 3}, {0, 0}, {8, 0}};
+  ASSERT_EQ(call.quad.mVertices.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(call.quad.mVertices[i].x, expected[i][0]);
+    EXPECT_EQ(call.quad.mVertices[i].y, expected[i][1]);
+    EXPECT_EQ(call.quad.mVertices[i].next, (i + 1) % 4);
+  }
+}
+
 } // namespace trapezoidalization_test
