@@ -440,4 +440,196 @@ void Trapezoidalization::processTrapezoidLeaf(const CrossingPair& pair, Recursio
   leaf.processTrapezoid(quad, 0, 2, 1, 3, rotated);
 }
 
+void Trapezoidalization::splitAlong(const std::vector<CrossingPair>& pairs, std::vector<Trapezoidalization>& pieces,
+                                    std::vector<StripChord>& chords) const {
+  enum : unsigned { kUntouched = 1, kLeftUp = 2, kLeftDown = 4, kWalked = 8 };
+  const size_t n = mVertices.size();
+  std::vector<unsigned> marks(n, kUntouched);
+  chords.clear();
+  chords.reserve(2 * pairs.size());
+  // Every walk stops after n steps: a broken ring must not make it cycle.
+  for (const CrossingPair& pair : pairs) {
+    size_t u = mVertices[pair.lower].next;
+    for (size_t steps = 0; u != pair.upper && steps < n; ++steps) {
+      const Vertex& v = mVertices[u];
+      if (v.hasUp) {
+        marks[u] |= kLeftUp;
+        chords.push_back({v.up, u});
+        u = v.up;
+      } else {
+        marks[u] |= kWalked;
+        u = v.next;
+      }
+    }
+    marks[pair.upper] |= kWalked;
+    u = mVertices[pair.upper].next;
+    for (size_t steps = 0; u != pair.lower && steps < n; ++steps) {
+      const Vertex& v = mVertices[u];
+      if (v.hasDown) {
+        marks[u] |= kLeftDown;
+        chords.push_back({u, v.down});
+        u = v.down;
+      } else {
+        marks[u] |= kWalked;
+        u = v.next;
+      }
+    }
+    marks[pair.lower] |= kWalked;
+  }
+
+  // Links that are not strip chords join rings into one piece.
+  auto keepsUp = [&](size_t c) {
+    return mVertices[c].hasUp && !(marks[mVertices[c].up] & kLeftDown) && !(marks[c] & kLeftUp);
+  };
+  auto keepsDown = [&](size_t c) {
+    return mVertices[c].hasDown && !(marks[mVertices[c].down] & kLeftUp) && !(marks[c] & kLeftDown);
+  };
+
+  enum Move { kNone, kUp, kDown, kAlong };
+  std::vector<std::vector<size_t>> rings;
+  std::vector<size_t> ringOf(n, SIZE_MAX);
+  std::vector<bool> visited(n, false);
+  for (size_t j = 0; j < n; ++j) {
+    if (visited[j] || marks[j] != kUntouched)
+      continue;
+    std::vector<size_t> ring;
+    size_t c = j;
+    Move m = kNone;
+    for (size_t steps = 0; steps < 4 * n; ++steps) {
+      visited[c] = true;
+      const Vertex& v = mVertices[c];
+      if (v.hasUp && (marks[v.up] & kLeftDown)) {
+        if (m != kUp) {
+          ring.push_back(c);
+          c = v.up;
+          m = kUp;
+          if (c == j)
+            break;
+          continue;
+        }
+        if (v.x <= mVertices[v.next].x) {
+          c = v.up;
+          if (c == j)
+            break;
+          continue;
+        }
+      }
+      if (v.hasDown && (marks[v.down] & kLeftUp)) {
+        if (m != kDown) {
+          ring.push_back(c);
+          c = v.down;
+          m = kDown;
+          if (c == j)
+            break;
+          continue;
+        }
+        if (v.x >= mVertices[v.next].x) {
+          c = v.down;
+          if (c == j)
+            break;
+          continue;
+        }
+      }
+      ring.push_back(c);
+      c = v.next;
+      m = kAlong;
+      if (c == j)
+        break;
+    }
+    for (size_t c2 : ring)
+      ringOf[c2] = rings.size();
+    rings.push_back(std::move(ring));
+  }
+
+  // Breadth-first groups of rings joined by kept links.
+  std::vector<size_t> groupOf(rings.size(), SIZE_MAX);
+  std::vector<std::vector<size_t>> groups;
+  for (size_t r = 0; r < rings.size(); ++r) {
+    if (groupOf[r] != SIZE_MAX)
+      continue;
+    groups.push_back({r});
+    groupOf[r] = groups.size() - 1;
+    for (size_t k = 0; k < groups.back().size(); ++k) {
+      for (size_t c : rings[groups.back()[k]]) {
+        for (int dir = 0; dir < 2; ++dir) {
+          const bool kept = dir == 0 ? keepsUp(c) : keepsDown(c);
+          if (!kept)
+            continue;
+          const size_t target = dir == 0 ? mVertices[c].up : mVertices[c].down;
+          const size_t other = ringOf[target];
+          if (other != SIZE_MAX && groupOf[other] == SIZE_MAX) {
+            groupOf[other] = groups.size() - 1;
+            groups.back().push_back(other);
+          }
+        }
+      }
+    }
+  }
+
+  pieces.clear();
+  pieces.reserve(groups.size());
+  const double splitY = mVertices.empty() ? 0.0 : mVertices[mLeft].y;
+  for (const auto& group : groups) {
+    Trapezoidalization piece;
+    piece.mHasTopBottom = mHasTopBottom;
+    piece.mHasLeftRight = mHasLeftRight;
+    std::vector<size_t> position(n, SIZE_MAX);
+    std::vector<size_t> sourceOf;
+    for (size_t r : group) {
+      const auto& ring = rings[r];
+      const size_t ringStart = piece.mVertices.size();
+      for (size_t k = 0; k < ring.size(); ++k) {
+        const size_t c = ring[k];
+        const Vertex& v = mVertices[c];
+        position[c] = piece.mVertices.size();
+        Vertex copy;
+        copy.x = v.x;
+        copy.y = v.y;
+        copy.next = piece.mVertices.size() + 1;
+        const bool upKept = keepsUp(c);
+        const bool downKept = keepsDown(c);
+        copy.hasUp = upKept;
+        copy.up = upKept ? v.up : 0;
+        copy.hasDown = downKept;
+        copy.down = downKept ? v.down : 0;
+        copy.inserted = v.inserted && (upKept || !v.hasUp) && (downKept || !v.hasDown);
+        piece.mVertices.push_back(copy);
+        sourceOf.push_back(c);
+        if (mHasLeftRight) {
+          if (c == mLeft)
+            piece.mLeft = position[c];
+          if (c == mRight)
+            piece.mRight = position[c];
+          // A vertical edge strictly across the chord's height gets a vertex
+          // there, which becomes an extreme one.
+          const Vertex& w = mVertices[ring[(k + 1) % ring.size()]];
+          if (w.x == v.x && std::min(v.y, w.y) < splitY && splitY < std::max(v.y, w.y)) {
+            Vertex cut;
+            cut.x = v.x;
+            cut.y = splitY;
+            cut.next = piece.mVertices.size() + 1;
+            (w.y > v.y ? piece.mRight : piece.mLeft) = piece.mVertices.size();
+            piece.mVertices.push_back(cut);
+            sourceOf.push_back(SIZE_MAX);
+          }
+        }
+      }
+      if (piece.mVertices.size() > ringStart)
+        piece.mVertices.back().next = ringStart;
+    }
+    // Links to vertices not taken over into this piece count as absent.
+    for (Vertex& v : piece.mVertices) {
+      if (v.hasUp) {
+        v.hasUp = position[v.up] != SIZE_MAX;
+        v.up = v.hasUp ? position[v.up] : 0;
+      }
+      if (v.hasDown) {
+        v.hasDown = position[v.down] != SIZE_MAX;
+        v.down = v.hasDown ? position[v.down] : 0;
+      }
+    }
+    pieces.push_back(std::move(piece));
+  }
+}
+
 } // namespace util

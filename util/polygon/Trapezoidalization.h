@@ -102,6 +102,17 @@ public:
   /// The edges crossing the vertical line at \p x, by y from the top, two
   /// at a time; an unpaired last edge is left out.
   void crossingEdgePairs(double x, std::vector<CrossingPair>& pairs) const;
+  /// Upper and lower vertex of a chord that bounds the strip along a split
+  /// line.
+  struct StripChord {
+    size_t upper;
+    size_t lower;
+  };
+  /// Cuts this decomposed, linked piece along the strip of cells that the
+  /// split line of \p pairs crosses: the chords bounding the strip go to
+  /// \p chords, the parts beyond them to \p pieces.
+  void splitAlong(const std::vector<CrossingPair>& pairs, std::vector<Trapezoidalization>& pieces,
+                  std::vector<StripChord>& chords) const;
   /// Hands the quad of \p pair's two edges to the leaf.
   void processTrapezoidLeaf(const CrossingPair& pair, RecursionLeaf& leaf, bool rotated) const;
 

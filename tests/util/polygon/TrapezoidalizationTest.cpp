@@ -319,4 +319,43 @@ TEST(TrapezoidalizationTest, SplitLineCrossingPairsAndTheTrapezoidLeaf) {
   }
 }
 
+TEST(TrapezoidalizationTest, SplitAlongRecordsStripChordsAndCutsOffPieces) {
+  struct Case {
+    const char* what;
+    Points outer;
+    size_t chords;
+    std::vector<std::pair<double, double>> pieceXRanges;
+  };
+  // The quad's chords drop from (1, 5) and (9, 6) to its bottom edge; the
+  // line x = 5 lies between them, so the strip is the middle trapezoid.
+  const Case cases[] = {
+      {"rectangle", {{0, 0}, {8, 0}, {8, 3}, {0, 3}}, 0, {}},
+      {"quad", {{0, 0}, {10, 1}, {9, 6}, {1, 5}}, 2, {{0, 1}, {9, 10}}},
+  };
+  for (const Case& c : cases) {
+    Trapezoidalization t;
+    ASSERT_TRUE(t.init(region(c.outer))) << c.what;
+    t.decompose(true, true);
+    std::vector<Trapezoidalization::CrossingPair> pairs;
+    t.crossingEdgePairs(t.medianSplitX(), pairs);
+    std::vector<Trapezoidalization> pieces;
+    std::vector<Trapezoidalization::StripChord> chords;
+    t.splitAlong(pairs, pieces, chords);
+    EXPECT_EQ(chords.size(), c.chords) << c.what;
+    for (const auto& chord : chords) {
+      EXPECT_EQ(t.mVertices[chord.upper].x, t.mVertices[chord.lower].x) << c.what;
+      EXPECT_GT(t.mVertices[chord.upper].y, t.mVertices[chord.lower].y) << c.what;
+    }
+    ASSERT_EQ(pieces.size(), c.pieceXRanges.size()) << c.what;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      Vector2<double> lo, hi;
+      pieces[i].boundingBox(lo, hi, false);
+      EXPECT_EQ(pieces[i].mVertices.size(), 3u) << c.what << " piece " << i;
+      EXPECT_EQ(lo.x, c.pieceXRanges[i].first) << c.what << " piece " << i;
+      EXPECT_EQ(hi.x, c.pieceXRanges[i].second) << c.what << " piece " << i;
+      EXPECT_EQ(countLinks(pieces[i]), 0u) << "strip chords are dropped";
+    }
+  }
+}
+
 } // namespace trapezoidalization_test
