@@ -632,4 +632,161 @@ void Trapezoidalization::splitAlong(const std::vector<CrossingPair>& pairs, std:
   }
 }
 
+void Trapezoidalization::extractVisible(Trapezoidalization& target) const {
+  const size_t n = mVertices.size();
+  target.mVertices.clear();
+  target.mHasTopBottom = mHasTopBottom;
+  target.mHasLeftRight = mHasLeftRight;
+  target.mTop = target.mBottom = target.mLeft = target.mRight = 0;
+  if (n == 0)
+    return;
+  const double h = mVertices[mLeft].y;
+  std::vector<size_t> position(n, SIZE_MAX);
+  auto emit = [&](size_t c, bool keepUp, bool keepDown, bool inserted) {
+    const Vertex& v = mVertices[c];
+    Vertex copy;
+    copy.x = v.x;
+    copy.y = v.y;
+    copy.next = target.mVertices.size() + 1;
+    copy.inserted = inserted;
+    copy.hasUp = keepUp;
+    copy.up = keepUp ? v.up : 0;
+    copy.hasDown = keepDown;
+    copy.down = keepDown ? v.down : 0;
+    position[c] = target.mVertices.size();
+    target.mVertices.push_back(copy);
+  };
+  enum Move { kNone, kUp, kDown, kAlong };
+
+  // Walks stop after 4n steps so that a broken piece cannot make them cycle.
+  size_t c = mLeft;
+  Move m = kNone;
+  for (size_t steps = 0; c != mRight && steps < 4 * n; ++steps) {
+    const Vertex& v = mVertices[c];
+    const Vertex& next = mVertices[v.next];
+    if (v.hasUp && m != kDown && (mVertices[v.up].y < h || v.up == mRight)) {
+      if (m != kUp)
+        emit(c, false, false, false);
+      c = v.up;
+      m = kUp;
+    } else if (!v.hasDown || m == kUp || (next.x > v.x && next.y <= h)) {
+      const bool keepUp = v.hasUp && m != kDown && c != mLeft;
+      if (mHasTopBottom && c == mBottom)
+        target.mBottom = target.mVertices.size();
+      emit(c, keepUp, false, v.inserted && (keepUp || !v.hasUp));
+      c = v.next;
+      m = kAlong;
+    } else {
+      if (m != kDown)
+        emit(c, v.hasUp && c != mLeft, false, false);
+      c = v.down;
+      m = kDown;
+    }
+  }
+  target.mRight = target.mVertices.size();
+  c = mRight;
+  m = kNone;
+  for (size_t steps = 0; c != mLeft && steps < 4 * n; ++steps) {
+    const Vertex& v = mVertices[c];
+    const Vertex& next = mVertices[v.next];
+    if (v.hasDown && m != kUp && (mVertices[v.down].y > h || v.down == mLeft)) {
+      if (m != kDown)
+        emit(c, false, false, false);
+      c = v.down;
+      m = kDown;
+    } else if (!v.hasUp || m == kDown || (next.x < v.x && next.y >= h)) {
+      const bool keepDown = v.hasDown && m != kUp && c != mRight;
+      if (mHasTopBottom && c == mTop)
+        target.mTop = target.mVertices.size();
+      emit(c, false, keepDown, v.inserted && (keepDown || !v.hasDown));
+      c = v.next;
+      m = kAlong;
+    } else {
+      if (m != kUp)
+        emit(c, false, v.hasDown && c != mRight, false);
+      c = v.up;
+      m = kUp;
+    }
+  }
+  if (target.mVertices.empty())
+    return;
+  target.mVertices.back().next = 0;
+  if (target.mRight >= target.mVertices.size())
+    target.mRight = 0;
+  for (Vertex& v : target.mVertices) {
+    if (v.hasUp) {
+      v.hasUp = position[v.up] != SIZE_MAX;
+      v.up = v.hasUp ? position[v.up] : 0;
+    }
+    if (v.hasDown) {
+      v.hasDown = position[v.down] != SIZE_MAX;
+      v.down = v.hasDown ? position[v.down] : 0;
+    }
+  }
+}
+
+void Trapezoidalization::recurseX(RecursionLeaf& leaf) const {
+  // A piece needs two distinct x values to be split; a narrower one holds
+  // no rectangle of positive area.
+  if (!leaf.isPromising(*this, true) || groupVerticesByX().size() < 2)
+    return;
+  std::vector<CrossingPair> pairs;
+  crossingEdgePairs(medianSplitX(), pairs);
+  std::vector<Trapezoidalization> pieces;
+  std::vector<StripChord> chords;
+  splitAlong(pairs, pieces, chords);
+
+  Trapezoidalization q = *this;
+  q.mHasTopBottom = true;
+  q.mHasLeftRight = false;
+  q.mLeft = q.mRight = 0;
+  for (const StripChord& chord : chords) {
+    q.mTop = chord.upper;
+    q.mBottom = chord.lower;
+    if (!leaf.isPromising(q, false))
+      continue;
+    Trapezoidalization r, s;
+    q.compact(r);
+    r.rotateClockwise();
+    r.decompose(true, true);
+    r.extractVisible(s);
+    s.recurseY(leaf);
+  }
+  for (const Trapezoidalization& piece : pieces)
+    piece.recurseX(leaf);
+  for (const CrossingPair& pair : pairs)
+    processTrapezoidLeaf(pair, leaf, false);
+}
+
+void Trapezoidalization::recurseY(RecursionLeaf& leaf) const {
+  if (!leaf.isPromising(*this, true) || groupVerticesByX().size() < 2)
+    return;
+  std::vector<CrossingPair> pairs;
+  crossingEdgePairs(medianSplitX(), pairs);
+  std::vector<Trapezoidalization> pieces;
+  std::vector<StripChord> chords;
+  splitAlong(pairs, pieces, chords);
+
+  Trapezoidalization q = *this;
+  q.mHasTopBottom = true;
+  q.mHasLeftRight = true;
+  for (const StripChord& chord : chords) {
+    q.mTop = chord.upper;
+    q.mBottom = chord.lower;
+    if (!leaf.isPromising(q, false))
+      continue;
+    Trapezoidalization p, r, s;
+    q.compact(p);
+    p.rotateCounterClockwise();
+    p.decompose(true, true);
+    p.extractVisible(r);
+    r.compact(s);
+    leaf.processPiece(s);
+  }
+  for (const Trapezoidalization& piece : pieces)
+    piece.recurseY(leaf);
+  for (const CrossingPair& pair : pairs)
+    processTrapezoidLeaf(pair, leaf, true);
+}
+
 } // namespace util

@@ -113,6 +113,14 @@ public:
   /// \p chords, the parts beyond them to \p pieces.
   void splitAlong(const std::vector<CrossingPair>& pairs, std::vector<Trapezoidalization>& pieces,
                   std::vector<StripChord>& chords) const;
+  /// Fills \p target with the part visible along vertical lines from the
+  /// horizontal chord from mLeft to mRight, as one ring.
+  void extractVisible(Trapezoidalization& target) const;
+  /// Searches this piece (unrotated frame) with vertical split lines.
+  void recurseX(RecursionLeaf& leaf) const;
+  /// Searches this piece (quarter-turned frame, mLeft and mRight the ends of
+  /// its chord) with split lines vertical in that frame.
+  void recurseY(RecursionLeaf& leaf) const;
   /// Hands the quad of \p pair's two edges to the leaf.
   void processTrapezoidLeaf(const CrossingPair& pair, RecursionLeaf& leaf, bool rotated) const;
 

@@ -358,4 +358,34 @@ TEST(TrapezoidalizationTest, SplitAlongRecordsStripChordsAndCutsOffPieces) {
   }
 }
 
+TEST(TrapezoidalizationTest, RecursionHandsTrapezoidsAndPiecesToTheLeaf) {
+  // The rectangle is one trapezoid; the quad's strip chords lead to the
+  // quarter-turned search and its side triangles to further trapezoids.
+  struct Case {
+    const char* what;
+    Points outer;
+    std::vector<Points> holes;
+    bool exactlyOneTrapezoid;
+  };
+  const Case cases[] = {
+      {"rectangle", {{0, 0}, {8, 0}, {8, 3}, {0, 3}}, {}, true},
+      {"quad", {{0, 0}, {10, 1}, {9, 6}, {1, 5}}, {}, false},
+      {"L-shape", kLShape, {}, false},
+      {"square with a hole", kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}}, false},
+  };
+  for (const Case& c : cases) {
+    Trapezoidalization t;
+    ASSERT_TRUE(t.init(region(c.outer, c.holes))) << c.what;
+    t.decompose(true, true);
+    RecordingLeaf leaf;
+    t.recurseX(leaf);
+    ASSERT_FALSE(leaf.trapezoids.empty()) << c.what;
+    if (c.exactlyOneTrapezoid) {
+      EXPECT_EQ(leaf.trapezoids.size(), 1u) << c.what;
+      EXPECT_EQ(leaf.pieces, 0u) << c.what;
+      EXPECT_FALSE(leaf.trapezoids[0].rotated) << c.what;
+    }
+  }
+}
+
 } // namespace trapezoidalization_test
