@@ -11,6 +11,7 @@
 #ifndef VRD_CORE_PROCESSOR_PROCESSOR_H
 #define VRD_CORE_PROCESSOR_PROCESSOR_H
 
+#include "core/derivation/AssetRequester.h"
 #include "core/processor/AttributeDependencyRecorder.h"
 #include "core/processor/ProcRunCache.h"
 #include "core/processor/SRTracker.h"
@@ -46,7 +47,9 @@ class InlineContext;
 class Shape;
 struct LocalEditValues;
 
-class Processor : public GC::BuiltinEnv {
+// Asset access sees the running rule only as an AssetRequester: the project
+// its asset names belong to and where its rule errors go.
+class Processor : public GC::BuiltinEnv, public AssetRequester {
 public:
   /// The builtin index meaning "no builtin running".
   static constexpr uint32_t NO_BUILTIN = 725;
@@ -141,7 +144,7 @@ public:
   std::shared_ptr<Object> getImportPrefixArgument(const Frame& frame) const;
   /// The import root of the rule file whose code is running; the shared
   /// empty string when no running method qualifies.
-  std::shared_ptr<const std::wstring> getImportPrefix() const;
+  std::shared_ptr<const std::wstring> getImportPrefix() const override;
   /// Sets the attributes of \p values whose registered type matches.
   void applyLocalEdits(const LocalEditValues& values);
   /// Whether \p name (or a rewrite of it) is registered in \p store with

@@ -235,7 +235,8 @@ TEST(ProcessorTest, FloatCheckTable) {
 
 // Test the prefix of reports: the method of the innermost frame, the running
 // builtin, the method's class-file index and the frame's pc; and that a
-// kernel reporting through the builtin interface gets the same prefix.
+// kernel reporting through the builtin interface, or asset access through
+// the requester interface, gets the same prefix.
 TEST(ProcessorTest, ReportsCarryMethodAndBuiltin) {
   Processor processor(makeContext(), false, false, nullptr);
   SRB::Method parcel = makeMethod(L"Parcel", 0, {}, 0);
@@ -249,8 +250,11 @@ TEST(ProcessorTest, ReportsCarryMethodAndBuiltin) {
   env.reportError(L"kernel text");
   processor.mBuiltinOperation = Processor::NO_BUILTIN;
   processor.reportWarning(L"plain");
+  AssetRequester& requester = processor;
+  requester.reportError(L"asset text");
+  EXPECT_EQ(requester.getImportPrefix(), processor.getImportPrefix());
 
-  ASSERT_EQ(processor.mErrors.size(), 3u);
+  ASSERT_EQ(processor.mErrors.size(), 4u);
   EXPECT_EQ(processor.mErrors[0]->message, L"[Method: 'Parcel'] abs(): parameter 1 is NaN, replacing it with 0.");
   EXPECT_EQ(processor.mErrors[0]->level, vrd::SRLERROR_WARNING);
   EXPECT_EQ(processor.mErrors[0]->methodId, 6);
@@ -258,6 +262,8 @@ TEST(ProcessorTest, ReportsCarryMethodAndBuiltin) {
   EXPECT_EQ(processor.mErrors[1]->message, L"[Method: 'Parcel'] abs(): kernel text");
   EXPECT_EQ(processor.mErrors[1]->level, vrd::SRLERROR_ERROR);
   EXPECT_EQ(processor.mErrors[2]->message, L"[Method: 'Parcel'] plain");
+  EXPECT_EQ(processor.mErrors[3]->message, L"[Method: 'Parcel'] asset text");
+  EXPECT_EQ(processor.mErrors[3]->level, vrd::SRLERROR_ERROR);
   EXPECT_EQ(&env.printBuffer(), &processor.mPrintText);
   EXPECT_EQ(env.maxArraySize(), 100000);
 }
