@@ -5,6 +5,8 @@
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/ShapeTree.h"
 #include "core/shapes/Shape.h"
+#include "vrdx/ReportEntries.h"
+#include "vrdx/SRLError.h"
 
 #include <map>
 #include <memory>
@@ -27,6 +29,18 @@ inline Shape* addChild(ShapeTree& tree, Shape* parent) {
   tree.addShape(parent, child);
   tree.addPending(child);
   return child;
+}
+
+/// An error record holding only \p message.
+inline std::shared_ptr<vrdx::SRLError> errorRecord(const std::wstring& message) {
+  auto error = std::make_shared<vrdx::SRLError>();
+  error->message = message;
+  return error;
+}
+
+/// A report's shared text.
+inline vrdx::ReportText reportText(const std::wstring& s) {
+  return std::make_shared<const std::wstring>(s);
 }
 
 /// Names for the shapes of a tree, to compare walks as text.

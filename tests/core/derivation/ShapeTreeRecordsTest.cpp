@@ -25,18 +25,10 @@
 namespace {
 
 using vrdtest::addChild;
+using vrdtest::errorRecord;
 using vrdtest::makeDerivationContext;
+using vrdtest::reportText;
 using Ids = std::set<int32_t>;
-
-std::shared_ptr<vrdx::SRLError> error(const std::wstring& message) {
-  auto record = std::make_shared<vrdx::SRLError>();
-  record->message = message;
-  return record;
-}
-
-vrdx::ReportText reportText(const std::wstring& s) {
-  return std::make_shared<const std::wstring>(s);
-}
 
 // Test that ids without an entry answer one shared empty value per kind,
 // whatever the id and the tree, and that stored values come back whole.
@@ -61,7 +53,7 @@ TEST(ShapeTreeRecords, QueriesAndSharedEmpties) {
   const vrdx::ReportText key = reportText(L"area");
   first.setPrintOutput(id, L"first\nsecond\n");
   first.setFloatReports(id, {{key, 2.5}, {key, -1.0}});
-  first.setErrors(id, {error(L"a"), error(L"b")});
+  first.setErrors(id, {errorRecord(L"a"), errorRecord(L"b")});
   EXPECT_EQ(first.getPrintOutput(id), L"first\nsecond\n");
   const vrdx::FloatReportEntries& floats = first.getFloatReports(id);
   ASSERT_EQ(floats.size(), 2u);
@@ -91,7 +83,7 @@ TEST(ShapeTreeRecords, FinishIdsRenumbersBreadthFirst) {
   tree.removeShapes({gone});
   ASSERT_EQ(c->mId, 3);
   ASSERT_EQ(occluder->mId, 6);
-  tree.setErrors(c->mId, {error(L"of C")});
+  tree.setErrors(c->mId, {errorRecord(L"of C")});
   tree.setPrintOutput(b->mId, L"of B\n");
   tree.setSRData(occluder->mId, std::make_shared<SRData>());
   tree.addOcclusionAsker(c->mId);

@@ -21,18 +21,10 @@
 namespace {
 
 using vrdtest::addChild;
+using vrdtest::errorRecord;
 using vrdtest::makeDerivationContext;
+using vrdtest::reportText;
 using Counts = std::vector<uint32_t>;
-
-std::shared_ptr<vrdx::SRLError> errorRecord(const std::wstring& message) {
-  auto error = std::make_shared<vrdx::SRLError>();
-  error->message = message;
-  return error;
-}
-
-vrdx::ReportText text(const std::wstring& s) {
-  return std::make_shared<const std::wstring>(s);
-}
 
 // Test that a new tree holds only its pending root, a copy of the context's
 // root shape, and that children get the next ids and widen the tree.
@@ -95,14 +87,14 @@ TEST(ShapeTree, ClearRecordsLeavesLabelsAttributesAndAskers) {
   for (Shape* shape : {a, b}) {
     tree.setErrors(shape->mId, {errorRecord(L"e")});
     tree.setPrintOutput(shape->mId, L"p\n");
-    tree.setBoolReports(shape->mId, {{text(L"k"), true}});
-    tree.setFloatReports(shape->mId, {{text(L"k"), 1.5}});
-    tree.setStringReports(shape->mId, {{text(L"k"), text(L"v")}});
+    tree.setBoolReports(shape->mId, {{reportText(L"k"), true}});
+    tree.setFloatReports(shape->mId, {{reportText(L"k"), 1.5}});
+    tree.setStringReports(shape->mId, {{reportText(L"k"), reportText(L"v")}});
     tree.setSRData(shape->mId, std::make_shared<SRData>());
     tree.addOcclusionAsker(shape->mId);
   }
   tree.addReadAttribute(7);
-  tree.addOccluderShape(a, new Shape(*a, false), text(L"lbl"));
+  tree.addOccluderShape(a, new Shape(*a, false), reportText(L"lbl"));
 
   tree.clearRecords(a->mId);
   tree.clearRecords(0);
@@ -141,9 +133,9 @@ TEST(ShapeTree, RemovingSubtreesFreesIdsRecordsOccludersAndLeaves) {
   Shape* a2 = addChild(tree, a);
   Shape* b1 = addChild(tree, b);
   Shape* ofA1 = new Shape(*a1, false);
-  tree.addOccluderShape(a1, ofA1, text(L"x"));
+  tree.addOccluderShape(a1, ofA1, reportText(L"x"));
   Shape* ofB = new Shape(*b, false);
-  tree.addOccluderShape(b, ofB, text(L"y"));
+  tree.addOccluderShape(b, ofB, reportText(L"y"));
   const int32_t ofA1Id = ofA1->mId;
   const int32_t ofBId = ofB->mId;
   // Made leaves out of tree order: the surviving order must be this one.
@@ -185,8 +177,8 @@ TEST(ShapeTree, RemovingOccludersOfOneShape) {
   ShapeTree tree(makeDerivationContext());
   Shape* a = addChild(tree, tree.getRoot());
   Shape* b = addChild(tree, tree.getRoot());
-  tree.addOccluderShape(a, new Shape(*a, false), text(L"a1"));
-  tree.addOccluderShape(b, new Shape(*b, false), text(L"b"));
+  tree.addOccluderShape(a, new Shape(*a, false), reportText(L"a1"));
+  tree.addOccluderShape(b, new Shape(*b, false), reportText(L"b"));
   tree.addOccluderShape(a, new Shape(*a, false), nullptr);
   tree.addOcclusionAsker(a->mId);
   tree.addOcclusionAsker(b->mId);
@@ -234,7 +226,7 @@ TEST(ShapeTree, DestructorDeletesEveryShapeOnce) {
     addChild(tree, a);
     Shape* gone = addChild(tree, a);
     addChild(tree, root);
-    tree.addOccluderShape(a, new Shape(*a, false), text(L"o"));
+    tree.addOccluderShape(a, new Shape(*a, false), reportText(L"o"));
     a->mChildren.pop_back();
     tree.removeShapes({gone});
     EXPECT_EQ(cube->mRefCount.load(), before + 5);
