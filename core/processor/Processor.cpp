@@ -174,10 +174,14 @@ void Processor::updateFloor() {
   mOperandStack.setFloor(mFrameStack.empty() ? 0 : static_cast<std::size_t>(mFrameStack.back()->mStackBase));
 }
 
+// Out of line and cold: building the message would otherwise weigh on every call.
+[[noreturn, gnu::cold, gnu::noinline]] static void throwCallDepthReached(std::size_t maxDepth) {
+  throw std::runtime_error("SPU: max function call depth of " + std::to_string(maxDepth) + " reached! Aborting.");
+}
+
 void Processor::callMethod(const SRB::Method& method) {
   if (mFrameStack.size() >= mMaxFuncCallDepth)
-    throw std::runtime_error("SPU: max function call depth of " + std::to_string(mMaxFuncCallDepth) +
-                             " reached! Aborting.");
+    throwCallDepthReached(mMaxFuncCallDepth);
   // The method record comes from an unverified file: its arguments must be
   // on the stack above the caller's floor, with the kinds it declares.
   if (method.mArgumentCount < 0 || static_cast<std::size_t>(method.mArgumentCount) > method.mLocalKinds.size() ||
@@ -201,11 +205,13 @@ void Processor::callMethod(const SRB::Method& method) {
     mRetiredFrames.push_back(std::move(frame));
     throw;
   }
-  frame->mStackBase = mOperandStack.depth();
+  const std::size_t stackBase = mOperandStack.depth();
+  frame->mStackBase = stackBase;
   frame->mMethod = &method;
   frame->mPc = 0;
   mFrameStack.push_back(std::move(frame));
-  updateFloor();
+  // The new frame is the innermost: its base is the floor.
+  mOperandStack.setFloor(stackBase);
 }
 
 void Processor::returnFromMethod() {

@@ -23,10 +23,12 @@
 
 class Frame;
 
+// The failure paths stay out of line and cold, so the checked push and pop
+// bodies are small enough to inline into the interpreter loop.
 /// Throws std::runtime_error "SPU: operand stack underflow.".
-[[noreturn]] void throwOperandStackUnderflow();
+[[noreturn, gnu::cold, gnu::noinline]] void throwOperandStackUnderflow();
 /// Throws std::runtime_error "SPU: operand stack overflow.".
-[[noreturn]] void throwOperandStackOverflow();
+[[noreturn, gnu::cold, gnu::noinline]] void throwOperandStackOverflow();
 
 class OperandStack {
 public:
@@ -37,17 +39,17 @@ public:
   /// No stack grows beyond this many entries.
   static constexpr std::size_t kMaxDepth = std::size_t(1) << 20;
 
-  void pushInt(int32_t value) {
+  [[gnu::always_inline]] void pushInt(int32_t value) {
     checkRoom(1);
     mInts.push_back(value);
     mTags.push_back(INT);
   }
-  void pushDouble(double value) {
+  [[gnu::always_inline]] void pushDouble(double value) {
     checkRoom(1);
     mDoubles.push_back(value);
     mTags.push_back(DOUBLE);
   }
-  void pushObject(StackObject value) {
+  [[gnu::always_inline]] void pushObject(StackObject value) {
     checkRoom(1);
     mObjects.push_back(std::move(value));
     mTags.push_back(OBJECT);
@@ -55,21 +57,21 @@ public:
 
   /// Pops of the kind on top, above the floor; anything else throws the
   /// underflow or type-mismatch error and leaves the stack unchanged.
-  int32_t popInt() {
+  [[gnu::always_inline]] int32_t popInt() {
     checkTop(INT);
     mTags.pop_back();
     const int32_t value = mInts.back();
     mInts.pop_back();
     return value;
   }
-  double popDouble() {
+  [[gnu::always_inline]] double popDouble() {
     checkTop(DOUBLE);
     mTags.pop_back();
     const double value = mDoubles.back();
     mDoubles.pop_back();
     return value;
   }
-  StackObject popObject() {
+  [[gnu::always_inline]] StackObject popObject() {
     checkTop(OBJECT);
     mTags.pop_back();
     StackObject value = std::move(mObjects.back());
@@ -165,17 +167,17 @@ public:
   const std::vector<StackObject>& objects() const { return mObjects; }
 
 private:
-  void checkRoom(std::size_t n) const {
+  [[gnu::always_inline]] void checkRoom(std::size_t n) const {
     if (mTags.size() + n > kMaxDepth)
       throwOperandStackOverflow();
   }
-  void checkTop(int32_t tag) const {
+  [[gnu::always_inline]] void checkTop(int32_t tag) const {
     if (mTags.size() <= mFloor)
       throwOperandStackUnderflow();
     if (mTags.back() != tag)
       throwOperandStackTypeMismatch();
   }
-  void checkRemovable(std::size_t n) const {
+  [[gnu::always_inline]] void checkRemovable(std::size_t n) const {
     if (n > mTags.size() - mFloor || mTags.size() < mFloor)
       throwOperandStackUnderflow();
   }

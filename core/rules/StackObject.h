@@ -66,7 +66,7 @@ VRD_OBJECT_KIND(GC::CompBlindData, COMPONENT_DATA);
 #undef VRD_OBJECT_KIND
 
 /// Throws std::runtime_error "SPU: operand stack type mismatch.".
-[[noreturn]] void throwOperandStackTypeMismatch();
+[[noreturn, gnu::cold, gnu::noinline]] void throwOperandStackTypeMismatch();
 
 /// A shared reference that knows the kind of its object. Empty (the null
 /// object) when made from a null pointer.
