@@ -102,6 +102,12 @@ void soupOf(const Mesh& mesh, std::vector<Point>& points, Polygons& polygons) {
     polygons.emplace_back(face.mVertexIndices.begin(), face.mVertexIndices.end());
 }
 
+// The sequence and its peers run on the clean grid (0) and the one with 1 %
+// slivers (1).
+void onCleanAndSliveredGrids(benchmark::internal::Benchmark* b) {
+  b->ArgName("slivers")->Arg(0)->Arg(1)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_ContentCleanup(benchmark::State& state) {
   const Mesh& source = cached(int(state.range(0)));
   {
@@ -116,13 +122,7 @@ void BM_ContentCleanup(benchmark::State& state) {
     benchmark::DoNotOptimize(mesh.mFaces.data());
   }
 }
-BENCHMARK(BM_ContentCleanup)
-    ->ArgName("slivers")
-    ->Arg(0)
-    ->Arg(1)
-    ->MinTime(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ContentCleanup)->Apply(onCleanAndSliveredGrids);
 
 void BM_CgalRepairSoup(benchmark::State& state) {
   const Mesh& source = cached(int(state.range(0)));
@@ -138,13 +138,7 @@ void BM_CgalRepairSoup(benchmark::State& state) {
     benchmark::DoNotOptimize(polygons.data());
   }
 }
-BENCHMARK(BM_CgalRepairSoup)
-    ->ArgName("slivers")
-    ->Arg(0)
-    ->Arg(1)
-    ->MinTime(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_CgalRepairSoup)->Apply(onCleanAndSliveredGrids);
 
 void BM_EdgeUseMapFloor(benchmark::State& state) {
   const Mesh& source = cached(int(state.range(0)));
@@ -153,13 +147,7 @@ void BM_EdgeUseMapFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(map.size());
   }
 }
-BENCHMARK(BM_EdgeUseMapFloor)
-    ->ArgName("slivers")
-    ->Arg(0)
-    ->Arg(1)
-    ->MinTime(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_EdgeUseMapFloor)->Apply(onCleanAndSliveredGrids);
 
 // The grid with 10 % of its quads repeated at the end, rotated or reversed.
 const Mesh& gridWithDuplicates() {
