@@ -50,6 +50,10 @@ util::Matrix<double> Shape::getScopeMatrixScaled() const {
   return m;
 }
 
+util::Matrix<double>& Shape::getPivotScopeMatrixScaled(util::Matrix<double>& out) const {
+  return util::multiplyMatrix4(out, getPivotMatrix(), getScopeMatrixScaled());
+}
+
 util::BoundingBox Shape::computeWorldBoundingBox(const util::Matrix<double>& transform) const {
   util::BoundingBox box{DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
   for (const util::Mesh* mesh : mGeometry->mMeshes) {

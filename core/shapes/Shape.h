@@ -62,6 +62,9 @@ public:
   /// pivot; each size in [0, 1e-5) scales by +1e-5, each in (-1e-5, 0) by
   /// -1e-5.
   util::Matrix<double> getScopeMatrixScaled() const;
+  /// getPivotMatrix() · getScopeMatrixScaled() into \p out: maps the unit
+  /// cube onto the scope box in the frame in which the pivot is given.
+  util::Matrix<double>& getPivotScopeMatrixScaled(util::Matrix<double>& out) const;
   /// The axis-aligned box of every mesh of the geometry under \p transform.
   /// Without meshes (or vertices) every min is +DBL_MAX and every max
   /// -DBL_MAX.

@@ -360,4 +360,40 @@ TEST_F(MaterialTest, TextureItemsAndAssignment) {
   EXPECT_EQ(texture, m.findTextures(KEY_T)[1]);
 }
 
+/// The number of handles that refer to the interned entry of \p values.
+uint64_t handlesOf(const MaterialContainer& values) {
+  util::detail::InternEntry<MaterialContainer>* entry = InternFactory<MaterialContainer>::intern(values);
+  const uint64_t count = entry->mRefs.load() - 1;
+  InternFactory<MaterialContainer>::release(entry);
+  return count;
+}
+
+// Test that assignment moves handles only: self-assignment leaves both counts
+// as they were, assigning another material takes one more of each of its
+// entries and gives back one of each held before.
+TEST_F(MaterialTest, AssignmentCountsHandles) {
+  Material m(util::Shader::getDefaultShader());
+  m.setFloat(KEY_F, 7.0);
+  const uint64_t own = handlesOf(m.getValues());
+  const uint64_t defaults = handlesOf(m.getDefaults());
+  Material& self = m;
+  m = self;
+  EXPECT_EQ(own, handlesOf(m.getValues()));
+  EXPECT_EQ(defaults, handlesOf(m.getDefaults()));
+
+  Material other(util::Shader::getDefaultShader()); // one more handle of the defaults
+  other.setFloat(KEY_F, 8.0);
+  const uint64_t otherOwn = handlesOf(other.getValues());
+  m = other;
+  EXPECT_EQ(&other.getValues(), &m.getValues());
+  EXPECT_EQ(otherOwn + 1, handlesOf(other.getValues()));
+  // Both hold the same defaults: one given back, one taken.
+  EXPECT_EQ(defaults + 1, handlesOf(m.getDefaults()));
+  // The value set of 7.0 had one handle, m's, and is gone with it.
+  EXPECT_EQ(1u, own);
+  Material again(util::Shader::getDefaultShader());
+  again.setFloat(KEY_F, 7.0);
+  EXPECT_EQ(1u, handlesOf(again.getValues()));
+}
+
 } // namespace

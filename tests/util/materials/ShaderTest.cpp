@@ -93,6 +93,23 @@ TEST(Shader, KeyNamesInCodeUnitOrder) {
   EXPECT_EQ((std::vector<std::wstring>{L"B", L"a", L"aa", L"b"}), shader.getKeyNames());
 }
 
+// Test the key list and key test at their edges: no keys, upper case before
+// lower case, a prefix before its extensions, exact case in hasKey; and that a
+// definition is never less than itself.
+TEST(Shader, KeyListEdges) {
+  EXPECT_TRUE(Shader(L"EmptyShader").getKeyNames().empty());
+  Shader shader(L"S");
+  for (const wchar_t* name : {L"mapB", L"alpha", L"map", L"Zeta", L"diffuseColor"})
+    shader.addKey(name, util::KT_FLOAT, 1);
+  EXPECT_EQ((std::vector<std::wstring>{L"Zeta", L"alpha", L"diffuseColor", L"map", L"mapB"}), shader.getKeyNames());
+  EXPECT_TRUE(shader.hasKey(L"diffuseColor"));
+  EXPECT_FALSE(shader.hasKey(L"DiffuseColor"));
+  EXPECT_FALSE(shader.hasKey(L"ma"));
+  const Shader same(shader);
+  EXPECT_FALSE(ShaderContainer::less(shader.getDefinition(), shader.getDefinition()));
+  EXPECT_FALSE(ShaderContainer::less(shader.getDefinition(), same.getDefinition()));
+}
+
 std::string hex(uint64_t value) {
   std::ostringstream out;
   out << "0x" << std::hex << value;
