@@ -1,11 +1,12 @@
 //===- bench/mesh/TransferJoinBench.cpp - Attribute transfer, T-junction joins ===//
 //
-// MeshAttributeTransfer::apply with 10^2 to 10^4 captured triangles onto 10^3
-// to 10^4 target corners (uvs and normals), and joinFacesAtOverlappingEdges on
-// footprints of 10^2 to 10^3 unit squares whose odd rows are shifted by half
-// a unit. Both run the literal linear scans (every corner against every
-// triangle; every edge pair, the scan restarting after each join), so they
-// grow quadratically; the figures record how fast.
+// MeshAttributeTransfer::apply with 10^2 to 10^5 captured triangles onto 10^3
+// to 10^5 target corners (uvs and normals), its weight search bucketed by a
+// grid over the flattened triangles; the baseline is the plain linear weight
+// search (every corner against every triangle) on the same inputs. And
+// joinFacesAtOverlappingEdges on footprints of 10^2 to 10^3 unit squares whose
+// odd rows are shifted by half a unit (every edge pair, the scan restarting
+// after each join, so it grows quadratically; the figures record how fast).
 //
 //===----------------------------------------------------------------------===//
 #include "util/Mesh.h"
@@ -64,22 +65,57 @@ Mesh targetGrid(int corners) {
   return mesh;
 }
 
-void BM_AttributeTransferApply(benchmark::State& state) {
-  vrd::definePlenwickShader();
-  const int triangles = int(state.range(0)), corners = int(state.range(1));
-  const Mesh source = capturedGrid(std::max(1, int(std::sqrt(triangles / 2.0))));
+// A capture of about state.range(0) triangles and a target of about
+// state.range(1) corners.
+struct TransferInputs {
+  explicit TransferInputs(const benchmark::State& state)
+      : source(capturedGrid(std::max(1, int(std::sqrt(state.range(0) / 2.0))))),
+        transfer((vrd::definePlenwickShader(), triangulator), source, 0, false),
+        target(targetGrid(int(state.range(1)))) {}
+
+  void count(benchmark::State& state) const {
+    state.counters["triangles"] = double(transfer.mTriangles->mIndices->size() / 3);
+    state.counters["corners"] = double(target.mFaces.size() * 4);
+  }
+
+  // The triangulator reads the materials' texture slots of the built-in shader.
+  struct BuiltInShader {
+    BuiltInShader() { vrd::definePlenwickShader(); }
+  } shader;
+  const Mesh source;
   util::Triangulator triangulator;
-  const util::MeshAttributeTransfer transfer(triangulator, source, 0, false);
-  const Mesh target = targetGrid(corners);
+  const util::MeshAttributeTransfer transfer;
+  const Mesh target;
+};
+
+void BM_AttributeTransferApply(benchmark::State& state) {
+  const TransferInputs in(state);
   for (auto _ : state) {
     state.PauseTiming();
-    auto mesh = std::make_unique<Mesh>(target);
+    auto mesh = std::make_unique<Mesh>(in.target);
     state.ResumeTiming();
-    transfer.apply(mesh);
+    in.transfer.apply(mesh);
     benchmark::DoNotOptimize(mesh.get());
   }
-  state.counters["triangles"] = double(transfer.mTriangles->mIndices->size() / 3);
-  state.counters["corners"] = double(target.mFaces.size() * 4);
+  in.count(state);
+}
+
+// The baseline: the linear weight search once per target corner, as apply
+// made it before the grid (it searched every corner, not every vertex).
+void BM_LinearInterpolationWeights(benchmark::State& state) {
+  const TransferInputs in(state);
+  const V up(0, 1, 0);
+  for (auto _ : state)
+    for (const MeshFace& face : in.target.mFaces)
+      for (uint32_t v : face.mVertexIndices) {
+        V local;
+        in.transfer.mToLocal.transformPoint(local, in.target.mVertexCoords[v]);
+        uint32_t i0, i1, i2;
+        double w0, w1, w2;
+        util::findInterpolationWeights(local, up, *in.transfer.mTriangles, up, i0, i1, i2, w0, w1, w2, false);
+        benchmark::DoNotOptimize(w0 + w1 + w2 + i0 + i1 + i2);
+      }
+  in.count(state);
 }
 
 // Rows of unit squares with vertices of their own; odd rows shifted by half.
@@ -118,10 +154,8 @@ void BM_JoinFacesAtOverlappingEdges(benchmark::State& state) {
 
 BENCHMARK(BM_AttributeTransferApply)
     ->Unit(benchmark::kMillisecond)
-    ->Args({100, 1000})
-    ->Args({1000, 1000})
-    ->Args({10000, 1000})
-    ->Args({100, 10000})
-    ->Args({1000, 10000})
-    ->Args({10000, 10000});
+    ->ArgsProduct({{100, 1000, 10000, 100000}, {1000, 10000, 100000}});
+BENCHMARK(BM_LinearInterpolationWeights)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{100, 1000, 10000}, {1000, 10000}});
 BENCHMARK(BM_JoinFacesAtOverlappingEdges)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(400)->Arg(1000)->Iterations(1);

@@ -22,6 +22,7 @@
 
 namespace util {
 
+class FlatTriangleGrid;
 class Triangulator;
 
 /// Three vertex indices of \p triangles and weights summing to 1 for the
@@ -71,7 +72,9 @@ public:
   uint8_t mOutsideByArea = 0;
 
 private:
-  void weightsAt(const Vector3<double>& local, uint32_t (&i)[3], double (&w)[3]) const;
+  // Buckets of mTriangles, so that a corner's search reads the triangles
+  // near it only.
+  std::unique_ptr<FlatTriangleGrid> mGrid;
 };
 
 } // namespace util

@@ -4,6 +4,7 @@
 #include "util/FaceHoleMap.h"
 #include "util/GeometryUtils.h"
 #include "util/Triangulator.h"
+#include "util/triangulation/FlatTriangleGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,14 +13,10 @@ namespace util {
 
 namespace {
 
-// The search starts above every distance a finite mesh can have.
-constexpr double kFarAway = 3.4028234663852886e38;
 // A non-planar source's holes must face within this of face 0 (degrees).
 constexpr double kPlanarDegrees = 0.1;
 // Weights and normals are merged within this after interpolation.
 constexpr double kMergeTolerance = 1e-8;
-// Lines parallel to the plane within this keep the point as it is.
-constexpr double kParallelDot = 1e-8;
 // Extrapolated heights of a triangle steeper than 80 degrees are clamped.
 constexpr double kCosEightyDegrees = 0.17364817766693041;
 // Every uv set the mesh can have.
@@ -36,84 +33,7 @@ Matrix<double> toXZPlane() {
   return c;
 }
 
-Vector3<double> closestOnSegment(const Vector3<double>& X, const Vector3<double>& s, const Vector3<double>& e) {
-  const Vector3<double> d = e - s;
-  const double lengthSquared = d.lengthSquared();
-  const double along = (X - s).dot(d);
-  if (along <= 0.0 || lengthSquared < kDegenerateLength)
-    return s;
-  if (along >= lengthSquared)
-    return e;
-  return s + d * (along / lengthSquared);
-}
-
 } // namespace
-
-void findInterpolationWeights(const Vector3<double>& P, const Vector3<double>& direction, const TriangleMesh& triangles,
-                              const Vector3<double>& normal, uint32_t& i0, uint32_t& i1, uint32_t& i2, double& w0,
-                              double& w1, double& w2, bool outsideByArea) {
-  const std::vector<Vector3<double>>& p = *triangles.mPositions;
-  const IndexList& t = *triangles.mIndices;
-  for (size_t k = 0; k + 2 < t.size(); k += 3) {
-    double u = 0.0, v = 0.0, along = 0.0;
-    if (intersectLineTriangle(P, direction, p[t[k]], p[t[k + 1]], p[t[k + 2]], u, v, along)) {
-      i0 = t[k];
-      i1 = t[k + 1];
-      i2 = t[k + 2];
-      w0 = 1.0 - u - v;
-      w1 = u;
-      w2 = v;
-      return;
-    }
-  }
-
-  Vector3<double> X = P;
-  const double dn = direction.dot(normal);
-  if (!p.empty() && std::fabs(dn) >= kParallelDot)
-    X = P + direction * ((p[0] - P).dot(normal) / dn);
-
-  double best = kFarAway;
-  size_t bestTriangle = 0, bestEdge = 0;
-  Vector3<double> bestPoint;
-  for (size_t k = 0; k + 2 < t.size(); k += 3)
-    for (size_t edge = 0; edge < 3; ++edge) {
-      const Vector3<double>& s = p[t[k + edge]];
-      const Vector3<double>& e = p[t[k + (edge + 1) % 3]];
-      const Vector3<double> K = closestOnSegment(X, s, e);
-      const double distance = (X - K).length();
-      if (distance < best) {
-        best = distance;
-        bestTriangle = k;
-        bestEdge = edge;
-        bestPoint = K;
-      }
-    }
-
-  if (outsideByArea) {
-    i0 = t[bestTriangle];
-    i1 = t[bestTriangle + 1];
-    i2 = t[bestTriangle + 2];
-    const Vector3<double>&A = p[i0], &B = p[i1], &C = p[i2];
-    const double d = tripleProduct(A, B, C, normal);
-    if (std::fabs(d) < kDegenerateLength) {
-      w0 = 1.0;
-      w1 = w2 = 0.0;
-      return;
-    }
-    w0 = tripleProduct(X, B, C, normal) / d;
-    w1 = tripleProduct(X, C, A, normal) / d;
-    w2 = tripleProduct(X, A, B, normal) / d;
-    return;
-  }
-
-  i0 = t[bestTriangle + bestEdge];
-  i1 = t[bestTriangle + (bestEdge + 1) % 3];
-  i2 = t[bestTriangle + (bestEdge + 2) % 3];
-  const double lengthSquared = (p[i1] - p[i0]).lengthSquared();
-  w1 = lengthSquared < kDegenerateLength ? 0.0 : (bestPoint - p[i0]).length() / std::sqrt(lengthSquared);
-  w0 = 1.0 - w1;
-  w2 = 0.0;
-}
 
 MeshAttributeTransfer::MeshAttributeTransfer(Triangulator& triangulator, const Mesh& source, int32_t mode,
                                              bool outsideByArea)
@@ -199,28 +119,36 @@ MeshAttributeTransfer::MeshAttributeTransfer(Triangulator& triangulator, const M
     edges = std::make_unique<IndexList>(*Q->mEdges);
   mTriangles = std::make_unique<TriangleMesh>(std::move(flat), std::move(normals), std::move(uvs),
                                               std::make_unique<IndexList>(*Q->mIndices), std::move(edges));
+  if (mTriangles->mIndices->size() >= 3)
+    mGrid = std::make_unique<FlatTriangleGrid>(*mTriangles);
 }
 
 MeshAttributeTransfer::~MeshAttributeTransfer() = default;
 
-void MeshAttributeTransfer::weightsAt(const Vector3<double>& local, uint32_t (&i)[3], double (&w)[3]) const {
-  const Vector3<double> up(0.0, 1.0, 0.0);
-  findInterpolationWeights(local, up, *mTriangles, up, i[0], i[1], i[2], w[0], w[1], w[2], mOutsideByArea != 0);
-}
-
 void MeshAttributeTransfer::apply(std::unique_ptr<Mesh>& target) const {
   // A capture without a triangle has nothing to interpolate from: the
   // target stays as it is.
-  if (mTransferFlags == 0 || !mTriangles || mTriangles->mIndices->size() < 3 || !target)
+  if (mTransferFlags == 0 || !mGrid || !target)
     return;
   const Mesh& G = *target;
   std::unique_ptr<std::vector<MeshFace>> faces;
   std::unique_ptr<std::vector<Vector3<double>>> normals;
   std::unique_ptr<std::vector<std::vector<Vector2<double>>>> uvSets;
   std::unique_ptr<std::vector<Vector3<double>>> coords;
-  uint32_t i[3];
-  double w[3];
   Vector3<double> local;
+  // Every corner of a vertex, and its height, read the same weights: each
+  // vertex is searched for once.
+  std::vector<InterpolationWeights> weights(G.mVertexCoords.size());
+  std::vector<uint8_t> weighed(G.mVertexCoords.size(), 0);
+  const auto weightsOf = [&](uint32_t vertex) -> const InterpolationWeights& {
+    if (!weighed[vertex]) {
+      Vector3<double> at;
+      mToLocal.transformPoint(at, G.mVertexCoords[vertex]);
+      mGrid->findWeights(at, mOutsideByArea != 0, weights[vertex]);
+      weighed[vertex] = 1;
+    }
+    return weights[vertex];
+  };
 
   if ((mTransferFlags & kTransferNormals) && mTriangles->mNormals) {
     const std::vector<Vector3<double>>& N = *mTriangles->mNormals;
@@ -231,8 +159,9 @@ void MeshAttributeTransfer::apply(std::unique_ptr<Mesh>& target) const {
       face.mNormalIndices.resize(n);
       face.mNormalsPerEdge = 0;
       for (uint32_t j = 0; j < n; ++j) {
-        mToLocal.transformPoint(local, G.mVertexCoords[face.mVertexIndices[j]]);
-        weightsAt(local, i, w);
+        const InterpolationWeights& found = weightsOf(face.mVertexIndices[j]);
+        const uint32_t(&i)[3] = found.mIndex;
+        const double(&w)[3] = found.mWeight;
         Vector3<double> normal = N[i[0]] * w[0] + N[i[1]] * w[1] + N[i[2]] * w[2];
         normal.normalize();
         mToWorld.transformDirection(normal, normal);
@@ -261,8 +190,9 @@ void MeshAttributeTransfer::apply(std::unique_ptr<Mesh>& target) const {
         face.mIndexLayers.addLayer(k, n);
         std::vector<Vector2<double>>& set = (*uvSets)[k];
         for (uint32_t j = 0; j < n; ++j) {
-          mToLocal.transformPoint(local, G.mVertexCoords[face.mVertexIndices[j]]);
-          weightsAt(local, i, w);
+          const InterpolationWeights& found = weightsOf(face.mVertexIndices[j]);
+          const uint32_t(&i)[3] = found.mIndex;
+          const double(&w)[3] = found.mWeight;
           const Vector2<double> uv = (*U)[i[0]] * w[0] + (*U)[i[1]] * w[1] + (*U)[i[2]] * w[2];
           face.mIndexLayers.at(k, j) = static_cast<uint32_t>(set.size());
           set.push_back(uv);
@@ -273,9 +203,12 @@ void MeshAttributeTransfer::apply(std::unique_ptr<Mesh>& target) const {
 
   if (mTransferFlags & kTransferHeights) {
     coords = std::make_unique<std::vector<Vector3<double>>>(G.mVertexCoords);
-    for (Vector3<double>& p : *coords) {
+    for (uint32_t vertex = 0; vertex < coords->size(); ++vertex) {
+      Vector3<double>& p = (*coords)[vertex];
+      const InterpolationWeights& found = weightsOf(vertex);
+      const uint32_t(&i)[3] = found.mIndex;
+      const double(&w)[3] = found.mWeight;
       mToLocal.transformPoint(local, p);
-      weightsAt(local, i, w);
       const double y0 = mLocalCoords[i[0]].y, y1 = mLocalCoords[i[1]].y, y2 = mLocalCoords[i[2]].y;
       double h = w[0] * y0 + w[1] * y1 + w[2] * y2;
       if (w[0] < 0.0 || w[1] < 0.0 || w[2] < 0.0) {
