@@ -2,12 +2,12 @@
 #include "vrdx/DefaultNamePreparator.h"
 
 #include "core/naming/FileNameRules.h"
+#include "core/naming/NameTable.h"
 
 #include "vrd/Status.h"
 #include "vrdx/StatusException.h"
 
 #include <charconv>
-#include <unordered_map>
 
 namespace vrdx {
 
@@ -24,7 +24,7 @@ public:
   void uniquify(std::wstring& name, const std::wstring& delimiter);
 
 private:
-  std::unordered_map<std::wstring, uint32_t> mNames;
+  NameTable mNames;
 };
 
 void appendDecimal(std::wstring& text, uint32_t number) {
@@ -36,25 +36,22 @@ void appendDecimal(std::wstring& text, uint32_t number) {
 void DefaultNamespaceInfo::uniquify(std::wstring& name, const std::wstring& delimiter) {
   if (name.empty())
     name = L"unnamed";
-  const auto found = mNames.try_emplace(name, 1u);
+  const auto found = mNames.insert(name);
   if (found.second)
     return;
-  // Elements of an unordered map keep their address when it rehashes, so the
-  // counter can be written after the candidates have been inserted.
-  uint32_t& next = found.first->second;
   std::wstring candidate = name;
   candidate += delimiter;
   const size_t stem = candidate.size();
   // The counter starts where the last repeat stopped: asking for one name n
   // times costs n look-ups in all, not n²/2.
-  uint32_t number = next;
+  uint32_t number = mNames.counter(found.first);
   for (;; ++number) {
     candidate.resize(stem);
     appendDecimal(candidate, number);
-    if (mNames.try_emplace(candidate, 1u).second)
+    if (mNames.insert(candidate).second)
       break;
   }
-  next = number + 1;
+  mNames.counter(found.first) = number + 1;
   name = std::move(candidate);
 }
 
