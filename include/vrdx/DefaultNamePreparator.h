@@ -37,8 +37,6 @@ public:
   /// Stored with every character that is illegal in file names replaced by
   /// "_".
   void setFilenameDelimiter(const std::wstring& delimiter);
-  const std::wstring& getDelimiter() const { return mDelimiter; }
-  const std::wstring& getFilenameDelimiter() const { return mFilenameDelimiter; }
 
 private:
   std::wstring mDelimiter;

@@ -107,28 +107,33 @@ TEST(NamePreparator, LegalizesAndUniquifies) {
   }
 }
 
+/// The names given to a mesh and to a file name, each asked for twice, in a
+/// fresh namespace of \p preparator: what its two delimiters are.
+std::wstring secondNames(const vrdx::DefaultNamePreparator& preparator) {
+  const auto names = preparator.newNamespace();
+  std::wstring result;
+  for (const wchar_t* name : {L"m", L"f.x"}) {
+    const uint32_t kind = name[0] == L'm' ? 1 : 5;
+    preparator.uniquified(name, kind, names);
+    result += preparator.uniquified(name, kind, names) + L" ";
+  }
+  return result;
+}
+
 // Test that the constructors and setDelimiter store delimiters as given, while
-// setFilenameDelimiter makes its argument legal in file names; both are used.
+// setFilenameDelimiter makes its argument legal in file names.
 TEST(NamePreparator, Delimiters) {
   vrdx::DefaultNamePreparator preparator(L"#", L"<|>");
-  EXPECT_EQ(L"#", preparator.getDelimiter());
-  EXPECT_EQ(L"<|>", preparator.getFilenameDelimiter());
+  EXPECT_EQ(L"m#1 f<|>1.x ", secondNames(preparator));
+  EXPECT_EQ(L"m#1 f@1.x ", secondNames(vrdx::AsciiFileNamePreparator(L"#", L"@")));
   preparator.setDelimiter(L"::");
-  EXPECT_EQ(L"::", preparator.getDelimiter());
+  EXPECT_EQ(L"m::1 f<|>1.x ", secondNames(preparator));
   preparator.setFilenameDelimiter(L"#");
-  EXPECT_EQ(L"_", preparator.getFilenameDelimiter());
+  EXPECT_EQ(L"m::1 f_1.x ", secondNames(preparator));
   preparator.setFilenameDelimiter(std::wstring(L"a\x01-\x1F!", 5));
-  EXPECT_EQ(L"a_-__", preparator.getFilenameDelimiter());
-
-  const auto names = preparator.newNamespace();
-  preparator.legalizedAndUniquified(L"m", 1, names);
-  EXPECT_EQ(L"m::1", preparator.legalizedAndUniquified(L"m", 1, names));
-  preparator.legalizedAndUniquified(L"f.x", 5, names);
-  EXPECT_EQ(L"fa_-__1.x", preparator.legalizedAndUniquified(L"f.x", 5, names));
-
-  const vrdx::AsciiFileNamePreparator ascii(L"#", L"@");
-  EXPECT_EQ(L"#", ascii.getDelimiter());
-  EXPECT_EQ(L"@", ascii.getFilenameDelimiter());
+  EXPECT_EQ(L"m::1 fa_-__1.x ", secondNames(preparator));
+  preparator.setDelimiter(L"<");
+  EXPECT_EQ(L"m<1 fa_-__1.x ", secondNames(preparator));
 }
 
 // Test that clear forgets every name, and that the core's namespaces of both
