@@ -1,20 +1,270 @@
 //===- util/threads/ThreadedExecutor.cpp - util::ThreadedExecutor ---------===//
 #include "util/threads/ThreadedExecutor.h"
 
-#include "util/RuntimeErrorST.h"
+#include "util/threads/WorkerThread.h"
+
+#include "util/console/StandardError.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
 
 namespace util {
 
-ThreadedExecutor::ThreadedExecutor(uint64_t workerCount) : mWorkerCount(workerCount) {}
+/// Commands waiting for one thread. Its condition variable wakes the one
+/// thread that takes from it: the worker on its input queue, the submitter on
+/// the done queue.
+class ThreadedExecutor::CommandQueue {
+public:
+  void append(Command* const* first, size_t count) {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mItems.insert(mItems.end(), first, first + count);
+    }
+    mReady.notify_one();
+  }
 
-ThreadedExecutor::~ThreadedExecutor() = default;
+  /// Waits until the queue is not empty, then moves everything into \p out.
+  void takeAll(std::vector<Command*>& out) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mReady.wait(lock, [this] { return !mItems.empty(); });
+    moveAllTo(out);
+  }
 
-void ThreadedExecutor::execute(std::vector<Command*>& /*commands*/, const std::vector<ThreadCache*>& /*caches*/) {
-  throw RuntimeErrorST("not implemented: util::ThreadedExecutor::execute");
+  /// Appends a worker's finished batch and lowers the worker's outstanding
+  /// count under the same lock, so a submitter that checks the counts under
+  /// that lock never misses the wake-up.
+  void handBack(const std::vector<Command*>& batch, std::atomic<uint64_t>& outstanding) {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mItems.insert(mItems.end(), batch.begin(), batch.end());
+      outstanding.fetch_sub(batch.size());
+    }
+    mReady.notify_one();
+  }
+
+  /// Waits until \p done answers true (checked under the lock), then moves
+  /// everything into \p out.
+  template <typename Predicate> void takeAllWhen(std::vector<Command*>& out, Predicate done) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mReady.wait(lock, [&] { return done(mItems.empty()); });
+    moveAllTo(out);
+  }
+
+  /// Moves everything into \p out without waiting; false when it was empty.
+  bool tryTakeAll(std::vector<Command*>& out) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mItems.empty())
+      return false;
+    moveAllTo(out);
+    return true;
+  }
+
+private:
+  void moveAllTo(std::vector<Command*>& out) {
+    out.insert(out.end(), mItems.begin(), mItems.end());
+    mItems.clear();
+  }
+
+  std::mutex mMutex;
+  std::condition_variable mReady;
+  std::deque<Command*> mItems;
+};
+
+struct ThreadedExecutor::Worker {
+  explicit Worker(uint64_t index) : mIndex(index) {}
+
+  CommandQueue mInput;
+  /// Commands handed to this worker and not yet back.
+  std::atomic<uint64_t> mOutstanding{0};
+  /// Set when the worker ended on an exception.
+  std::atomic<bool> mFailed{false};
+  std::unique_ptr<WorkerThread> mThread;
+  uint64_t mIndex;
+};
+
+ThreadedExecutor::ThreadedExecutor(uint64_t workerCount) : ThreadedExecutor(workerCount, TestHooks()) {}
+
+ThreadedExecutor::ThreadedExecutor(uint64_t workerCount, TestHooks hooks)
+    : mDone(std::make_unique<CommandQueue>()), mOnLoadSnapshot(std::move(hooks.onLoadSnapshot)),
+      mWorkerCount(workerCount) {
+  if (workerCount > mWorkers.max_size())
+    throw std::length_error("ThreadedExecutor: too many worker threads");
+  mWorkers.reserve(workerCount);
+  mLoadSnapshot.resize(workerCount);
+  startWorkers(hooks);
+}
+
+void ThreadedExecutor::startWorkers(const TestHooks& hooks) {
+  try {
+    for (uint64_t i = 0; i < mWorkerCount; ++i) {
+      if (hooks.beforeWorkerStart)
+        hooks.beforeWorkerStart(i);
+      auto worker = std::make_unique<Worker>(i);
+      Worker* w = worker.get();
+      worker->mThread = std::make_unique<WorkerThread>([this, w] { runWorker(*w); });
+      mWorkers.push_back(std::move(worker)); // reserved: cannot throw
+    }
+  } catch (...) {
+    // The started workers wait on their queues; without this they would be
+    // left blocked on queues that are about to be destroyed.
+    try {
+      stopWorkers();
+    } catch (...) {
+      writeStandardErrorLine("Exception in ThreadedExecutor::~ThreadedExecutor().");
+    }
+    throw;
+  }
+}
+
+ThreadedExecutor::~ThreadedExecutor() {
+  try {
+    stopWorkers();
+  } catch (...) {
+    writeStandardErrorLine("Exception in ThreadedExecutor::~ThreadedExecutor().");
+  }
+}
+
+void ThreadedExecutor::stopWorkers() {
+  for (auto& worker : mWorkers) {
+    if (!worker->mThread || !worker->mThread->joinable())
+      continue;
+    auto shutdown = std::make_unique<ShutdownCmd>();
+    Command* command = shutdown.get();
+    worker->mInput.append(&command, 1);
+    shutdown.release(); // the worker deletes it when it runs it
+    worker->mThread->join();
+    // A worker that ended on an exception never takes its stop command.
+    std::vector<Command*> left;
+    if (worker->mInput.tryTakeAll(left) && std::find(left.begin(), left.end(), command) != left.end())
+      delete command;
+  }
+  mWorkers.clear();
+}
+
+void ThreadedExecutor::runWorker(Worker& worker) {
+  std::vector<Command*> batch;
+  try {
+    for (;;) {
+      batch.clear();
+      worker.mInput.takeAll(batch);
+      for (Command* command : batch) {
+        if (!command->run()) {
+          for (Command* c : batch)
+            delete c;
+          return;
+        }
+      }
+      mDone->handBack(batch, worker.mOutstanding);
+    }
+  } catch (...) {
+    writeStandardErrorLine("Exception in worker thread, terminating.");
+    // The batch goes back, marked, so that the submitter is not left waiting
+    // for it and knows its commands did not run normally.
+    for (Command* command : batch)
+      command->mFailed = true;
+    worker.mFailed.store(true);
+    mWorkerFailed.store(true);
+    try {
+      mDone->handBack(batch, worker.mOutstanding);
+    } catch (...) {
+      // Out of memory while handing back: the submitter still wakes on the
+      // failure flag once the other workers are idle.
+    }
+  }
+}
+
+void ThreadedExecutor::execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches) {
+  if (mWorkerFailed.load())
+    collectAfterFailure(commands);
+  if (!commands.empty())
+    distribute(commands, caches);
+  if (commands.empty())
+    takeFinished(commands);
+  if (mWorkerFailed.load())
+    collectAfterFailure(commands);
+}
+
+void ThreadedExecutor::distribute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches) {
+  const uint64_t workerCount = mWorkers.size();
+  auto cacheOf = [&caches](uint64_t worker) { return worker < caches.size() ? caches[worker] : nullptr; };
+  auto runHere = [&] {
+    for (Command* command : commands) {
+      command->mThreadCache = cacheOf(0);
+      command->mFailed = false;
+      command->run();
+    }
+  };
+  const uint64_t n = commands.size();
+  if (workerCount == 0 || (mRunInline && n == 1)) {
+    runHere();
+    return;
+  }
+  uint64_t total = 0;
+  for (uint64_t i = 0; i < workerCount; ++i)
+    mLoadSnapshot[i] = mWorkers[i]->mOutstanding.load();
+  if (mOnLoadSnapshot)
+    mOnLoadSnapshot(mLoadSnapshot);
+  for (uint64_t load : mLoadSnapshot)
+    total += load;
+  if (total == 0 && n == 1) {
+    // A hand-off to an idle worker costs more than the command.
+    runHere();
+    mRunInline = true;
+    return;
+  }
+  // Fill lower worker indices first up to one above the even share: the
+  // free room then adds up to more than n, so one sweep places everything.
+  const uint64_t target = (total + n) / workerCount;
+  uint64_t next = 0;
+  for (uint64_t i = 0; i < workerCount && next < n; ++i) {
+    const uint64_t load = mLoadSnapshot[i];
+    if (load > target)
+      continue;
+    const uint64_t count = std::min(target - load + 1, n - next);
+    for (uint64_t k = next; k < next + count; ++k) {
+      commands[k]->mThreadCache = cacheOf(i);
+      commands[k]->mFailed = false;
+    }
+    // Counted before it is queued, so a count of 0 always means idle.
+    mWorkers[i]->mOutstanding.fetch_add(count);
+    mWorkers[i]->mInput.append(commands.data() + next, count);
+    next += count;
+  }
+  mRunInline = false;
+  commands.clear();
+}
+
+uint64_t ThreadedExecutor::outstandingOfLiveWorkers() const {
+  uint64_t total = 0;
+  for (const auto& worker : mWorkers)
+    if (!worker->mFailed.load())
+      total += worker->mOutstanding.load();
+  return total;
+}
+
+void ThreadedExecutor::takeFinished(std::vector<Command*>& commands) {
+  // Nothing out means nothing will come: answer at once instead of waiting
+  // for ever.
+  mDone->takeAllWhen(commands,
+                     [this](bool empty) { return !empty || mWorkerFailed.load() || outstandingOfLiveWorkers() == 0; });
+}
+
+void ThreadedExecutor::collectAfterFailure(std::vector<Command*>& commands) {
+  mDone->takeAllWhen(commands, [this](bool) { return outstandingOfLiveWorkers() == 0; });
+  throw std::runtime_error("ThreadedExecutor: worker thread failed");
 }
 
 bool ThreadedExecutor::clear() {
-  throw RuntimeErrorST("not implemented: util::ThreadedExecutor::clear");
+  mBatchBuffer.clear();
+  if (!mDone->tryTakeAll(mBatchBuffer))
+    return true;
+  for (Command* command : mBatchBuffer)
+    delete command;
+  mBatchBuffer.clear();
+  return false;
 }
 
 } // namespace util

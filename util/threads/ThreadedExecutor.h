@@ -2,52 +2,128 @@
 #ifndef VRD_UTIL_THREADS_THREADEDEXECUTOR_H
 #define VRD_UTIL_THREADS_THREADEDEXECUTOR_H
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace util {
 
 /// Runs batches of small commands on a fixed number of worker threads and
-/// hands the finished commands back to the submitting thread. With 0 workers
-/// every command runs on the submitting thread.
+/// hands the finished commands back to the one thread that submits them.
+/// With 0 workers every command runs on the submitting thread.
 ///
-/// So far only the worker count exists: execute and clear throw
-/// util::RuntimeErrorST "not implemented: ...".
+/// Submitting: execute() repeatedly until every command handed out has come
+/// back. execute(), clear() and the destructor are called by one thread at a
+/// time, never by a worker. Worker threads have stacks of
+/// kWorkerThreadStackSize bytes.
 class ThreadedExecutor {
 public:
-  /// A unit of work; the submitter owns it.
-  class Command {
-  public:
-    virtual ~Command() = default;
-    /// Runs the command; false stops the worker that ran it.
-    virtual bool run() = 0;
-  };
-
-  /// Per-worker state that commands borrow; the submitter owns it.
+  /// Per-worker state that commands borrow; the submitter owns it and passes
+  /// the caches, indexed by worker, with every batch.
   class ThreadCache {
   public:
     virtual ~ThreadCache() = default;
   };
 
-  /// An executor with \p workerCount worker threads.
+  /// A unit of work; the submitter owns it, except that a worker deletes the
+  /// commands of a batch that stops it (see run()).
+  class Command {
+  public:
+    virtual ~Command() = default;
+    /// Runs the command; false stops the worker that ran it, which then
+    /// deletes every command of its batch, run or not. Should not throw: a
+    /// worker that meets an exception ends (see execute()).
+    virtual bool run() = 0;
+
+    /// The cache of the thread that runs the command, set before it runs;
+    /// null when the submitter passed no cache for that worker.
+    ThreadCache* getThreadCache() const { return mThreadCache; }
+    /// True when the command came back in the batch of a worker that ended on
+    /// an exception: it ran in part, in full or not at all.
+    bool hasFailed() const { return mFailed; }
+
+  private:
+    friend class ThreadedExecutor;
+    ThreadCache* mThreadCache = nullptr;
+    bool mFailed = false;
+  };
+
+  /// Stops the worker that runs it.
+  class ShutdownCmd final : public Command {
+  public:
+    bool run() override { return false; }
+  };
+
+  /// Seams for tests.
+  struct TestHooks {
+    /// Called before worker thread i is started; may throw as a failed start.
+    std::function<void(uint64_t workerIndex)> beforeWorkerStart;
+    /// May change the outstanding counts that a distribution reads.
+    std::function<void(std::vector<uint64_t>& loads)> onLoadSnapshot;
+  };
+
+  /// Starts \p workerCount worker threads. Throws std::system_error when a
+  /// thread cannot be started (the ones already started are stopped and
+  /// joined first) and std::length_error for a count no vector can hold.
   explicit ThreadedExecutor(uint64_t workerCount);
+  ThreadedExecutor(uint64_t workerCount, TestHooks hooks);
+  /// Stops and joins the workers: each finishes the batch it runs, then
+  /// takes its stop. Call it when every command has come back: a worker
+  /// deletes the commands it takes in one batch with its stop, and never runs
+  /// those behind the stop.
   ~ThreadedExecutor();
   ThreadedExecutor(const ThreadedExecutor&) = delete;
   ThreadedExecutor& operator=(const ThreadedExecutor&) = delete;
 
   uint64_t getWorkerCount() const { return mWorkerCount; }
 
-  /// Hands the commands out and waits for finished ones; on return
-  /// \p commands holds finished commands only. Throws util::RuntimeErrorST
-  /// "not implemented: util::ThreadedExecutor::execute".
+  /// Hands the listed commands out, each with the cache of the worker that
+  /// gets it (caches[i] for worker i; caches[0] on the calling thread), and,
+  /// when that empties the list, waits until at least one command has
+  /// finished. On return \p commands holds finished commands only, in the
+  /// order the workers handed them back; every batch of one worker comes
+  /// back whole, in the order it ran. Without workers, and for a single
+  /// command while all workers are idle, the commands run on the calling
+  /// thread and stay in the list. Answers an empty list at once when nothing
+  /// is out.
+  ///
+  /// Throws std::runtime_error "ThreadedExecutor: worker thread failed" once a
+  /// worker has ended on an exception, and on every later call, after every
+  /// other worker has handed its commands back: no thread touches a command
+  /// of the submitter after that. \p commands then holds the commands that
+  /// came back (those of the failed batch marked with hasFailed()) after the
+  /// ones it was not asked to hand out; commands queued for the failed worker
+  /// never come back. Such an executor is broken: the pool destroys it.
   void execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches);
 
-  /// Deletes the finished commands nobody collected; true when there were
-  /// none. Throws util::RuntimeErrorST "not implemented:
-  /// util::ThreadedExecutor::clear".
+  /// Deletes the finished commands nobody collected (left by an earlier
+  /// failure); true when there were none.
   bool clear();
 
+  /// True once a worker has ended on an exception.
+  bool hasFailedWorker() const { return mWorkerFailed.load(); }
+
 private:
+  class CommandQueue;
+  struct Worker;
+
+  void startWorkers(const TestHooks& hooks);
+  void stopWorkers();
+  void runWorker(Worker& worker);
+  void distribute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches);
+  void takeFinished(std::vector<Command*>& commands);
+  [[noreturn]] void collectAfterFailure(std::vector<Command*>& commands);
+  uint64_t outstandingOfLiveWorkers() const;
+
+  std::vector<Command*> mBatchBuffer;
+  std::vector<uint64_t> mLoadSnapshot;
+  bool mRunInline = true;
+  std::vector<std::unique_ptr<Worker>> mWorkers;
+  std::unique_ptr<CommandQueue> mDone;
+  std::atomic<bool> mWorkerFailed{false};
+  std::function<void(std::vector<uint64_t>&)> mOnLoadSnapshot;
   uint64_t mWorkerCount;
 };
 

@@ -24,6 +24,9 @@ ThreadedExecutor* ThreadedExecutorPool::acquire(uint64_t workerCount) {
 
 void ThreadedExecutorPool::release(ThreadedExecutor* executor) noexcept {
   std::unique_ptr<ThreadedExecutor> owned(executor);
+  // A worker that ended on an exception would never take commands again.
+  if (owned->hasFailedWorker())
+    return;
   std::lock_guard<std::mutex> lock(mMutex);
   try {
     mIdle[owned->getWorkerCount()].push_back(std::move(owned));

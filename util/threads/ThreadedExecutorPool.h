@@ -28,7 +28,8 @@ public:
   /// caller holds it until release().
   ThreadedExecutor* acquire(uint64_t workerCount);
   /// Files \p executor (not null, from acquire) back as idle. Never throws:
-  /// an executor the pool cannot file (out of memory) is deleted.
+  /// an executor that lost a worker, or that the pool cannot file (out of
+  /// memory), is deleted, which joins its threads.
   void release(ThreadedExecutor* executor) noexcept;
 
   /// How many idle executors with \p workerCount workers the pool keeps.

@@ -3,8 +3,6 @@
 
 #include "util/threads/ThreadedExecutor.h"
 
-#include "util/RuntimeErrorST.h"
-
 #include <gtest/gtest.h>
 
 // Test that the pool hands out an idle executor of the wanted size before it
@@ -32,22 +30,4 @@ TEST(ThreadedExecutorPool, ReusesIdleExecutorsBySize) {
   pool.release(zero);
   EXPECT_EQ(2u, pool.getIdleCount(3));
   EXPECT_EQ(1u, pool.getIdleCount(0));
-}
-
-// Test that the work operations of the executor fail clearly until they exist.
-TEST(ThreadedExecutor, WorkOperationsAreNotImplemented) {
-  util::ThreadedExecutor executor(2);
-  std::vector<util::ThreadedExecutor::Command*> commands;
-  try {
-    executor.execute(commands, {});
-    FAIL() << "execute did not throw";
-  } catch (const util::RuntimeErrorST& e) {
-    EXPECT_STREQ("not implemented: util::ThreadedExecutor::execute", e.what());
-  }
-  try {
-    (void)executor.clear();
-    FAIL() << "clear did not throw";
-  } catch (const util::RuntimeErrorST& e) {
-    EXPECT_STREQ("not implemented: util::ThreadedExecutor::clear", e.what());
-  }
 }

@@ -1,0 +1,64 @@
+//===- tests/util/threads/ThreadedExecutorStressTest.cpp - Many commands --===//
+#include "util/threads/ThreadedExecutor.h"
+
+#include "ProbeCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using util::ThreadedExecutor;
+
+namespace {
+
+/// Counts its runs and how often it came back; the caches tell the worker.
+struct CountingCommand : ThreadedExecutor::Command {
+  bool run() override {
+    ++runs;
+    cacheIndex = static_cast<const vrdtest::IndexedCache*>(getThreadCache())->index;
+    return true;
+  }
+  int runs = 0;
+  int returns = 0;
+  size_t cacheIndex = 0;
+};
+
+} // namespace
+
+// Test that many commands submitted the way the derivation does (at most
+// 20 per worker plus one out, more handed out as they come back) each run
+// exactly once and come back exactly once.
+TEST(ThreadedExecutor, EveryCommandRunsAndComesBackOnce) {
+  constexpr size_t kWorkers = 8;
+  constexpr size_t kCommands = 100000;
+  constexpr size_t kInFlight = 20 * kWorkers + 1;
+  ThreadedExecutor executor(kWorkers);
+  vrdtest::Caches caches(kWorkers);
+  std::vector<CountingCommand> commands(kCommands);
+  size_t next = 0;
+  size_t out = 0;
+  std::vector<size_t> perWorker(kWorkers);
+  std::vector<ThreadedExecutor::Command*> list;
+  while (next < kCommands || out > 0) {
+    while (next < kCommands && out + list.size() < kInFlight)
+      list.push_back(&commands[next++]);
+    out += list.size();
+    executor.execute(list, caches.pointers);
+    ASSERT_FALSE(list.empty());
+    for (ThreadedExecutor::Command* command : list) {
+      auto* counting = static_cast<CountingCommand*>(command);
+      ++counting->returns;
+      ++perWorker[counting->cacheIndex];
+    }
+    out -= list.size();
+    list.clear();
+  }
+  size_t wrong = 0;
+  for (const CountingCommand& command : commands)
+    wrong += command.runs != 1 || command.returns != 1;
+  EXPECT_EQ(0u, wrong);
+  // Lower indices fill first, but with this much work every worker takes part.
+  for (size_t i = 0; i < kWorkers; ++i)
+    EXPECT_LT(0u, perWorker[i]) << i;
+  EXPECT_TRUE(executor.clear());
+}

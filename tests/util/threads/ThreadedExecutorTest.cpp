@@ -1,0 +1,171 @@
+//===- tests/util/threads/ThreadedExecutorTest.cpp - Worker executor ------===//
+#include "util/threads/ThreadedExecutor.h"
+
+#include "ProbeCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+
+using util::ThreadedExecutor;
+using vrdtest::Caches;
+using vrdtest::executeAll;
+using vrdtest::Gate;
+using vrdtest::Probes;
+
+namespace {
+
+/// How many of \p commands ran with each worker's cache; -1 entries for
+/// commands that ran on the calling thread.
+std::array<int, 4> perWorker(const Probes& probes, const std::vector<ThreadedExecutor::Command*>& commands,
+                             int& onCallingThread) {
+  std::array<int, 4> counts{};
+  onCallingThread = 0;
+  for (ThreadedExecutor::Command* command : commands) {
+    const vrdtest::ProbeRecord& record = probes.records[probes.indexOf(command)];
+    if (record.thread == std::this_thread::get_id())
+      ++onCallingThread;
+    else
+      ++counts.at(static_cast<const vrdtest::IndexedCache*>(record.cache)->index);
+  }
+  return counts;
+}
+
+} // namespace
+
+// Test that without workers the commands run in list order on the calling
+// thread with the first cache and the same list comes back.
+TEST(ThreadedExecutor, NoWorkersRunInListOrderOnTheCallingThread) {
+  ThreadedExecutor executor(0);
+  Probes probes(5);
+  Caches caches(1);
+  std::vector<int> order;
+  struct Ordered : ThreadedExecutor::Command {
+    Ordered(std::vector<int>& order, int id) : mOrder(order), mId(id) {}
+    bool run() override {
+      mOrder.push_back(mId);
+      return true;
+    }
+    std::vector<int>& mOrder;
+    int mId;
+  };
+  std::vector<std::unique_ptr<Ordered>> owned;
+  std::vector<ThreadedExecutor::Command*> list;
+  for (int i = 0; i < 5; ++i) {
+    owned.push_back(std::make_unique<Ordered>(order, i));
+    list.push_back(owned.back().get());
+  }
+  const std::vector<ThreadedExecutor::Command*> given = list;
+  executor.execute(list, caches.pointers);
+  EXPECT_EQ(given, list);
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), order);
+  for (ThreadedExecutor::Command* command : list)
+    EXPECT_EQ(caches.pointers[0], command->getThreadCache());
+  // Nothing is out, so an empty list answers at once instead of waiting.
+  list.clear();
+  executor.execute(list, caches.pointers);
+  EXPECT_TRUE(list.empty());
+}
+
+// Test how one executor with four workers spreads successive batches: lower
+// indices first up to one above the even share of old and new load, single
+// commands on the calling thread while the workers are idle or the last call
+// ran inline. Loads given in a row replace the outstanding counts read.
+TEST(ThreadedExecutor, SpreadsBatchesByLoad) {
+  struct Step {
+    std::optional<std::vector<uint64_t>> loads;
+    size_t commands;
+    std::array<int, 4> expected; // per worker; all 0 when the batch ran inline
+  };
+  const Step steps[] = {
+      {std::nullopt, 1, {0, 0, 0, 0}},   // a fresh executor runs one command inline
+      {std::nullopt, 9, {3, 3, 3, 0}},   // target 9 / 4 = 2
+      {{{2, 0, 0, 0}}, 6, {1, 3, 2, 0}}, // target (2 + 6) / 4 = 2
+      {{{1, 0, 0, 0}}, 1, {0, 1, 0, 0}}, // busy: a single command goes out
+      {std::nullopt, 1, {0, 0, 0, 0}},   // all idle: inline, which sets the flag
+      {{{1, 0, 0, 0}}, 1, {0, 0, 0, 0}}, // the flag keeps a single command inline
+      {{{5, 0, 0, 0}}, 3, {0, 3, 0, 0}}, // a worker above the target gets nothing
+  };
+  std::optional<std::vector<uint64_t>> loads;
+  ThreadedExecutor::TestHooks hooks;
+  hooks.onLoadSnapshot = [&loads](std::vector<uint64_t>& snapshot) {
+    if (loads)
+      snapshot = *loads;
+  };
+  ThreadedExecutor executor(4, hooks);
+  Caches caches(4);
+  for (size_t s = 0; s < std::size(steps); ++s) {
+    SCOPED_TRACE(s);
+    const Step& step = steps[s];
+    loads = step.loads;
+    Probes probes(step.commands);
+    const std::vector<ThreadedExecutor::Command*> back =
+        executeAll(executor, probes.list(0, step.commands), caches, step.commands);
+    ASSERT_EQ(step.commands, back.size());
+    int inlineRuns = 0;
+    const std::array<int, 4> counts = perWorker(probes, back, inlineRuns);
+    EXPECT_EQ(step.expected, counts);
+    const bool expectInline = step.expected == std::array<int, 4>{};
+    EXPECT_EQ(expectInline ? static_cast<int>(step.commands) : 0, inlineRuns);
+    for (const vrdtest::ProbeRecord& record : probes.records)
+      EXPECT_EQ(1, record.runs);
+  }
+}
+
+namespace {
+
+/// Two workers; worker 0 holds its batch in the batch's first command until
+/// the gate opens.
+struct HeldFirstWorker {
+  explicit HeldFirstWorker(size_t commands) : probes(commands) { probes.commands[0]->mWaitFor = &gate; }
+  ~HeldFirstWorker() { gate.open(); } // before the executor joins
+
+  /// Hands every probe out; answers what came back first.
+  std::vector<ThreadedExecutor::Command*> start() {
+    std::vector<ThreadedExecutor::Command*> list = probes.list(0, probes.commands.size());
+    executor.execute(list, caches.pointers);
+    return list;
+  }
+
+  Probes probes;
+  Gate gate;
+  Caches caches{2};
+  ThreadedExecutor executor{2};
+};
+
+} // namespace
+
+// Test that each worker's batch comes back whole and in the order it ran,
+// after the batch of the worker that finished first.
+TEST(ThreadedExecutor, HandsEachBatchBackWholeInRunOrder) {
+  // Worker 0 gets commands 0 to 3 (target 6 / 2 = 3, plus one), worker 1
+  // commands 4 and 5.
+  HeldFirstWorker held(6);
+  EXPECT_EQ(held.probes.list(4, 2), held.start());
+  held.gate.open();
+  std::vector<ThreadedExecutor::Command*> list;
+  held.executor.execute(list, held.caches.pointers);
+  EXPECT_EQ(held.probes.list(0, 4), list);
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(held.caches.pointers[i < 4 ? 0 : 1], held.probes.records[i].cache) << i;
+}
+
+// Test that clear deletes finished commands nobody collected and reports
+// them once.
+TEST(ThreadedExecutor, ClearDeletesUncollectedCommands) {
+  // Worker 0 gets commands 0 and 1, worker 1 command 2.
+  HeldFirstWorker held(3);
+  ASSERT_EQ(held.probes.list(2, 1), held.start());
+  // clear() takes the executor's commands: hand two over to it.
+  held.probes.commands[0].release();
+  held.probes.commands[1].release();
+  held.gate.open();
+  // Worker 0 hands both back in one piece; until then there is nothing.
+  while (held.executor.clear())
+    std::this_thread::yield();
+  EXPECT_TRUE(held.probes.records[1].finished);
+  EXPECT_EQ(1, held.probes.records[0].destroyed.load());
+  EXPECT_EQ(1, held.probes.records[1].destroyed.load());
+  EXPECT_TRUE(held.executor.clear());
+}
