@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <stdexcept>
 
 namespace util {
 
@@ -312,8 +311,174 @@ void LargestRectangleDanielsFast::processTrapezoid(const Trapezoidalization& qua
   }
 }
 
-void LargestRectangleDanielsFast::processPiece(const Trapezoidalization&) {
-  throw std::logic_error("not implemented: LargestRectangleDanielsFast::processPiece");
+namespace {
+
+/// Walks along one monotone chain of a refined piece. Every walk stops at a
+/// given vertex (the end of its chain) and after visiting every vertex once,
+/// so a vertex the refinement failed to insert cannot make it cycle.
+class ChainWalker {
+public:
+  explicit ChainWalker(const LargestRectangleDanielsFast::Vertices& v) : mV(v) {}
+
+  size_t next(size_t i) const { return mV[i].next; }
+  double x(size_t i) const { return mV[i].x; }
+  double y(size_t i) const { return mV[i].y; }
+
+  /// The first vertex from \p from (itself included) whose coordinate is
+  /// \p value, or \p stop.
+  size_t firstAt(size_t from, bool useY, double value, size_t stop) const {
+    size_t c = from;
+    for (size_t steps = 0; steps < mV.size() && c != stop && at(c, useY) != value; ++steps)
+      c = next(c);
+    return c;
+  }
+
+  /// From \p from to the first vertex at \p value, then through the run of
+  /// vertices at exactly that value to its last one; or \p stop.
+  size_t lastAt(size_t from, bool useY, double value, size_t stop) const {
+    size_t c = firstAt(from, useY, value, stop);
+    for (size_t steps = 0; steps < mV.size() && c != stop && at(next(c), useY) == value; ++steps)
+      c = next(c);
+    return c;
+  }
+
+  /// Calls \p visit for the edges from \p from up to \p to, \p to excluded.
+  template <typename Visit> void edges(size_t from, size_t to, Visit&& visit) const {
+    size_t c = from;
+    for (size_t steps = 0; steps < mV.size() && c != to; ++steps) {
+      visit(c);
+      c = next(c);
+    }
+  }
+
+private:
+  double at(size_t i, bool useY) const { return useY ? mV[i].y : mV[i].x; }
+
+  const LargestRectangleDanielsFast::Vertices& mV;
+};
+
+constexpr bool kByY = true;
+constexpr bool kByX = false;
+
+/// Mirrors in y and keeps the rings counter-clockwise.
+void mirrorY(Trapezoidalization& piece) {
+  for (Trapezoidalization::Vertex& v : piece.mVertices)
+    v.y = -v.y;
+  piece.reverseOrientation();
+  std::swap(piece.mTop, piece.mBottom);
+}
+
+} // namespace
+
+void LargestRectangleDanielsFast::processPiece(const Trapezoidalization& piece) {
+  if (!isPromising(piece, true))
+    return;
+
+  // Horizontal rays from every vertex to the left and right boundary.
+  Trapezoidalization refined = piece;
+  refined.rotateClockwise();
+  refined.decompose(true, false);
+  refined.rotateCounterClockwise();
+
+  for (int pass = 0; pass < 2; ++pass) {
+    Trapezoidalization p = refined;
+    if (pass == 1)
+      mirrorY(p);
+    p.decompose(false, false);
+    p.rotateClockwise();
+    p.decompose(true, false);
+    p.rotateCounterClockwise();
+    searchLowerLeftChain(p, pass == 1);
+  }
+}
+
+void LargestRectangleDanielsFast::store(const AxisRectangle2d& candidate, bool mirrored) {
+  mBest = candidate;
+  if (mirrored) {
+    mBest.ymin = -candidate.ymax;
+    mBest.ymax = -candidate.ymin;
+  }
+}
+
+void LargestRectangleDanielsFast::searchLowerLeftChain(const Trapezoidalization& p, bool mirrored) {
+  const Vertices& v = p.mVertices;
+  const ChainWalker w(v);
+  const size_t top = p.mTop, bottom = p.mBottom, right = p.mRight, left = p.mLeft;
+  AxisRectangle2d out;
+
+  w.edges(left, bottom, [&](size_t a) {
+    const size_t b = w.next(a);
+    // The portions of the other chains that face the edge a-b.
+    const size_t lrFirst = w.firstAt(bottom, kByY, w.y(b), right);
+    const size_t lrLast = w.lastAt(lrFirst, kByY, w.y(a), right);
+    const size_t ulFirst = w.firstAt(top, kByX, w.x(b), left);
+    const size_t ulLast = w.lastAt(ulFirst, kByX, w.x(a), left);
+    const double e = w.y(ulLast), f = w.y(ulFirst), g = w.x(lrFirst), h = w.x(lrLast);
+    const size_t urFirst = w.firstAt(right, kByX, h, top);
+    const size_t s = w.lastAt(urFirst, kByX, g, top);
+    const size_t urLast = w.lastAt(w.firstAt(right, kByY, e, top), kByY, f, top);
+
+    if (w.x(urFirst) >= w.x(urLast) && urFirst != urLast)
+      w.edges(urFirst, urLast, [&](size_t j) {
+        out = AxisRectangle2d();
+        if (!twoContact(v, a, j, out))
+          return;
+        if (w.x(j) > w.x(s) && isChainBlocking(v, lrFirst, lrLast, out, 3))
+          return;
+        if (w.y(j) >= e && isChainBlocking(v, ulFirst, ulLast, out, 12))
+          return;
+        store(out, mirrored);
+      });
+
+    w.edges(lrFirst, lrLast, [&](size_t c) {
+      const size_t d = w.next(c);
+      const size_t urA = w.firstAt(right, kByX, w.x(d), top);
+      const size_t urB = w.lastAt(urA, kByX, w.x(c), top);
+      const double aV = w.y(urA), aW = w.y(urB);
+
+      const size_t ulEnd = (w.x(a) == w.x(b) && ulFirst == ulLast) ? w.next(ulFirst) : ulLast;
+      w.edges(ulFirst, ulEnd, [&](size_t upperLeft) {
+        if (w.y(upperLeft) > aW)
+          return;
+        out = AxisRectangle2d();
+        if (threeContact(v, a, c, upperLeft, true, out) && !isChainBlocking(v, urA, urB, out, 6))
+          store(out, mirrored);
+      });
+
+      const size_t urEnd = (w.x(c) == w.x(d) && urA == urB) ? w.next(urA) : urB;
+      w.edges(urA, urEnd, [&](size_t upperRight) {
+        if (w.y(w.next(upperRight)) > f)
+          return;
+        out = AxisRectangle2d();
+        if (threeContact(v, a, c, upperRight, false, out) && !isChainBlocking(v, ulFirst, ulLast, out, 12))
+          store(out, mirrored);
+      });
+
+      // Four contacts write into mBest directly and so cannot be mirrored
+      // back: only the unmirrored pass runs them.
+      if (mirrored)
+        return;
+      if (e < aV) {
+        w.edges(ulFirst, ulLast, [&](size_t upperLeft) {
+          const double yUpper = w.y(upperLeft), yLower = w.y(w.next(upperLeft));
+          if (!(yUpper <= aW && aV <= yLower))
+            return;
+          const size_t urS = w.firstAt(urA, kByY, yLower, urB);
+          const size_t urT = w.lastAt(urS, kByY, yUpper, urB);
+          w.edges(urS, urT, [&](size_t upperRight) { fourContact(v, a, c, upperRight, upperLeft, mBest); });
+        });
+      } else if (urA != urB) {
+        w.edges(urA, urB, [&](size_t upperRight) {
+          const double yLower = w.y(upperRight), yUpper = w.y(w.next(upperRight));
+          if (!(yUpper <= f && e <= yLower))
+            return;
+          const size_t ulS = w.firstAt(ulFirst, kByY, yUpper, ulLast);
+          const size_t ulT = w.lastAt(ulS, kByY, yLower, ulLast);
+          w.edges(ulS, ulT, [&](size_t upperLeft) { fourContact(v, a, c, upperRight, upperLeft, mBest); });
+        });
+      }
+    });
+  });
 }
 
 } // namespace util

@@ -47,6 +47,11 @@ public:
   static bool isChainBlocking(const Vertices& v, size_t first, size_t last, const AxisRectangle2d& rect, uint8_t mask);
 
 private:
+  /// Every candidate of a refined piece whose lower-left corner touches its
+  /// lower-left chain; \p mirrored when the piece is mirrored in y.
+  void searchLowerLeftChain(const Trapezoidalization& piece, bool mirrored);
+  /// Makes \p candidate the best, turning it back from the mirrored frame.
+  void store(const AxisRectangle2d& candidate, bool mirrored);
   bool offer(const Vector2<double>& a, const Vector2<double>& b, AxisRectangle2d& out) const;
 };
 

@@ -1,6 +1,8 @@
 //===- tests/util/polygon/TrapezoidalizationTest.cpp - Vertex graph -------===//
 #include "util/polygon/Trapezoidalization.h"
 
+#include "RegionFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -15,13 +17,7 @@ using util::Vector2;
 using util::Polygon2DUtils::Polygon2dWithHoles;
 using Points = std::vector<Vector2<double>>;
 
-Polygon2dWithHoles region(const Points& outer, const std::vector<Points>& holes = {}) {
-  Polygon2dWithHoles r;
-  r.mOuter = std::make_shared<Polygon2d>(outer);
-  for (const Points& hole : holes)
-    r.mHoles.push_back(std::make_shared<Polygon2d>(hole));
-  return r;
-}
+using vrdtest::regionOf;
 
 const Points kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 const Points kClockwiseSquare = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
@@ -45,7 +41,7 @@ TEST(TrapezoidalizationTest, InitRefusesRegionsThatAreNotSimpleOrMisoriented) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   Polygon2dWithHoles nullOuter;
-  Polygon2dWithHoles nullHole = region(kSquare);
+  Polygon2dWithHoles nullHole = regionOf(kSquare);
   nullHole.mHoles.push_back(nullptr);
   struct Case {
     const char* what;
@@ -53,20 +49,20 @@ TEST(TrapezoidalizationTest, InitRefusesRegionsThatAreNotSimpleOrMisoriented) {
     bool usable;
   };
   const Case cases[] = {
-      {"counter-clockwise square", region(kSquare), true},
-      {"clockwise square", region(kClockwiseSquare), false},
-      {"clockwise hole", region(kSquare, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}}), true},
-      {"counter-clockwise hole", region(kSquare, {{{2, 2}, {4, 2}, {4, 4}, {2, 4}}}), false},
-      {"hole touching the outer ring", region(kSquare, {{{0, 2}, {2, 4}, {4, 2}}}), false},
-      {"hole crossing the outer ring", region(kSquare, {{{8, 2}, {8, 4}, {12, 4}, {12, 2}}}), false},
-      {"empty hole is skipped", region(kSquare, {{}}), true},
-      {"crossing edges", region({{0, 0}, {10, 0}, {10, 10}, {6, -2}, {0, 10}}), false},
-      {"tiny area", region({{0, 0}, {1e-4, 0}, {0, 1e-4}}), false},
-      {"collinear points", region({{0, 0}, {1, 0}, {2, 0}}), false},
-      {"NaN coordinate", region({{0, 0}, {nan, 0}, {0, 1}}), false},
-      {"infinite coordinate", region({{0, 0}, {inf, 0}, {0, 1}}), false},
-      {"coordinate beyond a 64-bit integer", region({{0, 0}, {1e300, 0}, {0, 1}}), false},
-      {"empty outer ring", region({}), false},
+      {"counter-clockwise square", regionOf(kSquare), true},
+      {"clockwise square", regionOf(kClockwiseSquare), false},
+      {"clockwise hole", regionOf(kSquare, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}}), true},
+      {"counter-clockwise hole", regionOf(kSquare, {{{2, 2}, {4, 2}, {4, 4}, {2, 4}}}), false},
+      {"hole touching the outer ring", regionOf(kSquare, {{{0, 2}, {2, 4}, {4, 2}}}), false},
+      {"hole crossing the outer ring", regionOf(kSquare, {{{8, 2}, {8, 4}, {12, 4}, {12, 2}}}), false},
+      {"empty hole is skipped", regionOf(kSquare, {{}}), true},
+      {"crossing edges", regionOf({{0, 0}, {10, 0}, {10, 10}, {6, -2}, {0, 10}}), false},
+      {"tiny area", regionOf({{0, 0}, {1e-4, 0}, {0, 1e-4}}), false},
+      {"collinear points", regionOf({{0, 0}, {1, 0}, {2, 0}}), false},
+      {"NaN coordinate", regionOf({{0, 0}, {nan, 0}, {0, 1}}), false},
+      {"infinite coordinate", regionOf({{0, 0}, {inf, 0}, {0, 1}}), false},
+      {"coordinate beyond a 64-bit integer", regionOf({{0, 0}, {1e300, 0}, {0, 1}}), false},
+      {"empty outer ring", regionOf({}), false},
       {"null outer ring", nullOuter, false},
       {"null hole", nullHole, false},
   };
@@ -76,14 +72,14 @@ TEST(TrapezoidalizationTest, InitRefusesRegionsThatAreNotSimpleOrMisoriented) {
   }
 
   Trapezoidalization square;
-  ASSERT_TRUE(square.init(region(kSquare)));
+  ASSERT_TRUE(square.init(regionOf(kSquare)));
   ASSERT_EQ(square.mVertices.size(), 4u);
   EXPECT_EQ(square.mVertices[3].next, 0u);
 }
 
 TEST(TrapezoidalizationTest, InitTruncatesTowardZeroToFourDecimals) {
   Trapezoidalization t;
-  ASSERT_TRUE(t.init(region({{-0.12345, -0.12345}, {10, 0}, {0.12345, 10}})));
+  ASSERT_TRUE(t.init(regionOf({{-0.12345, -0.12345}, {10, 0}, {0.12345, 10}})));
   EXPECT_DOUBLE_EQ(t.mVertices[0].x, -0.1234);
   EXPECT_DOUBLE_EQ(t.mVertices[0].y, -0.1234);
   EXPECT_DOUBLE_EQ(t.mVertices[2].x, 0.1234);
@@ -103,7 +99,7 @@ TEST(TrapezoidalizationTest, DecomposeInsertsAndLinksChordsOnlyAtReflexCorners) 
   };
   for (const Case& c : cases) {
     Trapezoidalization t;
-    ASSERT_TRUE(t.init(region(c.outer))) << c.what;
+    ASSERT_TRUE(t.init(regionOf(c.outer))) << c.what;
     t.decompose(c.bothDirections, true);
     EXPECT_EQ(countInserted(t), c.inserted) << c.what;
     EXPECT_EQ(t.mVertices.size(), c.outer.size() + c.inserted) << c.what;
@@ -113,7 +109,7 @@ TEST(TrapezoidalizationTest, DecomposeInsertsAndLinksChordsOnlyAtReflexCorners) 
   }
 
   Trapezoidalization l;
-  ASSERT_TRUE(l.init(region(kLShape)));
+  ASSERT_TRUE(l.init(regionOf(kLShape)));
   l.decompose(true, true);
   ASSERT_EQ(l.mVertices.size(), 7u);
   const auto& added = l.mVertices[6];
@@ -135,7 +131,7 @@ TEST(TrapezoidalizationTest, HoleGetsChordsAboveAndBelow) {
   // A square hole in a square: its left and right corners shoot rays to the
   // outer ring's bottom and top.
   Trapezoidalization t;
-  ASSERT_TRUE(t.init(region(kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}})));
+  ASSERT_TRUE(t.init(regionOf(kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}})));
   t.decompose(true, true);
   EXPECT_EQ(countInserted(t), 4u);
   for (size_t i = 8; i < t.mVertices.size(); ++i) {
@@ -148,7 +144,7 @@ TEST(TrapezoidalizationTest, HoleGetsChordsAboveAndBelow) {
 
 TEST(TrapezoidalizationTest, QuarterTurnsAndReversal) {
   Trapezoidalization t;
-  ASSERT_TRUE(t.init(region(kLShape)));
+  ASSERT_TRUE(t.init(regionOf(kLShape)));
   t.mTop = 4;
   t.mBottom = 0;
   t.mHasTopBottom = true;
@@ -190,7 +186,7 @@ TEST(TrapezoidalizationTest, BoundingBoxFromExtremesOrChains) {
   // them gives the x-range of each side; without the walk every vertex
   // counts.
   Trapezoidalization t;
-  ASSERT_TRUE(t.init(region(kLShape)));
+  ASSERT_TRUE(t.init(regionOf(kLShape)));
   t.mTop = 4;    // (5, 10)
   t.mBottom = 1; // (10, 0)
   t.mHasTopBottom = true;
@@ -226,7 +222,7 @@ TEST(TrapezoidalizationTest, BoundingBoxFromExtremesOrChains) {
 
 TEST(TrapezoidalizationTest, CompactDropsInsertedVerticesAndLinksButKeepsExtremes) {
   Trapezoidalization t;
-  ASSERT_TRUE(t.init(region(kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}})));
+  ASSERT_TRUE(t.init(regionOf(kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}})));
   t.decompose(true, true);
   ASSERT_EQ(t.mVertices.size(), 12u);
   // Make one inserted vertex an extreme one: it must survive.
@@ -288,7 +284,7 @@ TEST(TrapezoidalizationTest, SplitLineCrossingPairsAndTheTrapezoidLeaf) {
   };
   for (const Case& c : cases) {
     Trapezoidalization t;
-    ASSERT_TRUE(t.init(region(c.outer, c.holes))) << c.what;
+    ASSERT_TRUE(t.init(regionOf(c.outer, c.holes))) << c.what;
     EXPECT_EQ(t.medianSplitX(), c.splitX) << c.what;
     std::vector<Trapezoidalization::CrossingPair> pairs;
     t.crossingEdgePairs(t.medianSplitX(), pairs);
@@ -300,7 +296,7 @@ TEST(TrapezoidalizationTest, SplitLineCrossingPairsAndTheTrapezoidLeaf) {
   }
 
   Trapezoidalization rectangle;
-  ASSERT_TRUE(rectangle.init(region({{0, 0}, {8, 0}, {8, 3}, {0, 3}})));
+  ASSERT_TRUE(rectangle.init(regionOf({{0, 0}, {8, 0}, {8, 3}, {0, 3}})));
   RecordingLeaf leaf;
   rectangle.processTrapezoidLeaf({2, 0}, leaf, true);
   ASSERT_EQ(leaf.trapezoids.size(), 1u);
@@ -334,7 +330,7 @@ TEST(TrapezoidalizationTest, SplitAlongRecordsStripChordsAndCutsOffPieces) {
   };
   for (const Case& c : cases) {
     Trapezoidalization t;
-    ASSERT_TRUE(t.init(region(c.outer))) << c.what;
+    ASSERT_TRUE(t.init(regionOf(c.outer))) << c.what;
     t.decompose(true, true);
     std::vector<Trapezoidalization::CrossingPair> pairs;
     t.crossingEdgePairs(t.medianSplitX(), pairs);
@@ -375,7 +371,7 @@ TEST(TrapezoidalizationTest, RecursionHandsTrapezoidsAndPiecesToTheLeaf) {
   };
   for (const Case& c : cases) {
     Trapezoidalization t;
-    ASSERT_TRUE(t.init(region(c.outer, c.holes))) << c.what;
+    ASSERT_TRUE(t.init(regionOf(c.outer, c.holes))) << c.what;
     t.decompose(true, true);
     RecordingLeaf leaf;
     t.recurseX(leaf);
