@@ -384,11 +384,23 @@ void LargestRectangleDanielsFast::processPiece(const Trapezoidalization& piece) 
     Trapezoidalization p = refined;
     if (pass == 1)
       mirrorY(p);
+    // A rectangle whose left side rests on the upper-left chain and whose
+    // lower-right corner is free has its lower-left corner below an
+    // upper-left vertex; only downward rays put a vertex there. Those extra
+    // lower-left edges serve the two-contact step alone: the closed-form
+    // three- and four-contact corners are only meaningful on the coarser
+    // chains.
+    Trapezoidalization both = p;
     p.decompose(false, false);
     p.rotateClockwise();
     p.decompose(true, false);
     p.rotateCounterClockwise();
-    searchLowerLeftChain(p, pass == 1);
+    searchLowerLeftChain(p, pass == 1, false);
+    both.decompose(true, false);
+    both.rotateClockwise();
+    both.decompose(true, false);
+    both.rotateCounterClockwise();
+    searchLowerLeftChain(both, pass == 1, true);
   }
 }
 
@@ -400,7 +412,8 @@ void LargestRectangleDanielsFast::store(const AxisRectangle2d& candidate, bool m
   }
 }
 
-void LargestRectangleDanielsFast::searchLowerLeftChain(const Trapezoidalization& p, bool mirrored) {
+void LargestRectangleDanielsFast::searchLowerLeftChain(const Trapezoidalization& p, bool mirrored,
+                                                       bool twoContactsOnly) {
   const Vertices& v = p.mVertices;
   const ChainWalker w(v);
   const size_t top = p.mTop, bottom = p.mBottom, right = p.mRight, left = p.mLeft;
@@ -430,6 +443,8 @@ void LargestRectangleDanielsFast::searchLowerLeftChain(const Trapezoidalization&
         store(out, mirrored);
       });
 
+    if (twoContactsOnly)
+      return;
     w.edges(lrFirst, lrLast, [&](size_t c) {
       const size_t d = w.next(c);
       const size_t urA = w.firstAt(right, kByX, w.x(d), top);

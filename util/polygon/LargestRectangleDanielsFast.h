@@ -48,8 +48,9 @@ public:
 
 private:
   /// Every candidate of a refined piece whose lower-left corner touches its
-  /// lower-left chain; \p mirrored when the piece is mirrored in y.
-  void searchLowerLeftChain(const Trapezoidalization& piece, bool mirrored);
+  /// lower-left chain (with \p twoContactsOnly, the two-contact ones);
+  /// \p mirrored when the piece is mirrored in y.
+  void searchLowerLeftChain(const Trapezoidalization& piece, bool mirrored, bool twoContactsOnly);
   /// Makes \p candidate the best, turning it back from the mirrored frame.
   void store(const AxisRectangle2d& candidate, bool mirrored);
   bool offer(const Vector2<double>& a, const Vector2<double>& b, AxisRectangle2d& out) const;

@@ -193,6 +193,28 @@ TEST(LargestAxisRectangleTest, EqualAreasGoToTheNearerCentre) {
   expectSame(kept, fromLone);
 }
 
+// Test that a rectangle whose left side rests on a hole above its lower-left
+// corner, with its lower-right corner free, is found: eleven tiny square
+// holes in a 100 x 60 box, where it is the largest.
+TEST(LargestAxisRectangleTest, LeftSideOnAHoleAboveTheLowerLeftCorner) {
+  const Vector2<double> centres[] = {{6.0207057564756976, 37.79236449113904},  {45.576964114395125, 24.659787573635519},
+                                     {16.022513714934497, 28.003051929200378}, {73.292791117251383, 23.454337019703186},
+                                     {81.982246510386048, 36.522844664096326}, {95.330686524173188, 19.859655111133556},
+                                     {76.946802555617197, 12.889221500686787}, {29.511949054149735, 13.237611941975318},
+                                     {98.602229614994542, 36.17793283673327},  {94.875053854611267, 18.810416497940778},
+                                     {65.760909003605718, 2.8688426979329118}};
+  std::vector<Ring> holes;
+  const double h = 0.005;
+  for (const Vector2<double>& c : centres)
+    holes.push_back({{c.x - h, c.y - h}, {c.x - h, c.y + h}, {c.x + h, c.y + h}, {c.x + h, c.y - h}});
+  AxisRectangle2d best;
+  ASSERT_TRUE(findLargestAxisRectangle(regionOf({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, holes), best));
+  EXPECT_NEAR(best.xmin, 6.0257, 2e-4);
+  EXPECT_NEAR(best.ymin, 28.0081, 2e-4);
+  EXPECT_NEAR(best.xmax, 81.9772, 2e-4);
+  EXPECT_NEAR(best.ymax, 60, 2e-4);
+}
+
 /// A single counter-clockwise ring as a piece with its four extreme vertices.
 Trapezoidalization monotonePiece(const Ring& ring, size_t left, size_t bottom, size_t right, size_t top) {
   Trapezoidalization piece;
