@@ -4,14 +4,17 @@
 // to 10^5 target corners (uvs and normals), its weight search bucketed by a
 // grid over the flattened triangles; the baseline is the plain linear weight
 // search (every corner against every triangle) on the same inputs. And
-// joinFacesAtOverlappingEdges on footprints of 10^2 to 10^3 unit squares whose
-// odd rows are shifted by half a unit (every edge pair, the scan restarting
-// after each join, so it grows quadratically; the figures record how fast).
+// joinFacesAtOverlappingEdges on footprints of 10^2 to 10^4 unit squares whose
+// odd rows are shifted by half a unit, its partners taken from a grid of edge
+// boxes; the baseline is the plain scan over every later edge. The scan
+// restarts from the group's first face after every join, so both stay
+// quadratic in the number of joins; the figures record how fast.
 //
 //===----------------------------------------------------------------------===//
 #include "util/Mesh.h"
 #include "util/MeshAttributeTransfer.h"
 #include "util/Triangulator.h"
+#include "util/meshrepair/PairwiseSearch.h"
 
 #include "core/materials/PlenwickShader.h"
 
@@ -135,6 +138,7 @@ Mesh shiftedRows(int squares) {
 }
 
 void BM_JoinFacesAtOverlappingEdges(benchmark::State& state) {
+  util::setPairwiseSearch(state.range(1) != 0);
   const Mesh footprint = shiftedRows(int(state.range(0)));
   IndexList all;
   for (uint32_t f = 0; f < footprint.mFaces.size(); ++f)
@@ -148,6 +152,7 @@ void BM_JoinFacesAtOverlappingEdges(benchmark::State& state) {
   }
   state.counters["squares"] = double(footprint.mFaces.size());
   state.counters["joins"] = double(joins);
+  util::setPairwiseSearch(false);
 }
 
 } // namespace
@@ -158,4 +163,16 @@ BENCHMARK(BM_AttributeTransferApply)
 BENCHMARK(BM_LinearInterpolationWeights)
     ->Unit(benchmark::kMillisecond)
     ->ArgsProduct({{100, 1000, 10000}, {1000, 10000}});
-BENCHMARK(BM_JoinFacesAtOverlappingEdges)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(400)->Arg(1000)->Iterations(1);
+// Second argument 1: the plain scan.
+BENCHMARK(BM_JoinFacesAtOverlappingEdges)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"squares", "plain"})
+    ->Args({100, 0})
+    ->Args({400, 0})
+    ->Args({1000, 0})
+    ->Args({2500, 0})
+    ->Args({10000, 0})
+    ->Args({100, 1})
+    ->Args({400, 1})
+    ->Args({1000, 1})
+    ->Iterations(1);

@@ -10,6 +10,8 @@
 #include "util/GeometryUtils.h"
 #include "util/Mesh.h"
 #include "util/mesh/MeshTolerances.h"
+#include "util/meshrepair/OverlappingEdgeIndex.h"
+#include "util/meshrepair/PairwiseSearch.h"
 
 #include <unordered_set>
 
@@ -54,9 +56,14 @@ uint64_t Mesh::joinFacesAtOverlappingEdges(const std::vector<IndexList>& groups,
   const double a2 = a * a;
   std::map<uint32_t, IndexList> joinedInto;
   uint64_t joins = 0;
+  std::vector<OverlappingEdgeIndex::Candidate> candidates;
 
   for (const IndexList& group : groups) {
+    std::unique_ptr<OverlappingEdgeIndex> index;
+    if (!usesPairwiseSearch())
+      index = OverlappingEdgeIndex::build(mVertexCoords, mFaces, group, a, b);
     bool joined = true;
+    uint32_t lastE = 0, lastW = 0;
     while (joined) {
       joined = false;
       for (size_t i = 0; i < group.size() && !joined; ++i) {
@@ -70,45 +77,63 @@ uint64_t Mesh::joinFacesAtOverlappingEdges(const std::vector<IndexList>& groups,
           double u = 0.0;
           if (!de.normalize(u) || !(u > a))
             continue;
-          for (size_t j = i + 1; j < group.size() && !joined; ++j) {
+          // Whether corner m of the face at group position j runs back along
+          // e's edge k and joins into e.
+          const auto joinsAt = [&](size_t j, uint32_t m) {
             const uint32_t wi = group[j];
             if (holeMap.isHole(ei) != holeMap.isHole(wi))
-              continue;
+              return false;
             MeshFace& w = mFaces[wi];
             const uint32_t E = w.getCornerCount();
-            for (uint32_t m = 0; m < E && !joined; ++m) {
-              const Vector3<double>& Q0 = mVertexCoords[w.mVertexIndices[m]];
-              const Vector3<double>& Q1 = mVertexCoords[w.mVertexIndices[(m + 1) % E]];
-              Vector3<double> dw = Q1 - Q0;
-              double S = 0.0;
-              if (!dw.normalize(S) || !(S > a))
-                continue;
-              const bool far0 = squaredDistanceFromLine(Q0, P0, P1) > a2;
-              const bool far1 = squaredDistanceFromLine(Q1, P0, P1) > a2;
-              if (far0 && far1)
-                continue;
-              if ((far0 || far1) && !(angleBetweenUnitVectors(de, dw) >= b))
-                continue;
-              const double t0 = (Q0 - P0).dot(de), t1 = (Q1 - P0).dot(de);
-              if (!(t0 > a && t1 <= t0 && u - t1 > a))
-                continue;
+            if (m >= E)
+              return false;
+            const Vector3<double>& Q0 = mVertexCoords[w.mVertexIndices[m]];
+            const Vector3<double>& Q1 = mVertexCoords[w.mVertexIndices[(m + 1) % E]];
+            Vector3<double> dw = Q1 - Q0;
+            double S = 0.0;
+            if (!dw.normalize(S) || !(S > a))
+              return false;
+            const bool far0 = squaredDistanceFromLine(Q0, P0, P1) > a2;
+            const bool far1 = squaredDistanceFromLine(Q1, P0, P1) > a2;
+            if (far0 && far1)
+              return false;
+            if ((far0 || far1) && !(angleBetweenUnitVectors(de, dw) >= b))
+              return false;
+            const double t0 = (Q0 - P0).dot(de), t1 = (Q1 - P0).dot(de);
+            if (!(t0 > a && t1 <= t0 && u - t1 > a))
+              return false;
 
-              const MeshFace before(e);
-              e = spliceAtEdge(before, k, w, m);
-              if (e.getCornerCount() != 0)
-                e.removeRepeatedCorners();
-              if (repeatsAVertex(e)) {
-                e = before;
-                continue;
-              }
-              w.clear();
-              joinedInto[wi].push_back(ei);
-              ++joins;
-              joined = true;
+            const MeshFace before(e);
+            e = spliceAtEdge(before, k, w, m);
+            if (e.getCornerCount() != 0)
+              e.removeRepeatedCorners();
+            if (repeatsAVertex(e)) {
+              e = before;
+              return false;
             }
+            w.clear();
+            joinedInto[wi].push_back(ei);
+            ++joins;
+            lastE = ei;
+            lastW = wi;
+            return true;
+          };
+          if (index) {
+            index->findCandidates(P0, P1, uint32_t(i), candidates);
+            for (const OverlappingEdgeIndex::Candidate& c : candidates)
+              if ((joined = joinsAt(c.first, c.second)))
+                break;
+          } else {
+            for (size_t j = i + 1; j < group.size() && !joined; ++j)
+              for (uint32_t m = 0; m < mFaces[group[j]].getCornerCount() && !joined; ++m)
+                joined = joinsAt(j, m);
           }
         }
       }
+      if (joined && index)
+        for (uint32_t position = 0; position < group.size(); ++position)
+          if (group[position] == lastE || group[position] == lastW)
+            index->refresh(position);
     }
   }
 

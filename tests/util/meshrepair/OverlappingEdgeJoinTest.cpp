@@ -1,5 +1,8 @@
 //===- tests/util/meshrepair/OverlappingEdgeJoinTest.cpp - T-junction joins ===//
+#include "util/GeometryUtils.h"
 #include "util/Mesh.h"
+#include "util/meshrepair/OverlappingEdgeIndex.h"
+#include "util/meshrepair/PairwiseSearch.h"
 
 #include "support/MeshChecks.h"
 #include "support/MeshFixtures.h"
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@ namespace {
 
 using util::IndexList;
 using util::kNoIndex;
+using util::Matrix;
 using util::Mesh;
 using V = util::Vector3<double>;
 
@@ -176,3 +181,109 @@ TEST(OverlappingEdgeJoin, HolesNormalsAndShortEdgesAfterAJoin) {
 }
 
 } // namespace
+
+// Rectangles on a half-unit lattice (side by side, overlapping, T-junctions everywhere), turned by \p turn about
+// the three axes so that no edge is axis-aligned; every fifth rectangle's face is listed twice in the groups.
+struct LatticeFootprint {
+  Mesh mesh;
+  std::vector<IndexList> groups;
+};
+
+LatticeFootprint latticeFootprint(std::mt19937& rng, int count, double turn) {
+  std::uniform_int_distribution<int> at(0, 16), size(1, 4);
+  std::vector<Rect> rects;
+  for (int r = 0; r < count; ++r) {
+    const double x = 0.5 * at(rng), y = 0.5 * at(rng);
+    rects.push_back({x, y, x + 0.5 * size(rng), y + 0.5 * size(rng)});
+  }
+  LatticeFootprint out{rectangles(rects), {}};
+  Matrix<double> rotation;
+  util::rotationMatrixXYZ(rotation, 20.0 * turn, 35.0 * turn, 50.0 * turn);
+  for (V& p : out.mesh.mVertexCoords)
+    rotation.transformPoint(p, p);
+  out.mesh.updateFaceNormals();
+  IndexList first, second;
+  for (uint32_t f = 0; f < out.mesh.mFaces.size(); ++f)
+    (f % 3 == 2 ? second : first).push_back(f);
+  for (uint32_t f = 0; f < out.mesh.mFaces.size(); f += 5)
+    second.push_back(f);
+  out.groups = {first, second};
+  return out;
+}
+
+// Test that the joins taken from the grid of edge boxes are the joins of the plain scan over every later edge (same
+// count, faces, holes and coordinates afterwards) on lattice footprints, turned in space, at several distances and
+// angles (one of them no bound, where every edge is a candidate); and on the pair a plain box test would miss: an
+// edge 100 long that runs back along a short diagonal edge almost 10 degrees off, ending 17 units beside it.
+TEST(OverlappingEdgeJoin, TheEdgeGridJoinsLikeThePlainScan) {
+  const auto compare = [](const Mesh& input, const std::vector<IndexList>& groups, double a, double b,
+                          const std::string& what) {
+    Mesh plain = input, indexed = input;
+    util::setPairwiseSearch(true);
+    const uint64_t plainJoins = plain.joinFacesAtOverlappingEdges(groups, a, b);
+    util::setPairwiseSearch(false);
+    const uint64_t indexedJoins = indexed.joinFacesAtOverlappingEdges(groups, a, b);
+    EXPECT_EQ(plainJoins, indexedJoins) << what;
+    EXPECT_EQ(vrdtest::cornersOf(plain), vrdtest::cornersOf(indexed)) << what;
+    EXPECT_EQ(plain.mHoles, indexed.mHoles) << what;
+    EXPECT_EQ(plain.mVertexCoords, indexed.mVertexCoords) << what;
+    return plainJoins;
+  };
+
+  std::mt19937 rng(17);
+  uint64_t joins = 0;
+  for (int seed = 0; seed < 12; ++seed) {
+    const LatticeFootprint f = latticeFootprint(rng, 10 + 3 * seed, 0.1 * seed);
+    for (const auto& [a, b] : {std::pair{kDistance, kAngle}, {0.05, 3.0}, {kDistance, 2.0}, {kDistance, 1.0}})
+      joins += compare(f.mesh, f.groups, a, b,
+                       "seed " + std::to_string(seed) + " a " + std::to_string(a) + " b " + std::to_string(b));
+  }
+  EXPECT_GT(joins, 100u);
+
+  // Among 200 small squares far off that make the grid's cells small.
+  std::vector<V> coords = {{0, 0, 0}, {1, 1, 0}, {1, -1, 0}};
+  V along(1, 1, 0), across(-1, 1, 0);
+  along.normalize();
+  across.normalize();
+  const double tan10 = 0.17632698070846498, length = 100.0;
+  const V far = along * length;
+  coords.insert(coords.end(), {along * 0.7 + across * ((length - 0.7) * tan10 * 0.98), far, far + across * 5.0});
+  std::vector<IndexList> faces = {{0, 2, 1}, {3, 4, 5}};
+  IndexList group = {0, 1};
+  for (int k = 0; k < 200; ++k) {
+    const double x = 20.0 + 5.0 * (k % 16), y = -20.0 - 5.0 * (k / 16);
+    const uint32_t first = uint32_t(coords.size());
+    coords.insert(coords.end(), {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}});
+    faces.push_back({first, first + 1, first + 2, first + 3});
+    group.push_back(uint32_t(faces.size() - 1));
+  }
+  EXPECT_EQ(1u, compare(vrdtest::meshOf(coords, faces), {group}, kDistance, 2.96, "long stray edge"));
+}
+
+// Test that the edge grid answers the edges of later faces whose widened boxes meet the asked box, in (position,
+// corner) order, and that a refreshed face is found where it is now and no longer where it was.
+TEST(OverlappingEdgeJoin, TheEdgeGridFollowsAChangedFace) {
+  Mesh mesh = rectangles({{0, 0, 1, 1}, {10, 0, 11, 1}, {0, 10, 1, 11}, {10, 10, 11, 11}});
+  const IndexList group = {0, 1, 2, 3};
+  const auto index = util::OverlappingEdgeIndex::build(mesh.mVertexCoords, mesh.mFaces, group, kDistance, kAngle);
+  ASSERT_NE(nullptr, index);
+  using Found = std::vector<util::OverlappingEdgeIndex::Candidate>;
+  Found found;
+  index->findCandidates(V(10.5, 0.5, 0), V(10.6, 0.5, 0), 0, found);
+  EXPECT_EQ((Found{{1, 0}, {1, 1}, {1, 2}, {1, 3}}), found);
+  index->findCandidates(V(10.5, 0.5, 0), V(10.6, 0.5, 0), 1, found);
+  EXPECT_EQ(Found{}, found);
+  index->findCandidates(V(0.5, 0.999, 0), V(0.5, 10.001, 0), 0, found);
+  EXPECT_EQ((Found{{2, 0}, {2, 1}, {2, 2}, {2, 3}}), found);
+
+  // Face 1 becomes a triangle by the far corner.
+  mesh.mFaces[1] = util::MeshFace(IndexList{12, 13, 14});
+  index->refresh(1);
+  index->findCandidates(V(10.5, 0.5, 0), V(10.6, 0.5, 0), 0, found);
+  EXPECT_EQ(Found{}, found);
+  index->findCandidates(V(10.2, 10.2, 0), V(10.3, 10.3, 0), 0, found);
+  EXPECT_EQ((Found{{1, 0}, {1, 1}, {1, 2}, {3, 0}, {3, 1}, {3, 2}, {3, 3}}), found);
+
+  // No bound on how far partners may stray: no grid.
+  EXPECT_EQ(nullptr, util::OverlappingEdgeIndex::build(mesh.mVertexCoords, mesh.mFaces, group, kDistance, 1.5));
+}
