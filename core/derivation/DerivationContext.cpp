@@ -1,13 +1,108 @@
 //===- core/derivation/DerivationContext.cpp - What one derivation shares --===//
 #include "core/derivation/DerivationContext.h"
 
+#include "core/derivation/EnvironmentMaps.h"
+#include "core/geometry/GeometryImpl.h"
+#include "core/rules/SRBImpl.h"
 #include "core/values/RandomGenerator.h"
 
+#include "util/GeometryUtils.h"
+#include "util/RuntimeErrorST.h"
 #include "util/StringConversion.h"
+#include "vrd/AttributeMap.h"
+#include "vrdx/DataBackend.h"
+#include "vrdx/InitialShape.h"
 #include "vrdx/LogFwd.h"
-
+#include "vrdx/StatusException.h"
 #include "vrdx/URI.h"
+
+#include <cmath>
+#include <cstring>
+#include <cwchar>
+#include <mutex>
 #include <stdexcept>
+
+namespace {
+
+bool startsWith(const wchar_t* key, const wchar_t* prefix) {
+  return std::wcsncmp(key, prefix, std::wcslen(prefix)) == 0;
+}
+
+/// The attribute store's type of a map value type; 0 for the types that no
+/// typed pass takes.
+int32_t passType(vrd::Attributable::PrimitiveType type) {
+  switch (type) {
+  case vrd::Attributable::PT_BOOL: return ATTRIBUTE_BOOL;
+  case vrd::Attributable::PT_FLOAT: return ATTRIBUTE_FLOAT;
+  case vrd::Attributable::PT_STRING: return ATTRIBUTE_STRING;
+  case vrd::Attributable::PT_BOOL_ARRAY: return ATTRIBUTE_BOOL_ARRAY;
+  case vrd::Attributable::PT_FLOAT_ARRAY: return ATTRIBUTE_FLOAT_ARRAY;
+  case vrd::Attributable::PT_STRING_ARRAY: return ATTRIBUTE_STRING_ARRAY;
+  default: return ATTRIBUTE_NONE;
+  }
+}
+
+void throwOnStatus(vrd::Status status) {
+  if (status != vrd::STATUS_OK)
+    throw vrdx::StatusException(status);
+}
+
+std::vector<uint8_t> readBoolArray(const vrd::Attributable& attributes, const wchar_t* key) {
+  size_t count = 0;
+  vrd::Status status = vrd::STATUS_OK;
+  const bool* values = attributes.getBoolArray(key, &count, &status);
+  throwOnStatus(status);
+  std::vector<uint8_t> result;
+  result.reserve(count);
+  for (size_t i = 0; i < count; ++i)
+    result.push_back(values[i] ? 1 : 0);
+  return result;
+}
+
+std::vector<double> readFloatArray(const vrd::Attributable& attributes, const wchar_t* key) {
+  size_t count = 0;
+  vrd::Status status = vrd::STATUS_OK;
+  const double* values = attributes.getFloatArray(key, &count, &status);
+  throwOnStatus(status);
+  return count == 0 ? std::vector<double>() : std::vector<double>(values, values + count);
+}
+
+std::vector<std::wstring> readStringArray(const vrd::Attributable& attributes, const wchar_t* key) {
+  size_t count = 0;
+  vrd::Status status = vrd::STATUS_OK;
+  const wchar_t* const* values = attributes.getStringArray(key, &count, &status);
+  throwOnStatus(status);
+  std::vector<std::wstring> result;
+  result.reserve(count);
+  for (size_t i = 0; i < count; ++i)
+    result.emplace_back(values[i] != nullptr ? values[i] : L"");
+  return result;
+}
+
+template <typename Map, typename T>
+void reorderAll(Map* map, const std::vector<uint32_t>& edgeIndexMap, const T& fill) {
+  if (map == nullptr)
+    return;
+  for (auto& entry : *map)
+    entry.second = reorderEdgeValues(entry.second, edgeIndexMap, fill);
+}
+
+} // namespace
+
+/// What the classification of the initial shape's attributes leaves for the
+/// later steps.
+struct DerivationContext::ClassifiedAttributes {
+  /// Keys kept for the typed pass of each attribute type, in map order.
+  std::array<std::vector<std::wstring>, ATTRIBUTE_TYPE_COUNT + 1> kept;
+  /// Array name to the row count the host gave for it.
+  std::unordered_map<std::wstring, int32_t> rowCounts;
+  EnvironmentMaps environment;
+  std::unique_ptr<EdgeAttributes::BoolMap> edgeBools;
+  std::unique_ptr<EdgeAttributes::FloatMap> edgeFloats;
+  std::unique_ptr<EdgeAttributes::StringMap> edgeStrings;
+
+  bool hasEdgeArrays() const { return edgeBools || edgeFloats || edgeStrings; }
+};
 
 static void clearFields(Object& object) {
   object.mReferences.clear();
@@ -25,6 +120,297 @@ DerivationContext::~DerivationContext() {
     if (object)
       clearFields(*object);
   mSelectors.clear();
+}
+
+DerivationContext::DerivationContext(const vrdx::InitialShape& initialShape, vrd::Callbacks* callbacks,
+                                     vrd::Cache* cache, const std::vector<const vrd::OcclusionSet*>& occlusionSets,
+                                     uint64_t occlusionHandle, uint64_t initialShapeIndex)
+    : mResolveMap(initialShape.getExtResolveMap()), mCallbacks(callbacks), mCache(cache),
+      mInitialShapeIndex(initialShapeIndex), mOcclusionHandle(occlusionHandle) {
+  for (const vrd::OcclusionSet* set : occlusionSets)
+    if (set != nullptr)
+      mOcclusionSets.push_back(set);
+
+  loadRuleFile(initialShape);
+
+  ClassifiedAttributes classified;
+  const vrd::AttributeMap* attributes = initialShape.getAttributeMap();
+  if (attributes != nullptr)
+    classifyAttributes(*attributes, classified);
+  mSettings = *classified.environment.makeSettings();
+
+  util::Vector3<double> originOffset;
+  std::wstring geometryWarnings = initialShape.getGeometryWarnings();
+  std::vector<uint32_t> edgeIndexMap;
+  mRootShape =
+      createInitialShapeRecord(initialShape, originOffset, geometryWarnings,
+                               classified.hasEdgeArrays() ? &edgeIndexMap : nullptr, mSettings.isGeometryCleanup == 1);
+  if (!geometryWarnings.empty())
+    addAssetProblem(1, kGeometryProblemKey, geometryWarnings);
+
+  // The initial shape's placement moves into the context; the root's pivot
+  // becomes the identity.
+  mOriginPosition[0] = originOffset.x + mRootShape->mPivotPosition.x;
+  mOriginPosition[1] = originOffset.y + mRootShape->mPivotPosition.y;
+  mOriginPosition[2] = originOffset.z + mRootShape->mPivotPosition.z;
+  mOriginOrientation[0] = mRootShape->mPivotOrientation.x;
+  mOriginOrientation[1] = mRootShape->mPivotOrientation.y;
+  mOriginOrientation[2] = mRootShape->mPivotOrientation.z;
+  mRootShape->mPivotPosition = util::Vector3<double>(0.0, 0.0, 0.0);
+  mRootShape->mPivotOrientation = util::Vector3<double>(0.0, 0.0, 0.0);
+  util::rotationMatrixXYZ(mPivotTransform, mOriginOrientation[0], mOriginOrientation[1], mOriginOrientation[2]);
+
+  mRootShape->mRandom.seed(rootSeed(initialShape.getRandomSeed()));
+
+  const wchar_t* startRule = initialShape.getStartRule();
+  if (startRule != nullptr && *startRule != L'\0')
+    mStartRule = compiledStartRule(startRule);
+  if (const wchar_t* name = initialShape.getName())
+    mName = name;
+
+  AttributeStore::AttrIndexSetPtr indexSet = mRootShape->mAttrIndexSet;
+  if (attributes != nullptr)
+    applyTypedPasses(*attributes, classified, indexSet);
+
+  // Clean-up may have dropped or reordered edges; only then do the host's
+  // per-edge arrays need the new numbering.
+  if (geometryWarnings.size() != initialShape.getGeometryWarnings().size() && !edgeIndexMap.empty()) {
+    reorderAll(classified.edgeBools.get(), edgeIndexMap, uint8_t(0));
+    reorderAll(classified.edgeFloats.get(), edgeIndexMap, 0.0);
+    reorderAll(classified.edgeStrings.get(), edgeIndexMap, std::wstring());
+  }
+  mEdgeAttributes =
+      std::make_unique<EdgeAttributes>(mRootShape.get(), std::move(classified.edgeBools),
+                                       std::move(classified.edgeFloats), std::move(classified.edgeStrings));
+  mRootShape->setAttrIndexSet(std::move(indexSet));
+}
+
+void DerivationContext::loadRuleFile(const vrdx::InitialShape& initialShape) {
+  const wchar_t* key = initialShape.getRuleFile();
+  if (key == nullptr || *key == L'\0') {
+    vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>("InitialShape attribute 'ruleFile' not specified, aborting.");
+    throw vrdx::StatusException(vrd::STATUS_NO_RULEFILE);
+  }
+  const std::shared_ptr<vrdx::SRB> content = vrdx::DataBackend::resolveSRB(mCache, key, mResolveMap);
+  const auto* ruleFile = dynamic_cast<const SRBImpl*>(content.get());
+  if (ruleFile == nullptr)
+    throw vrdx::StatusException(vrd::STATUS_SRB_ERROR, "rule file '" + util::toUTF8FromUTF16(key) +
+                                                           "' did not decode to a compiled rule class");
+  mRuleClass = ruleFile->getModel();
+  if (!mRuleClass->mDecodeError.empty())
+    throw vrdx::StatusException(vrd::STATUS_SRB_ERROR, util::toUTF8FromUTF16(mRuleClass->mDecodeError));
+  for (const std::wstring& warning : mRuleClass->mWarnings)
+    addAssetProblem(1, key, warning);
+}
+
+void DerivationContext::classifyAttributes(const vrd::Attributable& attributes, ClassifiedAttributes& classified) {
+  size_t count = 0;
+  const wchar_t* const* keys = attributes.getKeys(&count);
+  for (size_t i = 0; i < count; ++i) {
+    const wchar_t* key = keys[i];
+    const vrd::Attributable::PrimitiveType type = attributes.getType(key);
+    switch (type) {
+    case vrd::Attributable::PT_BOOL:
+    case vrd::Attributable::PT_FLOAT:
+      if (startsWith(key, EnvironmentMaps::PREFIX))
+        classified.environment.applyAttribute(attributes, key);
+      else if (!startsWith(key, kLocalEditPrefix))
+        classified.kept[passType(type)].emplace_back(key);
+      else if (type == vrd::Attributable::PT_BOOL)
+        addBoolLocalEdit(key, attributes.getBool(key));
+      else
+        addFloatLocalEdit(key, attributes.getFloat(key));
+      break;
+    case vrd::Attributable::PT_INT:
+      if (startsWith(key, EnvironmentMaps::PREFIX))
+        classified.environment.applyAttribute(attributes, key);
+      else if (startsWith(key, kRowCountPrefix))
+        classified.rowCounts[key + std::wcslen(kRowCountPrefix)] = attributes.getInt(key);
+      break;
+    case vrd::Attributable::PT_STRING:
+      if (startsWith(key, kLocalEditPrefix)) {
+        const wchar_t* value = attributes.getString(key);
+        addStringLocalEdit(key, value != nullptr ? value : L"");
+      } else if (std::wcscmp(key, kCacheKey) != 0) {
+        classified.kept[ATTRIBUTE_STRING].emplace_back(key);
+      }
+      break;
+    case vrd::Attributable::PT_STRING_ARRAY:
+      if (!startsWith(key, kEdgeAttributePrefix)) {
+        classified.kept[ATTRIBUTE_STRING_ARRAY].emplace_back(key);
+        break;
+      }
+      if (!classified.edgeStrings)
+        classified.edgeStrings = std::make_unique<EdgeAttributes::StringMap>();
+      (*classified.edgeStrings)[key + std::wcslen(kEdgeAttributePrefix)] = readStringArray(attributes, key);
+      break;
+    case vrd::Attributable::PT_FLOAT_ARRAY:
+      if (startsWith(key, kEdgeAttributePrefix)) {
+        if (!classified.edgeFloats)
+          classified.edgeFloats = std::make_unique<EdgeAttributes::FloatMap>();
+        (*classified.edgeFloats)[key + std::wcslen(kEdgeAttributePrefix)] = readFloatArray(attributes, key);
+      } else if (std::wcscmp(key, kStreetWidthKey) == 0) {
+        const std::vector<double> widths = readFloatArray(attributes, key);
+        const int32_t handle = mMapAttributeStore.registerName(kStreetWidthKey);
+        for (size_t w = 0; w < widths.size(); ++w)
+          if (!std::isnan(widths[w]))
+            mMapAttributeStore.addFloat(handle, static_cast<double>(w), widths[w]);
+        if (!widths.empty())
+          mHasStreetWidths = true;
+      } else {
+        classified.kept[ATTRIBUTE_FLOAT_ARRAY].emplace_back(key);
+      }
+      break;
+    case vrd::Attributable::PT_BOOL_ARRAY:
+      if (!startsWith(key, kEdgeAttributePrefix)) {
+        classified.kept[ATTRIBUTE_BOOL_ARRAY].emplace_back(key);
+        break;
+      }
+      if (!classified.edgeBools)
+        classified.edgeBools = std::make_unique<EdgeAttributes::BoolMap>();
+      (*classified.edgeBools)[key + std::wcslen(kEdgeAttributePrefix)] = readBoolArray(attributes, key);
+      break;
+    case vrd::Attributable::PT_INT_ARRAY: break;
+    default:
+      throw util::RuntimeErrorST("attribute '" + util::toUTF8FromUTF16(key) + "' has type " +
+                                 std::to_string(static_cast<int32_t>(type)) + " - not supported");
+    }
+  }
+}
+
+bool DerivationContext::acceptsAttribute(const std::wstring& name, int32_t type) {
+  const auto found = mRuleClass->mAttributeTypes.find(name);
+  if (found == mRuleClass->mAttributeTypes.end() || found->second == ATTRIBUTE_NONE)
+    return false;
+  if (found->second != type) {
+    addAssetProblem(1, kAttributeProblemKey,
+                    L"SRL Attribute " + name + L" has wrong type (expected " +
+                        util::toUTF16FromUTF8(attributeTypeName(found->second)) + L", got " +
+                        util::toUTF16FromUTF8(attributeTypeName(type)) + L") - ignoring.");
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+/// Registers \p name with \p type, copies \p indexSet and lets \p add append
+/// the value to the copy's list of the type, all under the store's lock.
+template <typename Add>
+void storeValue(AttributeStore& store, const std::wstring& name, int32_t type,
+                AttributeStore::AttrIndexSetPtr& indexSet, Add add) {
+  std::unique_lock<ReaderWriterLock> lock(store.getLock());
+  const int32_t id = store.getAttributeId(name, type);
+  auto copy = std::make_shared<AttributeStore::AttrIndexSet>(*indexSet);
+  add(copy->list(type), id);
+  indexSet = std::move(copy);
+}
+
+template <typename T> struct ArrayElement {
+  using type = T;
+  static T convert(const T& value) { return value; }
+};
+template <> struct ArrayElement<bool> {
+  using type = unsigned char;
+  static unsigned char convert(bool value) { return value ? 1 : 0; }
+};
+template <> struct ArrayElement<const wchar_t*> {
+  using type = GC::StringPtr;
+  static GC::StringPtr convert(const wchar_t* value) {
+    return std::make_shared<std::wstring>(value != nullptr ? value : L"");
+  }
+};
+
+} // namespace
+
+template <typename T>
+void DerivationContext::storeArray(const std::wstring& name, int32_t type, const T* values, size_t count,
+                                   const ClassifiedAttributes& classified, AttributeStore::AttrIndexSetPtr& indexSet) {
+  GC::checkArraySize(count, GC::arraySizeLimit(mSettings.maxArraySize));
+  // A row count the host gives is taken only where it fits: the array falls
+  // back to one row when it is 0 or does not divide the element count.
+  uint64_t rows = 1;
+  const auto given = classified.rowCounts.find(name);
+  if (given != classified.rowCounts.end())
+    rows = given->second < 0 ? count : std::min<uint64_t>(count, static_cast<uint64_t>(given->second));
+  using Element = typename ArrayElement<T>::type;
+  auto elements = std::make_shared<std::vector<Element>>();
+  elements->reserve(count);
+  for (size_t i = 0; i < count; ++i)
+    elements->push_back(ArrayElement<T>::convert(values[i]));
+  const auto array = GC::makeArray(std::move(elements), rows);
+  storeValue(mAttributeStore, name, type, indexSet,
+             [&](std::vector<int32_t>& list, int32_t id) { mAttributeStore.addValue(list, id, array); });
+}
+
+void DerivationContext::applyTypedPasses(const vrd::Attributable& attributes, const ClassifiedAttributes& classified,
+                                         AttributeStore::AttrIndexSetPtr& indexSet) {
+  for (int32_t type = ATTRIBUTE_BOOL; type <= ATTRIBUTE_STRING_ARRAY; ++type) {
+    for (const std::wstring& name : classified.kept[type]) {
+      const wchar_t* key = name.c_str();
+      const bool style = type == ATTRIBUTE_STRING && startsWith(key, kStylePrefix);
+      if (!style && !acceptsAttribute(name, type))
+        continue;
+      size_t count = 0;
+      vrd::Status status = vrd::STATUS_OK;
+      switch (type) {
+      case ATTRIBUTE_BOOL: {
+        const bool value = attributes.getBool(key);
+        storeValue(mAttributeStore, name, type, indexSet,
+                   [&](std::vector<int32_t>& list, int32_t id) { mAttributeStore.setBool(list, id, value); });
+        break;
+      }
+      case ATTRIBUTE_FLOAT: {
+        const double value = attributes.getFloat(key);
+        storeValue(mAttributeStore, name, type, indexSet,
+                   [&](std::vector<int32_t>& list, int32_t id) { mAttributeStore.setFloat(list, id, value); });
+        break;
+      }
+      case ATTRIBUTE_STRING: {
+        const wchar_t* text = attributes.getString(key);
+        const auto value = std::make_shared<std::wstring>(text != nullptr ? text : L"");
+        storeValue(mAttributeStore, name, type, indexSet,
+                   [&](std::vector<int32_t>& list, int32_t id) { mAttributeStore.addValue(list, id, value); });
+        break;
+      }
+      case ATTRIBUTE_BOOL_ARRAY: {
+        const bool* values = attributes.getBoolArray(key, &count, &status);
+        throwOnStatus(status);
+        storeArray(name, type, values, count, classified, indexSet);
+        break;
+      }
+      case ATTRIBUTE_FLOAT_ARRAY: {
+        const double* values = attributes.getFloatArray(key, &count, &status);
+        throwOnStatus(status);
+        storeArray(name, type, values, count, classified, indexSet);
+        break;
+      }
+      default: {
+        const wchar_t* const* values = attributes.getStringArray(key, &count, &status);
+        throwOnStatus(status);
+        storeArray(name, type, values, count, classified, indexSet);
+        break;
+      }
+      }
+      mUserSetNames[type].push_back(name);
+    }
+  }
+}
+
+std::unique_ptr<Shape> DerivationContext::createInitialShapeRecord(const vrdx::InitialShape& initialShape,
+                                                                   util::Vector3<double>& originOffset,
+                                                                   std::wstring& geometryWarnings,
+                                                                   std::vector<uint32_t>* edgeIndexMap, bool cleanup) {
+  const std::shared_ptr<vrdx::Geometry> geometry = initialShape.getGeometry();
+  const auto* core = dynamic_cast<const vrdx::GeometryImpl*>(geometry.get());
+  if (core == nullptr)
+    throw std::invalid_argument("initial shape without a geometry of the core");
+  const GeometryAssetProxyRef proxy = core->getCoreGeometryCentered(&originOffset.x, &originOffset.y, &originOffset.z,
+                                                                    &geometryWarnings, edgeIndexMap, cleanup);
+  auto root = std::make_unique<Shape>();
+  root->setGeometryProxy(proxy);
+  Shape::alignScopeToGeometry(*root, 1);
+  return root;
 }
 
 LocalEditValues* DerivationContext::decodeLocalEdit(const std::wstring& key, std::wstring& name) {

@@ -5,24 +5,32 @@
 // values, the root shape made from the initial shape, and the per-derivation
 // tables that rules and the shape tree consult. The shape tree keeps its
 // context alive; every interpreter of the derivation holds a pointer to it.
-// Building a context from an initial shape is still to come; the parts that
-// workers share and lock themselves are here.
+// Built and initialised on the thread that prepares the initial shape; then
+// read by the workers, which change only the members with locks of their
+// own.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CORE_DERIVATION_DERIVATIONCONTEXT_H
 #define VRD_CORE_DERIVATION_DERIVATIONCONTEXT_H
 
 #include "core/attributestore/AttributeStore.h"
+#include "core/attributestore/MapAttributeStore.h"
 #include "core/derivation/AssetAccess.h"
 #include "core/derivation/AttributeGenerators.h"
+#include "core/derivation/EdgeAttributes.h"
 #include "core/derivation/EnvironmentSettings.h"
 #include "core/derivation/GeometryConverter.h"
 #include "core/derivation/InitialShapeSelectors.h"
 #include "core/derivation/LocalEdits.h"
+#include "core/derivation/UserSetAttrPropagation.h"
 #include "core/rules/SRB.h"
 #include "core/shapes/Shape.h"
 
+#include "util/Matrix.h"
+#include "util/Vector.h"
+
 #include "vrdx/AssetError.h"
+#include "vrdx/SRLError.h"
 
 #include <array>
 #include <cstdint>
@@ -34,13 +42,16 @@
 #include <vector>
 
 namespace vrd {
+class Attributable;
 class Cache;
 class Callbacks;
 class OcclusionSet;
 } // namespace vrd
 namespace vrdx {
+class InitialShape;
 class ResolveMap;
-}
+} // namespace vrdx
+class IntraOccluder;
 
 class DerivationContext {
 public:
@@ -50,7 +61,28 @@ public:
   /// The key of the asset problems of wrongly typed initial-shape attributes.
   static constexpr const wchar_t* kAttributeProblemKey = L"<initial shape attributes>";
 
+  /// Key texts the constructor recognises in the initial shape's attributes.
+  static constexpr const wchar_t* kLocalEditPrefix = L"/shapeTree/localEdits/";
+  static constexpr const wchar_t* kEdgeAttributePrefix = L"/edgeattr/";
+  static constexpr const wchar_t* kRowCountPrefix = L"/arrayDimRows/";
+  static constexpr const wchar_t* kStylePrefix = L"/pk/style";
+  static constexpr const wchar_t* kCacheKey = L"/cache/key";
+  static constexpr const wchar_t* kStreetWidthKey = L"streetWidth";
+
+  /// An empty context: no rule class, no root shape, default settings.
   DerivationContext() = default;
+  /// The prepared derivation of \p initialShape: its rule class loaded
+  /// through the data backend with \p cache and the shape's resolve map, the
+  /// attributes sorted into settings, local edits, edge arrays, street widths
+  /// and checked attribute values, and the recentred root shape with origin,
+  /// seed, start rule and name. \p occlusionSets may hold nulls; they are
+  /// dropped. Throws vrdx::StatusException 31 (no rule file), 33 (a rule file
+  /// that failed to load) or the data backend's status, util::RuntimeErrorST
+  /// for an attribute type it cannot take, std::runtime_error for an array
+  /// longer than maxArraySize.
+  DerivationContext(const vrdx::InitialShape& initialShape, vrd::Callbacks* callbacks, vrd::Cache* cache,
+                    const std::vector<const vrd::OcclusionSet*>& occlusionSets, uint64_t occlusionHandle,
+                    uint64_t initialShapeIndex);
   DerivationContext(const DerivationContext&) = delete;
   DerivationContext& operator=(const DerivationContext&) = delete;
   /// Clears the fields of the rule set and of every registered rule object
@@ -94,6 +126,16 @@ public:
   /// in cache order. Any thread.
   void collectAssetErrors(std::vector<std::shared_ptr<vrdx::AssetError>>& out) const;
 
+  /// A new record of \p initialShape's geometry, recentred on the mean of its
+  /// vertices (answered through \p originOffset), cleaned up when \p cleanup
+  /// is set, with its scope fitted to the geometry. The conversion's warnings
+  /// are appended to \p geometryWarnings; \p edgeIndexMap, when given,
+  /// receives for each edge of the result the edge of the input it came from.
+  static std::unique_ptr<Shape> createInitialShapeRecord(const vrdx::InitialShape& initialShape,
+                                                         util::Vector3<double>& originOffset,
+                                                         std::wstring& geometryWarnings,
+                                                         std::vector<uint32_t>* edgeIndexMap, bool cleanup);
+
   /// The compiled form of a start rule: every '.' becomes '$'.
   static std::wstring compiledStartRule(const std::wstring& startRule);
   /// The root shape's seed: the initial shape's seed read unsigned, modulo
@@ -108,6 +150,11 @@ public:
   /// The instance of the rule class that the rules run against.
   std::shared_ptr<Object> mRuleSet;
   AttributeStore mAttributeStore;
+  /// Keyed attribute values: the street widths under "streetWidth".
+  MapAttributeStoreBuilder mMapAttributeStore;
+  /// Read by the style-selector builtins only.
+  std::vector<int32_t> mStyleSelectors;
+  std::unordered_map<std::wstring, int32_t> mStyleSelectorIds;
   /// The limits and switches of the derivation; read-only once built.
   EnvironmentSettings mSettings;
   std::wstring mName;
@@ -122,6 +169,9 @@ public:
   /// Attribute id to the ids it was computed from, as the attribute
   /// initialisation recorded them.
   std::unordered_map<int32_t, std::vector<int32_t>> mAttributeDependencies;
+  UserSetAttrPropagation mPropagation;
+  /// Rotation by the origin orientation.
+  util::Matrix<double> mPivotTransform;
   /// Not owned.
   const vrdx::ResolveMap* mResolveMap = nullptr;
   vrd::Callbacks* mCallbacks = nullptr;
@@ -129,6 +179,8 @@ public:
   uint64_t mInitialShapeIndex = 0;
   GeometryConverter mGeometryConverter;
   AssetCaches mAssetCaches;
+  /// Made after the derivation when rules asked about intra-occlusion.
+  std::shared_ptr<IntraOccluder> mIntraOccluder;
   /// The generate call's occlusion sets for this initial shape (not owned,
   /// never null) and its occlusion handle.
   std::vector<const vrd::OcclusionSet*> mOcclusionSets;
@@ -144,10 +196,27 @@ public:
   AttributeGenerators mAttributeGenerators;
   /// Set when the initial shape's "streetWidth" array had an element.
   bool mHasStreetWidths = false;
+  /// The host's per-edge values; never null for a context built from an
+  /// initial shape.
+  std::unique_ptr<EdgeAttributes> mEdgeAttributes;
   /// Print output and error records of the attribute initialisation.
   std::wstring mInitPrints;
+  std::vector<std::shared_ptr<vrdx::SRLError>> mInitErrors;
 
 private:
+  /// Construction steps, in the order they run.
+  void loadRuleFile(const vrdx::InitialShape& initialShape);
+  struct ClassifiedAttributes;
+  void classifyAttributes(const vrd::Attributable& attributes, ClassifiedAttributes& classified);
+  void applyTypedPasses(const vrd::Attributable& attributes, const ClassifiedAttributes& classified,
+                        AttributeStore::AttrIndexSetPtr& indexSet);
+  template <typename T>
+  void storeArray(const std::wstring& name, int32_t type, const T* values, size_t count,
+                  const ClassifiedAttributes& classified, AttributeStore::AttrIndexSetPtr& indexSet);
+  /// False (after recording a problem where one is due) when the rule class
+  /// does not take \p name as an attribute of \p type.
+  bool acceptsAttribute(const std::wstring& name, int32_t type);
+
   LocalEditValues* decodeLocalEdit(const std::wstring& key, std::wstring& name);
 
   std::mutex mSelectorMutex;

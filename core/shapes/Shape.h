@@ -79,6 +79,12 @@ public:
                               std::unordered_map<const util::Mesh*, const util::Mesh*>& cache,
                               std::vector<std::unique_ptr<util::Mesh>>& owned, bool closedOnly) const;
 
+  /// Fits \p shape's scope to its geometry. Mode 1 (a new initial shape's
+  /// record): the scope becomes the axis-aligned box of the geometry, without
+  /// rotation, and the pivot the identity. Other modes throw
+  /// std::runtime_error "not implemented: Shape::alignScopeToGeometry mode N".
+  static void alignScopeToGeometry(Shape& shape, int32_t mode);
+
   /// Takes over the reference that \p proxy holds; the previous proxy loses
   /// this record's reference (and is destroyed when that was the last).
   void setGeometryProxy(GeometryAssetProxyRef proxy);

@@ -8,6 +8,7 @@
 #   Simple                      the reference rule file (StackMapTable stripped)
 #   SimpleFullFrames            Simple with its StackMapTable rewritten as full frames
 #   OldStyle, NoAnnotations, Sorting, Escape, IntAttr   one class each
+#   InitAttrs                   attributes of every type and an attribute initialiser that prints
 #   Hidden + HiddenLib          an import set
 #   Linking                     the linker's classification
 #   Main + Main$lib + Lib       an import set with a hidden attribute and an _$IMPORTS path
@@ -68,6 +69,8 @@ rm -f "$D"/diamond/*.srb && mkdir -p "$D/diamond"
 $PY "$T/gen_diamond.py" "$WORK/diamond-src" 18
 build Diamond strip "$WORK"/diamond-src/*.java
 cp "$WORK"/Diamond/*.srb "$D/diamond/"
+build InitAttrs strip InitAttrs.java
+record InitAttrs "$WORK/InitAttrs/InitAttrs.srb"
 build Spin strip Spin.java
 record Spin "$WORK/Spin/Spin.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
