@@ -53,7 +53,7 @@ class ResolveMap;
 } // namespace vrdx
 class IntraOccluder;
 
-class DerivationContext {
+class DerivationContext : public std::enable_shared_from_this<DerivationContext> {
 public:
   /// The key of the asset problem made from the initial shape's geometry
   /// warnings.
@@ -125,6 +125,18 @@ public:
   /// Appends the context's own problems, then those of the six asset caches
   /// in cache order. Any thread.
   void collectAssetErrors(std::vector<std::shared_ptr<vrdx::AssetError>>& out) const;
+
+  /// Instantiates the rule set and runs the rule class's attribute
+  /// initialiser "_$init()V" (its own or the nearest base class's; none is
+  /// allowed) on the root shape, which takes the values it computed; keeps
+  /// its prints and errors and, when reads are tracked (\p trackReadAttributes
+  /// or a rule class recording dependencies), its dependency table; then
+  /// makes the start rule the root's rule when the rule class has it. Once,
+  /// right after construction, on a context held by a std::shared_ptr. A
+  /// failed instantiation or initialisation is logged with the interpreter's
+  /// state and thrown as std::runtime_error. Defined with the generation,
+  /// which runs interpreters.
+  void initializeFromSRB(bool trackReadAttributes);
 
   /// A new record of \p initialShape's geometry, recentred on the mean of its
   /// vertices (answered through \p originOffset), cleaned up when \p cleanup

@@ -8,7 +8,9 @@
 #   Simple                      the reference rule file (StackMapTable stripped)
 #   SimpleFullFrames            Simple with its StackMapTable rewritten as full frames
 #   OldStyle, NoAnnotations, Sorting, Escape, IntAttr   one class each
-#   InitAttrs                   attributes of every type and an attribute initialiser that prints
+#   InitAttrs + InitChild       attributes of every type and an attribute initialiser that prints, and a
+#                               class that inherits the initialiser
+#   InitTooLong                 an attribute initialiser that fails
 #   Hidden + HiddenLib          an import set
 #   Linking                     the linker's classification
 #   Main + Main$lib + Lib       an import set with a hidden attribute and an _$IMPORTS path
@@ -69,8 +71,11 @@ rm -f "$D"/diamond/*.srb && mkdir -p "$D/diamond"
 $PY "$T/gen_diamond.py" "$WORK/diamond-src" 18
 build Diamond strip "$WORK"/diamond-src/*.java
 cp "$WORK"/Diamond/*.srb "$D/diamond/"
-build InitAttrs strip InitAttrs.java
+build InitAttrs strip InitAttrs.java InitChild.java
 record InitAttrs "$WORK/InitAttrs/InitAttrs.srb"
+record InitChild "$WORK/InitAttrs/InitChild.srb"
+build InitTooLong strip InitTooLong.java
+record InitTooLong "$WORK/InitTooLong/InitTooLong.srb"
 build Spin strip Spin.java
 record Spin "$WORK/Spin/Spin.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
