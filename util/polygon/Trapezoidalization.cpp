@@ -47,7 +47,7 @@ bool truncateToFourDecimals(double& c) {
   return true;
 }
 
-void replaceEdge(std::vector<size_t>& list, size_t from, size_t to) {
+void replaceEdge(Trapezoidalization::EdgeList& list, size_t from, size_t to) {
   for (size_t& e : list)
     if (e == from)
       e = to;
@@ -239,25 +239,46 @@ double Trapezoidalization::edgeYAt(size_t a, double x) const {
 }
 
 void Trapezoidalization::decompose(bool bothDirections, bool withLinks) {
-  const auto groups = groupVerticesByX();
+  // The groups of groupVerticesByX as runs of one sorted index vector: the
+  // same order without a node per distinct x.
+  std::vector<size_t> order(mVertices.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    return mVertices[a].x < mVertices[b].x || (mVertices[a].x == mVertices[b].x && a < b);
+  });
   EdgeLists starts, ends;
   collectEdgeEnds(starts, ends);
-  std::map<size_t, double> active;
+  // Active edges by edge index, as a sorted vector: every vertex scans all
+  // of them, which a vector does without chasing tree nodes.
+  std::vector<std::pair<size_t, double>> active;
+  auto findActive = [&active](size_t e) {
+    return std::lower_bound(active.begin(), active.end(), e,
+                            [](const std::pair<size_t, double>& entry, size_t key) { return entry.first < key; });
+  };
+  auto deactivate = [&](size_t e) {
+    const auto it = findActive(e);
+    if (it != active.end() && it->first == e)
+      active.erase(it);
+  };
+  std::vector<size_t> atX;
 
-  for (const auto& group : groups) {
-    const double sweepX = group.first;
-    std::vector<size_t> atX = group.second;
+  for (size_t run = 0; run < order.size();) {
+    const double sweepX = mVertices[order[run]].x;
+    atX.clear();
+    for (; run < order.size() && mVertices[order[run]].x == sweepX; ++run)
+      atX.push_back(order[run]);
     for (size_t v : atX)
       for (size_t e : ends[v])
-        active.erase(e);
+        deactivate(e);
     for (auto& entry : active)
       entry.second = edgeYAt(entry.first, sweepX);
 
     std::map<size_t, double> splits;
     for (size_t v : atX) {
       const double y = mVertices[v].y;
-      const std::pair<const size_t, double>* above = nullptr;
-      const std::pair<const size_t, double>* below = nullptr;
+      const std::pair<size_t, double>* above = nullptr;
+      const std::pair<size_t, double>* below = nullptr;
       for (const auto& entry : active) {
         if (entry.second > y && (!above || entry.second < above->second))
           above = &entry;
@@ -285,7 +306,7 @@ void Trapezoidalization::decompose(bool bothDirections, bool withLinks) {
         ends[n] = {e};
         starts[n] = {n};
       }
-      active.erase(e);
+      deactivate(e);
       Vertex inserted;
       inserted.x = sweepX;
       inserted.y = split.second;
@@ -297,8 +318,11 @@ void Trapezoidalization::decompose(bool bothDirections, bool withLinks) {
     }
 
     for (size_t v : atX)
-      for (size_t e : starts[v])
-        active.emplace(e, 0.0);
+      for (size_t e : starts[v]) {
+        const auto it = findActive(e);
+        if (it == active.end() || it->first != e)
+          active.insert(it, {e, 0.0});
+      }
     if (withLinks)
       linkChords(atX, starts, ends);
   }
@@ -398,11 +422,20 @@ void Trapezoidalization::compact(Trapezoidalization& target) const {
   }
 }
 
+bool Trapezoidalization::hasTwoDistinctX() const {
+  for (const Vertex& v : mVertices)
+    if (v.x != mVertices.front().x)
+      return true;
+  return false;
+}
+
 double Trapezoidalization::medianSplitX() const {
   std::vector<double> xs;
   xs.reserve(mVertices.size());
-  for (const auto& group : groupVerticesByX())
-    xs.push_back(group.first);
+  for (const Vertex& v : mVertices)
+    xs.push_back(v.x);
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
   if (xs.size() < 2)
     return xs.empty() ? 0.0 : xs.front();
   const size_t k = xs.size() / 2 - 1;
@@ -728,7 +761,7 @@ void Trapezoidalization::extractVisible(Trapezoidalization& target) const {
 void Trapezoidalization::recurseX(RecursionLeaf& leaf) const {
   // A piece needs two distinct x values to be split; a narrower one holds
   // no rectangle of positive area.
-  if (!leaf.isPromising(*this, true) || groupVerticesByX().size() < 2)
+  if (!leaf.isPromising(*this, true) || !hasTwoDistinctX())
     return;
   std::vector<CrossingPair> pairs;
   crossingEdgePairs(medianSplitX(), pairs);
@@ -759,7 +792,7 @@ void Trapezoidalization::recurseX(RecursionLeaf& leaf) const {
 }
 
 void Trapezoidalization::recurseY(RecursionLeaf& leaf) const {
-  if (!leaf.isPromising(*this, true) || groupVerticesByX().size() < 2)
+  if (!leaf.isPromising(*this, true) || !hasTwoDistinctX())
     return;
   std::vector<CrossingPair> pairs;
   crossingEdgePairs(medianSplitX(), pairs);

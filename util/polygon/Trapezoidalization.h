@@ -13,6 +13,8 @@
 #include "util/Vector.h"
 #include "util/polygon/Polygon2d.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstddef>
 #include <map>
 #include <vector>
@@ -116,6 +118,8 @@ public:
   /// Fills \p target with the part visible along vertical lines from the
   /// horizontal chord from mLeft to mRight, as one ring.
   void extractVisible(Trapezoidalization& target) const;
+  /// Whether the vertices have at least two distinct x values.
+  bool hasTwoDistinctX() const;
   /// Searches this piece (unrotated frame) with vertical split lines.
   void recurseX(RecursionLeaf& leaf) const;
   /// Searches this piece (quarter-turned frame, mLeft and mRight the ends of
@@ -125,7 +129,9 @@ public:
   void processTrapezoidLeaf(const CrossingPair& pair, RecursionLeaf& leaf, bool rotated) const;
 
   // Sweep machinery, public for tests.
-  using EdgeLists = std::vector<std::vector<size_t>>;
+  /// At most two edges end or start at a vertex of a simple region.
+  using EdgeList = boost::container::small_vector<size_t, 2>;
+  using EdgeLists = std::vector<EdgeList>;
   std::map<double, std::vector<size_t>> groupVerticesByX() const;
   /// Non-vertical edges by their left end (\p starts) and right end (\p ends).
   void collectEdgeEnds(EdgeLists& starts, EdgeLists& ends) const;
