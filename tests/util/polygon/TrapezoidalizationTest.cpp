@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -382,6 +383,116 @@ TEST(TrapezoidalizationTest, RecursionHandsTrapezoidsAndPiecesToTheLeaf) {
       EXPECT_FALSE(leaf.trapezoids[0].rotated) << c.what;
     }
   }
+}
+
+TEST(TrapezoidalizationTest, RecursionGuardsOnBrokenPieces) {
+  auto ring = [](const Points& points) {
+    Trapezoidalization t;
+    for (size_t i = 0; i < points.size(); ++i) {
+      Trapezoidalization::Vertex v;
+      v.x = points[i].x;
+      v.y = points[i].y;
+      v.next = (i + 1) % points.size();
+      t.mVertices.push_back(v);
+    }
+    return t;
+  };
+  // No width: nothing to split and nothing for the leaf.
+  RecordingLeaf leaf;
+  ring({{3, 0}, {3, 5}, {3, 2}}).recurseX(leaf);
+  ring({{3, 0}, {3, 5}, {3, 2}}).recurseY(leaf);
+  EXPECT_TRUE(leaf.trapezoids.empty());
+  EXPECT_EQ(leaf.pieces, 0u);
+
+  // Three edges cross x = 5 (a vertical edge does not count): the topmost
+  // two pair up, the last one is left over.
+  std::vector<Trapezoidalization::CrossingPair> pairs;
+  const Trapezoidalization odd = ring({{0, 0}, {10, 1}, {5, 2}, {5, 3}});
+  odd.crossingEdgePairs(5, pairs);
+  ASSERT_EQ(pairs.size(), 1u);
+  EXPECT_EQ(pairs[0].upper, 3u);
+  EXPECT_EQ(pairs[0].lower, 1u);
+}
+
+/// The ring through the vertex at \p start, following next, as points.
+Points ringAt(const Trapezoidalization& t, const Vector2<double>& start) {
+  size_t first = t.mVertices.size();
+  for (size_t i = 0; i < t.mVertices.size() && first == t.mVertices.size(); ++i)
+    if (t.mVertices[i].x == start.x && t.mVertices[i].y == start.y)
+      first = i;
+  Points ring;
+  if (first == t.mVertices.size())
+    return ring;
+  size_t c = first;
+  do {
+    ring.push_back({t.mVertices[c].x, t.mVertices[c].y});
+    c = t.mVertices[c].next;
+  } while (c != first && ring.size() <= t.mVertices.size());
+  return ring;
+}
+
+size_t indexAt(const Trapezoidalization& t, double x, double y) {
+  for (size_t i = 0; i < t.mVertices.size(); ++i)
+    if (t.mVertices[i].x == x && t.mVertices[i].y == y)
+      return i;
+  return t.mVertices.size();
+}
+
+TEST(TrapezoidalizationTest, HoleRingLandsInThePieceItIsChordLinkedTo) {
+  // A notch in the top left adds x values so that the split line x = 10
+  // passes left of the hole: the strip runs from the notch's chord at x = 6
+  // to the hole's chords at x = 14.
+  Trapezoidalization t;
+  ASSERT_TRUE(t.init(regionOf({{0, 0}, {20, 0}, {20, 10}, {6, 10}, {6, 9}, {4, 9}, {4, 10}, {0, 10}},
+                              {{{14, 4}, {14, 6}, {16, 6}, {16, 4}}})));
+  t.decompose(true, true);
+  EXPECT_EQ(t.medianSplitX(), 10);
+  std::vector<Trapezoidalization::CrossingPair> pairs;
+  t.crossingEdgePairs(10, pairs);
+  EXPECT_EQ(pairs.size(), 1u);
+  std::vector<Trapezoidalization> pieces;
+  std::vector<Trapezoidalization::StripChord> chords;
+  t.splitAlong(pairs, pieces, chords);
+  std::vector<double> chordXs;
+  for (const auto& chord : chords)
+    chordXs.push_back(t.mVertices[chord.upper].x);
+  std::sort(chordXs.begin(), chordXs.end());
+  EXPECT_EQ(chordXs, (std::vector<double>{6, 14, 14}));
+
+  ASSERT_EQ(pieces.size(), 2u);
+  const Trapezoidalization& right = pieces[1];
+  // One ring: the outer boundary right of the strip and the hole's far side.
+  const Points expected = {{20, 0}, {20, 10}, {16, 10}, {14, 10}, {14, 6}, {16, 6}, {16, 4}, {14, 4}, {14, 0}, {16, 0}};
+  EXPECT_EQ(ringAt(right, {20, 0}), expected);
+  // The hole keeps its chord links to the outer boundary above and below.
+  const size_t holeTop = indexAt(right, 16, 6), holeBottom = indexAt(right, 16, 4);
+  const size_t outerTop = indexAt(right, 16, 10), outerBottom = indexAt(right, 16, 0);
+  ASSERT_LT(holeTop, right.mVertices.size());
+  ASSERT_LT(holeBottom, right.mVertices.size());
+  EXPECT_TRUE(right.mVertices[holeTop].hasUp && right.mVertices[holeTop].up == outerTop);
+  EXPECT_TRUE(right.mVertices[holeBottom].hasDown && right.mVertices[holeBottom].down == outerBottom);
+  EXPECT_EQ(ringAt(pieces[0], {0, 0}), (Points{{0, 0}, {4, 0}, {6, 0}, {6, 9}, {4, 9}, {4, 10}, {0, 10}}));
+}
+
+TEST(TrapezoidalizationTest, ExtractVisibleKeepsWhatVerticalLinesFromTheChordReach) {
+  // The chord is the bottom edge from (0, 0) to (10, 0); the arm right of
+  // x = 10 is out of sight and is cut off along the chord up from (10, 4).
+  Trapezoidalization t;
+  ASSERT_TRUE(t.init(regionOf({{0, 0}, {10, 0}, {10, 4}, {12, 4}, {12, 8}, {2, 8}, {2, 6}, {0, 6}})));
+  t.decompose(true, true);
+  t.mLeft = 0;
+  t.mRight = 1;
+  t.mHasLeftRight = true;
+  Trapezoidalization visible;
+  t.extractVisible(visible);
+  ASSERT_TRUE(visible.mHasLeftRight);
+  EXPECT_EQ(visible.mVertices[visible.mLeft].x, 0);
+  EXPECT_EQ(visible.mVertices[visible.mRight].x, 10);
+  EXPECT_EQ(ringAt(visible, {0, 0}), (Points{{0, 0}, {2, 0}, {10, 0}, {10, 4}, {10, 8}, {2, 8}, {2, 6}, {0, 6}}));
+
+  Trapezoidalization empty, target;
+  empty.extractVisible(target);
+  EXPECT_TRUE(target.mVertices.empty());
 }
 
 } // namespace trapezoidalization_test
