@@ -1,0 +1,98 @@
+//===- core/occlusion/IntraOccluder.cpp - Shapes of the derivation itself -===//
+#include "core/occlusion/IntraOccluder.h"
+
+#include "core/vrdx/NotImplemented.h"
+
+#include <algorithm>
+#include <cmath>
+
+static util::Vector3<double> centreOf(const util::BoundingBox& box) {
+  return {(box[0] + box[3]) * 0.5, (box[1] + box[4]) * 0.5, (box[2] + box[5]) * 0.5};
+}
+
+static double largestExtent(const util::BoundingBox& box) {
+  return std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
+}
+
+// An inverted box (a root without geometry) or a NaN would give the index a
+// negative or NaN cube that no entry could ever fit; start from nothing
+// instead and let the index grow around its entries.
+static bool hasExtent(const util::BoundingBox& box) {
+  for (size_t a = 0; a < 3; ++a)
+    if (!(box[a] <= box[a + 3]) || !std::isfinite(box[a]) || !std::isfinite(box[a + 3]))
+      return false;
+  return true;
+}
+
+IntraOccluder::IntraOccluder(const util::BoundingBox& rootBox)
+    : mShapeIndex(kOctreeDepth, hasExtent(rootBox) ? centreOf(rootBox) : util::Vector3<double>(),
+                  hasExtent(rootBox) ? 0.55 * largestExtent(rootBox) : 0.0) {}
+
+IntraOccluder::~IntraOccluder() = default;
+
+void IntraOccluder::setExclusions(int64_t askerId, std::vector<int64_t> shapeIds) {
+  if (shapeIds.empty())
+    mExclusions.erase(askerId);
+  else
+    mExclusions[askerId] = std::move(shapeIds);
+}
+
+void IntraOccluder::setEnabled(int64_t askerId, bool enabled) {
+  const auto list = mExclusions.find(askerId);
+  if (list == mExclusions.end())
+    return;
+  for (const int64_t id : list->second) {
+    const auto entry = mShapes.find(id);
+    if (entry != mShapes.end())
+      entry->second->mEnabled = enabled;
+  }
+}
+
+bool IntraOccluder::isEnabled(int64_t shapeId) const {
+  const auto entry = mShapes.find(shapeId);
+  return entry != mShapes.end() && entry->second->mEnabled;
+}
+
+IntraOccluder::ShapeEntry& IntraOccluder::addShapeForTesting(int64_t shapeId) {
+  std::unique_ptr<ShapeEntry>& entry = mShapes[shapeId];
+  if (!entry)
+    entry = std::make_unique<ShapeEntry>();
+  return *entry;
+}
+
+bool IntraOccluder::inside(const util::TriangleMesh& /*query*/, const util::Vector3<double>& /*origin*/,
+                           double /*tolerance*/, uint64_t /*ownHandle*/, const Label& /*label*/) const {
+  vrdx::throwNotImplemented("IntraOccluder::inside");
+}
+
+bool IntraOccluder::overlaps(const util::TriangleMesh& /*query*/, bool /*queryClosed*/,
+                             const util::Vector3<double>& /*origin*/, double /*tolerance*/, uint64_t /*ownHandle*/,
+                             const Label& /*label*/) const {
+  vrdx::throwNotImplemented("IntraOccluder::overlaps");
+}
+
+bool IntraOccluder::touches(const util::TriangleMesh& /*query*/, const util::Vector3<double>& /*origin*/,
+                            double /*tolerance*/, uint64_t /*ownHandle*/, const Label& /*label*/) const {
+  vrdx::throwNotImplemented("IntraOccluder::touches");
+}
+
+double IntraOccluder::minimumDistance(const util::Matrix<double>& /*boxTransform*/,
+                                      const util::Vector3<double>& /*origin*/, uint64_t /*ownHandle*/,
+                                      const Label& /*label*/) const {
+  vrdx::throwNotImplemented("IntraOccluder::minimumDistance");
+}
+
+void IntraOccluder::collectContextShapes(std::vector<double>& /*areas*/, uint64_t /*ownHandle*/,
+                                         const Label& /*label*/) const {
+  vrdx::throwNotImplemented("IntraOccluder::collectContextShapes");
+}
+
+void IntraOccluder::getContextValues(std::vector<double>& /*values*/, int32_t /*axis*/, bool /*useMaximum*/,
+                                     const util::Vector3<double>& /*origin*/, uint64_t /*ownHandle*/,
+                                     const Label& /*label*/) const {
+  vrdx::throwNotImplemented("IntraOccluder::getContextValues");
+}
+
+int64_t IntraOccluder::contextCount(uint64_t /*ownHandle*/, const Label& /*label*/) const {
+  vrdx::throwNotImplemented("IntraOccluder::contextCount");
+}

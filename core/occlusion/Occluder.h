@@ -1,0 +1,54 @@
+//===- core/occlusion/Occluder.h - Occlusion queries of rules -------------===//
+#ifndef VRD_CORE_OCCLUSION_OCCLUDER_H
+#define VRD_CORE_OCCLUSION_OCCLUDER_H
+
+#include "util/Matrix.h"
+#include "util/Vector.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace util {
+class TriangleMesh;
+} // namespace util
+
+/// What rules ask of the shapes around the asking one: mesh containment,
+/// overlap and contact, and the context questions about labelled shapes
+/// (distance, count, area and position values). The query mesh is in the
+/// asking initial shape's frame; \p origin is that initial shape's world
+/// origin and \p ownHandle its occlusion handle (0 when none). An empty
+/// \p label matches every registered shape, any other only shapes labelled
+/// exactly so. None of the queries changes the occluder.
+class Occluder {
+public:
+  using Label = std::shared_ptr<const std::wstring>;
+
+  virtual ~Occluder();
+
+  virtual bool inside(const util::TriangleMesh& query, const util::Vector3<double>& origin, double tolerance,
+                      uint64_t ownHandle, const Label& label) const = 0;
+  virtual bool overlaps(const util::TriangleMesh& query, bool queryClosed, const util::Vector3<double>& origin,
+                        double tolerance, uint64_t ownHandle, const Label& label) const = 0;
+  virtual bool touches(const util::TriangleMesh& query, const util::Vector3<double>& origin, double tolerance,
+                       uint64_t ownHandle, const Label& label) const = 0;
+  /// The smallest distance between the box \p boxTransform makes of the unit
+  /// cube and the box of a matching shape; DBL_MAX when nothing matches.
+  virtual double minimumDistance(const util::Matrix<double>& boxTransform, const util::Vector3<double>& origin,
+                                 uint64_t ownHandle, const Label& label) const = 0;
+  /// Appends the geometry area of every matching shape.
+  virtual void collectContextShapes(std::vector<double>& areas, uint64_t ownHandle, const Label& label) const = 0;
+  /// Appends, per matching shape, its box's minimum (or, with \p useMaximum,
+  /// maximum) coordinate on \p axis (0 to 2).
+  virtual void getContextValues(std::vector<double>& values, int32_t axis, bool useMaximum,
+                                const util::Vector3<double>& origin, uint64_t ownHandle, const Label& label) const = 0;
+  virtual int64_t contextCount(uint64_t ownHandle, const Label& label) const = 0;
+
+protected:
+  Occluder() = default;
+  Occluder(const Occluder&) = delete;
+  Occluder& operator=(const Occluder&) = delete;
+};
+
+#endif // VRD_CORE_OCCLUSION_OCCLUDER_H
