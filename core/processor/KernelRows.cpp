@@ -1,9 +1,9 @@
 //===- core/processor/KernelRows.cpp - Builtin rows over the value kernels ===//
 //
 // The rows whose kernels need nothing but values and the processor's
-// builtin services (math, print, strings, conversions, array queries and
-// sequences). Each row is one captureless function; the dispatch has taken
-// and checked the arguments already.
+// builtin services (math, print, reports, strings, conversions, array
+// queries and sequences). Each row is one captureless function; the
+// dispatch has taken and checked the arguments already.
 //
 //===----------------------------------------------------------------------===//
 #include "core/processor/KernelRows.h"
@@ -105,6 +105,10 @@ const KernelRow kKernelRows[] = {
     VRD_ROW("rand", "float,float", ProcessorRandomSource source(p); r.mFloat = GC::rand(source, a.f(0), a.f(1))),
     VRD_ROW("p", "float", ProcessorRandomSource source(p); r.mInt = GC::p(source, a.f(0))),
 
+    // Reports keep every call, in call order, for the shape being derived.
+    VRD_ROW("report", "string,bool", p.mBoolReports.emplace_back(s(a, 0), a.z(1))),
+    VRD_ROW("report", "string,float", p.mFloatReports.emplace_back(s(a, 0), a.f(1))),
+    VRD_ROW("report", "string,string", p.mStringReports.emplace_back(s(a, 0), s(a, 1))),
     VRD_ROW("print", "float", r.mFloat = GC::print(p, a.f(0))),
     VRD_ROW("print", "bool", r.mInt = GC::print(p, a.z(0))),
     VRD_ROW("print", "string", r.mObject = GC::print(p, s(a, 0))),

@@ -1,7 +1,7 @@
 //===- tests/core/occlusion/IntraOcclusionBuildTest.cpp - Build from tree -===//
 #include "core/occlusion/IntraOcclusionBuild.h"
 
-#include "../derivation/ShapeTreeFixtures.h"
+#include "core/derivation/ShapeTreeFixtures.h"
 #include "support/MeshFixtures.h"
 
 #include <gtest/gtest.h>

@@ -475,6 +475,44 @@ TEST(BuiltinDispatchTest, KernelsThroughTheProcessor) {
   }
 }
 
+// Test that the three report rows append to the run's lists in call order,
+// keeping repeated keys and the caller's string objects, and that a float
+// report takes NaN as it is, without a float-check warning.
+TEST(BuiltinDispatchTest, ReportRowsAppendInCallOrder) {
+  Running run(2);
+  OperandStack& stack = run.processor.mOperandStack;
+  const auto key = std::make_shared<std::wstring>(L"n");
+  const auto value = std::make_shared<std::wstring>(L"lot");
+  const uint32_t floatRow = BuiltinDispatch::findRow("report", "string,float");
+  const uint32_t boolRow = BuiltinDispatch::findRow("report", "string,bool");
+  const uint32_t stringRow = BuiltinDispatch::findRow("report", "string,string");
+  const auto call = [&](uint32_t row, const std::function<void()>& pushValue) {
+    stack.pushObject(key);
+    pushValue();
+    run.processor.callBuiltin(stack, row);
+    EXPECT_EQ(stack.depth(), 0u);
+  };
+  call(floatRow, [&] { stack.pushDouble(2.5); });
+  call(boolRow, [&] { stack.pushInt(7); });
+  call(stringRow, [&] { stack.pushObject(value); });
+  call(floatRow, [&] { stack.pushDouble(kNaN); });
+  call(boolRow, [&] { stack.pushInt(0); });
+
+  const Processor& p = run.processor;
+  ASSERT_EQ(p.mFloatReports.size(), 2u);
+  EXPECT_EQ(p.mFloatReports[0].first, key);
+  EXPECT_EQ(p.mFloatReports[0].second, 2.5);
+  EXPECT_TRUE(std::isnan(p.mFloatReports[1].second));
+  ASSERT_EQ(p.mBoolReports.size(), 2u);
+  EXPECT_TRUE(p.mBoolReports[0].second);
+  EXPECT_FALSE(p.mBoolReports[1].second);
+  ASSERT_EQ(p.mStringReports.size(), 1u);
+  EXPECT_EQ(p.mStringReports[0].first, key);
+  EXPECT_EQ(p.mStringReports[0].second, value);
+  EXPECT_TRUE(run.messages().empty());
+  EXPECT_TRUE(p.mPrintText.empty());
+}
+
 double gInner = 0;
 uint32_t gInnerOperation = 0;
 void nestedRow(Processor& processor, BuiltinArguments&, BuiltinResult& result) {
