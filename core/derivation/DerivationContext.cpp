@@ -455,6 +455,13 @@ const InitialShapeSelectors* DerivationContext::getInitialShapeSelectors(const s
   return (mSelectors[style] = std::move(selectors)).get();
 }
 
+const AutoTagNames& DerivationContext::getAutoTags() {
+  std::lock_guard<std::mutex> lock(mAutoTagMutex);
+  if (!mAutoTags)
+    mAutoTags = std::make_unique<AutoTagNames>(AutoTags::getNames());
+  return *mAutoTags;
+}
+
 uint64_t DerivationContext::nextDynamicImportCount(const std::wstring& name) {
   std::lock_guard<std::mutex> lock(mImportCountMutex);
   return ++mImportCounts[name];

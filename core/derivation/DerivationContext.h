@@ -17,6 +17,7 @@
 #include "core/attributestore/MapAttributeStore.h"
 #include "core/derivation/AssetAccess.h"
 #include "core/derivation/AttributeGenerators.h"
+#include "core/derivation/AutoTags.h"
 #include "core/derivation/EdgeAttributes.h"
 #include "core/derivation/EnvironmentSettings.h"
 #include "core/derivation/GeometryConverter.h"
@@ -110,6 +111,10 @@ public:
   void addFloatLocalEdit(const std::wstring& key, double value);
   void addStringLocalEdit(const std::wstring& key, const std::wstring& value);
 
+  /// The context's copy of the process-wide auto-tag names, made on the
+  /// first call. Any thread.
+  const AutoTagNames& getAutoTags();
+
   /// 1 on the first call for \p name, then 2, 3, ... Any thread.
   uint64_t nextDynamicImportCount(const std::wstring& name);
 
@@ -199,6 +204,9 @@ public:
   uint64_t mOcclusionHandle = 0;
   /// The root of the host's local edits; edits exist when it has children.
   LocalEditNode mLocalEdits;
+  /// Guards mAutoTags.
+  std::mutex mAutoTagMutex;
+  std::unique_ptr<AutoTagNames> mAutoTags;
   /// Guards mRuntimeObjects.
   std::mutex mRuntimeObjectMutex;
   /// Every object the interpreter's `new` made during the derivation.

@@ -185,3 +185,22 @@ TEST(DerivationContext, InitialShapeSelectors) {
 }
 
 } // namespace
+
+namespace {
+
+// Test that the context asks for the process-wide auto-tag names on every
+// call until it has a copy: while that table is not built, each call fails
+// with its text and nothing is kept.
+TEST(DerivationContext, AutoTagsCopyTheProcessWideTable) {
+  DerivationContext context;
+  for (int call = 0; call < 2; ++call) {
+    try {
+      context.getAutoTags();
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "not implemented: AutoTags::getNames");
+    }
+  }
+}
+
+} // namespace
