@@ -120,6 +120,10 @@ DerivationContext::~DerivationContext() {
     if (object)
       clearFields(*object);
   mSelectors.clear();
+  // The root shape and the occluder name rule methods of the rule class and
+  // hold the rule set: they go while both still live.
+  mIntraOccluder.reset();
+  mRootShape.reset();
 }
 
 DerivationContext::DerivationContext(const vrdx::InitialShape& initialShape, vrd::Callbacks* callbacks,
