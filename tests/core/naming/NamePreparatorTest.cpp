@@ -132,8 +132,8 @@ TEST(NamePreparator, Delimiters) {
   EXPECT_EQ(L"m::1 f_1.x ", secondNames(preparator));
   preparator.setFilenameDelimiter(std::wstring(L"a\x01-\x1F!", 5));
   EXPECT_EQ(L"m::1 fa_-__1.x ", secondNames(preparator));
-  preparator.setDelimiter(L"<");
-  EXPECT_EQ(L"m<1 fa_-__1.x ", secondNames(preparator));
+  preparator.setDelimiter(L"#");
+  EXPECT_EQ(L"m#1 fa_-__1.x ", secondNames(preparator));
 }
 
 // Test that clear forgets every name, and that the core's namespaces of both
