@@ -11,6 +11,7 @@
 #   InitAttrs + InitChild       attributes of every type and an attribute initialiser that prints, and a
 #                               class that inherits the initialiser
 #   InitTooLong                 an attribute initialiser that fails
+#   InitTracked                 an attribute initialiser with a stand-in read (tests fill the builtin row)
 #   Hidden + HiddenLib          an import set
 #   Linking                     the linker's classification
 #   Main + Main$lib + Lib       an import set with a hidden attribute and an _$IMPORTS path
@@ -76,6 +77,8 @@ record InitAttrs "$WORK/InitAttrs/InitAttrs.srb"
 record InitChild "$WORK/InitAttrs/InitChild.srb"
 build InitTooLong strip InitTooLong.java
 record InitTooLong "$WORK/InitTooLong/InitTooLong.srb"
+build InitTracked strip InitTracked.java
+record InitTracked "$WORK/InitTracked/InitTracked.srb"
 build Spin strip Spin.java
 record Spin "$WORK/Spin/Spin.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
