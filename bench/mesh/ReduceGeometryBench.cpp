@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -52,17 +53,44 @@ const Mesh& torus(int n, int m) {
 
 constexpr int kRing = 500, kTube = 200;
 
+// FNV-1a over the corner lists and coordinates of the result, cut to 48
+// bits: changes to the reduction's speed must leave it as it was.
+double fingerprint(const Mesh& mesh) {
+  uint64_t h = 14695981039346656037ull;
+  const auto mix = [&h](uint64_t x) {
+    for (int b = 0; b < 8; ++b, x >>= 8)
+      h = (h ^ (x & 0xFF)) * 1099511628211ull;
+  };
+  for (const MeshFace& f : mesh.mFaces) {
+    mix(f.mVertexIndices.size());
+    for (uint32_t v : f.mVertexIndices)
+      mix(v);
+  }
+  for (const V& p : mesh.mVertexCoords)
+    for (double c : {p.x, p.y, p.z}) {
+      uint64_t bits;
+      std::memcpy(&bits, &c, sizeof bits);
+      mix(bits);
+    }
+  return double(h >> 16);
+}
+
 void BM_ReduceGeometry(benchmark::State& state) {
   const Mesh& source = torus(kRing, kTube);
   uint64_t removed = 0;
+  double result = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     GeometryAssetProxy proxy("torus", new Mesh(source));
     state.ResumeTiming();
     removed = proxy.reduceGeometry(0.5);
+    state.PauseTiming();
+    result = fingerprint(*proxy.mMeshes.front());
+    state.ResumeTiming();
   }
   state.counters["vertices"] = double(source.mVertexCoords.size());
   state.counters["removed"] = double(removed);
+  state.counters["fingerprint"] = result;
 }
 
 void BM_CgalEdgeCollapse(benchmark::State& state) {

@@ -35,7 +35,8 @@ bool computeFaceNormal(const std::vector<Vector3<double>>& coords, const MeshFac
   Vector3<double> previous = corners[n - 1] - origin;
   Vector3<double> current = Vector3<double>();
   for (size_t j = 0; j < n; ++j) {
-    const Vector3<double> next = corners[(j + 1) % n] - origin;
+    // No remainder: an integer division per corner costs more than the sums.
+    const Vector3<double> next = corners[j + 1 == n ? 0 : j + 1] - origin;
     sum.x += current.y * (next.z - previous.z);
     sum.y += current.z * (next.x - previous.x);
     sum.z += current.x * (next.y - previous.y);

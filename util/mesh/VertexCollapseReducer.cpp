@@ -29,11 +29,36 @@ double tableStep() {
   return step;
 }
 
-// Entry floor(a / s) of the table for a in [0, 1] (radians).
-double tableRadians(double a) {
+// The table, its step and its last entry's index, fetched once per face
+// rather than once per corner.
+struct AngleTable {
+  const double* mValues;
+  size_t mLast;
+  double mStep;
+};
+
+AngleTable angleTable() {
   const std::vector<double>& table = getCornerAngleTable();
-  const size_t i = static_cast<size_t>(std::floor(a / tableStep()));
-  return table[std::min(i, table.size() - 1)];
+  return {table.data(), table.size() - 1, tableStep()};
+}
+
+// Entry floor(a / s) of the table for a in [0, 1] (radians); the cast
+// truncates, which is floor for a quotient that is not negative.
+double tableRadians(const AngleTable& table, double a) {
+  const size_t i = static_cast<size_t>(a / table.mStep);
+  return table.mValues[std::min(i, table.mLast)];
+}
+
+double tabledAcosDegrees(const AngleTable& table, double u) {
+  if (std::isnan(u))
+    return u;
+  u = std::clamp(u, -1.0, 1.0);
+  return u >= 0.0 ? tableRadians(table, u) * kRadiansToDegrees : 180.0 - tableRadians(table, -u) * kRadiansToDegrees;
+}
+
+// The heap's order: the entry that must come out first is the greatest.
+bool comesLater(const VertexCollapseReducer::QueueEntry& a, const VertexCollapseReducer::QueueEntry& b) {
+  return a.mCost > b.mCost || (a.mCost == b.mCost && a.mOrder > b.mOrder);
 }
 
 bool contains(const IndexList& list, uint32_t x) {
@@ -66,10 +91,7 @@ const std::vector<double>& getCornerAngleTable() {
 }
 
 double tabledAcosDegrees(double u) {
-  if (std::isnan(u))
-    return u;
-  u = std::clamp(u, -1.0, 1.0);
-  return u >= 0.0 ? tableRadians(u) * kRadiansToDegrees : 180.0 - tableRadians(-u) * kRadiansToDegrees;
+  return tabledAcosDegrees(angleTable(), u);
 }
 
 void VertexCollapseReducer::computeCornerAngles(const MeshFace& face, const std::vector<Vector3<double>>& coords,
@@ -78,10 +100,11 @@ void VertexCollapseReducer::computeCornerAngles(const MeshFace& face, const std:
   const size_t n = face.mVertexIndices.size();
   if (n == 0)
     return;
+  const AngleTable table = angleTable();
   const auto at = [&](size_t i) -> const Vector3<double>& { return coords[face.mVertexIndices[i]]; };
   Vector3<double> b = unitOrUp(at(0), at(n - 1));
   for (size_t i = 0; i < n; ++i) {
-    const Vector3<double> o = unitOrUp(at(i), at((i + 1) % n));
+    const Vector3<double> o = unitOrUp(at(i), at(i + 1 == n ? 0 : i + 1));
     const double u = b.dot(o);
     bool reflex = false;
     if (n >= 4) {
@@ -92,11 +115,11 @@ void VertexCollapseReducer::computeCornerAngles(const MeshFace& face, const std:
     }
     double angle;
     if (!reflex || std::isnan(u))
-      angle = tabledAcosDegrees(u);
+      angle = tabledAcosDegrees(table, u);
     else if (u < 0.0)
-      angle = 180.0 + tableRadians(std::min(-u, 1.0)) * kRadiansToDegrees;
+      angle = 180.0 + tableRadians(table, std::min(-u, 1.0)) * kRadiansToDegrees;
     else
-      angle = 360.0 - tableRadians(std::min(u, 1.0)) * kRadiansToDegrees;
+      angle = 360.0 - tableRadians(table, std::min(u, 1.0)) * kRadiansToDegrees;
     out.push_back(angle);
     b = -o;
   }
@@ -105,7 +128,7 @@ void VertexCollapseReducer::computeCornerAngles(const MeshFace& face, const std:
 VertexCollapseReducer::VertexCollapseReducer(const std::vector<Vector3<double>>& coords, std::vector<MeshFace>& faces,
                                              const FaceHoleMap& holes)
     : mCoordsRef(coords), mFaceList(faces), mLocked(coords.size()), mIncidentFaces(coords.size()),
-      mVertexStates(coords.size()) {
+      mVertexStates(coords.size()), mIsDirty(coords.size(), 0) {
   for (uint32_t f = 0; f < faces.size(); ++f)
     for (uint32_t v : faces[f].mVertexIndices)
       mIncidentFaces[v].push_back(f);
@@ -135,8 +158,15 @@ VertexCollapseReducer::VertexCollapseReducer(const std::vector<Vector3<double>>&
 void VertexCollapseReducer::enqueue(uint32_t v) {
   const VertexState& state = mVertexStates[v];
   // A NaN cost would break the queue's order: it is never queued.
-  if (state.mInvalid == 0 && !std::isnan(state.mCost))
-    mQueue.emplace(state.mCost, v);
+  if (state.mInvalid == 0 && !std::isnan(state.mCost)) {
+    mQueue.push_back({state.mCost, mQueued++, v});
+    std::push_heap(mQueue.begin(), mQueue.end(), comesLater);
+  }
+}
+
+void VertexCollapseReducer::popFront() {
+  std::pop_heap(mQueue.begin(), mQueue.end(), comesLater);
+  mQueue.pop_back();
 }
 
 void VertexCollapseReducer::collectNeighbours(uint32_t v, IndexList& out) const {
@@ -173,7 +203,7 @@ void VertexCollapseReducer::evaluateVertex(uint32_t v) {
     state.mInvalid = 1;
     return;
   }
-  IndexList neighbours;
+  IndexList& neighbours = mNeighbours;
   collectNeighbours(v, neighbours);
   double minAngle, maxAngle;
   cornerAngleRange(v, minAngle, maxAngle);
@@ -264,15 +294,16 @@ void VertexCollapseReducer::collapseVertex(uint32_t v) {
   const uint32_t s0 = shared[0];
   const uint32_t p0 = firstPosition(mFaceList[s0], u);
 
-  std::vector<uint32_t> touched;
+  std::vector<uint32_t>& touched = mTouched;
+  touched.clear();
   for (uint32_t w : {v, u})
     for (uint32_t f : mIncidentFaces[w])
       for (uint32_t x : mFaceList[f].mVertexIndices)
         if (x != v)
           touched.push_back(x);
 
-  const IndexList incident = mIncidentFaces[v];
-  for (uint32_t f : incident) {
+  mIncidentCopy = mIncidentFaces[v];
+  for (uint32_t f : mIncidentCopy) {
     if (contains(shared, f))
       continue;
     MeshFace& face = mFaceList[f];
@@ -305,21 +336,25 @@ void VertexCollapseReducer::collapseVertex(uint32_t v) {
   }
   mIncidentFaces[v].clear();
   for (uint32_t x : touched)
-    if (mVertexStates[x].mInvalid == 0)
-      mDirty.insert(x);
+    if (mVertexStates[x].mInvalid == 0 && !mIsDirty[x]) {
+      mIsDirty[x] = 1;
+      mDirty.push_back(x);
+    }
 }
 
 void VertexCollapseReducer::reevaluateDirty() {
+  std::sort(mDirty.begin(), mDirty.end());
   for (uint32_t v : mDirty) {
     evaluateVertex(v);
     enqueue(v);
+    mIsDirty[v] = 0;
   }
   mDirty.clear();
 }
 
 uint64_t VertexCollapseReducer::reduce(uint64_t n) {
   uint64_t removed = 0;
-  const auto firstCost = [&] { return mVertexStates[mQueue.begin()->second].mCost; };
+  const auto firstCost = [&] { return mVertexStates[mQueue.front().mVertex].mCost; };
   for (;;) {
     uint64_t skipped = 0;
     for (;;) {
@@ -328,20 +363,21 @@ uint64_t VertexCollapseReducer::reduce(uint64_t n) {
           return removed;
         break;
       }
-      const uint32_t w = static_cast<uint32_t>(mQueue.begin()->second);
-      if (mDirty.count(w) != 0) {
+      const uint32_t w = mQueue.front().mVertex;
+      if (mIsDirty[w]) {
         ++skipped;
       } else {
         collapseVertex(w);
         if (++removed == n)
           return removed;
       }
-      mQueue.erase(mQueue.begin());
+      popFront();
       if (!(removed + skipped < n && !mQueue.empty() && firstCost() < kProhibitiveCost))
         break;
     }
-    for (auto it = mQueue.begin(); it != mQueue.end();)
-      it = mDirty.count(static_cast<uint32_t>(it->second)) != 0 ? mQueue.erase(it) : std::next(it);
+    mQueue.erase(std::remove_if(mQueue.begin(), mQueue.end(), [&](const QueueEntry& e) { return mIsDirty[e.mVertex]; }),
+                 mQueue.end());
+    std::make_heap(mQueue.begin(), mQueue.end(), comesLater);
     reevaluateDirty();
   }
 }

@@ -16,8 +16,6 @@
 #include <boost/dynamic_bitset.hpp>
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <vector>
 
 namespace util {
@@ -33,6 +31,13 @@ class VertexCollapseReducer {
 public:
   /// A collapse at or above this cost is never made.
   static constexpr double kProhibitiveCost = 1000.0;
+
+  /// An entry of the collapse queue: the cost it was queued at and when.
+  struct QueueEntry {
+    double mCost;
+    uint64_t mOrder;
+    uint32_t mVertex;
+  };
 
   struct VertexState {
     uint8_t mInvalid = 1;
@@ -68,17 +73,26 @@ private:
   void reevaluateDirty();
   void sharedFaces(uint32_t v, uint32_t u, IndexList& out) const;
   void enqueue(uint32_t v);
+  void popFront();
 
   const std::vector<Vector3<double>>& mCoordsRef;
   std::vector<MeshFace>& mFaceList;
   boost::dynamic_bitset<uint32_t> mLocked;
   std::vector<IndexList> mIncidentFaces;
   std::vector<VertexState> mVertexStates;
-  std::multimap<double, uint64_t> mQueue;
-  std::set<uint32_t> mDirty;
+  // Queued vertices, cheapest first and, at equal costs, first queued first:
+  // a binary heap over (cost, queue order).
+  std::vector<QueueEntry> mQueue;
+  uint64_t mQueued = 0;
+  // Vertices to re-evaluate: a flag per vertex and the list of flagged ones.
+  std::vector<uint8_t> mIsDirty;
+  std::vector<uint32_t> mDirty;
   // Scratch lists reused between evaluations.
   std::vector<double> mAngles;
   MeshFace mScratch;
+  IndexList mNeighbours;
+  IndexList mIncidentCopy;
+  std::vector<uint32_t> mTouched;
 };
 
 } // namespace util
