@@ -25,8 +25,10 @@ public:
 
   /// A new shape owned by the caller; the builder is empty afterwards.
   virtual const InitialShape* createInitialShapeAndReset(Status* stat = nullptr) = 0;
-  /// A new shape owned by the caller; the builder keeps its contents.
-  virtual const InitialShape* createInitialShape(Status* stat = nullptr) const = 0;
+  /// A new shape owned by the caller; the builder keeps its contents. Not
+  /// const: it gathers the mesh check's warnings and drops a geometry that
+  /// the check refuses.
+  virtual const InitialShape* createInitialShape(Status* stat = nullptr) = 0;
   /// Sets the footprint: three doubles per vertex, the vertex indices of all
   /// faces in order, the number of indices per face, and optional holes
   /// (groups of outer face, hole faces, 0xFFFFFFFF).
