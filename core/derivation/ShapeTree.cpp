@@ -154,6 +154,15 @@ void ShapeTree::removeOccluderShapesOf(int32_t id) {
   mOcclusionAskers.erase(id);
 }
 
+void ShapeTree::deleteShape(Shape* shape) {
+  if (shape->mParent != nullptr) {
+    std::vector<Shape*>& siblings = shape->mParent->mChildren;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), shape), siblings.end());
+  }
+  mIdTable[static_cast<size_t>(shape->mId)] = nullptr;
+  delete shape;
+}
+
 void ShapeTree::removeShapes(const std::vector<Shape*>& shapes) {
   // Pointers are compared while every shape is still alive; deleting comes
   // last.

@@ -86,6 +86,10 @@ public:
   /// Deletes the occluder shapes labelled by the shape with \p id (with their
   /// labels and id-table slots) and drops \p id from the occlusion askers.
   void removeOccluderShapesOf(int32_t id);
+  /// Takes a shape that never got derived out of the tree: out of its
+  /// parent's children and the id table (its id is not given again), then
+  /// deletes it. The per-depth counts stay.
+  void deleteShape(Shape* shape);
   /// Deletes the given shapes (all descendants of shapes that are derived
   /// again) with their records and the occluder shapes they labelled. Their
   /// ids are never given again; the number of depth levels and the maximum

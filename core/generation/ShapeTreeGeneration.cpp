@@ -1,0 +1,359 @@
+//===- core/generation/ShapeTreeGeneration.cpp - Deriving shape trees -----===//
+#include "core/generation/ShapeTreeGeneration.h"
+
+#include "core/derivation/DerivationContext.h"
+#include "core/derivation/RuleNames.h"
+#include "core/derivation/ShapeTree.h"
+#include "core/generation/ProcRunCmd.h"
+#include "core/processor/InlineContext.h"
+#include "core/processor/ProcRunCache.h"
+#include "core/processor/Processor.h"
+#include "core/shapes/Shape.h"
+
+#include "util/RuntimeErrorST.h"
+#include "util/StringConversion.h"
+#include "vrdx/LogFwd.h"
+#include "vrdx/SRLError.h"
+#include "vrdx/StatusException.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace {
+
+/// Commands per worker in one batch; one more serves the submitting thread.
+constexpr uint64_t kCommandsPerWorker = 20;
+
+/// The commands, caches and batch list of one derivation, released together
+/// however the derivation ends.
+struct DerivationEquipment {
+  DerivationEquipment(const std::shared_ptr<DerivationContext>& context, bool readTracking,
+                      bool trackAttributeAccessLocations, const InlineContext* inlineContext, uint64_t commandCount,
+                      uint64_t cacheCount) {
+    commands.reserve(commandCount);
+    for (uint64_t i = 0; i < commandCount; ++i) {
+      commands.push_back(std::make_unique<ProcRunCmd>(
+          std::make_unique<Processor>(context, readTracking, trackAttributeAccessLocations, inlineContext)));
+      pool.push_back(commands.back().get());
+    }
+    caches.reserve(cacheCount);
+    for (uint64_t i = 0; i < cacheCount; ++i) {
+      caches.push_back(std::make_unique<ProcRunCache>());
+      cacheList.push_back(caches.back().get());
+    }
+  }
+
+  std::vector<std::unique_ptr<ProcRunCmd>> commands;
+  CommandPool pool;
+  std::vector<std::unique_ptr<ProcRunCache>> caches;
+  ThreadCaches cacheList;
+  std::vector<util::ThreadedExecutor::Command*> batch;
+};
+
+/// -1 without an assigned rule, 0 for the rule none, else the rule file's
+/// number in the upper and the rule's number in the lower 16 bits.
+int32_t ruleIdOf(const Shape& shape) {
+  if (!shape.mRuleAssigned)
+    return -1;
+  if (shape.mRule == nullptr)
+    return 0;
+  const int32_t fileNumber = shape.mRule->mOwner != nullptr ? shape.mRule->mOwner->mLoadId : 0;
+  return static_cast<int32_t>((static_cast<uint32_t>(fileNumber) << 16) | static_cast<uint32_t>(shape.mRule->mIndex));
+}
+
+std::shared_ptr<vrdx::SRLError> driverError(int32_t methodId, std::wstring message) {
+  auto error = std::make_shared<vrdx::SRLError>();
+  error->level = vrd::SRLERROR_ERROR;
+  error->methodId = methodId;
+  error->pc = -1;
+  error->message = std::move(message);
+  return error;
+}
+
+template <typename Value>
+std::vector<std::pair<vrdx::ReportText, Value>>
+toReportEntries(const std::vector<std::pair<GC::StringPtr, Value>>& in) {
+  std::vector<std::pair<vrdx::ReportText, Value>> out;
+  out.reserve(in.size());
+  for (const auto& entry : in)
+    out.emplace_back(entry.first, entry.second);
+  return out;
+}
+
+vrdx::StringReportEntries toStringReportEntries(const std::vector<std::pair<GC::StringPtr, GC::StringPtr>>& in) {
+  vrdx::StringReportEntries out;
+  out.reserve(in.size());
+  for (const auto& entry : in)
+    out.emplace_back(entry.first, entry.second);
+  return out;
+}
+
+/// A failed run: logged with the processor's state, and the shape becomes a
+/// leaf carrying the run's records plus the failure.
+void mergeFailedRun(ShapeTree& tree, Shape* shape, const Processor& processor) {
+  vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>("ShapeTree::generate() : Processor.run() failed.");
+  std::wostringstream dump;
+  processor.dump(dump);
+  dump << L"\n";
+  vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>("SPU Dump:\n%s") % dump.str();
+
+  ShapeTree::ErrorList errors = processor.mErrors;
+  errors.push_back(driverError(ruleIdOf(*shape), L"Generation failed: '" + processor.mErrorText +
+                                                     L"'. Adding shape to leaves. Error code: " +
+                                                     std::to_wstring(processor.mError) + L"."));
+  tree.setErrors(shape->mId, std::move(errors));
+  tree.addLeaf(shape);
+}
+
+/// Enters what the run of \p shape made into the tree.
+void mergeRun(ShapeTree& tree, Shape* shape, Processor& processor) {
+  if (processor.mError != 0) {
+    mergeFailedRun(tree, shape, processor);
+    return;
+  }
+  if (processor.mUnknownRule) {
+    tree.addLeaf(shape);
+    return;
+  }
+  // A sub-derivation hands its draws on to the rule that started it.
+  if (processor.mBatch != nullptr && shape == tree.getRoot())
+    shape->mRandom.mState = processor.mShapeStack.top(false)->mRandom.mState;
+
+  if (processor.mSuccessors.empty()) {
+    // The final form of a shape whose rule made nothing further is its only
+    // child and a leaf.
+    std::unique_ptr<Shape> finalForm = processor.mShapeStack.pop();
+    tree.addShape(shape, finalForm.get());
+    tree.addLeaf(finalForm.release());
+  } else {
+    shape->reserveChildren(processor.mSuccessors.size());
+    for (std::unique_ptr<Shape>& successor : processor.mSuccessors) {
+      tree.addShape(shape, successor.get());
+      tree.addPending(successor.release());
+    }
+    processor.mSuccessors.clear();
+  }
+  shape->mState = Shape::STATE_DERIVED;
+
+  for (auto it = processor.mOccluderShapes.begin(); it != processor.mOccluderShapes.end(); ++it) {
+    const ShapeTree::LabelText label = std::make_shared<const std::wstring>(it->first);
+    for (std::unique_ptr<Shape>& copy : it.value()) {
+      tree.addOccluderShape(shape, copy.get(), label);
+      copy.release();
+    }
+  }
+  processor.mOccluderShapes.clear();
+
+  if (processor.mHasIntraOcclusionQuery) {
+    tree.addOcclusionAsker(shape->mId);
+    processor.mHasIntraOcclusionQuery = false;
+  }
+  if (processor.mSRTracker != nullptr && processor.mSRTracker->mRoot != nullptr)
+    processor.mSRTracker->clear();
+  if (processor.mAccessRecorder != nullptr) {
+    for (int32_t id : processor.mAccessRecorder->mReads) {
+      if (id != AttributeDependencyRecorder::NON_ATTRIBUTE)
+        tree.addReadAttribute(id);
+    }
+  }
+  if (processor.mShapeStack.size() > 1)
+    throw util::RuntimeErrorST("Shape stack not empty after execution of rule '" +
+                               util::toUTF8FromUTF16(formatRuleName(*shape)) + "', still contains " +
+                               std::to_string(processor.mShapeStack.size()) + " elements!");
+
+  if (!processor.mErrors.empty())
+    tree.setErrors(shape->mId, processor.mErrors);
+  if (!processor.mPrintText.empty())
+    tree.setPrintOutput(shape->mId, processor.mPrintText);
+  if (!processor.mBoolReports.empty())
+    tree.setBoolReports(shape->mId, toReportEntries(processor.mBoolReports));
+  if (!processor.mFloatReports.empty())
+    tree.setFloatReports(shape->mId, toReportEntries(processor.mFloatReports));
+  if (!processor.mStringReports.empty())
+    tree.setStringReports(shape->mId, toStringReportEntries(processor.mStringReports));
+}
+
+/// Applies the depth and width limits after the run of \p shape was merged;
+/// true when one of them stops the derivation.
+bool exceedsLimits(ShapeTree& tree, Shape* shape, const EnvironmentSettings& settings, int32_t depthOffset) {
+  bool exceeded = false;
+  const int64_t levels = static_cast<int64_t>(tree.getShapesPerDepth().size());
+  if (levels > int64_t{settings.maxDerivationDepth} - depthOffset) {
+    tree.setErrors(shape->mId,
+                   {driverError(-1, L"Maximum derivation depth reached (" +
+                                        std::to_wstring(settings.maxDerivationDepth) + L"), aborting generate()!")});
+    exceeded = true;
+  }
+  if (int64_t{tree.getMaxWidth()} > int64_t{settings.maxDerivationWidth}) {
+    tree.setErrors(shape->mId,
+                   {driverError(-1, L"Maximum derivation width reached (" +
+                                        std::to_wstring(settings.maxDerivationWidth) + L"), aborting derivation!")});
+    exceeded = true;
+  }
+  return exceeded;
+}
+
+/// A stopped derivation keeps its pending shapes as derived shapes without
+/// children; those without a rule go.
+void abandonPending(ShapeTree& tree) {
+  while (Shape* shape = tree.popPending()) {
+    if (shape->mRule != nullptr)
+      shape->mState = Shape::STATE_DERIVED;
+    else
+      tree.deleteShape(shape);
+  }
+}
+
+/// Collects every command still out, so that nothing runs on when the
+/// derivation is left by an exception. Failures of the executor itself are
+/// left to the one that is being passed on.
+void drainCommands(util::ThreadedExecutor& executor, const ThreadCaches& caches,
+                   std::vector<util::ThreadedExecutor::Command*>& batch, uint64_t outstanding) {
+  try {
+    while (outstanding != 0) {
+      batch.clear();
+      executor.execute(batch, caches);
+      outstanding -= std::min<uint64_t>(outstanding, batch.size());
+    }
+  } catch (...) {
+  }
+  batch.clear();
+}
+
+} // namespace
+
+bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& executor, CommandPool& pool,
+                        const ThreadCaches& caches, std::vector<util::ThreadedExecutor::Command*>& batch,
+                        ShapeTree& tree, int32_t depthOffset) {
+  const size_t poolSize = pool.size();
+  bool stopped = false;
+  uint64_t nextSequence = 0;
+  uint64_t nextMerge = 0;
+  uint64_t outstanding = 0;
+  // Runs that came back before an earlier hand-out, by sequence number.
+  std::map<uint64_t, ProcRunCmd*> reorder;
+
+  auto handOut = [&](Shape* shape) {
+    shape->mRandom.mState = shape->mRandom.mSeed;
+    ProcRunCmd* command = pool.front();
+    pool.pop_front();
+    command->mShape = shape;
+    command->mSequence = nextSequence++;
+    batch.push_back(command);
+    ++outstanding;
+  };
+
+  batch.clear();
+  handOut(tree.popPending());
+  for (;;) {
+    executor.execute(batch, caches);
+    outstanding -= batch.size();
+    for (util::ThreadedExecutor::Command* finished : batch) {
+      auto* command = static_cast<ProcRunCmd*>(finished);
+      reorder.emplace(command->mSequence, command);
+    }
+    batch.clear();
+
+    try {
+      for (auto it = reorder.begin(); it != reorder.end() && it->first == nextMerge; it = reorder.erase(it)) {
+        ProcRunCmd* command = it->second;
+        ++nextMerge;
+        mergeRun(tree, command->mShape, command->getProcessor());
+        if (exceedsLimits(tree, command->mShape, context.mSettings, depthOffset))
+          stopped = true;
+        if (stopped)
+          abandonPending(tree);
+        command->mShape = nullptr;
+        pool.push_back(command);
+      }
+    } catch (...) {
+      // Workers may still be running rules on the tree's shapes.
+      drainCommands(executor, caches, batch, outstanding);
+      throw;
+    }
+
+    if (!stopped) {
+      while (!pool.empty()) {
+        Shape* shape = tree.popPending();
+        if (shape == nullptr)
+          break;
+        if (shape->mRule != nullptr)
+          handOut(shape);
+        else
+          tree.deleteShape(shape);
+      }
+    }
+    if (pool.size() == poolSize)
+      return !stopped;
+  }
+}
+
+bool rederiveOcclusionAskers(util::ThreadedExecutor& executor, CommandPool& pool, const ThreadCaches& caches,
+                             ShapeTree& tree, const OccluderEntrySwitch& switchEntries,
+                             const std::vector<Shape*>& askers) {
+  std::deque<Shape*> work;
+  for (Shape* asker : askers) {
+    work.insert(work.end(), asker->mChildren.begin(), asker->mChildren.end());
+    asker->mChildren.clear();
+  }
+  std::vector<Shape*> descendants;
+  while (!work.empty()) {
+    Shape* shape = work.front();
+    work.pop_front();
+    work.insert(work.end(), shape->mChildren.begin(), shape->mChildren.end());
+    descendants.push_back(shape);
+  }
+  tree.removeShapes(descendants);
+
+  std::vector<util::ThreadedExecutor::Command*> batch;
+  DerivationContext& context = *tree.getDerivationContext();
+  for (Shape* asker : askers) {
+    tree.clearRecords(asker->mId);
+    tree.removeOccluderShapesOf(asker->mId);
+    tree.addPending(asker);
+    switchEntries(asker->mId, false);
+    const bool complete = generateTreeShapes(context, executor, pool, caches, batch, tree, 0);
+    switchEntries(asker->mId, true);
+    if (!complete)
+      return false;
+  }
+  return true;
+}
+
+std::unique_ptr<ShapeTree> generateShapeTree(util::ThreadedExecutor& executor,
+                                             const std::shared_ptr<DerivationContext>& context,
+                                             bool trackReadAttributes, bool trackAttributeAccessLocations) {
+  if (context->mRootShape == nullptr || !context->mRootShape->mRuleAssigned)
+    throw vrdx::StatusException(vrd::STATUS_UNKNOWN_RULE);
+  const bool readTracking = trackReadAttributes || context->recordsDependencies();
+  auto tree = std::make_unique<ShapeTree>(context);
+  if (!executor.clear())
+    vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>(
+        "ThreadExecutor was not in a clear state! Check for previous errors!");
+
+  const uint64_t workers = executor.getWorkerCount();
+  DerivationEquipment equipment(context, readTracking, trackAttributeAccessLocations, nullptr,
+                                kCommandsPerWorker * workers + 1, std::max<uint64_t>(workers, 1));
+  const bool complete =
+      generateTreeShapes(*context, executor, equipment.pool, equipment.cacheList, equipment.batch, *tree, 0);
+  if (complete && !tree->getOcclusionAskers().empty() && !context->mSettings.occlDisableIntra)
+    throw util::RuntimeErrorST("not implemented: intra-occlusion pass");
+  tree->finishIds();
+  return tree;
+}
+
+std::unique_ptr<ShapeTree> generateInlineShapeTree(util::ThreadedExecutor& executor,
+                                                   const std::shared_ptr<DerivationContext>& context, bool readTracking,
+                                                   Shape* outermostShape, int32_t inlineMode, Shape* startShape,
+                                                   int32_t recursionLevel, int32_t depthOffset) {
+  readTracking = readTracking || context->recordsDependencies();
+  auto tree = std::make_unique<ShapeTree>(context, startShape);
+  const InlineContext inlineContext(outermostShape, inlineMode, recursionLevel, depthOffset);
+  DerivationEquipment equipment(context, readTracking, false, &inlineContext, 1, 1);
+  generateTreeShapes(*context, executor, equipment.pool, equipment.cacheList, equipment.batch, *tree, depthOffset);
+  tree->finishIds();
+  return tree;
+}

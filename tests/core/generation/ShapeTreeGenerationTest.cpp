@@ -1,0 +1,272 @@
+//===- tests/core/generation/ShapeTreeGenerationTest.cpp - The derivation loop ===//
+#include "DriverFixtures.h"
+
+#include "core/generation/ProcRunCmd.h"
+#include "core/generation/ShapeTreeGeneration.h"
+#include "core/logging/RecordingLogHandler.h"
+#include "core/processor/BuiltinDispatch.h"
+
+#include "util/RuntimeErrorST.h"
+#include "util/threads/ThreadedExecutor.h"
+#include "vrdx/StatusException.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+/// What the hook rows do to the running processor.
+std::function<void(Processor&)> gHook;
+void hookRow(Processor& processor, BuiltinArguments&, BuiltinResult&) {
+  if (gHook)
+    gHook(processor);
+}
+
+/// Replaces touches() and inside() by the hook for the scope.
+class ScopedHooks {
+public:
+  explicit ScopedHooks(std::function<void(Processor&)> hook)
+      : mTouches(BuiltinDispatch::findRow("touches", ""), &hookRow),
+        mInside(BuiltinDispatch::findRow("inside", ""), &hookRow) {
+    gHook = std::move(hook);
+  }
+  ~ScopedHooks() { gHook = nullptr; }
+
+private:
+  ScopedBuiltinHandler mTouches;
+  ScopedBuiltinHandler mInside;
+};
+
+/// A successor of the running rule's shape with \p rule.
+void pushSuccessor(Processor& processor, const SRB::Method* rule) {
+  auto successor = std::make_unique<Shape>(*processor.mShapeStack.top(false), true);
+  successor->setRule(processor.mShapeStack.top(false)->mRuleOwner, rule);
+  processor.mSuccessors.push_back(std::move(successor));
+}
+
+std::unique_ptr<ShapeTree> derive(const std::shared_ptr<DerivationContext>& context, uint64_t workers = 0) {
+  util::ThreadedExecutor executor(workers);
+  return generateShapeTree(executor, context, false, false);
+}
+
+EnvironmentSettings limits(int32_t depth, int32_t width) {
+  EnvironmentSettings settings;
+  settings.maxDerivationDepth = depth;
+  settings.maxDerivationWidth = width;
+  return settings;
+}
+
+const std::string kRec = "Rec";
+
+// Test the shapes a run leaves: a rule without successors gets its final
+// form as the only child and leaf; a successor whose rule is unknown is a
+// leaf without a driver record; one without a rule disappears and the ids
+// stay dense.
+TEST(ShapeTreeGenerationTest, RunsBecomeChildrenLeavesOrNothing) {
+  static SRB::Method unknown;
+  unknown.mName = L"Default$Missing";
+  unknown.mIsStub = true;
+  struct Case {
+    const char* name;
+    const wchar_t* rule;
+    std::function<void(Processor&)> hook;
+    std::string dump;
+  };
+  const Case cases[] = {
+      {"final form", L"Default$Final()V", nullptr,
+       "1 parent 0 Final state 0 seed 1234 print [final\n]\n2 parent 1 Final state 2 seed 1234\nleaves 2\n"},
+      {"unknown rule", L"Default$Hook()V", [](Processor& p) { pushSuccessor(p, &unknown); },
+       "1 parent 0 Hook state 0 seed 1234\n2 parent 1 Missing state 2 seed 395357\n"
+       "3 parent 1 Final state 0 seed 678456 print [final\n]\n4 parent 3 Final state 2 seed 678456\nleaves 2 4\n"},
+      {"no rule", L"Default$Hook()V", [](Processor& p) { pushSuccessor(p, nullptr); },
+       "1 parent 0 Hook state 0 seed 1234\n2 parent 1 Final state 0 seed 678456 print [final\n]\n"
+       "3 parent 2 Final state 2 seed 678456\nleaves 3\n"},
+  };
+  for (const Case& c : cases) {
+    ScopedHooks hooks(c.hook);
+    const auto tree = derive(vrddrv::makeContext(c.rule));
+    EXPECT_EQ(vrddrv::dumpTree(*tree), c.dump) << c.name;
+    EXPECT_EQ(std::count(tree->getIdTable().begin() + 1, tree->getIdTable().end(), nullptr), 0) << c.name;
+  }
+}
+
+// Test a failing run: the shape is a leaf whose last record is the failure
+// with the rule's id, its print output is dropped, and the failure and the
+// processor's state are logged.
+TEST(ShapeTreeGenerationTest, FailedRunIsALeafWithTheFailure) {
+  vrdtest::RecordingLogHandler handler;
+  std::unique_ptr<ShapeTree> tree;
+  {
+    vrdtest::ScopedLogHandler scope(handler, vrd::LOG_ERROR);
+    tree = derive(vrddrv::makeContext(L"Default$Fail()V"));
+  }
+  const SRB::Method* fail = vrddrv::driverModel()->findMethod(L"Default$Fail()V");
+  ASSERT_NE(fail, nullptr);
+  EXPECT_EQ(vrddrv::dumpTree(*tree),
+            "1 parent 0 Fail state 2 seed 1234 error [0 " + std::to_string((1 << 16) | fail->mIndex) +
+                " -1 Generation failed: 'Array size 100001 exceeds maximum size 100000'. Adding shape to leaves. "
+                "Error code: -1.]\nleaves 1\n");
+  const std::vector<std::wstring> texts = handler.texts();
+  // The processor logs its own line before the driver's two.
+  const auto failed = std::find(texts.begin(), texts.end(), L"ShapeTree::generate() : Processor.run() failed.");
+  ASSERT_NE(failed, texts.end());
+  ASSERT_NE(failed + 1, texts.end());
+  EXPECT_EQ(failed[1].rfind(L"SPU Dump:\n", 0), 0u);
+  EXPECT_NE(failed[1].find(L"Array size 100001"), std::wstring::npos);
+}
+
+// Test the depth and width limits: the shape whose run crossed one carries
+// only the limit's record, the shapes still pending stay as derived shapes
+// without children, and the partial tree is returned. With both limits
+// crossed at once only the width text remains.
+TEST(ShapeTreeGenerationTest, LimitsStopTheDerivation) {
+  struct Case {
+    const wchar_t* rule;
+    EnvironmentSettings settings;
+    std::string dump;
+  };
+  const Case cases[] = {
+      {L"Default$Rec()V", limits(3, 100000),
+       "1 parent 0 Rec state 0 seed 1234 print [0.290155500173569\n]\n"
+       "2 parent 1 Rec state 0 seed 678456 print [0.169973284006119\n]\n"
+       "3 parent 2 Rec state 0 seed 488708 print [0.681744575500488\n] error [0 -1 -1 Maximum derivation depth reached "
+       "(3), aborting generate()!]\n"
+       "4 parent 3 Rec state 0 seed 640340\nleaves\n"},
+      {L"Default$Four()V", limits(1024, 3),
+       "1 parent 0 Four state 0 seed 1234 error [0 -1 -1 Maximum derivation width reached (3), aborting derivation!]\n"
+       "2 parent 1 Final state 0 seed 395357\n3 parent 1 Final state 0 seed 678456\n"
+       "4 parent 1 Final state 0 seed 675360\n5 parent 1 Final state 0 seed 132569\nleaves\n"},
+      {L"Default$Four()V", limits(1, 3),
+       "1 parent 0 Four state 0 seed 1234 error [0 -1 -1 Maximum derivation width reached (3), aborting derivation!]\n"
+       "2 parent 1 Final state 0 seed 395357\n3 parent 1 Final state 0 seed 678456\n"
+       "4 parent 1 Final state 0 seed 675360\n5 parent 1 Final state 0 seed 132569\nleaves\n"},
+  };
+  for (const Case& c : cases) {
+    const auto tree = derive(vrddrv::makeContext(c.rule, c.settings));
+    EXPECT_EQ(vrddrv::dumpTree(*tree), c.dump);
+  }
+}
+
+// Test a rule that leaves a shape on its stack: the exception names the rule
+// and the count and leaves the driver.
+TEST(ShapeTreeGenerationTest, ShapeLeftOnTheStackFailsTheDerivation) {
+  ScopedHooks hooks([](Processor& p) { p.mShapeStack.push(std::make_unique<Shape>()); });
+  try {
+    derive(vrddrv::makeContext(L"Default$Hook()V"));
+    FAIL() << "no exception";
+  } catch (const util::RuntimeErrorST& e) {
+    EXPECT_STREQ(e.what(), "Shape stack not empty after execution of rule 'Hook', still contains 2 elements!");
+  }
+}
+
+// Test the refusal of an initial shape without a rule.
+TEST(ShapeTreeGenerationTest, InitialShapeWithoutRuleIsRefused) {
+  auto context = vrddrv::makeContext(L"Default$Final()V");
+  context->mRootShape = std::make_unique<Shape>();
+  util::ThreadedExecutor executor(0);
+  try {
+    generateShapeTree(executor, context, false, false);
+    FAIL() << "no exception";
+  } catch (const vrdx::StatusException& e) {
+    EXPECT_EQ(e.getStatus(), vrd::STATUS_UNKNOWN_RULE);
+  }
+}
+
+// Test a sub-derivation: the start shape is the root, the depth offset
+// counts against the limit so the derivation stops at its first successor,
+// and the start shape ends with the draws its run made.
+TEST(ShapeTreeGenerationTest, InlineTreeStartsAtTheGivenShape) {
+  auto context = vrddrv::makeContext(L"Default$Final()V", limits(3, 100000));
+  auto start = std::make_unique<Shape>();
+  start->setRule(context->mRuleSet, vrddrv::driverModel()->findMethod(L"Default$Rec()V"));
+  start->mRandom.seed(42);
+  Shape* startShape = start.get();
+  util::ThreadedExecutor executor(0);
+  const auto tree =
+      generateInlineShapeTree(executor, context, false, context->mRootShape.get(), 0, start.release(), 1, 2);
+  EXPECT_EQ(tree->getRoot(), startShape);
+  RandomGenerator expected;
+  expected.seed(42);
+  expected.next(); // rand()
+  expected.next(); // the successor's seed
+  EXPECT_EQ(startShape->mRandom.mState, expected.mState);
+  EXPECT_EQ(vrddrv::dumpTree(*tree), "1 parent 0 Rec state 0 seed 42 print [0.452255100011826\n] error [0 -1 -1 "
+                                     "Maximum derivation depth reached (3), aborting generate()!]\n"
+                                     "2 parent 1 Rec state 0 seed " +
+                                         std::to_string(startShape->mChildren.at(0)->mRandom.mSeed) + "\nleaves\n");
+}
+
+/// One command and one cache, as a zero-worker derivation has them.
+struct SingleCommand {
+  explicit SingleCommand(const std::shared_ptr<DerivationContext>& context)
+      : command(std::make_unique<Processor>(context, false, false, nullptr)) {
+    pool.push_back(&command);
+    caches.push_back(&cache);
+  }
+  ProcRunCmd command;
+  ProcRunCache cache;
+  CommandPool pool;
+  ThreadCaches caches;
+  std::vector<util::ThreadedExecutor::Command*> batch;
+};
+
+// Test the second pass over occlusion askers: only the topmost asker is
+// derived again, with the same draws, its old subtree and records replaced,
+// its occluder entries off only while it runs; askers met again cause no
+// further pass.
+TEST(ShapeTreeGenerationTest, AskersAreDerivedAgain) {
+  const SRB::Method* asker = vrddrv::driverModel()->findMethod(L"Default$Asker(D)V");
+  std::vector<std::pair<int32_t, bool>> switches;
+  bool entriesOff = false;
+  int32_t questionsWhileOff = 0;
+  ScopedHooks hooks([&](Processor& p) {
+    if (p.mShapeStack.top(false)->mRule == asker) {
+      p.mHasIntraOcclusionQuery = true;
+      questionsWhileOff += entriesOff ? 1 : 0;
+    } else {
+      pushSuccessor(p, asker);
+      p.mSuccessors.back()->mStoredArguments.pushDouble(1.0);
+    }
+  });
+  auto derive = [&](bool secondPass) {
+    auto context = vrddrv::makeContext(L"Default$Hook()V");
+    ShapeTree tree(context);
+    SingleCommand single(context);
+    util::ThreadedExecutor executor(0);
+    EXPECT_TRUE(generateTreeShapes(*context, executor, single.pool, single.caches, single.batch, tree, 0));
+    EXPECT_EQ(tree.getOcclusionAskers(), (std::set<int32_t>{2, 4}));
+    if (secondPass) {
+      tree.keepTopmostOcclusionAskers();
+      EXPECT_EQ(tree.getOcclusionAskers(), (std::set<int32_t>{2}));
+      tree.setPrintOutput(2, L"stale");
+      const OccluderEntrySwitch onOff = [&](int32_t id, bool enabled) {
+        switches.emplace_back(id, enabled);
+        entriesOff = !enabled;
+      };
+      EXPECT_TRUE(
+          rederiveOcclusionAskers(executor, single.pool, single.caches, tree, onOff, {tree.getIdTable().at(2)}));
+      EXPECT_EQ(tree.getOcclusionAskers(), (std::set<int32_t>{2, 8}));
+    }
+    tree.finishIds();
+    return vrddrv::dumpTree(tree);
+  };
+  const std::string once = derive(false);
+  EXPECT_EQ(once, "1 parent 0 Hook state 0 seed 1234\n"
+                  "2 parent 1 Asker state 0 seed 395357 print [0.174309268593788\n]\n"
+                  "3 parent 1 Final state 0 seed 678456 print [final\n]\n"
+                  "4 parent 2 Asker state 0 seed 317474 print [0.398961365222931\n]\n"
+                  "5 parent 3 Final state 2 seed 678456\n"
+                  "6 parent 4 Final state 0 seed 441546 print [final\n]\n"
+                  "7 parent 6 Final state 2 seed 441546\nleaves 5 7\n");
+  EXPECT_EQ(derive(true), once);
+  EXPECT_EQ(switches, (std::vector<std::pair<int32_t, bool>>{{2, false}, {2, true}}));
+  EXPECT_EQ(questionsWhileOff, 2);
+}
+
+} // namespace
