@@ -4,6 +4,15 @@
 
 #include "vrdx/GenerateContext.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+
+class DerivationContext;
+class ShapeTree;
+
 namespace util {
 class ThreadedExecutor;
 class ThreadedExecutorPool;
@@ -13,11 +22,14 @@ namespace vrdx {
 
 /// The generate context that the entry points build on their stack for one
 /// call: the base's shapes and callbacks plus the generate options and the
-/// worker executor of the call.
+/// worker executor of the call. It makes the shape tree of an initial shape
+/// when an encoder asks for it and holds the last tree and derivation
+/// context it made. Used by the thread of the call only.
 class GenerateContextImpl final : public GenerateContext {
 public:
   using GenerateContext::GenerateContext;
-  /// Gives the executor back to its pool.
+  /// Gives the executor back to its pool, then lets the held derivation
+  /// context and tree go.
   ~GenerateContextImpl() override;
 
   /// The generate options; all false until set.
@@ -34,10 +46,39 @@ public:
   void setExecutor(util::ThreadedExecutorPool* pool, util::ThreadedExecutor* executor);
   util::ThreadedExecutor* getExecutor() const { return mExecutor; }
 
+  /// The finished tree of initial shape \p index: the held one when it is
+  /// that shape's, else one from the host's cache (with "cacheShapeTree"),
+  /// else a new derivation. Throws std::out_of_range for an index beyond
+  /// the shapes, vrdx::StatusException 32 for a shape that is null, and
+  /// passes on what preparing or deriving throws (no tree is held then).
+  std::shared_ptr<ShapeTree> getShapeTree(size_t index);
+  /// The derivation context of initial shape \p index, made and held when
+  /// the held one is another shape's. Errors as getShapeTree.
+  std::shared_ptr<DerivationContext> prepareInitialShape(size_t index);
+
+  /// Seams for tests: a replacement for building a derivation context from
+  /// an initial shape, and a call made before every derivation.
+  struct TestHooks {
+    std::function<std::shared_ptr<DerivationContext>(size_t index)> makeDerivationContext;
+    std::function<void(size_t index)> beforeDerivation;
+  };
+  void setTestHooks(TestHooks hooks);
+
 private:
+  static constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
+
+  std::shared_ptr<ShapeTree> deriveTree(size_t index);
+  std::shared_ptr<ShapeTree> getCachedTree(size_t index);
+  std::shared_ptr<DerivationContext> createDerivationContext(size_t index);
+
   Options mOptions;
+  uint64_t mTreeIndex = kNone;
+  std::shared_ptr<ShapeTree> mTree;
+  uint64_t mContextIndex = kNone;
+  std::shared_ptr<DerivationContext> mDerivationContext;
   util::ThreadedExecutorPool* mPool = nullptr;
   util::ThreadedExecutor* mExecutor = nullptr;
+  std::unique_ptr<TestHooks> mTestHooks;
 };
 
 } // namespace vrdx

@@ -4,6 +4,9 @@
 #include "vrd/InitialShape.h"
 #include "vrdx/InitialShape.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace vrdx {
 
 static std::vector<const InitialShape*> toExtensionShapes(const vrd::InitialShape* const* shapes, size_t count) {
@@ -35,6 +38,27 @@ GenerateContext::GenerateContext(const vrd::InitialShape* const* initialShapes, 
                                  vrd::Cache* cache, vrd::OcclusionSet* occluderSet)
     : mInitialShapes(toExtensionShapes(initialShapes, count)), mOcclusionHandles(count, 0), mCallbacks(callbacks),
       mCache(cache), mOcclusionSets(count), mOccluderSet(occluderSet) {}
+
+void GenerateContext::checkIndex(size_t i) const {
+  if (i >= mInitialShapes.size())
+    throw std::out_of_range("GenerateContext: initial shape index " + std::to_string(i) + " out of range (count " +
+                            std::to_string(mInitialShapes.size()) + ")");
+}
+
+const InitialShape* GenerateContext::getInitialShape(size_t i) const {
+  checkIndex(i);
+  return mInitialShapes[i];
+}
+
+uint64_t GenerateContext::getOcclusionHandle(size_t i) const {
+  checkIndex(i);
+  return mOcclusionHandles[i];
+}
+
+const std::vector<const vrd::OcclusionSet*>& GenerateContext::getOcclusionSets(size_t i) const {
+  checkIndex(i);
+  return mOcclusionSets[i];
+}
 
 // Key function: the one vtable and type_info live in the core.
 GenerateContext::~GenerateContext() = default;

@@ -21,8 +21,8 @@ class InitialShape;
 
 /// What the encoders of one generate call share: the initial shapes, their
 /// occlusion handles and sets, the callbacks and the cache. Nothing here is
-/// owned. The accessors taking an index do not check it: it must be below
-/// getInitialShapeCount().
+/// owned. The accessors taking an index throw std::out_of_range for an index
+/// not below getInitialShapeCount().
 class VRD_API GenerateContext {
 public:
   /// The context of a generate call over the \p count host shapes
@@ -44,18 +44,22 @@ public:
 
   size_t getInitialShapeCount() const { return mInitialShapes.size(); }
   /// The i-th initial shape; null where the host passed none.
-  const InitialShape* getInitialShape(size_t i) const { return mInitialShapes[i]; }
+  const InitialShape* getInitialShape(size_t i) const;
   /// The i-th occlusion handle; 0 where none was given.
-  uint64_t getOcclusionHandle(size_t i) const { return mOcclusionHandles[i]; }
+  uint64_t getOcclusionHandle(size_t i) const;
   vrd::Callbacks* getCallbacks() const { return mCallbacks; }
   vrd::Cache* getCache() { return mCache; }
   const vrd::Cache* getCache() const { return mCache; }
   /// The occlusion sets of the i-th initial shape.
-  const std::vector<const vrd::OcclusionSet*>& getOcclusionSets(size_t i) const { return mOcclusionSets[i]; }
+  const std::vector<const vrd::OcclusionSet*>& getOcclusionSets(size_t i) const;
   /// The set that an occluder generation fills; null otherwise.
   vrd::OcclusionSet* getOccluderSet() const { return mOccluderSet; }
 
 protected:
+  /// Throws std::out_of_range "GenerateContext: initial shape index <i> out
+  /// of range (count <n>)" unless \p i < getInitialShapeCount().
+  void checkIndex(size_t i) const;
+
   std::vector<const InitialShape*> mInitialShapes;
   std::vector<uint64_t> mOcclusionHandles;
   vrd::Callbacks* mCallbacks = nullptr;
