@@ -23,11 +23,10 @@ inline const std::shared_ptr<SRB>& driverModel() {
 }
 
 /// A context over the driver's rules whose root shape starts with \p rule
-/// ("Default$Rec()V"), seeded with \p seed; a rule taking a float gets
-/// \p argument.
+/// ("Default$Rec()V"), seeded with \p seed. (The tree's root is a copy
+/// without stored arguments, so start rules take none.)
 inline std::shared_ptr<DerivationContext> makeContext(const std::wstring& rule,
-                                                      const EnvironmentSettings& settings = {}, uint32_t seed = 1234,
-                                                      double argument = 1.0) {
+                                                      const EnvironmentSettings& settings = {}, uint32_t seed = 1234) {
   auto context = std::make_shared<DerivationContext>();
   context->mRuleClass = driverModel();
   context->mSettings = settings;
@@ -39,8 +38,6 @@ inline std::shared_ptr<DerivationContext> makeContext(const std::wstring& rule,
   const SRB::Method* method = driverModel()->findMethod(rule);
   context->mRootShape->setRule(context->mRuleSet, method);
   context->mRootShape->mRandom.seed(seed);
-  if (method != nullptr && method->mArgumentCount > 1)
-    context->mRootShape->mStoredArguments.pushDouble(argument);
   return context;
 }
 

@@ -78,6 +78,17 @@ public class Driver {
         Builtins._$createShape(this, Builtins._$ruleIndex("Default$Branch(D)V"), 1.0, 4);
     }
 
+    /* Many --> Hook, 200 times */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE") })
+    public void Default$Many() {
+        double i;
+        i = 0.0;
+        while (i < 200.0) {
+            Builtins._$createShape(this, Builtins._$ruleIndex("Default$Hook()V"), 3);
+            i = i + 1.0;
+        }
+    }
+
     /* Spin --> an endless loop */
     @SRLAnnotations({ @SRLAnnotation(name = "_$RULE") })
     public void Default$Spin() {
