@@ -82,11 +82,13 @@ public:
 // submitter: the derivation says so at error level and goes on.
 TEST(ShapeTreeConcurrencyTest, UnclearExecutorIsReportedAndUsed) {
   util::ThreadedExecutor executor(2);
-  QuickCommand quick;
-  std::vector<util::ThreadedExecutor::Command*> batch{&quick, new SlowCommand};
+  // Worker 0 gets the two quick ones, worker 1 the slow one, which is still
+  // running when the quick ones come back.
+  QuickCommand quick[2];
+  std::vector<util::ThreadedExecutor::Command*> batch{&quick[0], &quick[1], new SlowCommand};
   std::vector<util::ThreadedExecutor::ThreadCache*> caches(2, nullptr);
   executor.execute(batch, caches);
-  ASSERT_EQ(batch, std::vector<util::ThreadedExecutor::Command*>{&quick});
+  ASSERT_EQ(batch, (std::vector<util::ThreadedExecutor::Command*>{&quick[0], &quick[1]}));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   vrdtest::RecordingLogHandler handler;
