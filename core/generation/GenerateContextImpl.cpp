@@ -8,7 +8,6 @@
 #include "core/generation/ShapeTreeGeneration.h"
 #include "util/threads/ThreadedExecutorPool.h"
 
-#include "util/RuntimeErrorST.h"
 #include "vrd/Cache.h"
 #include "vrd/InitialShape.h"
 #include "vrdx/InitialShape.h"
@@ -126,7 +125,10 @@ std::shared_ptr<DerivationContext> GenerateContextImpl::prepareInitialShape(size
 std::shared_ptr<DerivationContext> GenerateContextImpl::createDerivationContext(size_t index) {
   if (mTestHooks != nullptr && mTestHooks->makeDerivationContext)
     return mTestHooks->makeDerivationContext(index);
-  throw util::RuntimeErrorST("not implemented: DerivationContext from an initial shape");
+  auto context = std::make_shared<DerivationContext>(*getInitialShape(index), mCallbacks, mCache,
+                                                     getOcclusionSets(index), getOcclusionHandle(index), index);
+  context->initializeFromSRB(mOptions.trackReadAttributes);
+  return context;
 }
 
 } // namespace vrdx

@@ -5,6 +5,7 @@
 #include "core/derivation/RuleNames.h"
 #include "core/derivation/ShapeTree.h"
 #include "core/generation/ProcRunCmd.h"
+#include "core/occlusion/IntraOcclusionBuild.h"
 #include "core/processor/InlineContext.h"
 #include "core/processor/ProcRunCache.h"
 #include "core/processor/Processor.h"
@@ -339,8 +340,20 @@ std::unique_ptr<ShapeTree> generateShapeTree(util::ThreadedExecutor& executor,
                                 kCommandsPerWorker * workers + 1, std::max<uint64_t>(workers, 1));
   const bool complete =
       generateTreeShapes(*context, executor, equipment.pool, equipment.cacheList, equipment.batch, *tree, 0);
-  if (complete && !tree->getOcclusionAskers().empty() && !context->mSettings.occlDisableIntra)
-    throw util::RuntimeErrorST("not implemented: intra-occlusion pass");
+  if (complete && !tree->getOcclusionAskers().empty() && !context->mSettings.occlDisableIntra) {
+    tree->keepTopmostOcclusionAskers();
+    std::shared_ptr<IntraOccluder> occluder = createIntraOccluder(*tree);
+    const std::vector<Shape*> askers = prepareIntraOcclusion(*tree, *occluder);
+    context->mIntraOccluder = occluder;
+    // Each asker is derived again without the entries its own shapes made.
+    const OccluderEntrySwitch switchEntries = [&occluder](int32_t askerId, bool enabled) {
+      if (enabled)
+        occluder->enable(askerId);
+      else
+        occluder->disable(askerId);
+    };
+    rederiveOcclusionAskers(executor, equipment.pool, equipment.cacheList, *tree, switchEntries, askers);
+  }
   tree->finishIds();
   return tree;
 }

@@ -4,6 +4,7 @@
 #include "core/generation/ProcRunCmd.h"
 #include "core/generation/ShapeTreeGeneration.h"
 #include "core/logging/RecordingLogHandler.h"
+#include "core/occlusion/IntraOccluder.h"
 #include "core/processor/BuiltinDispatch.h"
 
 #include "util/RuntimeErrorST.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <set>
 #include <string>
@@ -267,6 +269,44 @@ TEST(ShapeTreeGenerationTest, AskersAreDerivedAgain) {
   EXPECT_EQ(derive(true), once);
   EXPECT_EQ(switches, (std::vector<std::pair<int32_t, bool>>{{2, false}, {2, true}}));
   EXPECT_EQ(questionsWhileOff, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Test the pass as the derivation runs it: the occluder is centred on the
+// root's world box and installed in the context, only the topmost asker's
+// subtree runs a second time, and "occlDisableIntra" leaves the pass out.
+TEST(ShapeTreeGenerationTest, IntraOcclusionPassRunsUnlessDisabled) {
+  const SRB::Method* asker = vrddrv::driverModel()->findMethod(L"Default$Asker(D)V");
+  std::atomic<int32_t> askerRuns{0};
+  ScopedHooks hooks([&](Processor& p) {
+    if (p.mShapeStack.top(false)->mRule == asker) {
+      p.mHasIntraOcclusionQuery = true;
+      ++askerRuns;
+    } else {
+      pushSuccessor(p, asker);
+      p.mSuccessors.back()->mStoredArguments.pushDouble(1.0);
+    }
+  });
+  std::string dumps[2];
+  for (bool disabled : {false, true}) {
+    askerRuns = 0;
+    EnvironmentSettings settings;
+    settings.occlDisableIntra = disabled;
+    auto context = vrddrv::makeContext(L"Default$Hook()V", settings);
+    const auto tree = derive(context, 2);
+    dumps[disabled ? 1 : 0] = vrddrv::dumpTree(*tree);
+    EXPECT_EQ(askerRuns, disabled ? 2 : 4);
+    ASSERT_EQ(context->mIntraOccluder == nullptr, disabled);
+    if (!disabled) {
+      // The root's unit cube: centre (0.5, 0.5, 0.5), half size 0.55 x 1.
+      EXPECT_EQ(context->mIntraOccluder->getCenter(), util::Vector3<double>(0.5, 0.5, 0.5));
+      EXPECT_DOUBLE_EQ(context->mIntraOccluder->getHalfSize(), 0.55);
+    }
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 } // namespace
