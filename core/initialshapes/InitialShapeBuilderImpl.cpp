@@ -82,7 +82,8 @@ Status InitialShapeBuilderImpl::beginStage(size_t stage, size_t faceCount) {
   if (mStages.test(stage))
     return STATUS_GEOMETRY_ALREADY_SET;
   if (mStages.none()) {
-    mMesh = std::make_unique<vrdx::MeshBuilder>();
+    dropMesh();
+    mMesh = mSpareMesh ? std::move(mSpareMesh) : std::make_unique<vrdx::MeshBuilder>();
     for (size_t i = 0; i < faceCount; ++i)
       mMesh->addFace();
     mFaceCount = faceCount;
@@ -97,8 +98,15 @@ Status InitialShapeBuilderImpl::beginStage(size_t stage, size_t faceCount) {
   return STATUS_OK;
 }
 
+void InitialShapeBuilderImpl::dropMesh() {
+  if (!mMesh)
+    return;
+  mMesh->reset();
+  mSpareMesh = std::move(mMesh);
+}
+
 void InitialShapeBuilderImpl::clearGeometry() {
-  mMesh.reset();
+  dropMesh();
   mFaceCount = 0;
   mStages.reset();
 }
@@ -134,10 +142,14 @@ Status InitialShapeBuilderImpl::setGeometry(const double* vertexCoords, size_t v
 
     if (vertexCoordsCount != 0)
       mMesh->addVertexCoords(vertexCoords, vertexCoordsCount);
-    size_t next = 0;
-    for (size_t face = 0; face < faceCountsCount; ++face)
-      for (uint32_t k = 0; k < faceCounts[face]; ++k)
-        mMesh->addFaceVertexIndex(static_cast<uint32_t>(face), indices[next++]);
+    // Each face's indices in one copy: the geometry stage runs once per mesh,
+    // so the faces hold none yet.
+    const uint32_t* next = indices;
+    for (size_t face = 0; face < faceCountsCount; ++face) {
+      mScratchIndices.assign(next, next + faceCounts[face]);
+      mMesh->setFaceVertexIndices(static_cast<uint32_t>(face), mScratchIndices);
+      next += faceCounts[face];
+    }
 
     if (holesCount != 0) {
       if (holes == nullptr) {
@@ -346,7 +358,9 @@ const InitialShape* InitialShapeBuilderImpl::createInitialShapeInternal(bool res
         // The plain create keeps the mesh: a second one must not add a
         // second default material.
         mMesh->resetMaterials();
-        mMesh->addMaterial(vrdx::MaterialBuilder().createSharedAndReset());
+        if (!mDefaultMaterial)
+          mDefaultMaterial = vrdx::MaterialBuilder().createSharedAndReset();
+        mMesh->addMaterial(mDefaultMaterial);
         for (size_t face = 0; face < mFaceCount; ++face)
           mMesh->setFaceMaterialIndex(static_cast<uint32_t>(face), 0);
       }

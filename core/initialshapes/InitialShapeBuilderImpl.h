@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vrdx {
 class Geometry;
+class Material;
 class MeshBuilder;
 } // namespace vrdx
 
@@ -65,10 +67,19 @@ private:
   /// under construction.
   void dropAll(bool shapeToo);
   InitialShapeImpl& shapeUnderConstruction();
+  /// Empties the mesh under construction and keeps it as the spare.
+  void dropMesh();
   const InitialShape* createInitialShapeInternal(bool reset, Status* stat);
 
   std::bitset<kStageCount> mStages;
   std::unique_ptr<vrdx::MeshBuilder> mMesh;
+  /// An emptied mesh builder kept for the next mesh: hosts build shapes by
+  /// the hundred thousand, and a fresh builder per shape costs allocations.
+  std::unique_ptr<vrdx::MeshBuilder> mSpareMesh;
+  /// The default material, made at the first create that needs it; materials
+  /// never change, so every mesh of this builder shares it.
+  std::shared_ptr<vrdx::Material> mDefaultMaterial;
+  std::vector<uint32_t> mScratchIndices;
   size_t mFaceCount = 0;
   std::shared_ptr<vrdx::Geometry> mResolvedGeometry;
   std::wstring mWarnings;
