@@ -126,7 +126,8 @@ TEST(ShapeTreeGenerationTest, FailedRunIsALeafWithTheFailure) {
 // Test the depth and width limits: the shape whose run crossed one carries
 // only the limit's record, the shapes still pending stay as derived shapes
 // without children, and the partial tree is returned. With both limits
-// crossed at once only the width text remains.
+// crossed at once only the width text remains. Workers change nothing here:
+// one run is out at a time.
 TEST(ShapeTreeGenerationTest, LimitsStopTheDerivation) {
   struct Case {
     const wchar_t* rule;
@@ -150,8 +151,10 @@ TEST(ShapeTreeGenerationTest, LimitsStopTheDerivation) {
        "4 parent 1 Final state 0 seed 675360\n5 parent 1 Final state 0 seed 132569\nleaves\n"},
   };
   for (const Case& c : cases) {
-    const auto tree = derive(vrddrv::makeContext(c.rule, c.settings));
-    EXPECT_EQ(vrddrv::dumpTree(*tree), c.dump);
+    for (uint64_t workers : {0, 2}) {
+      const auto tree = derive(vrddrv::makeContext(c.rule, c.settings), workers);
+      EXPECT_EQ(vrddrv::dumpTree(*tree), c.dump) << workers << " workers";
+    }
   }
 }
 
