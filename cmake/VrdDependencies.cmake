@@ -19,6 +19,8 @@ set_target_properties(GLU::GLU PROPERTIES INTERFACE_LINK_LIBRARIES "${OPENGL_glu
 find_package(LibArchive 3.6 REQUIRED)                          # LibArchive::LibArchive
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)    # PkgConfig::MINIZIP, <minizip/unzip.h>
 find_package(tinyxml2 REQUIRED CONFIG)                         # tinyxml2::tinyxml2
+# In-memory gzip streams of the codec layer.
+find_package(ZLIB REQUIRED)                                     # ZLIB::ZLIB
 
 if(VRD_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -31,6 +31,36 @@ function(vrd_add_core_component name)
   set_property(GLOBAL APPEND PROPERTY VRD_CORE_COMPONENTS ${target})
 endfunction()
 
+# vrd_add_codec_library(<name> SOURCES ... [DEPENDS <targets>...])
+#
+# A library of the codec layer under codecs/: a static PIC library
+# vrd_codecs_<name> that plug-ins link into themselves. Everything stays
+# hidden (each plug-in keeps its own copy; none interposes another's) and
+# -fno-gnu-unique keeps the plug-ins unloadable. It reaches the core through
+# the public headers only; DEPENDS names the codec libraries below it and
+# third-party targets. The layering check knows it as codecs_<name>.
+function(vrd_add_codec_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  set(target vrd_codecs_${name})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  vrd_apply_code_flags(${target})
+  target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  set_target_properties(${target} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC vrd_core)
+  if(ARG_DEPENDS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  endif()
+  set_target_properties(${target} PROPERTIES
+    VRD_LAYER_NAME "codecs_${name}"
+    VRD_LAYER_FOLDER "${CMAKE_CURRENT_SOURCE_DIR}"
+    VRD_LAYER_DEPENDS "${ARG_DEPENDS}")
+  set_property(GLOBAL APPEND PROPERTY VRD_CODEC_LIBRARIES ${target})
+endfunction()
+
 # vrd_add_plugin(<name> SOURCES ... [LIBS ...])
 #
 # A plug-in: a MODULE library com.ostrell.vrd.<name>.so in the plug-in folder,
@@ -86,17 +116,20 @@ endfunction()
 
 # vrd_write_layer_manifest()
 #
-# Writes <build>/layering/components.tsv: one line per core component and
-# plug-in with its folder, sources and DEPENDS, in declaration order. The
+# Writes <build>/layering/components.tsv: one line per core component, codec
+# library and plug-in with its folder, sources and DEPENDS, in declaration order. The
 # layering check (scripts/check_layering.py) reads this file instead of
 # parsing CMake. Runs once, after the whole source tree has been read.
 function(vrd_write_layer_manifest)
   set(text "# kind\tname\tfolder\tsources\tdepends: written by CMake for scripts/check_layering.py\n")
   get_property(components GLOBAL PROPERTY VRD_CORE_COMPONENTS)
+  get_property(codecs GLOBAL PROPERTY VRD_CODEC_LIBRARIES)
   get_property(plugins GLOBAL PROPERTY VRD_PLUGINS)
-  foreach(kind IN ITEMS component plugin)
+  foreach(kind IN ITEMS component codec plugin)
     if(kind STREQUAL "component")
       set(targets ${components})
+    elseif(kind STREQUAL "codec")
+      set(targets ${codecs})
     else()
       set(targets ${plugins})
     endif()
@@ -105,7 +138,7 @@ function(vrd_write_layer_manifest)
       get_target_property(folder ${target} VRD_LAYER_FOLDER)
       get_target_property(sources ${target} SOURCES)
       set(depends "")
-      if(kind STREQUAL "component")
+      if(NOT kind STREQUAL "plugin")
         get_target_property(depends ${target} VRD_LAYER_DEPENDS)
       endif()
       file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${folder}")

@@ -9,7 +9,11 @@ each component's folder:
   * a core component may include its own files, the public headers under
     include/ and the files of the components it depends on, directly or
     transitively;
-  * a plug-in may include only the public headers and its own folder;
+  * a codec library (a static library of codecs/ that plug-ins link) may
+    include the public headers, its own folder and the codec libraries it
+    depends on, never core components; the core never includes one;
+  * a plug-in may include only the public headers, its own folder and codec
+    libraries;
   * the DEPENDS graph between components has no cycle.
 
 A file belongs to the component that lists it as a source; a header to the
@@ -33,6 +37,8 @@ import sys
 EXEMPT_FOLDERS = ("tests", "bench")
 CHECKED_SUFFIXES = (".h", ".hpp", ".inl", ".ipp", ".cpp", ".cc", ".c")
 TARGET_PREFIX = "vrd_core_"
+CODEC_TARGET_PREFIX = "vrd_codecs_"
+KINDS = ("component", "codec", "plugin")
 INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 DOC_HEADING = re.compile(r"^##\s+Layers\s*$")
 DOC_ENTRY = re.compile(r"^\s*(?:[-*]|\d+\.)\s+`([A-Za-z0-9_]+)`")
@@ -52,7 +58,8 @@ class Component:
 
     @property
     def label(self):
-        return ("plug-in '%s'" if self.kind == "plugin" else "component '%s'") % self.name
+        kinds = {"plugin": "plug-in '%s'", "codec": "codec library '%s'", "component": "component '%s'"}
+        return kinds[self.kind] % self.name
 
 
 def read_manifest(path):
@@ -63,7 +70,7 @@ def read_manifest(path):
             if not line or line.startswith("#"):
                 continue
             fields = line.split("\t")
-            if len(fields) != 5 or fields[0] not in ("component", "plugin"):
+            if len(fields) != 5 or fields[0] not in KINDS:
                 raise InputError("%s:%d: expected kind, name, folder, sources, depends" % (path, number))
             kind, name, folder, sources, depends = fields
             components.append(Component(kind, name, os.path.normpath(folder),
@@ -80,8 +87,9 @@ class Layering:
     def __init__(self, manifest, root):
         self.root = os.path.realpath(root)
         self.components = [c for c in read_manifest(manifest) if not is_exempt(c.folder)]
-        self.by_name = {c.name: c for c in self.components if c.kind == "component"}
-        if len(self.by_name) != sum(1 for c in self.components if c.kind == "component"):
+        layered = [c for c in self.components if c.kind != "plugin"]
+        self.by_name = {c.name: c for c in layered}
+        if len(self.by_name) != len(layered):
             raise InputError("a component name is declared twice")
         self.errors = []
         self.graph = self._build_graph()
@@ -94,9 +102,12 @@ class Layering:
         for component in self.by_name.values():
             edges = []
             for target in component.depends:
-                if not target.startswith(TARGET_PREFIX):
+                if target.startswith(TARGET_PREFIX):
+                    name = target[len(TARGET_PREFIX):]
+                elif target.startswith(CODEC_TARGET_PREFIX):
+                    name = target[len("vrd_"):]  # vrd_codecs_common is codec library codecs_common
+                else:
                     continue  # a third-party library
-                name = target[len(TARGET_PREFIX):]
                 if name not in self.by_name:
                     self.errors.append("%s depends on '%s', which is no declared component" %
                                        (component.label, target))
@@ -222,10 +233,17 @@ class Layering:
                 elif target is owner:
                     continue
                 elif owner.kind == "plugin":
-                    self.errors.append("%s of %s; a plug-in includes only public headers (include/) "
-                                       "and its own folder" % (where, target.label))
+                    if target.kind != "codec":
+                        self.errors.append("%s of %s; a plug-in includes only public headers (include/), "
+                                           "its own folder and codec libraries" % (where, target.label))
                 elif target.kind == "plugin":
                     self.errors.append("%s of %s; the core never includes a plug-in" % (where, target.label))
+                elif owner.kind == "component" and target.kind == "codec":
+                    self.errors.append("%s of %s; the core never includes a codec library" % (where, target.label))
+                elif owner.kind == "codec" and target.kind == "component":
+                    self.errors.append("%s of %s; a codec library includes only public headers (include/), "
+                                       "its own folder and the codec libraries of its DEPENDS" %
+                                       (where, target.label))
                 elif target.name not in closures[owner.name]:
                     reason = "which is not among its DEPENDS"
                     if owner.name in closures[target.name]:

@@ -62,8 +62,10 @@ VRD_API const std::wstring& getEmptyWString();
 /// from the prefix. Answers 0 when characters are left after the number.
 /// Throws std::invalid_argument "invalid stoull argument" when no digit could
 /// be read (or base is not 0 or 2-36), std::out_of_range "stoull argument out
-/// of range" when the value does not fit in 64 bits.
-VRD_API uint64_t parseUInt64(std::wstring_view text, int base);
+/// of range" when the value does not fit in 64 bits. When \p used is given it
+/// receives the number of characters read (white space, sign and prefix
+/// included), so that "0" and "0a" can be told apart.
+VRD_API uint64_t parseUInt64(std::wstring_view text, int base, std::size_t* used = nullptr);
 
 /// Parses a signed 32-bit decimal number by the rules of std::stoi: leading
 /// white space (the set of parseUInt64), an optional sign, at least one digit;

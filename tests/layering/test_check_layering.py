@@ -61,6 +61,10 @@ def component(name, folder, sources="", depends=""):
     return ("component", name, folder, sources, depends)
 
 
+def codec(name, folder, sources="", depends=""):
+    return ("codec", name, folder, sources, depends)
+
+
 def plugin(name, folder, sources="$<TARGET_OBJECTS:objects>"):
     return ("plugin", name, folder, sources, "")
 
@@ -127,7 +131,7 @@ VIOLATIONS = [
         [component("low", "core/low", "Low.cpp"), plugin("plug", "plug")],
         [
             "plug/Plugin.cpp:3: plug-in 'plug' includes \"core/low/Low.h\" of component 'low'; "
-            "a plug-in includes only public headers (include/) and its own folder"
+            "a plug-in includes only public headers (include/), its own folder and codec libraries"
         ],
     ),
     (
@@ -168,6 +172,31 @@ VIOLATIONS = [
         ],
     ),
     (
+        "codec libraries and the core stay apart; codec libraries follow their DEPENDS",
+        {
+            "core/low/Low.h": "#pragma once\n",
+            "core/low/Low.cpp": '#include "codecs/common/Shared.h"\n',
+            "codecs/common/Shared.h": "#pragma once\n",
+            "codecs/common/Shared.cpp": '#include "core/low/Low.h"\n#include "codecs/area/Area.h"\n',
+            "codecs/area/Area.h": "#pragma once\n",
+            "codecs/area/Area.cpp": '#include "codecs/common/Shared.h"\n',
+        },
+        [
+            component("low", "core/low", "Low.cpp"),
+            codec("codecs_common", "codecs/common", "Shared.cpp"),
+            codec("codecs_area", "codecs/area", "Area.cpp", "vrd_codecs_common"),
+        ],
+        [
+            "codecs/common/Shared.cpp:1: codec library 'codecs_common' includes \"core/low/Low.h\" of component "
+            "'low'; a codec library includes only public headers (include/), its own folder and the codec "
+            "libraries of its DEPENDS",
+            "codecs/common/Shared.cpp:2: codec library 'codecs_common' includes \"codecs/area/Area.h\" of codec "
+            "library 'codecs_area', which lies above it ('codecs_area' depends on 'codecs_common')",
+            "core/low/Low.cpp:1: component 'low' includes \"codecs/common/Shared.h\" of codec library "
+            "'codecs_common'; the core never includes a codec library",
+        ],
+    ),
+    (
         "an included file outside every component; tests are not checked",
         {
             "core/low/Low.cpp": '#include "codecs/common/Shared.h"\n',
@@ -205,6 +234,26 @@ class Violations(unittest.TestCase):
             code, out, err = tree.check()
         self.assertEqual(0, code, err)
         self.assertEqual(["Components, lowest layer first:", "  low"], out.splitlines())
+
+    # Test that a plug-in may include the codec libraries it links, and a codec library those below it.
+    def test_plugin_and_codec_includes_pass(self):
+        files = {
+            "codecs/common/Shared.h": '#pragma once\n#include "vrd/Public.h"\n',
+            "codecs/common/Shared.cpp": "",
+            "codecs/area/Area.cpp": '#include "codecs/common/Shared.h"\n',
+            "codecs/plug/Plugin.cpp": '#include "codecs/area/Area.h"\n#include "codecs/common/Shared.h"\n',
+            "codecs/area/Area.h": "#pragma once\n",
+            "include/vrd/Public.h": "#pragma once\n",
+        }
+        rows = [
+            codec("codecs_common", "codecs/common", "Shared.cpp"),
+            codec("codecs_area", "codecs/area", "Area.cpp", "vrd_codecs_common,ZLIB::ZLIB"),
+            plugin("codecs", "codecs/plug"),
+        ]
+        with TemporaryTree(files, rows) as tree:
+            code, out, err = tree.check()
+        self.assertEqual(0, code, err)
+        self.assertEqual(["Components, lowest layer first:", "  codecs_common", "  codecs_area"], out.splitlines())
 
     # Test that a malformed manifest line is bad input (exit status 2), not a pass.
     def test_malformed_manifest_is_refused(self):

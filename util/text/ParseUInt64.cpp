@@ -38,7 +38,7 @@ static std::size_t skipSpaceAndSign(std::wstring_view text, bool& negative) {
   return pos;
 }
 
-uint64_t parseUInt64(std::wstring_view text, int base) {
+uint64_t parseUInt64(std::wstring_view text, int base, std::size_t* used) {
   // The texts of the C runtime that the callers' messages show.
   static constexpr const char* invalidText = "invalid stoull argument";
   static constexpr const char* rangeText = "stoull argument out of range";
@@ -76,6 +76,8 @@ uint64_t parseUInt64(std::wstring_view text, int base) {
     throw std::invalid_argument(invalidText);
   if (overflow)
     throw std::out_of_range(rangeText);
+  if (used != nullptr)
+    *used = pos;
   if (pos != size)
     return 0;
   return negative ? 0 - value : value;

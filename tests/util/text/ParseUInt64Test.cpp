@@ -111,7 +111,8 @@ TEST(ParseUInt64, Errors) {
     expectThrow<std::out_of_range>(text, base, "stoull argument out of range");
 }
 
-// Test that random ASCII texts parse as the C library's wcstoull reads them.
+// Test that random ASCII texts parse as the C library's wcstoull reads them,
+// and that the count of characters used is where wcstoull stops.
 TEST(ParseUInt64, AgreesWithWcstoull) {
   const wchar_t alphabet[] = L" \t+-0123456789abcdefxXzZ";
   const int bases[] = {0, 2, 8, 10, 16, 36};
@@ -131,9 +132,11 @@ TEST(ParseUInt64, AgreesWithWcstoull) {
     const bool range = errno == ERANGE;
     const bool leftover = end != text.c_str() + text.size();
     try {
-      const uint64_t value = util::parseUInt64(text, base);
+      std::size_t used = 0;
+      const uint64_t value = util::parseUInt64(text, base, &used);
       ASSERT_FALSE(noDigits || range) << show(text, base);
       ASSERT_EQ(value, leftover ? 0 : expected) << show(text, base);
+      ASSERT_EQ(used, static_cast<std::size_t>(end - text.c_str())) << show(text, base);
     } catch (const std::invalid_argument&) {
       ASSERT_TRUE(noDigits) << show(text, base);
     } catch (const std::out_of_range&) {

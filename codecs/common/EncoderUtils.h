@@ -1,0 +1,75 @@
+//===- codecs/common/EncoderUtils.h - Small helpers the encoders share ----===//
+#ifndef VRD_CODECS_COMMON_ENCODERUTILS_H
+#define VRD_CODECS_COMMON_ENCODERUTILS_H
+
+#include "vrdx/NamePreparator.h"
+#include "vrdx/VRDUtils.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vrd {
+class Annotation;
+class Callbacks;
+class EncoderInfo;
+class ResolveMap;
+} // namespace vrd
+namespace vrdx {
+class Reports;
+}
+
+namespace common {
+
+/// \p application, then " (based on <runtime name and version>, build date:
+/// <build date>)", for file headers.
+std::wstring getApplicationString(const std::wstring& application);
+
+/// An output file name: the base name, then by \p fileGranularity "_" and
+/// \p fileIndex (0, memory budget, only when \p memoryBudget > 0) or "_" and
+/// \p initialShapeName (1, start shape), then \p extension (may be null);
+/// legalized and made unique as a file name in \p nameSpace.
+std::wstring createFileName(const std::wstring& baseName, const wchar_t* extension, int fileGranularity,
+                            int memoryBudget, uint32_t fileIndex, const wchar_t* initialShapeName,
+                            const vrdx::NamePreparator& namePreparator,
+                            const vrdx::NamePreparator::NamespaceInfoPtr& nameSpace);
+
+/// The first annotation of \p key named exactly \p name, or null.
+const vrd::Annotation* findAnnotation(const vrdx::VRDUtils::ObjectPtr<const vrd::EncoderInfo>& encoderInfo,
+                                      const std::wstring& key, const std::wstring& name);
+
+/// Hands every report to the host: the bools, then the floats, then the
+/// strings, each in list order. Null reports hand nothing.
+void sendReports(vrd::Callbacks& callbacks, const std::shared_ptr<vrdx::Reports>& reports, size_t initialShapeIndex,
+                 int32_t shapeId);
+
+/// The resolve-map key that a texture reference read from the asset at
+/// \p assetKey names, relative to the asset. A reference with a scheme, an
+/// absolute one or one that climbs above the asset's root answers "" (not
+/// found): asset files must not reach other files or other URI schemes.
+std::wstring resolveTextureReference(const vrd::ResolveMap* resolveMap, const std::wstring& assetKey,
+                                     const std::string& reference);
+
+/// Like resolveTextureReference for the file name of the reference alone
+/// (after its last "/" or "\"): the texture beside the asset. "" without a
+/// file name.
+std::wstring resolveTextureFileName(const vrd::ResolveMap* resolveMap, const std::wstring& assetKey,
+                                    const std::string& reference);
+
+/// The error record of an output that could not be opened: "Encoder '<id>' :
+/// failed to open file/block '<name>'."
+void logOpenFailure(const std::wstring& encoderId, const std::wstring& name);
+
+namespace options {
+namespace layerUID {
+/// "/enc/layerUID", the per-initial-shape layer id.
+const std::wstring& attributeKey();
+/// The empty string.
+const std::wstring& defaultValue();
+} // namespace layerUID
+} // namespace options
+
+} // namespace common
+
+#endif // VRD_CODECS_COMMON_ENCODERUTILS_H
