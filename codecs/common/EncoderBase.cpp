@@ -10,6 +10,7 @@
 #include "vrdx/GenerateContext.h"
 #include "vrdx/InitialShape.h"
 #include "vrdx/LogFormatter.h"
+#include "vrdx/StatusException.h"
 
 #include <set>
 
@@ -22,11 +23,22 @@ const std::wstring& mandatoryAnnotation() {
   return name;
 }
 
+// The description of a registered encoder; none for an id the manager does not
+// know (an encoder made outside the manager), which then declares nothing.
+const vrd::EncoderInfo* describe(const std::wstring& id) {
+  try {
+    return vrdx::ExtensionManager::instance().createEncoderInfo(id);
+  } catch (const vrdx::StatusException& e) {
+    if (e.getStatus() != vrd::STATUS_ENCODER_NOT_FOUND)
+      throw;
+    return nullptr;
+  }
+}
+
 } // namespace
 
 EncoderBaseCore::EncoderBaseCore(const std::wstring& id, const vrd::AttributeMap* options, vrd::Callbacks* callbacks)
-    : vrdx::GeometryEncoder(id, options, callbacks),
-      mEncoderInfo(vrdx::ExtensionManager::instance().createEncoderInfo(id)) {
+    : vrdx::GeometryEncoder(id, options, callbacks), mEncoderInfo(describe(id)) {
   collectInitialShapeAttributes();
 }
 

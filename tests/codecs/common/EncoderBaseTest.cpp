@@ -251,4 +251,15 @@ TEST_F(EncoderBaseTest, OptionalOnlyAndNoDeclarations) {
   EXPECT_EQ((std::pair<bool, Records>{false, {}}), validate(*plain, nullptr));
 }
 
+// Test that an encoder made outside the manager, under an id it does not know,
+// has no description, declares nothing and accepts shapes with a map.
+TEST_F(EncoderBaseTest, UnregisteredId) {
+  TestEncoder encoder(L"test.codecs.unregistered", mOptions.get(), nullptr);
+  EXPECT_FALSE(encoder.getEncoderInfo());
+  EXPECT_TRUE(encoder.getMandatoryAttributes().empty());
+  EXPECT_TRUE(encoder.getOptionalAttributes().empty());
+  const Fill empty = [](vrd::AttributeMapBuilder&) {};
+  EXPECT_EQ((std::pair<bool, Records>{true, {}}), validate(encoder, &empty));
+}
+
 } // namespace
