@@ -48,4 +48,7 @@ if(VRD_BUILD_BENCHMARKS)
   find_package(GEOS REQUIRED CONFIG)
   # The peer of the texture packer benchmark (stb_rect_pack, PkgConfig::STB).
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+  # The peer of the derivation benchmark: OpenMP through g++'s own libgomp
+  # (OpenMP::OpenMP_CXX; comes with g++, no package of its own).
+  find_package(OpenMP REQUIRED COMPONENTS CXX)
 endif()

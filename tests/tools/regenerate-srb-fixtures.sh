@@ -19,6 +19,7 @@
 #   Spin                        the interpreter benchmark's loops (backward gotos widened to goto_w)
 #   Driver                      the derivation driver's rules (hooks, recursion, failures, branching)
 #   Derive                      the end-to-end derivation through the host API
+#   Fan                         the derivation benchmark's rules: a sum per shape, two successors to depth 12
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   diamond/: Diamond0..Diamond17 (+ Diamond<k>$i), a diamond of imports written by gen_diamond.py
 #     (only the .srb files are kept; the sources are regenerated)
@@ -87,6 +88,8 @@ build Driver strip Driver.java
 record Driver "$WORK/Driver/Driver.srb"
 build Derive strip Derive.java
 record Derive "$WORK/Derive/Derive.srb"
+build Fan strip Fan.java
+record Fan "$WORK/Fan/Fan.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
 $PY "$T/gen_jvm_oracle.py" "$WORK/jvm-src"
 CHECK=skip build JvmArith strip "$WORK/jvm-src/JvmArith.java" "$WORK/jvm-src/JvmArithRun.java"
