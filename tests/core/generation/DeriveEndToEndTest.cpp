@@ -1,6 +1,7 @@
 //===- tests/core/generation/DeriveEndToEndTest.cpp - A rule from the host call ===//
 #include "core/logging/RecordingLogHandler.h"
 #include "core/rules/SRBFixtures.h"
+#include "core/runtime/RuntimeTestSupport.h"
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,77 @@ TEST_F(DeriveEndToEndTest, UnderivableShapesFailWithTheirStatus) {
     EXPECT_EQ(status, vrd::STATUS_NOT_ALL_IS_GENERATED);
     EXPECT_NE(blocks.at(L"generate.log").find(c.status), std::string::npos) << blocks.at(L"generate.log");
   }
+}
+
+/// Callbacks that keep the prints of every initial shape and cancel at the
+/// 501st progress call.
+class CancellingPrintCallbacks final : public vrdtest::RecordingCallbacks {
+public:
+  CancellingPrintCallbacks() {
+    mAnswerAfter.assign(500, CONTINUE);
+    mAnswerAfter.push_back(CANCEL);
+  }
+  vrd::Status srlPrint(size_t isIndex, int32_t shapeID, const wchar_t* text) override {
+    mPrints += std::to_wstring(isIndex) + L" " + std::to_wstring(shapeID) + L" " + text;
+    mShapes.insert(isIndex);
+    return vrd::STATUS_OK;
+  }
+  std::wstring mPrints;
+  std::set<size_t> mShapes;
+};
+
+// Test a cancel answered between initial shapes while workers derive: the
+// call answers 37 with the output of exactly the shapes before it, and the
+// next call, on the pooled executor, repeats it byte for byte.
+TEST_F(DeriveEndToEndTest, CancelStopsBetweenShapes) {
+  ASSERT_NE(mRuntime, nullptr);
+  const std::string driver = testsrb::fixtureBytes("Driver");
+  Owned<vrd::ResolveMapBuilder> resolveMapBuilder(vrd::ResolveMapBuilder::create());
+  const auto uri =
+      vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(driver.data()), driver.size(), L".srb");
+  ASSERT_EQ(resolveMapBuilder->addEntry(L"bin/Driver.srb", uri->wstring().c_str(), false), vrd::STATUS_OK);
+  Owned<const vrd::ResolveMap> resolveMap(resolveMapBuilder->createResolveMap());
+
+  const double vertices[] = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1};
+  const uint32_t indices[] = {0, 1, 2, 3};
+  const uint32_t faceCounts[] = {4};
+  std::vector<Owned<const vrd::InitialShape>> shapes;
+  std::vector<const vrd::InitialShape*> pointers;
+  for (int32_t seed = 0; seed < 1000; ++seed) {
+    Owned<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
+    ASSERT_EQ(builder->setGeometry(vertices, 12, indices, 4, faceCounts, 1), vrd::STATUS_OK);
+    ASSERT_EQ(
+        builder->setAttributes(L"bin/Driver.srb", L"Default$Start", seed, L"lot", mAttributes.get(), resolveMap.get()),
+        vrd::STATUS_OK);
+    shapes.emplace_back(builder->createInitialShape());
+    pointers.push_back(shapes.back().get());
+  }
+  Owned<vrd::AttributeMapBuilder> generateOptions(vrd::AttributeMapBuilder::create());
+  ASSERT_EQ(generateOptions->setInt(L"numberWorkerThreads", 4), vrd::STATUS_OK);
+  Owned<const vrd::AttributeMap> options(generateOptions->createAttributeMap());
+
+  Owned<vrd::EncoderInfo> info(
+      vrdx::ExtensionManager::instance().createEncoderInfo(L"com.ostrell.vrd.core.SRLPrintEncoder"));
+  const vrd::AttributeMap* validated = nullptr;
+  ASSERT_EQ(info->createValidatedOptionsAndStates(mStrictOptions.get(), &validated), vrd::STATUS_OK);
+  Owned<const vrd::AttributeMap> encoderOptions(validated);
+  const wchar_t* ids[] = {L"com.ostrell.vrd.core.SRLPrintEncoder"};
+  const vrd::AttributeMap* encoderOptionList[] = {encoderOptions.get()};
+
+  std::wstring first;
+  for (int call = 0; call < 2; ++call) {
+    CancellingPrintCallbacks callbacks;
+    EXPECT_EQ(vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, encoderOptionList, &callbacks, nullptr,
+                            nullptr, nullptr, options.get()),
+              vrd::STATUS_CANCELED);
+    EXPECT_EQ(callbacks.mShapes.size(), 501u);
+    EXPECT_EQ(*callbacks.mShapes.rbegin(), 500u);
+    if (call == 0)
+      first = callbacks.mPrints;
+    else
+      EXPECT_EQ(callbacks.mPrints, first);
+  }
+  EXPECT_FALSE(first.empty());
 }
 
 } // namespace
