@@ -31,6 +31,15 @@ if(VRD_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
 endif()
 
+# LLVM's linker where the compiler can use it: it links the static core into
+# a test executable in about half the CPU time of GNU ld, and CI links over a
+# hundred of them per build. Same inputs, same symbols, same version scripts.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" VRD_HAVE_LLD)
+if(VRD_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Flags for our own code only (third-party headers come in as SYSTEM includes).
 # -ffp-contract=off: g++ would otherwise fuse a*b+c into FMA on FMA targets,
 # and the geometry code relies on exact IEEE results. Never -ffast-math.

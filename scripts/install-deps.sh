@@ -6,7 +6,7 @@
 set -euo pipefail
 
 BUILD_PACKAGES=(
-  g++ cmake ninja-build pkg-config ccache git
+  g++ cmake ninja-build pkg-config ccache git lld
   libboost-dev libboost-log-dev libboost-locale-dev libboost-date-time-dev libboost-thread-dev
   libboost-filesystem-dev libboost-system-dev libboost-regex-dev libboost-iostreams-dev libboost-container-dev
   libcgal-dev libgmp-dev libmpfr-dev libglu1-mesa-dev
