@@ -42,7 +42,7 @@ const std::set<std::string> kKnownDifferences = {"t6_7x13_ramp_random_e2.900000"
 // liblerc decodes and describes our blob as we wrote it.
 TEST(Lerc2Interop, CorpusIsByteIdenticalToTheReferenceAndDecodesThere) {
   VRD_REQUIRE_LERC_ORACLE();
-  const std::vector<LercRaster> corpus = makeLercCorpus();
+  const std::vector<LercRaster> corpus = makeLercInteropCorpus();
   TempFolder folder("vrd-lerc-");
   std::vector<std::string> commands;
   std::vector<std::vector<unsigned char>> ours(corpus.size());
@@ -145,6 +145,32 @@ TEST(Lerc2Interop, CorpusIsByteIdenticalToTheReferenceAndDecodesThere) {
   EXPECT_EQ(knownDifferences, kKnownDifferences) << "a known difference is fixed: drop it from the list";
   EXPECT_EQ(identical + knownDifferences.size(), corpus.size());
   RecordProperty("raisedFloatBound", static_cast<int>(raisedBound));
+}
+
+// Test that the interop corpus, whole or the sanitizer builds' subset, keeps
+// every raster outside the grid, every grid cell of type, size, content and
+// mask, and every maximum error of each type at each size.
+TEST(Lerc2Interop, InteropCorpusCoversEveryKindOfRaster) {
+  const auto kinds = [](const std::vector<LercRaster>& rasters) {
+    std::set<std::string> cells, errors, others;
+    for (const LercRaster& r : rasters) {
+      const size_t e = r.name.rfind("_e");
+      if (r.name[0] != 't' || e == std::string::npos) {
+        others.insert(r.name);
+        continue;
+      }
+      cells.insert(r.name.substr(0, e));
+      const std::string size = std::to_string(r.cols) + "x" + std::to_string(r.rows);
+      errors.insert(std::to_string(r.type) + " " + size + r.name.substr(e));
+    }
+    return std::vector<std::set<std::string>>{cells, errors, others};
+  };
+  const std::vector<std::set<std::string>> all = kinds(makeLercCorpus());
+  const std::vector<std::set<std::string>> interop = kinds(makeLercInteropCorpus());
+  EXPECT_EQ(all[0].size(), 8u * 5 * 4 * 4);
+  EXPECT_EQ(all[1].size(), 8u * 5 * 7);
+  EXPECT_EQ(all[2].size(), 1u + 4 + 24);
+  EXPECT_EQ(interop, all);
 }
 
 } // namespace

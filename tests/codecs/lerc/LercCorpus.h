@@ -203,6 +203,32 @@ inline std::vector<LercRaster> makeLercCorpus() {
   return corpus;
 }
 
+/// The corpus of the interop tests, which push every raster through liblerc
+/// and our code several times. Under the sanitizers, whose allocator makes
+/// every large raster buffer dear, it keeps every raster except the 64x64 and
+/// 257x131 ones of the grid, of which each type, content and mask keeps one
+/// maximum error, rotating so that every type still meets every maximum error
+/// at both sizes. The Release build checks the whole corpus.
+inline std::vector<LercRaster> makeLercInteropCorpus() {
+  std::vector<LercRaster> corpus = makeLercCorpus();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The grid comes first: 8 types x 5 sizes x 4 contents x 4 masks, seven
+  // maximum errors each, in that nesting.
+  constexpr size_t kErrors = 7, kGrid = 8 * 5 * 4 * 4 * kErrors;
+  std::vector<LercRaster> subset;
+  for (size_t i = 0; i < corpus.size(); ++i) {
+    LercRaster& r = corpus[i];
+    const bool large = i < kGrid && r.cols * r.rows >= 64 * 64;
+    const size_t combination = i / kErrors; // type, size, content and mask
+    if (!large || i % kErrors == combination % kErrors)
+      subset.push_back(std::move(r));
+  }
+  return subset;
+#else
+  return corpus;
+#endif
+}
+
 } // namespace vrdtest
 
 #endif // VRD_TESTS_CODECS_LERC_LERCCORPUS_H

@@ -33,7 +33,7 @@ Decoded decodeWithOurs(const LercRaster& r, const std::vector<unsigned char>& bl
 // blobs, decode to exactly the values and validity liblerc decodes.
 TEST(LercInteropDecode, CorpusDecodesLikeTheReference) {
   VRD_REQUIRE_LERC_ORACLE();
-  const std::vector<LercRaster> corpus = makeLercCorpus();
+  const std::vector<LercRaster> corpus = makeLercInteropCorpus();
   TempFolder folder("vrd-lerc-decode-");
   std::vector<std::string> commands;
   for (size_t i = 0; i < corpus.size(); ++i) {
