@@ -122,3 +122,22 @@ void BM_Footprint200At36Angles(benchmark::State& state) {
 BENCHMARK(BM_Footprint200At36Angles)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+#include "util/polygon/Trapezoidalization.h"
+namespace {
+void BM_InitEdgeTest(benchmark::State& state) {
+  const Polygon2dWithHoles region = boxWithHoles(obstacleCentres(static_cast<int>(state.range(0))));
+  const auto pairs =
+      state.range(1) ? util::Trapezoidalization::EdgePairs::AllPairs : util::Trapezoidalization::EdgePairs::Nearby;
+  for (auto _ : state) {
+    util::Trapezoidalization t;
+    benchmark::DoNotOptimize(t.init(region, pairs));
+  }
+}
+BENCHMARK(BM_InitEdgeTest)
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond);
+} // namespace

@@ -15,6 +15,12 @@ namespace {
 
 constexpr double kMinTwiceArea = 1e-6;
 constexpr double kCollinear = 1e-6;
+/// Edges apart along x can still be judged meeting: the collinearity
+/// tolerance puts a vertex within 1e-6 / length of the other edge's line on
+/// it. On the 1e-4 grid the truncation leaves, two non-parallel edges of
+/// lengths L1 and L2 make an angle whose sine is at least 1e-8 / (L1 * L2),
+/// which keeps every pair the test can accept within 100 * (L1 + L2) along x.
+constexpr double kToleranceReach = 100.0;
 
 /// Appends \p ring's points as one cycle and answers its twice signed area.
 double appendRing(std::vector<Trapezoidalization::Vertex>& vertices, const Polygon2d& ring) {
@@ -55,7 +61,7 @@ void replaceEdge(Trapezoidalization::EdgeList& list, size_t from, size_t to) {
 
 } // namespace
 
-bool Trapezoidalization::init(const Polygon2DUtils::Polygon2dWithHoles& region) {
+bool Trapezoidalization::init(const Polygon2DUtils::Polygon2dWithHoles& region, EdgePairs pairs) {
   mVertices.clear();
   if (!region.mOuter || region.mOuter->mPoints.empty())
     return false;
@@ -87,12 +93,40 @@ bool Trapezoidalization::init(const Polygon2DUtils::Polygon2dWithHoles& region) 
     if (!truncateToFourDecimals(v.x) || !truncateToFourDecimals(v.y))
       return false;
 
+  return !hasMeetingEdges(pairs);
+}
+
+bool Trapezoidalization::hasMeetingEdges(EdgePairs pairs) const {
   const size_t n = mVertices.size();
-  for (size_t i = 0; i < n; ++i)
-    for (size_t k = i + 1; k < n; ++k)
+  if (pairs == EdgePairs::AllPairs) {
+    for (size_t i = 0; i < n; ++i)
+      for (size_t k = i + 1; k < n; ++k)
+        if (edgesIntersect(i, mVertices[i].next, k, mVertices[k].next))
+          return true;
+    return false;
+  }
+  struct Span {
+    double lo;
+    double hi;
+    size_t edge;
+  };
+  std::vector<Span> spans;
+  spans.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Vertex& a = mVertices[i];
+    const Vertex& b = mVertices[a.next];
+    const double reach = kToleranceReach * std::hypot(b.x - a.x, b.y - a.y);
+    spans.push_back({std::min(a.x, b.x) - reach, std::max(a.x, b.x) + reach, i});
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
+  for (size_t p = 0; p < n; ++p)
+    for (size_t q = p + 1; q < n && spans[q].lo <= spans[p].hi; ++q) {
+      const size_t i = std::min(spans[p].edge, spans[q].edge);
+      const size_t k = std::max(spans[p].edge, spans[q].edge);
       if (edgesIntersect(i, mVertices[i].next, k, mVertices[k].next))
-        return false;
-  return true;
+        return true;
+    }
+  return false;
 }
 
 int Trapezoidalization::orientation(size_t p, size_t q, size_t r) const {

@@ -64,12 +64,19 @@ public:
   size_t mLeft = 0;
   bool mHasLeftRight = false;
 
+  /// Which edge pairs the meeting test visits: those whose x-ranges, each
+  /// widened by 100 times its edge's length, overlap (sorted and swept), or
+  /// every pair. Both give the same answer; the second is the reference.
+  enum class EdgePairs { Nearby, AllPairs };
+
   /// Fills the graph from \p region and answers whether it is usable: a
   /// counter-clockwise outer ring and clockwise holes, each of finite
   /// twice-area at least 1e-6, coordinates truncated to four decimals that
   /// fit a 64-bit integer when scaled, and no two edges crossing, touching
   /// or overlapping. Empty holes are skipped; a null ring is refused.
-  bool init(const Polygon2DUtils::Polygon2dWithHoles& region);
+  bool init(const Polygon2DUtils::Polygon2dWithHoles& region, EdgePairs pairs = EdgePairs::Nearby);
+  /// Whether any two edges cross, touch or overlap (finite coordinates).
+  bool hasMeetingEdges(EdgePairs pairs) const;
 
   /// Sweeps from left to right, shooting a ray up from every vertex (and
   /// down with \p bothDirections) and inserting a vertex where it meets an

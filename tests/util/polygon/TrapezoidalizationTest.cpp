@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace trapezoidalization_test {
@@ -493,6 +495,94 @@ TEST(TrapezoidalizationTest, ExtractVisibleKeepsWhatVerticalLinesFromTheChordRea
   Trapezoidalization empty, target;
   empty.extractVisible(target);
   EXPECT_TRUE(target.mVertices.empty());
+}
+
+// The swept edge test must refuse exactly what the all-pairs test refuses,
+// including pairs that only the collinearity tolerance makes meet.
+TEST(TrapezoidalizationTest, SweptEdgeTestRefusesWhatEveryPairRefuses) {
+  struct Case {
+    const char* what;
+    Polygon2dWithHoles region;
+    bool usable;
+  };
+  const std::vector<Case> cases = {
+      {"square", regionOf(kSquare), true},
+      {"bow tie", regionOf({{0, 0}, {10, 0}, {10, 10}, {5, -2}, {0, 10}}), false},
+      {"hole corner on the outer edge", regionOf(kSquare, {{{0, 4}, {4, 6}, {4, 4}}}), false},
+      {"hole edge along the outer edge", regionOf(kSquare, {{{2, 0}, {2, 3}, {5, 3}, {5, 0}}}), false},
+      {"hole crossing the outer ring", regionOf(kSquare, {{{8, 4}, {8, 6}, {12, 6}, {12, 4}}}), false},
+      {"two holes overlapping", regionOf(kSquare, {{{2, 2}, {2, 5}, {5, 5}, {5, 2}}, {{4, 4}, {4, 7}, {7, 7}, {7, 4}}}),
+       false},
+      {"two holes apart", regionOf(kSquare, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}, {{6, 6}, {6, 8}, {8, 8}, {8, 6}}}),
+       true},
+      {"repeated point", regionOf({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}), false},
+      {"ring through one point twice", regionOf({{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}}), false},
+      {"spike back along an edge", regionOf({{0, 0}, {10, 0}, {10, 10}, {10, 5}, {10, 12}, {0, 10}}), false},
+      // Millimetre edges a millimetre apart count as collinear under the
+      // tolerance, though their x-ranges do not meet; a thousand times
+      // larger, they do not.
+      {"millimetre ring",
+       regionOf({{0, 0}, {0.001, 0}, {0.0015, 0.00025}, {0.002, 0.0005}, {0.002, 0.0014}, {0, 0.0014}}), false},
+      {"the same ring in metres", regionOf({{0, 0}, {1, 0}, {1.5, 0.25}, {2, 0.5}, {2, 1.4}, {0, 1.4}}), true},
+  };
+  for (const Case& c : cases) {
+    Trapezoidalization all, swept;
+    EXPECT_EQ(all.init(c.region, Trapezoidalization::EdgePairs::AllPairs), c.usable) << c.what;
+    EXPECT_EQ(swept.init(c.region, Trapezoidalization::EdgePairs::Nearby), c.usable) << c.what;
+  }
+
+  // Random rings on grids from the truncation's 1e-4 up to whole units:
+  // star-shaped ones with notches and repeated points, and jagged walks
+  // that cross themselves, with small holes here and there.
+  std::mt19937 random(4817);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int usable = 0, refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const double grid = std::pow(10.0, -4 + static_cast<int>(unit(random) * 5));
+    const int n = 3 + static_cast<int>(unit(random) * 14);
+    const bool star = unit(random) < 0.6;
+    auto snap = [&](double v) { return std::round(v / 1e-4) * 1e-4; };
+    auto ringAt = [&](double cx, double cy, double scale, int count) {
+      Points ring;
+      for (int i = 0; i < count; ++i) {
+        const double angle = 2 * M_PI * (i + (star ? 0.8 * unit(random) : 0.0)) / count;
+        const double radius = star ? scale * (0.3 + 0.7 * unit(random)) : scale * 2 * unit(random);
+        const double a = star ? angle : 2 * M_PI * unit(random);
+        ring.push_back({snap(cx + std::round(radius * std::cos(a) / grid) * grid),
+                        snap(cy + std::round(radius * std::sin(a) / grid) * grid)});
+        if (unit(random) < 0.05)
+          ring.push_back(ring.back());
+      }
+      double twice = 0;
+      for (size_t i = 0; i < ring.size(); ++i) {
+        const auto& p = ring[i];
+        const auto& q = ring[(i + 1) % ring.size()];
+        twice += p.x * q.y - p.y * q.x;
+      }
+      return std::make_pair(ring, twice);
+    };
+    const double scale = grid * (5 + 40 * unit(random));
+    auto outer = ringAt(0, 0, scale, n);
+    if (outer.second < 0)
+      std::reverse(outer.first.begin(), outer.first.end());
+    std::vector<Points> holes;
+    const int holeCount = static_cast<int>(unit(random) * 3);
+    for (int h = 0; h < holeCount; ++h) {
+      auto hole = ringAt(scale * (unit(random) - 0.5), scale * (unit(random) - 0.5), scale * 0.2, 3 + h);
+      if (hole.second > 0)
+        std::reverse(hole.first.begin(), hole.first.end());
+      holes.push_back(hole.first);
+    }
+    const Polygon2dWithHoles region = regionOf(outer.first, holes);
+    Trapezoidalization all, swept;
+    const bool expected = all.init(region, Trapezoidalization::EdgePairs::AllPairs);
+    ASSERT_EQ(swept.init(region, Trapezoidalization::EdgePairs::Nearby), expected)
+        << "round " << round << " grid " << grid;
+    (expected ? usable : refused) += 1;
+  }
+  // Both answers are common, so the comparison means something.
+  EXPECT_GT(usable, 300);
+  EXPECT_GT(refused, 300);
 }
 
 } // namespace trapezoidalization_test
