@@ -8,6 +8,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "util/polygon/LargestAxisRectangle.h"
+#include "util/polygon/Trapezoidalization.h"
 
 #include "CgalLargestEmptyRectanglePeer.h"
 
@@ -121,10 +122,8 @@ void BM_Footprint200At36Angles(benchmark::State& state) {
 }
 BENCHMARK(BM_Footprint200At36Angles)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-#include "util/polygon/Trapezoidalization.h"
-namespace {
+/// init alone, its edge-meeting test swept (second argument 0) or over
+/// every pair (1), on the box with holes.
 void BM_InitEdgeTest(benchmark::State& state) {
   const Polygon2dWithHoles region = boxWithHoles(obstacleCentres(static_cast<int>(state.range(0))));
   const auto pairs =
@@ -140,4 +139,5 @@ BENCHMARK(BM_InitEdgeTest)
     ->Args({1000, 1})
     ->Args({1000, 0})
     ->Unit(benchmark::kMillisecond);
+
 } // namespace
