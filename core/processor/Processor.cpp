@@ -170,53 +170,11 @@ void Processor::run(Shape* shape, const SRB::Method* rule, const std::shared_ptr
   mRunCache = ownCache;
 }
 
-void Processor::updateFloor() {
-  mOperandStack.setFloor(mFrameStack.empty() ? 0 : static_cast<std::size_t>(mFrameStack.back()->mStackBase));
-}
-
-// Out of line and cold: building the message would otherwise weigh on every call.
-[[noreturn, gnu::cold, gnu::noinline]] static void throwCallDepthReached(std::size_t maxDepth) {
+void Processor::throwCallDepthReached(std::size_t maxDepth) {
   throw std::runtime_error("SPU: max function call depth of " + std::to_string(maxDepth) + " reached! Aborting.");
 }
 
-void Processor::callMethod(const SRB::Method& method) {
-  if (mFrameStack.size() >= mMaxFuncCallDepth)
-    throwCallDepthReached(mMaxFuncCallDepth);
-  // The method record comes from an unverified file: its arguments must be
-  // on the stack above the caller's floor, with the kinds it declares.
-  if (method.mArgumentCount < 0 || static_cast<std::size_t>(method.mArgumentCount) > method.mLocalKinds.size() ||
-      method.mLocalSlotCount < 0)
-    throwOperandStackTypeMismatch();
-  mOperandStack.checkArgumentKinds(method.mLocalKinds.data(), static_cast<std::size_t>(method.mArgumentCount));
-
-  std::unique_ptr<Frame> frame;
-  if (!mRetiredFrames.empty()) {
-    frame = std::move(mRetiredFrames.back());
-    mRetiredFrames.pop_back();
-  } else {
-    frame = std::make_unique<Frame>(&mOperandStack);
-  }
-  frame->mArgumentCount = method.mArgumentCount;
-  frame->mLocalCount = method.mLocalKinds.size();
-  frame->mLocalIndex.resize(static_cast<std::size_t>(method.mLocalSlotCount));
-  try {
-    frame->allocateLocals(method);
-  } catch (...) {
-    mRetiredFrames.push_back(std::move(frame));
-    throw;
-  }
-  const std::size_t stackBase = mOperandStack.depth();
-  frame->mStackBase = stackBase;
-  frame->mMethod = &method;
-  frame->mPc = 0;
-  mFrameStack.push_back(std::move(frame));
-  // The new frame is the innermost: its base is the floor.
-  mOperandStack.setFloor(stackBase);
-}
-
-void Processor::returnFromMethod() {
-  if (mFrameStack.empty())
-    throwOperandStackUnderflow();
+void Processor::returnFromMethodInGeneral() {
   Frame& frame = *mFrameStack.back();
   int32_t tag = -1;
   int32_t intValue = 0;
@@ -242,9 +200,7 @@ void Processor::returnFromMethod() {
     mOperandStack.pushDouble(doubleValue);
   else if (tag == OperandStack::OBJECT)
     mOperandStack.pushObject(std::move(objectValue));
-  mRetiredFrames.push_back(std::move(mFrameStack.back()));
-  mFrameStack.pop_back();
-  updateFloor();
+  retireInnermostFrame();
 }
 
 static const SRB::Method& resolvedFunction(const std::vector<std::unique_ptr<Frame>>& frames, int32_t index) {

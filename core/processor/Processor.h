@@ -193,7 +193,19 @@ private:
   /// failure of the run.
   void recordFailure(const char* context);
   /// The floor of the operand stack: the innermost frame's stack base.
-  void updateFloor();
+  void updateFloor() {
+    mOperandStack.setFloor(mFrameStack.empty() ? 0 : static_cast<std::size_t>(mFrameStack.back()->mStackBase));
+  }
+  /// Moves the innermost frame to the retired ones and lowers the floor.
+  void retireInnermostFrame() {
+    mRetiredFrames.push_back(std::move(mFrameStack.back()));
+    mFrameStack.pop_back();
+    updateFloor();
+  }
+  /// The return of a frame whose stack does not have the common shape.
+  void returnFromMethodInGeneral();
+  // Out of line and cold: building the message would otherwise weigh on every call.
+  [[noreturn, gnu::cold, gnu::noinline]] static void throwCallDepthReached(std::size_t maxDepth);
   AttributeStore& attributeStore() const;
   /// The store write of the scalar setters; \p write appends the value.
   template <typename Write> void writeAttribute(const GC::StringPtr& name, int32_t type, Write write);
@@ -202,5 +214,52 @@ private:
   int32_t mMaxArraySize = 0;
   std::atomic<bool> mCancelRequested{false};
 };
+
+// Calls and returns are inline: the interpreter makes one per rule or
+// function call, and the frame bookkeeping is most of their cost.
+[[gnu::always_inline]] inline void Processor::callMethod(const SRB::Method& method) {
+  if (mFrameStack.size() >= mMaxFuncCallDepth)
+    throwCallDepthReached(mMaxFuncCallDepth);
+  // The method record comes from an unverified file: its arguments must be
+  // on the stack above the caller's floor, with the kinds it declares.
+  if (method.mArgumentCount < 0 || static_cast<std::size_t>(method.mArgumentCount) > method.mLocalKinds.size() ||
+      method.mLocalSlotCount < 0)
+    throwOperandStackTypeMismatch();
+  mOperandStack.checkArgumentKinds(method.mLocalKinds.data(), static_cast<std::size_t>(method.mArgumentCount));
+
+  // The frame stays among the retired ones until its locals are in place,
+  // so a failure leaves it there.
+  if (mRetiredFrames.empty())
+    mRetiredFrames.push_back(std::make_unique<Frame>(&mOperandStack));
+  Frame& frame = *mRetiredFrames.back();
+  frame.mArgumentCount = method.mArgumentCount;
+  frame.mLocalCount = method.mLocalKinds.size();
+  frame.mLocalIndex.resize(static_cast<std::size_t>(method.mLocalSlotCount));
+  frame.allocateLocals(method);
+  const std::size_t stackBase = mOperandStack.depth();
+  frame.mStackBase = stackBase;
+  frame.mMethod = &method;
+  frame.mPc = 0;
+  mFrameStack.push_back(std::move(mRetiredFrames.back()));
+  mRetiredFrames.pop_back();
+  // The new frame is the innermost: its base is the floor.
+  mOperandStack.setFloor(stackBase);
+}
+
+[[gnu::always_inline]] inline void Processor::returnFromMethod() {
+  if (mFrameStack.empty())
+    throwOperandStackUnderflow();
+  Frame& frame = *mFrameStack.back();
+  // The common return: one value above the base, the floor at the base and
+  // the locals counted as the call laid them out. The value moves down over
+  // the locals in place.
+  const std::size_t base = static_cast<std::size_t>(frame.mStackBase);
+  if (mOperandStack.depth() == base + 1 && mOperandStack.floor() == base && frame.mLocalCount <= base &&
+      frame.mLocalInts + frame.mLocalDoubles + frame.mLocalObjects == frame.mLocalCount &&
+      mOperandStack.removeBeneathTop(frame.mLocalInts, frame.mLocalDoubles, frame.mLocalObjects))
+    retireInnermostFrame();
+  else
+    returnFromMethodInGeneral();
+}
 
 #endif // VRD_CORE_PROCESSOR_PROCESSOR_H

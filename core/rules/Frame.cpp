@@ -3,26 +3,8 @@
 
 #include "core/rules/OperandStack.h"
 
-void Frame::allocateLocals(const SRB::Method& method) {
+void Frame::walkLocals(const SRB::Method& method, std::size_t intTop, std::size_t doubleTop, std::size_t objectTop) {
   const std::vector<int32_t>& kinds = method.mLocalKinds;
-  const std::size_t argumentCount =
-      mArgumentCount < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(mArgumentCount), kinds.size());
-  for (std::size_t k = argumentCount; k < kinds.size(); ++k) {
-    switch (kinds[k]) {
-    case OperandStack::INT:
-      mOperandStack->pushInt(0);
-      break;
-    case OperandStack::DOUBLE:
-      mOperandStack->pushDouble(0.0);
-      break;
-    case OperandStack::OBJECT:
-      mOperandStack->pushObject(StackObject());
-      break;
-    default:
-      throwMismatch();
-    }
-  }
-
   // A recycled frame that ran this method before has every slot that the
   // walk leaves out already empty (method records live as long as the
   // derivation that runs them); any other starts with all slots empty.
@@ -30,9 +12,9 @@ void Frame::allocateLocals(const SRB::Method& method) {
     mLocalIndex.assign(mLocalIndex.size(), -1);
     mSlotKinds.assign(mLocalIndex.size(), EMPTY_SLOT);
   }
-  int64_t i = static_cast<int64_t>(mOperandStack->ints().size()) - 1;
-  int64_t d = static_cast<int64_t>(mOperandStack->doubles().size()) - 1;
-  int64_t o = static_cast<int64_t>(mOperandStack->objects().size()) - 1;
+  int64_t i = static_cast<int64_t>(intTop) - 1;
+  int64_t d = static_cast<int64_t>(doubleTop) - 1;
+  int64_t o = static_cast<int64_t>(objectTop) - 1;
   const int64_t slots = static_cast<int64_t>(mLocalIndex.size());
   int64_t w = slots - 1;
   std::size_t ints = 0, doubles = 0;
@@ -63,6 +45,11 @@ void Frame::allocateLocals(const SRB::Method& method) {
   mLocalInts = ints;
   mLocalDoubles = doubles;
   mLocalObjects = kinds.size() - ints - doubles;
+  mWalkedMethod = &method;
+  mWalkedKindCount = kinds.size();
+  mWalkedTops[0] = intTop;
+  mWalkedTops[1] = doubleTop;
+  mWalkedTops[2] = objectTop;
 }
 
 void Frame::throwMismatch() {

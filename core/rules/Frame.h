@@ -2,12 +2,13 @@
 #ifndef VRD_CORE_RULES_FRAME_H
 #define VRD_CORE_RULES_FRAME_H
 
+#include "core/rules/OperandStack.h"
 #include "core/rules/SRB.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
-
-class OperandStack;
 
 /// One active call: which method, where its locals lie in the typed stacks,
 /// where its operand area begins and its program counter. Frames are made
@@ -26,7 +27,29 @@ public:
   /// has set mArgumentCount and mLocalCount, pushed the arguments and checked
   /// their kinds. A local kind other than 0, 1 or 2 throws the type-mismatch
   /// error: its entry would be missing when the return pops the locals.
-  void allocateLocals(const SRB::Method& method);
+  [[gnu::always_inline]] void allocateLocals(const SRB::Method& method) {
+    const std::vector<int32_t>& kinds = method.mLocalKinds;
+    const std::size_t argumentCount =
+        mArgumentCount < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(mArgumentCount), kinds.size());
+    for (std::size_t k = argumentCount; k < kinds.size(); ++k) {
+      switch (kinds[k]) {
+      case OperandStack::INT: mOperandStack->pushInt(0); break;
+      case OperandStack::DOUBLE: mOperandStack->pushDouble(0.0); break;
+      case OperandStack::OBJECT: mOperandStack->pushObject(StackObject()); break;
+      default: throwMismatch();
+      }
+    }
+    const std::size_t intTop = mOperandStack->ints().size();
+    const std::size_t doubleTop = mOperandStack->doubles().size();
+    const std::size_t objectTop = mOperandStack->objects().size();
+    // Same method over typed stacks of the same heights, as in a loop that
+    // calls a function: the walk would write the very same tables.
+    if (mWalkedMethod == &method && mMethod == &method && mSlotKinds.size() == mLocalIndex.size() &&
+        mWalkedKindCount == kinds.size() && mWalkedTops[0] == intTop && mWalkedTops[1] == doubleTop &&
+        mWalkedTops[2] == objectTop)
+      return;
+    walkLocals(method, intTop, doubleTop, objectTop);
+  }
 
   /// The typed-stack index of local slot s for a load or store of kind
   /// (0 int, 1 double, 2 object); an empty slot, a slot of another kind or a
@@ -54,6 +77,15 @@ public:
 
 private:
   [[noreturn]] static void throwMismatch();
+  /// Fills mLocalIndex, mSlotKinds and the local counts from the top of the
+  /// typed stacks down.
+  void walkLocals(const SRB::Method& method, std::size_t intTop, std::size_t doubleTop, std::size_t objectTop);
+
+  /// The method whose walk last filled the tables, and the heights of the
+  /// typed stacks (int, double, object) it started from.
+  const SRB::Method* mWalkedMethod = nullptr;
+  std::size_t mWalkedKindCount = 0;
+  std::size_t mWalkedTops[3] = {0, 0, 0};
 };
 
 #endif // VRD_CORE_RULES_FRAME_H

@@ -118,6 +118,25 @@ public:
     mDoubles.resize(mDoubles.size() - doubles);
     mObjects.erase(mObjects.end() - static_cast<std::ptrdiff_t>(objects), mObjects.end());
   }
+  /// Removes the ints + doubles + objects entries directly beneath the top
+  /// entry, which stays (a frame's locals under its return value). Answers
+  /// false, changing nothing, unless that many entries lie beneath the top
+  /// and the typed stacks hold them; the caller has checked the floor.
+  [[gnu::always_inline]] bool removeBeneathTop(std::size_t ints, std::size_t doubles, std::size_t objects) {
+    const std::size_t n = ints + doubles + objects;
+    if (mTags.size() <= n)
+      return false;
+    const int32_t tag = mTags.back();
+    if (mInts.size() < ints + (tag == INT) || mDoubles.size() < doubles + (tag == DOUBLE) ||
+        mObjects.size() < objects + (tag == OBJECT))
+      return false;
+    dropBeneathTop(mInts, ints, tag == INT);
+    dropBeneathTop(mDoubles, doubles, tag == DOUBLE);
+    dropBeneathTop(mObjects, objects, tag == OBJECT);
+    mTags.resize(mTags.size() - n);
+    mTags.back() = tag;
+    return true;
+  }
   /// Empties all vectors without releasing their storage; the floor becomes 0.
   void clear();
 
@@ -180,6 +199,20 @@ private:
   [[gnu::always_inline]] void checkRemovable(std::size_t n) const {
     if (n > mTags.size() - mFloor || mTags.size() < mFloor)
       throwOperandStackUnderflow();
+  }
+  /// Removes n entries of values; with keepTop, those beneath the last one,
+  /// which moves down over them.
+  template <typename T>
+  [[gnu::always_inline]] static void dropBeneathTop(std::vector<T>& values, std::size_t n, bool keepTop) {
+    if (n == 0)
+      return;
+    if (keepTop) {
+      T top = std::move(values.back());
+      values.resize(values.size() - n);
+      values.back() = std::move(top);
+    } else {
+      values.resize(values.size() - n);
+    }
   }
   /// Removes the top n entries; the caller has checked them.
   void removeTop(std::size_t n);

@@ -70,12 +70,25 @@ TEST(ProcessorTest, ReturnKeepsTheResultAndDropsTheLocals) {
     const char* name;
     std::function<void(OperandStack&)> push;
     std::vector<int32_t> tags;
+    std::function<bool(const OperandStack&)> keptValue;
   };
   const std::vector<Case> cases = {
-      {"int", [](OperandStack& s) { s.pushInt(5); }, {2, 0}},
-      {"double", [](OperandStack& s) { s.pushDouble(2.5); }, {2, 1}},
-      {"object", [&](OperandStack& s) { s.pushObject(result); }, {2, 2}},
-      {"none", [](OperandStack&) {}, {2}},
+      {"int",
+       [](OperandStack& s) { s.pushInt(5); },
+       {2, 0},
+       [](const OperandStack& s) { return s.ints().back() == 5; }},
+      {"double",
+       [](OperandStack& s) { s.pushDouble(2.5); },
+       {2, 1},
+       [](const OperandStack& s) { return s.doubles().back() == 2.5; }},
+      {"object",
+       [&](OperandStack& s) { s.pushObject(result); },
+       {2, 2},
+       [&](const OperandStack& s) { return s.objects().back().get() == result.get(); }},
+      {"none",
+       [](OperandStack&) {},
+       {2},
+       [](const OperandStack& s) { return s.ints().empty() && s.doubles().empty(); }},
   };
   for (const Case& c : cases) {
     processor.reset();
@@ -87,6 +100,7 @@ TEST(ProcessorTest, ReturnKeepsTheResultAndDropsTheLocals) {
     c.push(processor.mOperandStack);
     processor.returnFromMethod();
     EXPECT_EQ(processor.mOperandStack.tags(), c.tags) << c.name;
+    EXPECT_TRUE(c.keptValue(processor.mOperandStack)) << c.name;
     EXPECT_EQ(processor.mOperandStack.objects().front().get(), caller.get()) << c.name;
     EXPECT_TRUE(processor.mFrameStack.empty()) << c.name;
     EXPECT_EQ(processor.mRetiredFrames.size(), 1u) << c.name;
