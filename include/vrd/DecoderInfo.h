@@ -46,6 +46,15 @@ protected:
   ~DecoderInfo() override;
 };
 
+/// The ids of all registered decoders, as listEncoderIds gives those of the
+/// encoders.
+VRD_API wchar_t* listDecoderIds(wchar_t* result, size_t* resultSize, Status* stat = nullptr);
+
+/// A new description of the decoder \p id, owned by the caller, who releases
+/// it with destroy(). Null on every failure, with the status in \p stat (may
+/// be null): 19 for an id that no decoder has, 34 before init.
+VRD_API const DecoderInfo* createDecoderInfo(const wchar_t* id, Status* stat = nullptr);
+
 } // namespace vrd
 
 #endif // VRD_DECODERINFO_H

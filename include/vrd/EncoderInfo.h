@@ -71,6 +71,18 @@ protected:
   ~EncoderInfo() override;
 };
 
+/// The ids of all registered encoders in id order, each followed by ";"
+/// ("A;B;"), delivered into \p result under the string-buffer rule: on entry
+/// \p *resultSize is the capacity in wchar_t, on return the size the text
+/// needs (status 26 when it did not fit). 34 before init, the size untouched.
+/// Answers \p result.
+VRD_API wchar_t* listEncoderIds(wchar_t* result, size_t* resultSize, Status* stat = nullptr);
+
+/// A new description of the encoder \p id, owned by the caller, who releases
+/// it with destroy(). Null on every failure, with the status in \p stat (may
+/// be null): 20 for an id that no encoder has, 34 before init.
+VRD_API const EncoderInfo* createEncoderInfo(const wchar_t* id, Status* stat = nullptr);
+
 } // namespace vrd
 
 #endif // VRD_ENCODERINFO_H

@@ -4,8 +4,10 @@
 
 #include "vrd/Annotation.h"
 #include "vrd/AnnotationArgument.h"
+#include "vrd/Cache.h"
 #include "vrd/Export.h"
 #include "vrd/Object.h"
+#include "vrd/Status.h"
 
 #include <cstddef>
 
@@ -59,6 +61,13 @@ protected:
   RuleFileInfo& operator=(const RuleFileInfo&) { return *this; }
   ~RuleFileInfo() override;
 };
+
+/// A new description of the compiled rule file at \p uri, owned by the
+/// caller, who releases it with destroy(). The decoded rule file is kept in
+/// \p cache (may be null), so a second call with the same cache decodes
+/// nothing. Null on every failure, with the status in \p stat (may be null):
+/// 34 before init.
+VRD_API const RuleFileInfo* createRuleFileInfo(const wchar_t* uri, Cache* cache = nullptr, Status* stat = nullptr);
 
 } // namespace vrd
 
