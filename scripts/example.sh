@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the libraries and installs them into install/.
-# (Once the example host exists, this also runs it.)
+# Sets up the machine, builds the libraries, installs them into install/ and
+# runs the example host on its shipped rule package; exits with its status.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -8,3 +8,4 @@ bash scripts/install-deps.sh
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 cmake --install build --prefix "$root/install"
 echo "example.sh: libraries installed under $root/install"
+exec "$root/install/bin/vrd-example" --output example-output

@@ -23,6 +23,7 @@
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   diamond/: Diamond0..Diamond17 (+ Diamond<k>$i), a diamond of imports written by gen_diamond.py
 #     (only the .srb files are kept; the sources are regenerated)
+#   Example (examples/data)     the example host's rule
 #   unchecked/: fixtures that srbtool check refuses on purpose (not run by CTest; only .srb and javap listing):
 #     StringPlus, NoCode         files the linker rejects
 #     NoStringConstructor        a 2.10 file without the constructor that takes the import prefix
@@ -110,4 +111,8 @@ unchecked StringPlus StringPlus -- unchecked/StringPlus.java
 unchecked NoCode NoCode -- unchecked/NoCode.java
 unchecked NoStringConstructor NoStringConstructor -- unchecked/NoStringConstructor.java
 unchecked DZ Old112 New210 OwnerD -- unchecked/Old112.java unchecked/New210.java unchecked/OwnerD.java unchecked/D.java unchecked/Z.java
-echo "fixtures written to $D"
+# The example host's rule (its package is packed at build time).
+E=$(cd "$T/../../examples/data" && pwd)
+build Example strip "$E/Example.java"
+cp "$WORK/Example/Example.srb" "$E/Example.srb"
+echo "fixtures written to $D and $E"
