@@ -4,9 +4,10 @@ import com.ostrell.gc.*;
 
      attr height = 12
      @StartRule
-     Lot --> print("Lot: extruding to " + height) extrude(height) Building
-     Building --> print("Building: reporting its height") report("height", height)
-*/
+     Lot --> print("Lot: planning a building of height " + height) Building(height)
+     Building(h) --> print("Building: reporting its height") report("height", h)
+
+   Lot takes the height from the attribute's own function, the value the rule declares. */
 @SRLAnnotations({
     @SRLAnnotation(name = "@_VERSION", types = {'s', 's'}, names = {"srlc", "srl"}, svals = {"2.10", "2023.1"})
 })
@@ -29,16 +30,13 @@ public class Example {
     @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
     public void Default$Lot() {
         double h;
-        h = Builtins._$peekFloat(Builtins._$getHandle("Default$height"));
-        Builtins.print(Builtins._$add("Lot: extruding to ", h));
-        Builtins.extrude(h);
-        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Building()V"), 3);
+        h = Default$height();
+        Builtins.print(Builtins._$add("Lot: planning a building of height ", h));
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Building(D)V"), h, 4);
     }
 
     @SRLAnnotations({ @SRLAnnotation(name = "_$RULE") })
-    public void Default$Building() {
-        double h;
-        h = Builtins._$peekFloat(Builtins._$getHandle("Default$height"));
+    public void Default$Building(double h) {
         Builtins.print("Building: reporting its height");
         Builtins.report("height", h);
     }

@@ -168,17 +168,13 @@ TEST(ExampleHost, DefaultRunWritesTheRuleOutputs) {
   std::string others;
   for (const fs::directory_entry& entry : fs::directory_iterator(output)) {
     const std::string text = vrdtest::readFile(entry.path());
-    if (text.find("Lot: extruding to 12") != std::string::npos)
+    if (text.find("Lot: planning a building of height 12") != std::string::npos)
       printed = text;
     else if (text.find("height") != std::string::npos)
       reported = text;
     else
       others += text;
   }
-  if (printed.empty() && reported.empty())
-    GTEST_SKIP()
-        << "waits for the builtins the rule calls: the generate call succeeds but the rule does not run through: "
-        << others;
   EXPECT_TRUE(others.empty()) << others;
   EXPECT_NE(printed.find("Building: reporting its height"), std::string::npos) << printed;
   EXPECT_NE(reported.find("12"), std::string::npos) << reported;
