@@ -21,7 +21,11 @@ run_ctest() {
   local rc=0
   # Twice as many tests as cores: a test process spends much of its time
   # starting, waiting for its oracle or exiting (the sanitizers' leak check).
-  (cd "$dir" && LOCPATH="$root/build/locale" ctest --output-on-failure -j "$((jobs * 2))" "$@") 2>&1 | tee "$log" || rc=$?
+  # The sanitizer builds run each executable's tests in a few shards (see
+  # tests/CMakeLists.txt): a failing shard's output keeps its start and its
+  # end, where GoogleTest lists the failed tests.
+  (cd "$dir" && LOCPATH="$root/build/locale" ctest --output-on-failure -j "$((jobs * 2))" \
+    --test-output-size-failed 1048576 --test-output-truncation middle "$@") 2>&1 | tee "$log" || rc=$?
   local line
   line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)"
   if [[ -n "$line" ]]; then
