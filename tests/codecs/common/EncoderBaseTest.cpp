@@ -7,6 +7,7 @@
 #include "codecs/common/EncoderBase.h"
 
 #include "core/logging/RecordingLogHandler.h"
+#include "support/TestInitialShapes.h"
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
@@ -83,25 +84,6 @@ private:
   }
 };
 
-// An extension initial shape without an attribute map.
-class MaplessShape : public vrdx::InitialShape {
-public:
-  char* toXML(char* result, size_t*, vrd::Status*) const override { return result; }
-  const wchar_t* getRuleFile() const override { return L""; }
-  const wchar_t* getStartRule() const override { return L""; }
-  const wchar_t* getName() const override { return L""; }
-  int32_t getRandomSeed() const override { return 0; }
-  const vrd::AttributeMap* getAttributeMap() const override { return nullptr; }
-  const vrd::ResolveMap* getResolveMap() const override { return nullptr; }
-  const wchar_t* getKey() const override { return L""; }
-  std::shared_ptr<vrdx::Geometry> getGeometry() const override { return nullptr; }
-  const std::wstring& getGeometryWarnings() const override { return mWarnings; }
-  const vrdx::ResolveMap* getExtResolveMap() const override { return nullptr; }
-
-private:
-  std::wstring mWarnings;
-};
-
 using Records = std::vector<std::pair<vrd::LogLevel, std::wstring>>;
 
 class EncoderBaseTest : public ::testing::Test {
@@ -126,7 +108,7 @@ protected:
                                     const std::function<void(vrd::AttributeMapBuilder&)>* fill) {
     MapPtr attributes;
     std::unique_ptr<const vrd::InitialShape, vrdx::VRDUtils::ObjectDestroyer> built;
-    MaplessShape mapless;
+    vrdtest::EmptyInitialShape mapless; // an extension shape without an attribute map
     const vrd::InitialShape* shape = &mapless;
     if (fill != nullptr) {
       BuilderPtr attributeBuilder(vrd::AttributeMapBuilder::create());

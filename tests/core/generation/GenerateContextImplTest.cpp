@@ -4,6 +4,7 @@
 #include "core/cache/TransientBlob.h"
 #include "core/generation/GenerateContextImpl.h"
 #include "core/logging/RecordingLogHandler.h"
+#include "support/TestInitialShapes.h"
 #include "util/threads/ThreadedExecutorPool.h"
 
 #include "vrd/CacheObject.h"
@@ -23,20 +24,10 @@ namespace {
 
 /// An initial shape that only has a cache key; the tests make derivation
 /// contexts themselves.
-class KeyedShape final : public vrdx::InitialShape {
+class KeyedShape final : public vrdtest::EmptyInitialShape {
 public:
   explicit KeyedShape(std::wstring key) : mKey(std::move(key)) {}
-  const wchar_t* getRuleFile() const override { return L""; }
-  const wchar_t* getStartRule() const override { return L""; }
-  const wchar_t* getName() const override { return L""; }
-  int32_t getRandomSeed() const override { return 0; }
-  const vrd::AttributeMap* getAttributeMap() const override { return nullptr; }
-  const vrd::ResolveMap* getResolveMap() const override { return nullptr; }
   const wchar_t* getKey() const override { return mKey.c_str(); }
-  std::shared_ptr<vrdx::Geometry> getGeometry() const override { return nullptr; }
-  const std::wstring& getGeometryWarnings() const override { return mKey; }
-  const vrdx::ResolveMap* getExtResolveMap() const override { return nullptr; }
-  char* toXML(char*, size_t*, vrd::Status*) const override { return nullptr; }
 
 private:
   std::wstring mKey;

@@ -4,6 +4,7 @@
 
 #include "core/generation/OcclusionHandleSource.h"
 #include "core/runtime/Runtime.h"
+#include "support/TestInitialShapes.h"
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
@@ -31,6 +32,9 @@
 
 namespace vrdtest {
 
+/// The runtime tests' name for an extension initial shape with nothing in it.
+using TestInitialShape = EmptyInitialShape;
+
 using MapPtr = std::unique_ptr<const vrd::AttributeMap, vrdx::VRDUtils::ObjectDestroyer>;
 
 /// A new attribute map with what \p fill sets.
@@ -40,33 +44,6 @@ inline MapPtr makeOptions(const std::function<void(vrd::AttributeMapBuilder&)>& 
   fill(*builder);
   return MapPtr(builder->createAttributeMap());
 }
-
-/// An initial shape (of the kind \p Base) with nothing in it.
-template <typename Base> class EmptyInitialShapeOf : public Base {
-public:
-  char* toXML(char* result, size_t* /*resultSize*/, vrd::Status* /*stat*/) const override { return result; }
-  const wchar_t* getRuleFile() const override { return L""; }
-  const wchar_t* getStartRule() const override { return L""; }
-  const wchar_t* getName() const override { return L""; }
-  int32_t getRandomSeed() const override { return 0; }
-  const vrd::AttributeMap* getAttributeMap() const override { return nullptr; }
-  const vrd::ResolveMap* getResolveMap() const override { return nullptr; }
-  const wchar_t* getKey() const override { return L""; }
-};
-
-/// An initial shape of the extension type, with nothing in it.
-class TestInitialShape : public EmptyInitialShapeOf<vrdx::InitialShape> {
-public:
-  std::shared_ptr<vrdx::Geometry> getGeometry() const override { return nullptr; }
-  const std::wstring& getGeometryWarnings() const override { return mWarnings; }
-  const vrdx::ResolveMap* getExtResolveMap() const override { return nullptr; }
-
-private:
-  std::wstring mWarnings;
-};
-
-/// A host-API initial shape that is not the extension type.
-using ForeignInitialShape = EmptyInitialShapeOf<vrd::InitialShape>;
 
 class TestOcclusionSet : public vrd::OcclusionSet {
 public:
