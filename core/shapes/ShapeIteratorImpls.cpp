@@ -15,18 +15,13 @@ namespace vrdx {
 
 namespace {
 
-/// The walk and hand-out shared by the iterators over a tree: the shapes of
-/// the tree's id sets are visited once, at creation, by ascending id.
-template <typename Public> class TreeIteratorImpl : public Public, public ShapeVisitor {
+/// The hand-out shared by the iterators over a tree: the shapes are
+/// collected once, when the iterator is made, and each getNext makes one new
+/// view of the next one.
+template <typename Public> class TreeIteratorImpl : public Public {
 public:
-  TreeIteratorImpl(std::shared_ptr<ShapeTree> tree, const std::set<int32_t>& ids) : mTree(std::move(tree)) {
-    mShapes.reserve(ids.size());
-    const std::vector<::Shape*>& table = mTree->getIdTable();
-    for (const int32_t id : ids)
-      visit(table[static_cast<size_t>(id)]);
-  }
-
-  void visit(const ::Shape* shape) override { mShapes.push_back(shape); }
+  TreeIteratorImpl(std::shared_ptr<ShapeTree> tree, std::vector<const ::Shape*> shapes)
+      : mTree(std::move(tree)), mShapes(std::move(shapes)) {}
 
   std::shared_ptr<vrdx::Shape> getNext() override {
     if (mPosition >= mShapes.size())
@@ -35,21 +30,67 @@ public:
   }
 
 protected:
+  explicit TreeIteratorImpl(std::shared_ptr<ShapeTree> tree) : mTree(std::move(tree)) {}
+
   const std::shared_ptr<ShapeTree> mTree;
+  std::vector<const ::Shape*> mShapes;
 
 private:
-  std::vector<const ::Shape*> mShapes;
   uint64_t mPosition = 0;
 };
 
-class SRLPrintIteratorImpl final : public TreeIteratorImpl<SRLPrintIterator> {
+/// The iterators over rule output: the shapes of one of the tree's id sets
+/// are visited once, at creation, by ascending id.
+template <typename Public> class IdSetIteratorImpl : public TreeIteratorImpl<Public>, public ShapeVisitor {
+public:
+  IdSetIteratorImpl(std::shared_ptr<ShapeTree> tree, const std::set<int32_t>& ids)
+      : TreeIteratorImpl<Public>(std::move(tree)) {
+    this->mShapes.reserve(ids.size());
+    const std::vector<::Shape*>& table = this->mTree->getIdTable();
+    for (const int32_t id : ids)
+      visit(table[static_cast<size_t>(id)]);
+  }
+
+  void visit(const ::Shape* shape) override { this->mShapes.push_back(shape); }
+};
+
+class LeafIteratorImpl final : public TreeIteratorImpl<LeafIterator> {
 public:
   using TreeIteratorImpl::TreeIteratorImpl;
 };
 
-class SRLErrorIteratorImpl final : public TreeIteratorImpl<SRLErrorIterator> {
+class BreadthFirstIteratorImpl final : public TreeIteratorImpl<BreadthFirstIterator> {
 public:
   using TreeIteratorImpl::TreeIteratorImpl;
+};
+
+class DepthFirstIteratorImpl final : public TreeIteratorImpl<DepthFirstIterator> {
+public:
+  using TreeIteratorImpl::TreeIteratorImpl;
+};
+
+class SelectedShapesIteratorImpl final : public TreeIteratorImpl<SelectedShapesIterator> {
+public:
+  using TreeIteratorImpl::TreeIteratorImpl;
+};
+
+/// The records one walk of \p tree reaches, in walk order.
+template <typename Visitor>
+std::vector<const ::Shape*> collect(const ShapeTree& tree, void (ShapeTree::*walk)(ShapeVisitor&) const) {
+  std::vector<const ::Shape*> shapes;
+  Visitor visitor(&shapes);
+  (tree.*walk)(visitor);
+  return shapes;
+}
+
+class SRLPrintIteratorImpl final : public IdSetIteratorImpl<SRLPrintIterator> {
+public:
+  using IdSetIteratorImpl::IdSetIteratorImpl;
+};
+
+class SRLErrorIteratorImpl final : public IdSetIteratorImpl<SRLErrorIterator> {
+public:
+  using IdSetIteratorImpl::IdSetIteratorImpl;
 
   void getAssetErrors(std::vector<std::shared_ptr<AssetError>>& errors) override {
     const std::shared_ptr<DerivationContext> context = mTree->getDerivationContext();
@@ -58,9 +99,9 @@ public:
   }
 };
 
-class SRLReportIteratorImpl final : public TreeIteratorImpl<SRLReportIterator> {
+class SRLReportIteratorImpl final : public IdSetIteratorImpl<SRLReportIterator> {
 public:
-  using TreeIteratorImpl::TreeIteratorImpl;
+  using IdSetIteratorImpl::IdSetIteratorImpl;
 };
 
 class InitialShapeIteratorImpl final : public InitialShapeIterator {
@@ -80,6 +121,29 @@ private:
 };
 
 } // namespace
+
+std::shared_ptr<LeafIterator> makeLeafIterator(std::shared_ptr<ShapeTree> tree) {
+  std::vector<const ::Shape*> shapes = collect<CollectLeafShapesVisitor>(*tree, &ShapeTree::visitLeaves);
+  return std::make_shared<LeafIteratorImpl>(std::move(tree), std::move(shapes));
+}
+
+std::shared_ptr<BreadthFirstIterator> makeBreadthFirstIterator(std::shared_ptr<ShapeTree> tree) {
+  std::vector<const ::Shape*> shapes = collect<CollectBFShapesVisitor>(*tree, &ShapeTree::visitBreadthFirst);
+  return std::make_shared<BreadthFirstIteratorImpl>(std::move(tree), std::move(shapes));
+}
+
+std::shared_ptr<DepthFirstIterator> makeDepthFirstIterator(std::shared_ptr<ShapeTree> tree) {
+  std::vector<const ::Shape*> shapes = collect<CollectDFShapesVisitor>(*tree, &ShapeTree::visitDepthFirst);
+  return std::make_shared<DepthFirstIteratorImpl>(std::move(tree), std::move(shapes));
+}
+
+std::shared_ptr<SelectedShapesIterator> makeSelectedShapesIterator(std::shared_ptr<ShapeTree> tree,
+                                                                   const std::vector<int32_t>& ids) {
+  std::vector<const ::Shape*> shapes;
+  CollectSelectedShapesVisitor visitor;
+  tree->visitSelectedShapes(ids, visitor, shapes);
+  return std::make_shared<SelectedShapesIteratorImpl>(std::move(tree), std::move(shapes));
+}
 
 std::shared_ptr<InitialShapeIterator> makeInitialShapeIterator(std::shared_ptr<DerivationContext> context) {
   return std::make_shared<InitialShapeIteratorImpl>(std::move(context));

@@ -15,6 +15,23 @@ static GenerateContextImpl& coreContext(GenerateContext& context) {
   return *impl;
 }
 
+std::shared_ptr<LeafIterator> LeafIterator::create(GenerateContext& context, size_t initialShapeIndex) {
+  return makeLeafIterator(coreContext(context).getShapeTree(initialShapeIndex));
+}
+
+std::shared_ptr<BreadthFirstIterator> BreadthFirstIterator::create(GenerateContext& context, size_t initialShapeIndex) {
+  return makeBreadthFirstIterator(coreContext(context).getShapeTree(initialShapeIndex));
+}
+
+std::shared_ptr<DepthFirstIterator> DepthFirstIterator::create(GenerateContext& context, size_t initialShapeIndex) {
+  return makeDepthFirstIterator(coreContext(context).getShapeTree(initialShapeIndex));
+}
+
+std::shared_ptr<SelectedShapesIterator>
+SelectedShapesIterator::create(GenerateContext& context, size_t initialShapeIndex, const std::vector<int32_t>& ids) {
+  return makeSelectedShapesIterator(coreContext(context).getShapeTree(initialShapeIndex), ids);
+}
+
 std::shared_ptr<InitialShapeIterator> InitialShapeIterator::create(GenerateContext& context, size_t initialShapeIndex) {
   return makeInitialShapeIterator(coreContext(context).prepareInitialShape(initialShapeIndex));
 }

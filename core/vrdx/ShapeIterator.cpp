@@ -5,6 +5,10 @@ namespace vrdx {
 
 // The key functions; the create functions live with the shape views.
 ShapeIterator::~ShapeIterator() = default;
+LeafIterator::~LeafIterator() = default;
+BreadthFirstIterator::~BreadthFirstIterator() = default;
+DepthFirstIterator::~DepthFirstIterator() = default;
+SelectedShapesIterator::~SelectedShapesIterator() = default;
 InitialShapeIterator::~InitialShapeIterator() = default;
 SRLPrintIterator::~SRLPrintIterator() = default;
 SRLErrorIterator::~SRLErrorIterator() = default;

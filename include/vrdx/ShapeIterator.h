@@ -5,6 +5,7 @@
 #include "vrd/Export.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,61 @@ public:
 protected:
   ShapeIterator() = default;
   virtual ~ShapeIterator();
+};
+
+/// Hands out every leaf of the tree, in the order generation made them
+/// leaves. The iterator the geometry encoders use.
+class VRD_API LeafIterator : public ShapeIterator {
+public:
+  static std::shared_ptr<LeafIterator> create(GenerateContext& context, size_t initialShapeIndex);
+  LeafIterator(const LeafIterator&) = default;
+  LeafIterator& operator=(const LeafIterator&) = default;
+  ~LeafIterator() override;
+
+protected:
+  LeafIterator() = default;
+};
+
+/// Hands out every shape of the tree, the root first and then level by level,
+/// siblings in their child order.
+class VRD_API BreadthFirstIterator : public ShapeIterator {
+public:
+  static std::shared_ptr<BreadthFirstIterator> create(GenerateContext& context, size_t initialShapeIndex);
+  BreadthFirstIterator(const BreadthFirstIterator&) = default;
+  BreadthFirstIterator& operator=(const BreadthFirstIterator&) = default;
+  ~BreadthFirstIterator() override;
+
+protected:
+  BreadthFirstIterator() = default;
+};
+
+/// Hands out every shape of the tree, a parent before its children and a
+/// whole subtree before the next sibling.
+class VRD_API DepthFirstIterator : public ShapeIterator {
+public:
+  static std::shared_ptr<DepthFirstIterator> create(GenerateContext& context, size_t initialShapeIndex);
+  DepthFirstIterator(const DepthFirstIterator&) = default;
+  DepthFirstIterator& operator=(const DepthFirstIterator&) = default;
+  ~DepthFirstIterator() override;
+
+protected:
+  DepthFirstIterator() = default;
+};
+
+/// Hands out the shapes named by \p ids in list order: a repeated id hands
+/// its shape out again, id 0 is skipped. create throws util::RuntimeErrorST
+/// "ShapeTree::visitSelectedShapes : illegal id <id>" for an id that names no
+/// shape of the tree.
+class VRD_API SelectedShapesIterator : public ShapeIterator {
+public:
+  static std::shared_ptr<SelectedShapesIterator> create(GenerateContext& context, size_t initialShapeIndex,
+                                                        const std::vector<int32_t>& ids);
+  SelectedShapesIterator(const SelectedShapesIterator&) = default;
+  SelectedShapesIterator& operator=(const SelectedShapesIterator&) = default;
+  ~SelectedShapesIterator() override;
+
+protected:
+  SelectedShapesIterator() = default;
 };
 
 /// Hands out the initial shape's own view once, without generating its tree.

@@ -4,6 +4,9 @@
 #include "core/derivation/ShapeTreeFixtures.h"
 #include "core/shapes/ShapeImpl.h"
 
+#include "support/Thrown.h"
+#include "util/RuntimeErrorST.h"
+
 #include "vrdx/AssetError.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -152,6 +156,94 @@ TEST(ShapeIteratorImpls, InitialShapeOnceFromTheContext) {
   EXPECT_TRUE(view->getBoolReports().empty());
   EXPECT_TRUE(view->getFloatReports().empty());
   EXPECT_TRUE(view->getStringReports().empty());
+}
+
+/// Root 1 with children 2 and 3, 4 and 5 below 2, 6 below 3; the shapes
+/// became leaves in the order 5, 4, 6.
+struct FamilyTree {
+  std::shared_ptr<ShapeTree> tree = std::make_shared<ShapeTree>(vrdtest::makeDerivationContext());
+  FamilyTree() {
+    Shape* root = tree->popPending();
+    Shape* two = vrdtest::addChild(*tree, root);
+    Shape* three = vrdtest::addChild(*tree, root);
+    Shape* four = vrdtest::addChild(*tree, two);
+    Shape* five = vrdtest::addChild(*tree, two);
+    Shape* six = vrdtest::addChild(*tree, three);
+    for (Shape* leaf : {five, four, six})
+      tree->addLeaf(leaf);
+  }
+};
+
+std::vector<int32_t> handedIds(vrdx::ShapeIterator& iterator) {
+  std::vector<int32_t> out;
+  for (const Handed& h : drain(iterator))
+    out.push_back(h.id);
+  return out;
+}
+
+// Test the order of the walking iterators on a small tree, and that a tree
+// of only its root hands the root out once from each.
+TEST(ShapeIteratorImpls, WalkOrders) {
+  const FamilyTree fixture;
+  using Make = std::function<std::shared_ptr<vrdx::ShapeIterator>(std::shared_ptr<ShapeTree>)>;
+  const std::vector<std::tuple<std::string, Make, std::vector<int32_t>>> kinds{
+      {"breadth first", [](auto t) { return vrdx::makeBreadthFirstIterator(t); }, {1, 2, 3, 4, 5, 6}},
+      {"depth first", [](auto t) { return vrdx::makeDepthFirstIterator(t); }, {1, 2, 4, 5, 3, 6}},
+      {"leaves", [](auto t) { return vrdx::makeLeafIterator(t); }, {5, 4, 6}},
+      {"selected",
+       [](auto t) {
+         return vrdx::makeSelectedShapesIterator(t, {6, 1, 3});
+       },
+       {6, 1, 3}},
+  };
+  const auto rootOnly = std::make_shared<ShapeTree>(vrdtest::makeDerivationContext());
+  rootOnly->addLeaf(rootOnly->popPending());
+  for (const auto& [name, make, expected] : kinds) {
+    EXPECT_EQ(handedIds(*make(fixture.tree)), expected) << name;
+    if (name != "selected") {
+      EXPECT_EQ(handedIds(*make(rootOnly)), std::vector<int32_t>{1}) << name;
+    }
+  }
+}
+
+// Test the id lists of the selected-shapes iterator: repeats and id 0, and
+// the ids that name no shape, which make no iterator.
+TEST(ShapeIteratorImpls, SelectedIds) {
+  const FamilyTree fixture;
+  const std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> lists{
+      {{5, 0, 5}, {5, 5}},
+      {{}, {}},
+      {{0}, {}},
+  };
+  for (const auto& [ids, expected] : lists)
+    EXPECT_EQ(handedIds(*vrdx::makeSelectedShapesIterator(fixture.tree, ids)), expected);
+
+  const auto size = static_cast<int32_t>(fixture.tree->getIdTable().size());
+  for (const int32_t bad : {-1, size}) {
+    std::shared_ptr<vrdx::SelectedShapesIterator> made;
+    EXPECT_EQ(vrdtest::thrownText<util::RuntimeErrorST>([&] {
+                made = vrdx::makeSelectedShapesIterator(fixture.tree, {2, bad});
+              }),
+              "ShapeTree::visitSelectedShapes : illegal id " + std::to_string(bad));
+    EXPECT_EQ(made, nullptr);
+  }
+}
+
+// Test that every pull makes a new view, also of the same record, and that
+// an exhausted iterator stays exhausted.
+TEST(ShapeIteratorImpls, EveryPullIsANewView) {
+  const FamilyTree fixture;
+  const auto iterator = vrdx::makeSelectedShapesIterator(fixture.tree, {4, 4});
+  const std::shared_ptr<vrdx::Shape> first = iterator->getNext();
+  const std::shared_ptr<vrdx::Shape> second = iterator->getNext();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->getID(), 4);
+  EXPECT_EQ(second->getID(), 4);
+  EXPECT_EQ(second->getParentID(), 2);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(iterator->getNext(), nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/generation/DriverFixtures.h"
 #include "core/generation/GenerateContextImpl.h"
 #include "support/Thrown.h"
+#include "util/RuntimeErrorST.h"
 #include "util/threads/ThreadedExecutorPool.h"
 
 #include "vrdx/GenerateContext.h"
@@ -21,11 +22,13 @@
 
 namespace {
 
-/// A generate call over one initial shape whose derivation context starts
-/// with \p rule of the driver's rule file; counts derivations.
+/// A generate call over \p shapes initial shapes whose derivation contexts
+/// start with \p rule of the driver's rule file; counts derivations.
 class OneShapeCall {
 public:
-  explicit OneShapeCall(const std::wstring& rule) {
+  explicit OneShapeCall(const std::wstring& rule, size_t shapes = 1) : mShapes(shapes) {
+    for (const vrdtest::TestInitialShape& shape : mShapes)
+      mPointers.push_back(&shape);
     mContext = std::make_unique<vrdx::GenerateContextImpl>(mPointers.data(), nullptr, mPointers.size(), nullptr,
                                                            nullptr, nullptr, nullptr);
     mContext->setExecutor(&mPool, mPool.acquire(0));
@@ -35,8 +38,8 @@ public:
   int mDerivations = 0;
 
 private:
-  vrdtest::TestInitialShape mShape;
-  std::vector<const vrd::InitialShape*> mPointers{&mShape};
+  std::vector<vrdtest::TestInitialShape> mShapes;
+  std::vector<const vrd::InitialShape*> mPointers;
   util::ThreadedExecutorPool mPool;
   std::unique_ptr<vrdx::GenerateContextImpl> mContext;
 };
@@ -96,6 +99,10 @@ TEST(ShapeIterators, CreateFailures) {
       {"print", [](vrdx::GenerateContext& c, size_t i) { vrdx::SRLPrintIterator::create(c, i); }},
       {"error", [](vrdx::GenerateContext& c, size_t i) { vrdx::SRLErrorIterator::create(c, i); }},
       {"report", [](vrdx::GenerateContext& c, size_t i) { vrdx::SRLReportIterator::create(c, i); }},
+      {"leaf", [](vrdx::GenerateContext& c, size_t i) { vrdx::LeafIterator::create(c, i); }},
+      {"breadth first", [](vrdx::GenerateContext& c, size_t i) { vrdx::BreadthFirstIterator::create(c, i); }},
+      {"depth first", [](vrdx::GenerateContext& c, size_t i) { vrdx::DepthFirstIterator::create(c, i); }},
+      {"selected", [](vrdx::GenerateContext& c, size_t i) { vrdx::SelectedShapesIterator::create(c, i, {1}); }},
   };
   for (const auto& create : creates) {
     EXPECT_THROW(create.second(call.context(), 1), std::out_of_range) << create.first;
@@ -104,6 +111,39 @@ TEST(ShapeIterators, CreateFailures) {
         << create.first;
   }
   EXPECT_EQ(call.mDerivations, 0);
+}
+
+// Test the walking iterators over a generated tree: one derivation for all
+// of them, and an illegal selected id fails create after generating.
+TEST(ShapeIterators, WalksShareOneDerivation) {
+  OneShapeCall call(L"Default$Four()V");
+  const auto leaves = vrdx::LeafIterator::create(call.context(), 0);
+  const auto again = vrdx::LeafIterator::create(call.context(), 0);
+  // The root's four children each end in one leaf below them.
+  EXPECT_EQ(ids(*leaves), (std::vector<int32_t>{6, 7, 8, 9}));
+  EXPECT_EQ(ids(*again), (std::vector<int32_t>{6, 7, 8, 9}));
+  EXPECT_EQ(ids(*vrdx::BreadthFirstIterator::create(call.context(), 0)),
+            (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(ids(*vrdx::DepthFirstIterator::create(call.context(), 0)),
+            (std::vector<int32_t>{1, 2, 6, 3, 7, 4, 8, 5, 9}));
+  EXPECT_EQ(ids(*vrdx::SelectedShapesIterator::create(call.context(), 0, {5, 0, 1})), (std::vector<int32_t>{5, 1}));
+  EXPECT_EQ(
+      vrdtest::thrownText<util::RuntimeErrorST>([&] { vrdx::SelectedShapesIterator::create(call.context(), 0, {10}); }),
+      "ShapeTree::visitSelectedShapes : illegal id 10");
+  EXPECT_EQ(call.mDerivations, 1);
+}
+
+// Test that a view stays readable once its iterator is gone and the
+// generate context has let go of its tree for another initial shape.
+TEST(ShapeIterators, ViewOutlivesIteratorAndTreeSlot) {
+  OneShapeCall call(L"Default$Four()V", 2);
+  const std::shared_ptr<vrdx::Shape> view = vrdx::SelectedShapesIterator::create(call.context(), 0, {2})->getNext();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(ids(*vrdx::DepthFirstIterator::create(call.context(), 1)).size(), 9u);
+  EXPECT_EQ(call.mDerivations, 2);
+  EXPECT_EQ(view->getID(), 2);
+  EXPECT_EQ(view->getParentID(), 1);
+  EXPECT_EQ(view->getPrintOutput(), L"final\n");
 }
 
 } // namespace
