@@ -67,6 +67,7 @@ public:
 
   const ::Shape* getRecord() const { return mShape; }
   const std::shared_ptr<ShapeTree>& getShapeTree() const { return mShapeTree; }
+  const std::shared_ptr<DerivationContext>& getDerivationContext() const { return mContext; }
 
 protected:
 #define VRD_SHAPEIMPL_GETTER(type, id) type id() const override;

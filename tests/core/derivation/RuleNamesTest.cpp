@@ -1,5 +1,6 @@
 //===- tests/core/derivation/RuleNamesTest.cpp - Texts naming a rule ------===//
 #include "core/derivation/RuleNames.h"
+#include "core/derivation/PrefixedRuleClass.h"
 
 #include "core/rules/SRB.h"
 #include "core/shapes/Shape.h"
@@ -12,23 +13,7 @@
 
 namespace {
 
-/// A rule class whose objects carry an import prefix field.
-struct PrefixedClass {
-  PrefixedClass() {
-    auto field = std::make_unique<SRB::Field>();
-    field->mKind = 3;
-    field->mName = L"_$importPrefix";
-    model.mFieldIndex[field->mName] = 0;
-    model.mFields.push_back(std::move(field));
-  }
-  /// An object of the class with \p prefix in its field.
-  std::shared_ptr<Object> owner(const std::wstring& prefix) {
-    auto object = std::make_shared<Object>(&model);
-    object->mReferences[model.findField(L"_$importPrefix")] = std::make_shared<std::wstring>(prefix);
-    return object;
-  }
-  SRB model;
-};
+using vrdtest::PrefixedRuleClass;
 
 // Test the styled and plain names for names with and without style, nested
 // parts and import prefixes: the styled form keeps the first '$', the plain
@@ -51,7 +36,7 @@ TEST(RuleNames, StyledAndPlainNames) {
       {L"Parcel", nullptr, L"Parcel", L"Parcel"},
       {L"A$b$c$d", L"x.y.", L"A$x.y.b.c.d", L"b.x.y.c.d"},
   };
-  PrefixedClass rules;
+  PrefixedRuleClass rules;
   for (const Case& c : cases) {
     SRB::Method rule;
     rule.mName = c.rule;
