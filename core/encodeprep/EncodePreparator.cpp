@@ -1,7 +1,7 @@
 //===- core/encodeprep/EncodePreparator.cpp - vrdx::EncodePreparator ----===//
 #include "vrdx/EncodePreparator.h"
 
-#include "core/vrdx/NotImplemented.h"
+#include "core/encodeprep/EncodePreparatorImpl.h"
 
 namespace vrdx {
 
@@ -23,11 +23,12 @@ const std::vector<double> EncodePreparator::IDENTITY = {1.0, 0.0, 0.0, 0.0, 0.0,
 
 EncodePreparator::~EncodePreparator() = default;
 
-std::shared_ptr<EncodePreparator> EncodePreparator::create(bool, NamePreparator&,
-                                                           const NamePreparator::NamespaceInfoPtr&,
-                                                           const NamePreparator::NamespaceInfoPtr&,
-                                                           const MaterialTransformer*) {
-  throwNotImplemented("EncodePreparator::create");
+std::shared_ptr<EncodePreparator> EncodePreparator::create(bool clearTexturesWithoutUVs, NamePreparator& namePreparator,
+                                                           const NamePreparator::NamespaceInfoPtr& meshNamespace,
+                                                           const NamePreparator::NamespaceInfoPtr& materialNamespace,
+                                                           const MaterialTransformer* materialTransformer) {
+  return std::make_shared<EncodePreparatorImpl>(clearTexturesWithoutUVs, namePreparator, meshNamespace,
+                                                materialNamespace, materialTransformer);
 }
 
 uint32_t EncodePreparator::getInitialShapePseudoShapeId(size_t initialShapeIndex) {

@@ -90,6 +90,13 @@ util::Matrix<double> Shape::computeTrackingTransform() const {
   return util::multiplyMatrix4InPlace(m, mGeometry->computeScopeTransform(mScopeSize));
 }
 
+void Shape::computeTransformation(util::Matrix<double>& matrix) const {
+  const util::Matrix<double> placement = computeTrackingTransform();
+  util::Matrix<double> product;
+  util::multiplyMatrix4(product, placement, matrix);
+  matrix = product;
+}
+
 void Shape::updateTrackedVertices(GTNode& node) const {
   if (!node.hasComponentTracker())
     return;

@@ -99,6 +99,9 @@ public:
   /// The world transform of the shape's geometry: pivot, scope translation
   /// and rotation, then the proxy's placement in the scope.
   util::Matrix<double> computeTrackingTransform() const;
+  /// \p matrix := computeTrackingTransform() · \p matrix: what places the
+  /// geometry in the initial shape's frame, applied after \p matrix.
+  void computeTransformation(util::Matrix<double>& matrix) const;
   /// Writes the world positions of the tracked vertices into \p node's
   /// tracker; does nothing unless the tracker tracks vertices.
   void updateTrackedVertices(GTNode& node) const;

@@ -351,6 +351,31 @@ TEST(Shape, WorldBoundingBox) {
             shape.computeWorldBoundingBox(transform));
 }
 
+// Test that the shape's transformation applies the given matrix first, then
+// the fit into the scope, the scope and the pivot: a scope fitted to its
+// geometry keeps mesh coordinates, so only the given shift, the quarter turn
+// of the pivot about z and the pivot's translation remain.
+TEST(Shape, TransformationAppliesTheGivenMatrixFirst) {
+  Shape shape;
+  shape.setGeometryProxy(GeometryAssetProxyRef(
+      new GeometryAssetProxy("box", std::vector<util::Mesh*>{newBox(Vec(0, 0, 0), Vec(2, 4, 8))})));
+  Shape::alignScopeToGeometry(shape, 1);
+  shape.mPivotPosition = Vec(10, 0, 0);
+  shape.mPivotOrientation = Vec(0, 0, 90);
+  util::Matrix<double> matrix;
+  matrix[12] = 1.0;
+  shape.computeTransformation(matrix);
+  Vec moved;
+  matrix.transformPoint(moved, Vec(1, 2, 3));
+  EXPECT_NEAR(moved.x, 8.0, 1e-12);
+  EXPECT_NEAR(moved.y, 2.0, 1e-12);
+  EXPECT_NEAR(moved.z, 3.0, 1e-12);
+
+  util::Matrix<double> identity;
+  shape.computeTransformation(identity);
+  EXPECT_EQ(identity, shape.computeTrackingTransform());
+}
+
 // Test that the geometry is empty only when no mesh has a face, a line or a
 // point.
 TEST(Shape, GeometryEmptiness) {

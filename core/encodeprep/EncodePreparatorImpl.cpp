@@ -1,0 +1,266 @@
+//===- core/encodeprep/EncodePreparatorImpl.cpp - Adding shapes ---------===//
+#include "core/encodeprep/EncodePreparatorImpl.h"
+
+#include "core/atlases/TextureAtlasBuilder.h"
+#include "core/derivation/DerivationContext.h"
+#include "core/derivation/RuleNames.h"
+#include "core/geometry/GeometryImpl.h"
+#include "core/materials/MaterialImpl.h"
+#include "core/shapes/Shape.h"
+#include "core/shapes/ShapeImpl.h"
+
+#include "util/GeometryUtils.h"
+#include "util/Shader.h"
+#include "vrd/ContentType.h"
+#include "vrd/InitialShape.h"
+#include "vrdx/DataBackend.h"
+#include "vrdx/InitialShape.h"
+#include "vrdx/LogFwd.h"
+#include "vrdx/MaterialBuilder.h"
+#include "vrdx/MaterialTransformer.h"
+#include "vrdx/Reports.h"
+#include "vrdx/URI.h"
+
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+namespace vrdx {
+
+namespace {
+
+constexpr const char* kProblemFormat = "%s";
+constexpr const wchar_t* kInitialShapeRuleName = L"<none>";
+constexpr uint32_t kMaterialEntity = 0;
+
+void logProblems(const std::wstring& problems) {
+  if (!problems.empty())
+    LogFwd<1, vrd::LOG_WARNING, LogFormatter>(kProblemFormat) % problems;
+}
+
+/// The meshes of \p proxy as the preparator keeps them: one per mesh, or one
+/// per distinct material of a mesh with material runs, without tags.
+void collectMeshes(const GeometryAssetProxy& proxy, std::vector<std::shared_ptr<util::Mesh>>& meshes,
+                   std::vector<util::Material>& materials) {
+  for (const util::Mesh* mesh : proxy.mMeshes) {
+    if (mesh == nullptr)
+      continue;
+    if (mesh->mMaterials.empty()) {
+      meshes.push_back(std::make_shared<util::Mesh>(*mesh));
+    } else {
+      std::vector<std::unique_ptr<util::Mesh>> parts;
+      mesh->splitByMaterial(parts);
+      for (auto& part : parts)
+        meshes.push_back(std::shared_ptr<util::Mesh>(std::move(part)));
+    }
+  }
+  materials.reserve(meshes.size());
+  for (const auto& mesh : meshes) {
+    mesh->clearTags();
+    materials.push_back(mesh->mMaterial);
+  }
+}
+
+/// The materials collectMeshes would give, read from the runs without
+/// copying a mesh.
+void collectMeshMaterials(const GeometryAssetProxy& proxy, std::vector<util::Material>& materials) {
+  for (const util::Mesh* mesh : proxy.mMeshes) {
+    if (mesh == nullptr)
+      continue;
+    if (mesh->mMaterials.empty()) {
+      materials.push_back(mesh->mMaterial);
+      continue;
+    }
+    const size_t runs = std::min(mesh->mMaterials.size(), mesh->mMaterialStarts.size());
+    std::set<util::Material, MaterialOwnValuesLess> distinct;
+    for (size_t k = 0; k < runs; ++k)
+      distinct.insert(mesh->mMaterials[k]);
+    materials.insert(materials.end(), distinct.begin(), distinct.end());
+  }
+}
+
+} // namespace
+
+EncodePreparatorImpl::EncodePreparatorImpl(bool clearTexturesWithoutUVs, NamePreparator& namePreparator,
+                                           NamePreparator::NamespaceInfoPtr meshNamespace,
+                                           NamePreparator::NamespaceInfoPtr materialNamespace,
+                                           const MaterialTransformer* materialTransformer)
+    : mClearTexturesWithoutUVs(clearTexturesWithoutUVs), mMaterialTransformer(materialTransformer),
+      mNamePreparator(namePreparator), mMaterialNamespace(std::move(materialNamespace)),
+      mMeshNamespace(std::move(meshNamespace)) {}
+
+EncodePreparatorImpl::~EncodePreparatorImpl() = default;
+
+void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& shape,
+                               const vrd::AttributeMap* initialShapeAttributes,
+                               const std::shared_ptr<Reports>& reports) {
+  const auto* view = dynamic_cast<const ShapeImpl*>(shape.get());
+  if (view == nullptr)
+    throw std::invalid_argument("EncodePreparator: the shape is no shape view of the core");
+  const ::Shape& record = *view->getRecord();
+  DerivationContext& context = *view->getDerivationContext();
+
+  util::Matrix<double> placement;
+  record.computeTransformation(placement);
+  util::Matrix<double> origin;
+  util::rotationMatrixXYZ(origin, context.mOriginOrientation[0], context.mOriginOrientation[1],
+                          context.mOriginOrientation[2]);
+  util::Matrix<double> transformation;
+  util::multiplyMatrix4(transformation, origin, placement);
+  const util::Vector3<double> position(context.mOriginPosition[0], context.mOriginPosition[1],
+                                       context.mOriginPosition[2]);
+
+  const std::shared_ptr<Geometry> geometry = context.mGeometryConverter.getGeometry(record.mGeometry);
+  const auto* core = dynamic_cast<const GeometryImpl*>(geometry.get());
+  if (core == nullptr)
+    throw std::logic_error("EncodePreparator: shape geometry not made by the core");
+  std::wstring problems;
+  const GeometryAssetProxyRef proxy = core->getCoreGeometry(&problems, true);
+
+  addGeometry(cache, *proxy, geometry->getURI(), position, transformation, record.mMaterial,
+              static_cast<int32_t>(context.mInitialShapeIndex), context.mName, initialShapeAttributes, record.mId,
+              formatRuleName(record), reports);
+  logProblems(problems);
+}
+
+void EncodePreparatorImpl::add(vrd::Cache* cache, const vrd::InitialShape* initialShape, size_t initialShapeIndex) {
+  const auto* shape = dynamic_cast<const vrdx::InitialShape*>(initialShape);
+  if (shape == nullptr)
+    throw std::invalid_argument("EncodePreparator: the initial shape is not made by the core");
+  util::Vector3<double> origin;
+  std::wstring problems;
+  const std::unique_ptr<::Shape> record =
+      DerivationContext::createInitialShapeRecord(*shape, origin, problems, nullptr, true);
+  logProblems(problems);
+  util::Matrix<double> transformation;
+  record->computeTransformation(transformation);
+  const util::Material material(util::Shader::getDefaultShader());
+  const wchar_t* name = shape->getName();
+  addGeometry(cache, *record->mGeometry, nullptr, origin, transformation, material,
+              static_cast<int32_t>(initialShapeIndex), name != nullptr ? std::wstring(name) : std::wstring(),
+              shape->getAttributeMap(), static_cast<int32_t>(getInitialShapePseudoShapeId(initialShapeIndex)),
+              kInitialShapeRuleName, nullptr);
+}
+
+void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetProxy& proxy,
+                                       const std::shared_ptr<URI>& uri, const util::Vector3<double>& position,
+                                       const util::Matrix<double>& transformation, const util::Material& shapeMaterial,
+                                       int32_t initialShapeIndex, const std::wstring& initialShapeName,
+                                       const vrd::AttributeMap* initialShapeAttributes, int32_t shapeId,
+                                       const std::wstring& shapeName, const std::shared_ptr<Reports>& reports) {
+  std::shared_ptr<URI> key;
+  if (uri && uri->isValid() && cache != nullptr && DataBackend::isCached(cache, vrd::CT_GEOMETRY, uri))
+    key = uri;
+
+  auto instance = std::make_shared<Instance>();
+  std::shared_ptr<Prototype> created;
+  if (key) {
+    const auto found = mPrototypes.find(key);
+    if (found != mPrototypes.end())
+      instance->mPrototype = found->second;
+  }
+  if (instance->mPrototype) {
+    // The meshes would only be copied to be thrown away: the materials come
+    // from the runs.
+    collectMeshMaterials(proxy, instance->mMaterials);
+    if (instance->mMaterials.size() != instance->mPrototype->mMeshes.size())
+      throw std::logic_error("EncodePreparator: cached geometry changed its meshes");
+  } else {
+    std::vector<std::shared_ptr<util::Mesh>> meshes;
+    collectMeshes(proxy, meshes, instance->mMaterials);
+    created = std::make_shared<Prototype>(key, std::move(meshes));
+    instance->mPrototype = created;
+  }
+  Prototype& prototype = *instance->mPrototype;
+  for (size_t i = 0; i < instance->mMaterials.size(); ++i)
+    instance->mMaterials[i] =
+        combineMeshMaterial(shapeMaterial, instance->mMaterials[i], initialShapeAttributes, *prototype.mMeshes[i]);
+  instance->mInitialShapeName = InternedWString(initialShapeName);
+  instance->mShapeName = InternedWString(shapeName);
+  instance->mInitialShapeIndex = initialShapeIndex;
+  instance->mShapeId = shapeId;
+  instance->mPosition = position;
+  instance->mTransformation = transformation;
+  instance->mReports = reports;
+  const uint64_t size = prototype.estimateSize();
+
+  mInstances.reserve(mInstances.size() + 1);
+  if (created) {
+    if (key)
+      mPrototypes.emplace(key, created);
+    mDistinctSize += size;
+  }
+  mTotalSize += size;
+  mInstances.push_back(std::move(instance));
+  mBoundingBoxValid = false;
+}
+
+util::Material EncodePreparatorImpl::combineMeshMaterial(const util::Material& shapeMaterial,
+                                                         const util::Material& meshMaterial,
+                                                         const vrd::AttributeMap* initialShapeAttributes,
+                                                         const util::Mesh& mesh) const {
+  util::Material combined = util::Material::withOverrides(meshMaterial, shapeMaterial.getValues());
+  if (mMaterialTransformer != nullptr) {
+    const std::shared_ptr<Material> current = std::make_shared<MaterialImpl>(combined);
+    MaterialBuilder builder;
+    mMaterialTransformer->transform(initialShapeAttributes, current, builder);
+    const std::shared_ptr<Material> changes = builder.createSharedAndReset();
+    const auto& values = dynamic_cast<const MaterialImpl&>(*changes).getMaterial().getValues();
+    combined = util::Material::withOverrides(combined, values);
+  }
+  if (mClearTexturesWithoutUVs)
+    combined.removeTexturesWithoutUVs(mesh);
+  return combined;
+}
+
+const std::shared_ptr<Material>& EncodePreparatorImpl::getSharedMaterial(const util::Material& material) {
+  auto found = mMaterialCache.find(material);
+  if (found == mMaterialCache.end()) {
+    util::Material named(material);
+    prepareMaterialName(named);
+    found = mMaterialCache.emplace(material, std::make_shared<MaterialImpl>(named)).first;
+  }
+  return found->second;
+}
+
+void EncodePreparatorImpl::prepareMaterialName(util::Material& material) const {
+  const uint64_t key = util::Material::getKeyIds(material.getValues())[util::Material::KEY_NAME];
+  const std::wstring name = material.getStringItem(key, 0);
+  const std::wstring prepared = mNamePreparator.legalizedAndUniquified(name, kMaterialEntity, mMaterialNamespace);
+  if (prepared != name)
+    material.name(prepared);
+}
+
+void EncodePreparatorImpl::getBoundingBox(BoundingBox& box) {
+  if (!mBoundingBoxValid) {
+    BoundingBox result;
+    for (const auto& instance : mInstances) {
+      for (const auto& mesh : instance->mPrototype->mMeshes) {
+        if (mesh->mVertexCoords.empty())
+          continue;
+        const util::BoundingBox meshBox = mesh->getBoundingBoxInFrame(instance->mTransformation);
+        const util::Vector3<double>& p = instance->mPosition;
+        result.add(meshBox[0] + p.x, meshBox[1] + p.y, meshBox[2] + p.z);
+        result.add(meshBox[3] + p.x, meshBox[4] + p.y, meshBox[5] + p.z);
+      }
+    }
+    mBoundingBox = result;
+    mBoundingBoxValid = true;
+  }
+  box = mBoundingBox;
+}
+
+uint64_t EncodePreparatorImpl::estimateSize(bool countEveryInstance) const {
+  return countEveryInstance ? mTotalSize : mDistinctSize;
+}
+
+void EncodePreparatorImpl::clear() {
+  mInstances.clear();
+  mDistinctSize = 0;
+  mTotalSize = 0;
+  mBoundingBoxValid = false;
+}
+
+Instance::~Instance() = default;
+
+} // namespace vrdx

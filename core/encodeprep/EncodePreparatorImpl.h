@@ -1,0 +1,168 @@
+//===- core/encodeprep/EncodePreparatorImpl.h - The encode preparator ---===//
+//
+// Shapes are added as instances of prototypes: a geometry cached under a URI
+// object has one prototype for the preparator's life, every other geometry
+// a prototype of its own. A fetch turns the instances into finalized
+// instances: instanced over a prepared prototype geometry, or merged by
+// material, kind and position. Used by one thread at a time.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_CORE_ENCODEPREP_ENCODEPREPARATORIMPL_H
+#define VRD_CORE_ENCODEPREP_ENCODEPREPARATORIMPL_H
+
+#include "core/encodeprep/Instance.h"
+#include "core/encodeprep/MeshCleanupPipeline.h"
+#include "core/encodeprep/Prototype.h"
+#include "core/geometry/GeometryConversion.h"
+
+#include "util/Material.h"
+#include "util/Matrix.h"
+#include "util/Mesh.h"
+#include "util/Vector.h"
+#include "util/mesh/GeometryAssetProxy.h"
+#include "vrdx/BoundingBox.h"
+#include "vrdx/EncodePreparator.h"
+#include "vrdx/NamePreparator.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vrd {
+class TextureAtlasBuilder;
+}
+
+namespace vrdx {
+
+class URI;
+
+class EncodePreparatorImpl final : public EncodePreparator {
+public:
+  /// Ordered by the address of the URI object: equal texts in two objects
+  /// are two prototypes.
+  using PrototypeMap = std::map<std::shared_ptr<URI>, std::shared_ptr<Prototype>>;
+  using Instances = std::vector<std::shared_ptr<Instance>>;
+
+  EncodePreparatorImpl(bool clearTexturesWithoutUVs, NamePreparator& namePreparator,
+                       NamePreparator::NamespaceInfoPtr meshNamespace,
+                       NamePreparator::NamespaceInfoPtr materialNamespace,
+                       const MaterialTransformer* materialTransformer);
+  ~EncodePreparatorImpl() override;
+
+  void add(vrd::Cache* cache, const vrd::InitialShape* initialShape, size_t initialShapeIndex) override;
+  void add(vrd::Cache* cache, const std::shared_ptr<Shape>& shape, const vrd::AttributeMap* initialShapeAttributes,
+           const std::shared_ptr<Reports>& reports) override;
+  void fetchFinalizedInstances(std::vector<FinalizedInstance>& instances, const PreparationFlags& flags,
+                               vrd::SimpleOutputCallbacks* callbacks) override;
+  void getBoundingBox(BoundingBox& box) override;
+  uint64_t estimateSize(bool countEveryInstance) const override;
+  void clear() override;
+
+  /// The worker of both adds. \p uri stays the instancing key only when it
+  /// is valid and cached as geometry in \p cache.
+  void addGeometry(vrd::Cache* cache, const GeometryAssetProxy& proxy, const std::shared_ptr<URI>& uri,
+                   const util::Vector3<double>& position, const util::Matrix<double>& transformation,
+                   const util::Material& shapeMaterial, int32_t initialShapeIndex, const std::wstring& initialShapeName,
+                   const vrd::AttributeMap* initialShapeAttributes, int32_t shapeId, const std::wstring& shapeName,
+                   const std::shared_ptr<Reports>& reports);
+  /// The mesh material with the shape material's own values over it, then
+  /// the transformer's values, then without the textures \p mesh has no uvs
+  /// for (when asked to).
+  util::Material combineMeshMaterial(const util::Material& shapeMaterial, const util::Material& meshMaterial,
+                                     const vrd::AttributeMap* initialShapeAttributes, const util::Mesh& mesh) const;
+  /// The one named extension material of \p material's value for the
+  /// preparator's life.
+  const std::shared_ptr<Material>& getSharedMaterial(const util::Material& material);
+  /// Makes the material's "name" legal and unique among the materials.
+  void prepareMaterialName(util::Material& material) const;
+
+  const PrototypeMap& getPrototypes() const { return mPrototypes; }
+  const Instances& getInstances() const { return mInstances; }
+  /// How many prototypes were prepared for instancing so far.
+  uint64_t getPreparedPrototypeCount() const { return mPreparedPrototypeCount; }
+
+private:
+  /// A group of the merge path: material, then kind (1 faces, 2 lines, 3
+  /// points).
+  struct GroupKey {
+    util::Material mMaterial;
+    int mKind;
+  };
+  struct GroupKeyLess {
+    bool operator()(const GroupKey& a, const GroupKey& b) const;
+  };
+  struct GroupEntry {
+    std::unique_ptr<util::Mesh> mMesh;
+    InternedWString mInitialShapeName;
+    InternedWString mShapeName;
+    TextureRegionSets mRegions;
+    int32_t mInitialShapeIndex;
+    int32_t mShapeId;
+    std::shared_ptr<Reports> mReports;
+  };
+  using Position = std::array<double, 3>;
+  using Groups = std::map<GroupKey, std::map<Position, std::vector<GroupEntry>>, GroupKeyLess>;
+  /// One merged mesh with who it came from.
+  struct MergedResult {
+    std::shared_ptr<Geometry> mGeometry;
+    InternedWString mInitialShapeName;
+    InternedWString mShapeName;
+    int32_t mInitialShapeIndex;
+    int32_t mShapeId;
+    std::shared_ptr<Reports> mReports;
+  };
+  /// Names, indices and reports that a merge accumulates.
+  struct MergeOrigin {
+    bool mStarted = false;
+    InternedWString mInitialShapeName;
+    InternedWString mShapeName;
+    int32_t mInitialShapeIndex = -1;
+    int32_t mShapeId = -1;
+    std::shared_ptr<Reports> mReports;
+    void take(const GroupEntry& entry);
+  };
+
+  std::shared_ptr<Geometry> preparePrototype(Prototype& prototype, const PreparationFlags& flags);
+  void mergeInstances(const Instances& instances, const PreparationFlags& flags, vrd::SimpleOutputCallbacks* callbacks,
+                      std::vector<MergedResult>& results);
+  void groupMesh(Groups& groups, const util::Material& material, const util::Mesh& mesh,
+                 const TextureRegionSets* regions, const util::Vector3<double>& position,
+                 const util::Matrix<double>& transformation, const PreparationFlags& flags, const Instance& instance);
+  void mergeGroups(Groups& groups, const PreparationFlags& flags, std::vector<MergedResult>& results);
+  void addResults(std::unique_ptr<util::Mesh> mesh, TextureRegionSets regions, const util::Vector3<double>& position,
+                  const PreparationFlags& flags, const MergeOrigin& origin, std::vector<MergedResult>& results);
+  void prepareMeshName(util::Mesh& mesh) const;
+  std::vector<uint32_t> collectMeshProperties(const Geometry& geometry) const;
+
+  PrototypeMap mPrototypes;
+  Instances mInstances;
+  const bool mClearTexturesWithoutUVs;
+  const MaterialTransformer* const mMaterialTransformer;
+  NamePreparator& mNamePreparator;
+  const NamePreparator::NamespaceInfoPtr mMaterialNamespace;
+  MaterialCache mMaterialCache;
+  std::unique_ptr<vrd::TextureAtlasBuilder> mAtlasBuilder;
+  MeshPropertyMap mMeshProperties;
+  const NamePreparator::NamespaceInfoPtr mMeshNamespace;
+  TriangulatorHolder mTriangulator;
+  bool mBoundingBoxValid = true;
+  BoundingBox mBoundingBox;
+  uint64_t mDistinctSize = 0;
+  uint64_t mTotalSize = 0;
+  uint64_t mPreparedPrototypeCount = 0;
+};
+
+/// Texture regions of the merge path: \p appended (null: none) joins
+/// \p accumulated, whose sets keep one region index per face of the two
+/// meshes in appending order.
+void mergeTextureRegions(TextureRegionSets& accumulated, const TextureRegionSets* appended, size_t accumulatedFaces,
+                         size_t appendedFaces);
+
+} // namespace vrdx
+
+#endif // VRD_CORE_ENCODEPREP_ENCODEPREPARATORIMPL_H

@@ -1,0 +1,41 @@
+//===- core/encodeprep/Instance.h - One shape added to the preparator ---===//
+#ifndef VRD_CORE_ENCODEPREP_INSTANCE_H
+#define VRD_CORE_ENCODEPREP_INSTANCE_H
+
+#include "core/encodeprep/Prototype.h"
+#include "core/uri/InternedString.h"
+
+#include "util/Material.h"
+#include "util/Matrix.h"
+#include "util/Vector.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vrdx {
+
+class Reports;
+
+/// One added shape: its prototype, where it goes and the combined material
+/// of each of the prototype's meshes.
+class Instance {
+public:
+  virtual ~Instance();
+
+  std::shared_ptr<Prototype> mPrototype;
+  InternedWString mInitialShapeName;
+  InternedWString mShapeName;
+  int32_t mInitialShapeIndex = 0;
+  int32_t mShapeId = 0;
+  /// Added after the transformation.
+  util::Vector3<double> mPosition{0.0, 0.0, 0.0};
+  util::Matrix<double> mTransformation;
+  /// One per mesh of the prototype, in mesh order.
+  std::vector<util::Material> mMaterials;
+  std::shared_ptr<Reports> mReports;
+};
+
+} // namespace vrdx
+
+#endif // VRD_CORE_ENCODEPREP_INSTANCE_H
