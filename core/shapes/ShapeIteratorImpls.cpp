@@ -74,10 +74,13 @@ public:
   using TreeIteratorImpl::TreeIteratorImpl;
 };
 
-/// The records one walk of \p tree reaches, in walk order.
+/// The records one walk of \p tree reaches, in walk order; \p expected
+/// sizes the list once, so a wide tree does not regrow it.
 template <typename Visitor>
-std::vector<const ::Shape*> collect(const ShapeTree& tree, void (ShapeTree::*walk)(ShapeVisitor&) const) {
+std::vector<const ::Shape*> collect(const ShapeTree& tree, void (ShapeTree::*walk)(ShapeVisitor&) const,
+                                    size_t expected) {
   std::vector<const ::Shape*> shapes;
+  shapes.reserve(expected);
   Visitor visitor(&shapes);
   (tree.*walk)(visitor);
   return shapes;
@@ -123,17 +126,20 @@ private:
 } // namespace
 
 std::shared_ptr<LeafIterator> makeLeafIterator(std::shared_ptr<ShapeTree> tree) {
-  std::vector<const ::Shape*> shapes = collect<CollectLeafShapesVisitor>(*tree, &ShapeTree::visitLeaves);
+  std::vector<const ::Shape*> shapes =
+      collect<CollectLeafShapesVisitor>(*tree, &ShapeTree::visitLeaves, tree->getLeaves().size());
   return std::make_shared<LeafIteratorImpl>(std::move(tree), std::move(shapes));
 }
 
 std::shared_ptr<BreadthFirstIterator> makeBreadthFirstIterator(std::shared_ptr<ShapeTree> tree) {
-  std::vector<const ::Shape*> shapes = collect<CollectBFShapesVisitor>(*tree, &ShapeTree::visitBreadthFirst);
+  std::vector<const ::Shape*> shapes =
+      collect<CollectBFShapesVisitor>(*tree, &ShapeTree::visitBreadthFirst, tree->getIdTable().size());
   return std::make_shared<BreadthFirstIteratorImpl>(std::move(tree), std::move(shapes));
 }
 
 std::shared_ptr<DepthFirstIterator> makeDepthFirstIterator(std::shared_ptr<ShapeTree> tree) {
-  std::vector<const ::Shape*> shapes = collect<CollectDFShapesVisitor>(*tree, &ShapeTree::visitDepthFirst);
+  std::vector<const ::Shape*> shapes =
+      collect<CollectDFShapesVisitor>(*tree, &ShapeTree::visitDepthFirst, tree->getIdTable().size());
   return std::make_shared<DepthFirstIteratorImpl>(std::move(tree), std::move(shapes));
 }
 
