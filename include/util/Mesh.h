@@ -274,18 +274,19 @@ public:
   /// Collapses every face edge not longer than \p tolerance, shortest first;
   /// the end whose position fits the summed plane quadrics of both ends at
   /// least as well survives (boundary edges weigh heavily), no vertex moves.
-  /// Compacts when something collapsed; answers the collapses (0 at once for
-  /// a negative tolerance).
-  uint64_t removeZeroLengthEdges(double tolerance);
+  /// Compacts when something collapsed (\p removed receives the dropped
+  /// faces' old indices, ascending); answers the collapses (0 at once for a
+  /// negative tolerance).
+  uint64_t removeZeroLengthEdges(double tolerance, IndexList* removed = nullptr);
   /// Removes face corners whose two edges leave within \p toleranceDegrees
   /// (at most 59) of each other, and spikes whose sides end on one vertex;
   /// with \p heightBound only where the shorter side's end lies within it
   /// of the longer side's line. A face on the far side of the longer edge
   /// gets the shorter side's end inserted there, so closed surfaces stay
   /// closed. Repeats on changed faces until none has such a corner; compacts
-  /// when it repaired any. Answers the repairs (0 at once for a negative
-  /// tolerance or bound).
-  uint64_t removeZeroAngles(double toleranceDegrees, const double* heightBound);
+  /// when it repaired any (\p removed as for removeZeroLengthEdges). Answers
+  /// the repairs (0 at once for a negative tolerance or bound).
+  uint64_t removeZeroAngles(double toleranceDegrees, const double* heightBound, IndexList* removed = nullptr);
   /// Collapses edges up to \p length, then alternates thin-corner removal
   /// (45 degrees, heights up to length / sqrt 2) with the collapse until
   /// either changes nothing.

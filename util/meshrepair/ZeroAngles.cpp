@@ -123,7 +123,7 @@ std::pair<bool, uint32_t> findEdgeTagSet(uint32_t a, uint32_t b, const std::vect
   return {false, kNoIndex};
 }
 
-uint64_t Mesh::removeZeroAngles(double toleranceDegrees, const double* heightBound) {
+uint64_t Mesh::removeZeroAngles(double toleranceDegrees, const double* heightBound, IndexList* removed) {
   if (toleranceDegrees < 0 || (heightBound != nullptr && *heightBound < 0))
     return 0;
   const double limit = std::min(toleranceDegrees, kZeroAngleMaxDegrees) * kDegreesToRadians;
@@ -236,7 +236,7 @@ uint64_t Mesh::removeZeroAngles(double toleranceDegrees, const double* heightBou
     if (inserted.test(g) && !mFaces[g].mVertexIndices.empty())
       mFaces[g].separateRepeatedVertices(*this);
   removeHolesOutsideBoundary(mFaces, mVertexCoords, mHoles);
-  removeEmptyFaces();
+  removeEmptyFaces(removed);
   removeUnusedVertices();
   invalidateCaches();
   return count;

@@ -134,7 +134,7 @@ private:
   std::vector<size_t> mPosition;
 };
 
-uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
+uint64_t Mesh::removeZeroLengthEdges(double tolerance, IndexList* removed) {
   if (tolerance < 0)
     return 0;
   const double t = tolerance * tolerance;
@@ -294,7 +294,7 @@ uint64_t Mesh::removeZeroLengthEdges(double tolerance) {
     remapTags(marked, mFaces, mTagSets);
   }
   removeHolesOutsideBoundary(mFaces, mVertexCoords, mHoles);
-  removeEmptyFaces();
+  removeEmptyFaces(removed);
   removeUnusedVertices();
   invalidateCaches();
   return count;

@@ -564,10 +564,17 @@ std::unique_ptr<Mesh> Triangulator::triangulateFaces(const Mesh& mesh, IndexList
     result->invalidateCaches();
     return result;
   }
-  result->removeZeroLengthEdges(kZeroLength);
-  uint64_t removedAngles = result->removeZeroAngles(kZeroAngleDegrees, nullptr);
-  while (removedAngles != 0 && result->removeZeroLengthEdges(kZeroLength) != 0)
-    removedAngles = result->removeZeroAngles(kZeroAngleDegrees, nullptr);
+  // Collapsing edges and corners can empty triangles; their origins go too.
+  IndexList* const collect = faceOrigins != nullptr ? &removed : nullptr;
+  result->removeZeroLengthEdges(kZeroLength, collect);
+  dropRemovedOrigins(faceOrigins, removed);
+  uint64_t removedAngles = result->removeZeroAngles(kZeroAngleDegrees, nullptr, collect);
+  dropRemovedOrigins(faceOrigins, removed);
+  while (removedAngles != 0 && result->removeZeroLengthEdges(kZeroLength, collect) != 0) {
+    dropRemovedOrigins(faceOrigins, removed);
+    removedAngles = result->removeZeroAngles(kZeroAngleDegrees, nullptr, collect);
+    dropRemovedOrigins(faceOrigins, removed);
+  }
   result->removeUnusedVertices(nullptr);
   result->invalidateCaches();
   return result;

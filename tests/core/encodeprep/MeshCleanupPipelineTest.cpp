@@ -210,6 +210,25 @@ TEST(MeshCleanupPipeline, HoleOptionsKeepRegionsWithTheirFaces) {
   }
 }
 
+// Test that a face whose triangles partly collapse in the triangulator's
+// clean-up (a hole corner 6e-4 from an outer corner) leaves the regions of
+// the faces after it in place.
+TEST(MeshCleanupPipeline, RegionsSurviveCollapsedTriangles) {
+  const Coords coords = {{0, 0, 0}, {0, 0, 4}, {4, 0, 4},  {4, 0, 0},  {0.0005, 0, 0.0003}, {3, 0, 1},
+                         {3, 0, 3}, {1, 0, 3}, {10, 0, 0}, {10, 0, 1}, {11, 0, 1},          {11, 0, 0}};
+  Pipeline pipeline;
+  const auto mesh =
+      pipeline.run(texturedMesh(coords, {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}}, {0, 1, util::kNoIndex}),
+                   quiet().processHoles(vrdx::HoleProcessor::TRIANGULATE_FACES_WITH_HOLES), regionSets({1, 2, 3}));
+  ASSERT_NE(nullptr, mesh);
+  for (uint32_t k = 0; k < 2; ++k) {
+    ASSERT_EQ(mesh->getFaceCount(), mesh->getFaceTextureRegionIndices(k).size());
+    for (uint32_t f = 0; f < mesh->getFaceCount(); ++f) {
+      EXPECT_EQ(faceMinX(*mesh, f) >= 10 ? 3u : 1u, mesh->getFaceTextureRegionIndex(f, k)) << "face " << f;
+    }
+  }
+}
+
 // Test that the region lists lose the faces welding removes and follow
 // triangulation: a quad that welds away between two kept quads.
 TEST(MeshCleanupPipeline, RegionListsFollowWeldingAndTriangulation) {

@@ -281,6 +281,39 @@ TEST(Triangulator, FaceOriginsFollowTheCleanUp) {
   EXPECT_NEAR(vrdtest::summedArea(*result), 13.0, 1e-12);
 }
 
+// Test that only tessellating faces with holes keeps one origin per face
+// when its clean-up collapses short edges: a hole corner 6e-4 from the outer
+// corner makes triangles that collapse away, and the square after the ring
+// still names itself.
+TEST(Triangulator, FaceOriginsFollowTheCleanUpOfFacesWithHoles) {
+  const Points coords = outline({{0, 0},
+                                 {4, 0},
+                                 {4, 4},
+                                 {0, 4},
+                                 {0.0005, 0.0003},
+                                 {1, 3},
+                                 {3, 3},
+                                 {3, 1}, // ring
+                                 {10, 0},
+                                 {11, 0},
+                                 {11, 1},
+                                 {10, 1}}); // square
+  Mesh mesh("cleaned", coords,
+            std::vector<MeshFace>{MeshFace(IndexList{0, 1, 2, 3}), MeshFace(IndexList{4, 5, 6, 7}),
+                                  MeshFace(IndexList{8, 9, 10, 11})},
+            IndexList{0, 1, kNoIndex});
+  mesh.updateFaceNormals();
+  Triangulator triangulator;
+  IndexList origins;
+  std::unique_ptr<Mesh> result = triangulator.triangulateFacesWithHoles(mesh, &origins);
+  ASSERT_TRUE(vrdtest::checkMeshInvariants(*result));
+  ASSERT_EQ(origins.size(), result->mFaces.size());
+  for (size_t f = 0; f + 1 < origins.size(); ++f)
+    EXPECT_EQ(origins[f], 0u);
+  EXPECT_EQ(origins.back(), 2u);
+  EXPECT_EQ(result->mFaces.back().getCornerCount(), 4u);
+}
+
 /// Runs the tessellator by hand on face 0 of \p mesh and its holes and
 /// compares the triangulator's result with it: new vertices with the
 /// weighted normals and uvs, tag set -1 on triangles whose third corner is
