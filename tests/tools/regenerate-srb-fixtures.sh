@@ -20,6 +20,7 @@
 #   Driver                      the derivation driver's rules (hooks, recursion, failures, branching)
 #   Derive                      the end-to-end derivation through the host API
 #   Fan                         the derivation benchmark's rules: a sum per shape, two successors to depth 12
+#   Reports                     reports on a root, an inner shape and leaves, for the reporting strategies
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   diamond/: Diamond0..Diamond17 (+ Diamond<k>$i), a diamond of imports written by gen_diamond.py
 #     (only the .srb files are kept; the sources are regenerated)
@@ -91,6 +92,8 @@ build Derive strip Derive.java
 record Derive "$WORK/Derive/Derive.srb"
 build Fan strip Fan.java
 record Fan "$WORK/Fan/Fan.srb"
+build Reports strip Reports.java
+record Reports "$WORK/Reports/Reports.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
 $PY "$T/gen_jvm_oracle.py" "$WORK/jvm-src"
 CHECK=skip build JvmArith strip "$WORK/jvm-src/JvmArith.java" "$WORK/jvm-src/JvmArithRun.java"

@@ -26,102 +26,6 @@ using Targets = vrdx::ReportsAccumulator::TargetMap;
 const std::vector<std::wstring> kKeys{L"a", L"ab", L"Z", L"h", L"", L"\u00e9t\u00e9", L"\U0001F600x", L"w_n"};
 const std::vector<std::wstring> kValues{L"", L"x", L"a", L"m", L"\u00e9", L"\U0001F600", L"ab", L"b"};
 
-std::string utf8(const std::wstring& s) {
-  std::string out;
-  for (wchar_t w : s) {
-    const auto c = static_cast<uint32_t>(w);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::string hex(const std::wstring& s) {
-  std::string out;
-  for (unsigned char c : utf8(s)) {
-    char buffer[3];
-    std::snprintf(buffer, sizeof buffer, "%02x", c);
-    out += buffer;
-  }
-  return out.empty() ? "-" : out;
-}
-
-std::string floatBits(double x) {
-  if (std::isnan(x))
-    return "nan";
-  uint64_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  char buffer[17];
-  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(bits));
-  return buffer;
-}
-
-std::string jsonString(const std::wstring& s) {
-  std::string out = "\"";
-  for (wchar_t w : s) {
-    auto c = static_cast<uint32_t>(w);
-    char buffer[16];
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out += static_cast<char>(c);
-    } else if (c < 0x10000) {
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-      out += buffer;
-    } else {
-      c -= 0x10000;
-      std::snprintf(buffer, sizeof buffer, "\\u%04x\\u%04x", 0xD800 + (c >> 10), 0xDC00 + (c & 0x3FF));
-      out += buffer;
-    }
-  }
-  return out + "\"";
-}
-
-// Always a JSON float (never an integer, so -0.0 stays negative), read back
-// bit for bit; NaN as Python's json module writes it.
-std::string jsonNumber(double x) {
-  std::string text = vrdtest::numberText(x);
-  if (text == "nan")
-    return "NaN";
-  if (text.find_first_of(".e") == std::string::npos)
-    text += ".0";
-  return text;
-}
-
-/// The same lines as the oracle prints: "<target> <list> <key> <value>".
-std::vector<std::string> lines(const Targets& targets) {
-  std::vector<std::string> out;
-  for (const auto& [key, reports] : targets) {
-    const std::string t = std::to_string(key) + " ";
-    for (const auto& [k, v] : reports->mBools)
-      out.push_back(t + "b " + hex(*k) + (v ? " 1" : " 0"));
-    for (const auto& [k, v] : reports->mFloats)
-      out.push_back(t + "f " + hex(*k) + " " + floatBits(v));
-    for (const auto& [k, v] : reports->mStrings)
-      out.push_back(t + "s " + hex(*k) + " " + hex(*v));
-  }
-  return out;
-}
-
-std::vector<std::string> split(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    out.push_back(text.substr(start, end - start));
-  return out;
-}
-
 const char* const kOracle = R"PY(
 import json, struct, sys
 
@@ -267,17 +171,8 @@ RandomSets makeRandomSets() {
 std::string RandomSets::json(const char* mode) const {
   std::string out = std::string("{\"mode\": \"") + mode + "\", \"sets\": [";
   for (size_t i = 0; i < sets.size(); ++i) {
-    const vrdx::Reports& r = *sets[i].second;
-    out += (i > 0 ? ", " : "") + std::string("{\"target\": ") + std::to_string(sets[i].first) + ", \"b\": [";
-    for (size_t j = 0; j < r.mBools.size(); ++j)
-      out += (j > 0 ? ", [" : "[") + jsonString(*r.mBools[j].first) + (r.mBools[j].second ? ", true]" : ", false]");
-    out += "], \"f\": [";
-    for (size_t j = 0; j < r.mFloats.size(); ++j)
-      out += (j > 0 ? ", [" : "[") + jsonString(*r.mFloats[j].first) + ", " + jsonNumber(r.mFloats[j].second) + "]";
-    out += "], \"s\": [";
-    for (size_t j = 0; j < r.mStrings.size(); ++j)
-      out += (j > 0 ? ", [" : "[") + jsonString(*r.mStrings[j].first) + ", " + jsonString(*r.mStrings[j].second) + "]";
-    out += "]}";
+    out += (i > 0 ? ", " : "") + std::string("{\"target\": ") + std::to_string(sets[i].first) + ", " +
+           vrdtest::jsonLists(*sets[i].second) + "}";
   }
   return out + "]}";
 }
@@ -296,9 +191,9 @@ TEST(ReportsAccumulatorOracle, SumAndSummaryAgreeWithPython) {
     for (const auto& [target, reports] : input.sets)
       accumulator->add(targets, target, reports);
     accumulator->finalize(targets);
-    const std::vector<std::string> expected = split(vrdtest::runPython(kOracle, input.json(mode)));
+    const std::vector<std::string> expected = vrdtest::split(vrdtest::runPython(kOracle, input.json(mode)));
     EXPECT_GE(expected.size(), 20u) << mode; // the oracle really ran
-    EXPECT_EQ(lines(targets), expected) << mode;
+    EXPECT_EQ(vrdtest::lines(targets), expected) << mode;
   }
 }
 
