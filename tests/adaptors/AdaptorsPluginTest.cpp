@@ -2,6 +2,7 @@
 #include "adaptors/AdaptorsPlugin.h"
 
 #include "adaptors/URITests.h"
+#include "support/UnusedExtensionManager.h"
 
 #include "vrdx/ExtensionManager.h"
 #include "vrdx/StreamAdaptor.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // Records the factories handed to it and owns them, as the manager does.
-class RecordingManager : public vrdx::ExtensionManager {
+class RecordingManager : public vrdtest::UnusedExtensionManager {
 public:
   ~RecordingManager() override {
     for (vrdx::ExtensionFactory* factory : mFactories)
@@ -32,25 +33,6 @@ public:
         return;
     mFactories.push_back(factory);
   }
-  void listEncoderIds(std::vector<std::wstring>&) override {}
-  void listDecoderIds(std::vector<std::wstring>&) override {}
-  vrd::EncoderInfo* createEncoderInfo(const std::wstring&) override { throw std::logic_error("unused"); }
-  vrd::DecoderInfo* createDecoderInfo(const std::wstring&) override { throw std::logic_error("unused"); }
-  std::shared_ptr<vrdx::Encoder> createEncoder(const std::wstring&, const vrd::AttributeMap*,
-                                               vrd::Callbacks*) override {
-    throw std::logic_error("unused");
-  }
-  std::shared_ptr<vrdx::Decoder> createDecoder(const std::wstring&) override { throw std::logic_error("unused"); }
-  std::shared_ptr<vrdx::Decoder> createDecoder(vrd::ContentType, const std::shared_ptr<vrdx::URI>&) override {
-    throw std::logic_error("unused");
-  }
-  std::shared_ptr<vrdx::StreamAdaptor> createStreamAdaptor(const std::shared_ptr<vrdx::URI>&) override {
-    throw std::logic_error("unused");
-  }
-  std::shared_ptr<vrdx::ResolveMapProvider> createResolveMapProvider(const std::shared_ptr<vrdx::URI>&) override {
-    throw std::logic_error("unused");
-  }
-  void init(const wchar_t* const*, size_t) override {}
 
   std::vector<vrdx::ExtensionFactory*> mFactories;
 };

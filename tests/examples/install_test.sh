@@ -20,6 +20,10 @@ for f in lib/cmake/vrd/vrdConfig.cmake lib/cmake/vrd/vrdConfigVersion.cmake lib/
 done
 grep -q "$T" "$P/lib/pkgconfig/vrd.pc" && fail "vrd.pc names the install folder"
 
+# The codecs plug-in sits beside the adaptors and exports its four entry points only.
+"$SRC/scripts/check_exports.py" plugin "$P/lib/vrd-plugins/com.ostrell.vrd.codecs.so" >"$T/exports.txt" 2>&1 ||
+  { cat "$T/exports.txt"; fail "installed codecs plug-in"; }
+
 # The installed program finds its plug-ins from its own location.
 mkdir "$T/cwd"
 (cd "$T/cwd" && "$P/bin/vrd-example" --list-encoders) >"$T/installed.txt" || fail "installed program failed"

@@ -5,6 +5,7 @@
 #include "core/generation/OcclusionHandleSource.h"
 #include "core/runtime/Runtime.h"
 #include "support/TestInitialShapes.h"
+#include "support/UnusedExtensionManager.h"
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
@@ -192,7 +193,7 @@ private:
 /// A stand-in extension manager that makes RecordingEncoders by id, refusing
 /// unknown ids and option maps whose keys are not the encoder's. Encoder
 /// factories added with addFactory serve the ids that have no script.
-class FakeExtensionManager : public vrdx::ExtensionManager {
+class FakeExtensionManager : public vrdtest::UnusedExtensionManager {
 public:
   struct EncoderEntry {
     EncoderScript script;
@@ -243,20 +244,6 @@ public:
     std::lock_guard<std::mutex> lock(mMutex);
     owned.release();
     mFactories[encoderFactory->getID()].reset(encoderFactory);
-  }
-  void listEncoderIds(std::vector<std::wstring>&) override { throw std::logic_error("unused"); }
-  void listDecoderIds(std::vector<std::wstring>&) override { throw std::logic_error("unused"); }
-  vrd::EncoderInfo* createEncoderInfo(const std::wstring&) override { throw std::logic_error("unused"); }
-  vrd::DecoderInfo* createDecoderInfo(const std::wstring&) override { throw std::logic_error("unused"); }
-  std::shared_ptr<vrdx::Decoder> createDecoder(const std::wstring&) override { throw std::logic_error("unused"); }
-  std::shared_ptr<vrdx::Decoder> createDecoder(vrd::ContentType, const std::shared_ptr<vrdx::URI>&) override {
-    throw std::logic_error("unused");
-  }
-  std::shared_ptr<vrdx::StreamAdaptor> createStreamAdaptor(const std::shared_ptr<vrdx::URI>&) override {
-    throw std::logic_error("unused");
-  }
-  std::shared_ptr<vrdx::ResolveMapProvider> createResolveMapProvider(const std::shared_ptr<vrdx::URI>&) override {
-    throw std::logic_error("unused");
   }
 
   std::vector<std::wstring> mCreated;
