@@ -140,8 +140,8 @@ TEST(OutputStreams, NumbersInTheClassicLocale) {
   }
 }
 
-// An adaptor for the scheme "fails" that answers null, or a stream that
-// failed, counting what it hands out and gets back.
+// An adaptor for the scheme "fails" that answers null, a stream that failed
+// or (for "/good") a good one, counting what it hands out and gets back.
 struct AdaptorCounts {
   int created = 0;
   int destroyed = 0;
@@ -155,7 +155,8 @@ public:
       return nullptr;
     ++gAdaptorCounts.created;
     auto* stream = new std::istringstream("x");
-    stream->setstate(std::ios_base::failbit);
+    if (uri->getPath() != L"/good")
+      stream->setstate(std::ios_base::failbit);
     return stream;
   }
   void destroyStream(std::istream* stream) const override {
@@ -196,6 +197,15 @@ TEST(OutputStreams, AdaptorStream) {
     std::string read((std::istreambuf_iterator<char>(in.stream())), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, read);
   }
+
+  gAdaptorCounts = {};
+  {
+    common::AdaptorStream in(vrdx::URI::create(L"fails:/good"));
+    EXPECT_EQ('x', in.stream().get());
+    EXPECT_EQ(0, gAdaptorCounts.destroyed);
+  }
+  EXPECT_EQ(1, gAdaptorCounts.created);
+  EXPECT_EQ(1, gAdaptorCounts.destroyed);
 
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
   const std::wstring missing = L"file:" + (folder / "vrd-no-such-file-4711.png").wstring();
