@@ -36,6 +36,9 @@ if(VRD_BUILD_TESTS OR VRD_BUILD_BENCHMARKS)
   # it adds -frounding-math to what links it).
   set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
   find_package(CGAL 5.5 REQUIRED CONFIG)
+  # Realistic models read by libassimp, and the peer of the encode
+  # preparation benchmarks (assimp::assimp).
+  find_package(assimp CONFIG REQUIRED)
 endif()
 if(VRD_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)

@@ -5,6 +5,7 @@
 #include "core/logging/RecordingLogHandler.h"
 #include "core/materials/MaterialImpl.h"
 #include "core/materials/MaterialObjectSupport.h"
+#include "support/AssimpMeshes.h"
 #include "util/Mesh.h"
 #include "vrdx/DefaultNamePreparator.h"
 #include "vrdx/Geometry.h"
@@ -564,6 +565,64 @@ TEST(MeshCleanupPipeline, PrepareMeshName) {
     EXPECT_EQ(c.out, mesh.mName);
   }
   EXPECT_EQ(Indices(std::size(cases), 1u), names.mKinds);
+}
+
+} // namespace
+
+namespace {
+
+double triangleArea3d(const vrdx::Mesh& mesh, uint32_t f) {
+  const std::vector<double>& v = mesh.getVertexCoords();
+  const uint32_t* c = mesh.getFaceVertexIndices(f);
+  const util::Vector3<double> a(v[3 * size_t(c[0])], v[3 * size_t(c[0]) + 1], v[3 * size_t(c[0]) + 2]);
+  const util::Vector3<double> b(v[3 * size_t(c[1])], v[3 * size_t(c[1]) + 1], v[3 * size_t(c[1]) + 2]);
+  const util::Vector3<double> d(v[3 * size_t(c[2])], v[3 * size_t(c[2]) + 1], v[3 * size_t(c[2]) + 2]);
+  return 0.5 * (b - a).cross(d - a).length();
+}
+
+// Test the pipeline on the meshes of a model nobody here wrote (libassimp
+// reads it): triangulated without welding every mesh keeps its area and
+// material; with welding, normals for every face and every index shared,
+// each corner's normal and uv index is its vertex index and every mesh is
+// convex and planar.
+TEST(MeshCleanupPipeline, MeshesOfARealModel) {
+  std::string path;
+  VRD_REQUIRE_ASSIMP_MODEL(path, "OBJ/spider.obj");
+  const std::vector<std::unique_ptr<util::Mesh>> meshes = vrdtest::loadMeshesWithAssimp(path);
+  ASSERT_GE(meshes.size(), 10u);
+  Pipeline pipeline;
+  const Flags unwelded = quiet().triangulate(true);
+  const Flags cleaned = Flags()
+                            .triangulate(true)
+                            .processVertexNormals(vrdx::VertexNormalProcessor::SET_ALL)
+                            .indexSharing(Flags::IndexSharing(7))
+                            .determineMeshProperties(true);
+  for (const std::unique_ptr<util::Mesh>& source : meshes) {
+    SCOPED_TRACE(source->mName);
+    const auto plain = pipeline.run(*source, unwelded);
+    ASSERT_NE(nullptr, plain);
+    double area = 0;
+    for (uint32_t f = 0; f < plain->getFaceCount(); ++f)
+      area += triangleArea3d(*plain, f);
+    EXPECT_NEAR(source->getArea(), area, 1e-9 * source->getArea());
+    ASSERT_EQ(1u, plain->getMaterials().size());
+    EXPECT_EQ(source->mMaterial, vrdtest::valueOf(*plain->getMaterials()[0]));
+
+    const auto mesh = pipeline.run(*source, cleaned);
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_LE(mesh->getFaceCount(), plain->getFaceCount());
+    EXPECT_EQ(3u, pipeline.properties.lookup(mesh.get()));
+    for (uint32_t f = 0; f < mesh->getFaceCount(); ++f) {
+      ASSERT_EQ(3u, mesh->getFaceVertexCount(f));
+      ASSERT_EQ(3u, mesh->getFaceVertexNormalCount(f));
+      for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(mesh->getFaceVertexIndices(f)[i], mesh->getFaceVertexNormalIndices(f)[i]);
+        if (mesh->getUVSetsCount() > 0) {
+          EXPECT_EQ(mesh->getFaceVertexIndices(f)[i], mesh->getFaceUVIndices(f, 0)[i]);
+        }
+      }
+    }
+  }
 }
 
 } // namespace
