@@ -3,6 +3,7 @@
 #define VRD_TESTS_CORE_ENCODERS_ENCODERFAKES_H
 
 #include "core/encoders/CoreEncoderServices.h"
+#include "support/RefusingAttributable.h"
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
@@ -26,7 +27,7 @@ namespace vrdtest {
 
 /// A shape that holds only what the core encoders read: id, errors, print
 /// text and reports. Everything else refuses.
-class FakeShape : public vrdx::Shape {
+class FakeShape : public RefusingAttributable<vrdx::Shape> {
 public:
   explicit FakeShape(int32_t id) : mID(id) {}
 
@@ -66,26 +67,6 @@ public:
   const std::vector<std::shared_ptr<vrdx::TrimPlane>>& getTrimPlanes() const override {
     return unused<const std::vector<std::shared_ptr<vrdx::TrimPlane>>&>();
   }
-  const std::vector<std::wstring>& getKeys() const override { return unused<const std::vector<std::wstring>&>(); }
-  bool hasKey(const std::wstring&) const override { return unused<bool>(); }
-  uint8_t getType(const std::wstring&) const override { return unused<uint8_t>(); }
-  uint8_t getBool(const std::wstring&) const override { return unused<uint8_t>(); }
-  int32_t getInt(const std::wstring&) const override { return unused<int32_t>(); }
-  double getFloat(const std::wstring&) const override { return unused<double>(); }
-  const std::wstring& getString(const std::wstring&) const override { return unused<const std::wstring&>(); }
-  const std::vector<uint8_t>& getBoolArray(const std::wstring&) const override {
-    return unused<const std::vector<uint8_t>&>();
-  }
-  const std::vector<int32_t>& getIntArray(const std::wstring&) const override {
-    return unused<const std::vector<int32_t>&>();
-  }
-  const std::vector<double>& getFloatArray(const std::wstring&) const override {
-    return unused<const std::vector<double>&>();
-  }
-  const std::vector<std::wstring>& getStringArray(const std::wstring&) const override {
-    return unused<const std::vector<std::wstring>&>();
-  }
-  void* getBlindData(const std::wstring&) const override { return unused<void*>(); }
 
 protected:
 #define VRD_UNUSED_GETTER(type, id)                                                                                    \

@@ -13,6 +13,7 @@
 #include "core/shapes/ShapeImpl.h"
 #include "core/values/Array.h"
 #include "support/PythonOracle.h"
+#include "support/RefusingAttributable.h"
 #include "support/Thrown.h"
 #include "util/GeometryUtils.h"
 #include "util/mesh/GeometryAssetProxy.h"
@@ -374,6 +375,53 @@ TEST(ShapeUtils, RuleTexts) {
   EXPECT_EQ(textsOf(bare), RuleTexts());
 }
 
+/// A material a plug-in could implement itself: everything refuses, as
+/// nothing may be read of it.
+class ForeignMaterial final : public vrdtest::RefusingAttributable<vrdx::Material> {
+public:
+  std::shared_ptr<vrdx::Shader> getShader() const override { return refuse<std::shared_ptr<vrdx::Shader>>(); }
+  std::shared_ptr<vrdx::Texture> getTexture(const std::wstring&) const override {
+    return refuse<std::shared_ptr<vrdx::Texture>>();
+  }
+  const std::vector<std::shared_ptr<vrdx::Texture>>& getTextureArray(const std::wstring&) const override {
+    return refuse<const std::vector<std::shared_ptr<vrdx::Texture>>&>();
+  }
+  std::shared_ptr<vrdx::Texture> getTexture(const std::wstring&, size_t) const override {
+    return refuse<std::shared_ptr<vrdx::Texture>>();
+  }
+  const std::vector<std::wstring>& getBlindDataKeys() const override {
+    return refuse<const std::vector<std::wstring>&>();
+  }
+  bool operator==(const ComparableContent&) const override { return false; }
+  bool equals(const ComparableContent&) const override { return false; }
+  bool operator!=(const ComparableContent&) const override { return true; }
+  bool operator<(const ComparableContent&) const override { return false; }
+
+  // Each kind's getters, the macro gone as soon as it was used.
+#define VRD_REFUSED(type, id)                                                                                          \
+  type id() const override {                                                                                           \
+    return refuse<type>();                                                                                             \
+  }
+#define VRD_REFUSED_FLOAT(id) VRD_REFUSED(double, id)
+  VRDX_BUILTIN_MATERIAL_FLOAT_KEYS(VRD_REFUSED_FLOAT)
+#undef VRD_REFUSED_FLOAT
+#define VRD_REFUSED_BOOL(id) VRD_REFUSED(bool, id)
+  VRDX_BUILTIN_MATERIAL_BOOL_KEYS(VRD_REFUSED_BOOL)
+#undef VRD_REFUSED_BOOL
+#define VRD_REFUSED_STRING(id) VRD_REFUSED(const std::wstring&, id)
+#define VRD_NO_GETTER(id)
+  VRDX_BUILTIN_MATERIAL_STRING_KEYS(VRD_REFUSED_STRING, VRD_REFUSED_STRING, VRD_NO_GETTER)
+#undef VRD_NO_GETTER
+#undef VRD_REFUSED_STRING
+#define VRD_REFUSED_COLOR(id) VRD_REFUSED(const std::vector<double>&, id)
+  VRDX_BUILTIN_MATERIAL_COLORS(VRD_REFUSED_COLOR)
+#undef VRD_REFUSED_COLOR
+#define VRD_REFUSED_TEXTURES(id) VRD_REFUSED(const std::vector<std::shared_ptr<vrdx::Texture>>&, id)
+  VRDX_BUILTIN_MATERIAL_TEXTURE_ARRAYS(VRD_REFUSED_TEXTURES)
+#undef VRD_REFUSED_TEXTURES
+#undef VRD_REFUSED
+};
+
 // Test that shapes and materials the core did not make are refused before
 // anything reads them as the core's.
 TEST(ShapeUtils, RefusesForeignObjects) {
@@ -392,6 +440,14 @@ TEST(ShapeUtils, RefusesForeignObjects) {
   };
   for (size_t i = 0; i < calls.size(); ++i)
     EXPECT_EQ(vrdtest::thrownText<std::invalid_argument>(calls[i]), "ShapeUtils: shape not made by the core") << i;
+
+  const ForeignMaterial material;
+  const auto core = vrdx::MaterialBuilder().createShared();
+  using Pair = std::pair<const vrdx::Material*, const vrdx::Material*>;
+  for (const Pair& pair : {Pair(&material, core.get()), Pair(core.get(), &material)})
+    EXPECT_EQ(vrdtest::thrownText<std::invalid_argument>(
+                  [&] { vrdx::ShapeUtils::combineMaterials(*pair.first, *pair.second); }),
+              "ShapeUtils: material not made by the core");
 }
 
 } // namespace
