@@ -87,6 +87,9 @@ TEST(ShapeIterators, FailedRunThroughTheErrorIterator) {
   EXPECT_EQ(shape->getErrors()[0]->message.rfind(L"Generation failed: ", 0), 0u);
   EXPECT_EQ(errors->getNext(), nullptr);
   EXPECT_TRUE(ids(*vrdx::SRLPrintIterator::create(call.context(), 0)).empty());
+  // The failed shape is a leaf like any other.
+  EXPECT_EQ(ids(*vrdx::LeafIterator::create(call.context(), 0)), std::vector<int32_t>{1});
+  EXPECT_EQ(ids(*vrdx::DepthFirstIterator::create(call.context(), 0)), std::vector<int32_t>{1});
 }
 
 // Test that create passes on what the generate context throws, and refuses
