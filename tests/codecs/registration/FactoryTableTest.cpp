@@ -36,7 +36,8 @@ template <int Position> DecoderData decoderData() {
   StubDecoderFactory<Position>* factory = StubDecoderFactory<Position>::instance();
   const vrdx::VRDUtils::ObjectPtr<const vrd::DecoderInfo> info(factory->createDecoderInfo());
   size_t icons = 0;
-  info->getIcons(&icons);
+  const char* const* iconTexts = info->getIcons(&icons);
+  EXPECT_EQ(icons == 0, iconTexts == nullptr);
   DecoderData data{info->getID(), info->getName(), info->getExtensions(), info->canHandleEmbeddedResources(),
                    icons,         info->getType()};
   EXPECT_EQ(data.id, factory->getID());

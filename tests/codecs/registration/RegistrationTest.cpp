@@ -182,7 +182,8 @@ void releaseThrowing() {
 void noCall(vrdx::ExtensionManager&) {}
 
 // Test that release steps run last row first, a failing one is logged and
-// stops no other, rows without a step are skipped, and no rows do nothing.
+// stops no other, rows without a step are skipped, no rows do nothing, and
+// bindings refused while collecting run no step.
 TEST_F(CodecsRegistration, ReleaseStepsRunInReverse) {
   struct Case {
     const char* name;
@@ -209,6 +210,13 @@ TEST_F(CodecsRegistration, ReleaseStepsRunInReverse) {
        {9, -1, 2},
        {L"caught exception during codecs unregistration: release failed"}},
       {"no rows", [](codecs::FactoryRows&) {}, {}, {}},
+      {"a bad binding",
+       [](codecs::FactoryRows& rows) {
+         rows.bindCall(3, &noCall, &release<3>);
+         rows.bindCall(3, &noCall, &release<3>);
+       },
+       {},
+       {L"caught exception during codecs unregistration: factory table row 3 is bound twice"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
