@@ -38,6 +38,11 @@ std::wstring AttributeStore::getAttributeName(int32_t id) const {
   return mIdNames[static_cast<size_t>(id) - 1];
 }
 
+int32_t AttributeStore::findAttributeId(const std::wstring& name) const {
+  const auto it = mNames.find(name);
+  return it == mNames.end() ? 0 : it->second.id;
+}
+
 int32_t AttributeStore::getAttributeType(const std::wstring& name) const {
   std::shared_lock<ReaderWriterLock> lock(mLock);
   const auto it = mNames.find(name);

@@ -7,6 +7,7 @@
 #include "vrdx/Shape.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,20 @@ class ShapeTree;
 
 namespace vrdx {
 
-/// What an encoder sees of one shape record: its ids, the rule errors, print
-/// text and reports recorded for it, and its rule attributes through
-/// RuleAttributeSource. A view shares the ownership of its derivation context
-/// and tree, so it stays valid after the iterator that made it is gone; the
-/// record is borrowed and never changed.
+class MaterialImpl;
+
+/// What an encoder sees of one shape record: its ids, attributes by key (the
+/// built-in ones, the rule attributes the rule class declares and four
+/// identity keys), geometry, material, trim planes, the rule errors, print
+/// text and reports recorded for it. A view shares the ownership of its
+/// derivation context and tree, so it stays valid after the iterator that
+/// made it is gone; the record is borrowed and never changed.
 ///
-/// Attributes by key, geometry, material, trim planes, the shape symbol and
-/// the built-in attributes are not built yet: they throw StatusException 1
-/// "not implemented: ShapeImpl::<member>".
+/// Views may be read from several threads. The key list, the material and
+/// the trim planes are made once, on first use; every string or array handed
+/// out is kept in a holder for the view's life, one per call. The view's
+/// mutexes are always taken before the attribute store's lock, never while
+/// holding it.
 class ShapeImpl final : public vrdx::Shape, public RuleAttributeSource {
 public:
   /// A view of \p record, which lives in \p tree, or, when \p tree is empty,
@@ -89,10 +95,46 @@ protected:
 #undef VRD_SHAPEIMPL_GETTER
 
 private:
+  /// The declared type code (1 to 6) of \p name in the rule class, else 0.
+  int32_t declaredCode(const std::wstring& name) const;
+  /// Rows of the shape's array value of \p name of kind \p code; 0 for
+  /// other kinds or without a value. Takes the store's lock shared.
+  uint64_t arrayRows(const std::wstring& name, int32_t code) const;
+  /// True when \p key is a "/arrayDimRows/" key of the key list.
+  bool isListedRowKey(const std::wstring& key) const;
+  template <typename T>
+  using Find = bool (AttributeStore::*)(const AttributeStore::AttrIndexSet&, int32_t, const std::wstring&,
+                                        const util::Version&, T&) const;
+  /// The rule attribute look-up with the name rewrites, under the store's
+  /// lock held shared.
+  template <typename T> bool findRuleValue(const std::wstring& name, Find<T> find, T& value) const;
+  template <typename E, typename T>
+  const std::vector<T>& getArray(const std::wstring& key, int32_t code, const char* typeName,
+                                 Find<std::shared_ptr<GC::Array<E>>> find,
+                                 std::vector<std::shared_ptr<std::vector<T>>>& holders) const;
+  /// Keeps \p text among the string holders and answers it.
+  const std::wstring& holdString(std::wstring text) const;
+
   const std::shared_ptr<DerivationContext> mContext;
   const std::shared_ptr<ShapeTree> mShapeTree;
   const ::Shape* const mShape;
+
+  mutable std::mutex mKeysMutex;
+  mutable std::vector<std::wstring> mKeys;
+
+  mutable std::mutex mValuesMutex;
+  mutable std::shared_ptr<MaterialImpl> mMaterial;
+  mutable std::vector<GC::StringPtr> mStringHolders;
+  mutable std::vector<std::shared_ptr<std::vector<uint8_t>>> mBoolArrayHolders;
+  mutable std::vector<std::shared_ptr<std::vector<double>>> mFloatArrayHolders;
+  mutable std::vector<std::shared_ptr<std::vector<std::wstring>>> mStringArrayHolders;
+  mutable std::vector<std::shared_ptr<TrimPlane>> mTrimPlanes;
 };
+
+/// The shape symbol of \p record: -1 when no shape-creating call of a rule
+/// made it, 0 when one made it without a rule, else the rule's file number
+/// and index in the low 32 bits and the import index above them.
+int64_t computeShapeSymbol(const ::Shape& record);
 
 } // namespace vrdx
 
