@@ -75,7 +75,7 @@ public:
   const std::shared_ptr<ShapeTree>& getShapeTree() const { return mShapeTree; }
   const std::shared_ptr<DerivationContext>& getDerivationContext() const { return mContext; }
 
-protected:
+  // The built-in getters, callable by name inside the core.
 #define VRD_SHAPEIMPL_GETTER(type, id) type id() const override;
 #define VRD_SHAPEIMPL_BOOL(id) VRD_SHAPEIMPL_GETTER(bool, id)
 #define VRD_SHAPEIMPL_MATERIAL_BOOL(id) VRD_SHAPEIMPL_BOOL(material_##id)
