@@ -23,6 +23,11 @@ grep -q "$T" "$P/lib/pkgconfig/vrd.pc" && fail "vrd.pc names the install folder"
 # The codecs plug-in sits beside the adaptors and exports its four entry points only.
 "$SRC/scripts/check_exports.py" plugin "$P/lib/vrd-plugins/com.ostrell.vrd.codecs.so" >"$T/exports.txt" 2>&1 ||
   { cat "$T/exports.txt"; fail "installed codecs plug-in"; }
+if [ -x "$BUILD/bin/vrd_codecs_registration_loading_tests" ]; then
+  VRD_CODECS_PLUGIN_DIR="$P/lib/vrd-plugins" "$BUILD/bin/vrd_codecs_registration_loading_tests" \
+      --gtest_filter=CodecsLoading.StartUpListsTheBoundRowsEveryTime >"$T/codecs.txt" 2>&1 ||
+    { cat "$T/codecs.txt"; fail "installed codecs plug-in does not load cleanly"; }
+fi
 
 # The installed program finds its plug-ins from its own location.
 mkdir "$T/cwd"

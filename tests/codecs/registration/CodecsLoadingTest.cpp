@@ -18,6 +18,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -91,9 +92,14 @@ std::vector<std::vector<std::wstring>> listTwice(const std::string& folder) {
 // (a refused or failing library is logged by name) and without an error
 // record, and lists every factory it registers from the table in the
 // table's form, also after a restart.
+// VRD_CODECS_PLUGIN_DIR names another plug-in folder (the install test
+// passes the installed one).
 TEST(CodecsLoading, StartUpListsTheBoundRowsEveryTime) {
   const auto rows = rowsById();
-  const auto listings = listTwice(VRD_PLUGIN_DIR);
+  const char* other = std::getenv("VRD_CODECS_PLUGIN_DIR");
+  const std::string folder = other != nullptr ? other : VRD_PLUGIN_DIR;
+  ASSERT_TRUE(std::filesystem::is_regular_file(folder + "/com.ostrell.vrd.codecs.so")) << folder;
+  const auto listings = listTwice(folder);
   ASSERT_EQ(2u, listings.size());
   EXPECT_EQ(listings[0], listings[1]);
   for (const std::wstring& line : listings[0]) {
