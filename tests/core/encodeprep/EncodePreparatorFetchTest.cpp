@@ -26,11 +26,7 @@
 
 namespace {
 
-using enctest::Preparator;
-using enctest::Scene;
-using Flags = vrdx::EncodePreparator::PreparationFlags;
-using Finalized = vrdx::EncodePreparator::FinalizedInstance;
-using Vec3 = util::Vector3<double>;
+using namespace enctest;
 using Point = std::array<double, 3>;
 
 const auto* const gFetchShader = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);

@@ -31,6 +31,10 @@
 
 namespace enctest {
 
+using Flags = vrdx::EncodePreparator::PreparationFlags;
+using Finalized = vrdx::EncodePreparator::FinalizedInstance;
+using Vec3 = util::Vector3<double>;
+
 struct CacheDeleter {
   void operator()(vrd::CacheObject* cache) const { cache->destroy(); }
 };
