@@ -37,10 +37,23 @@ void SumReportsAccumulatorImpl::finalize(TargetMap& targets) {
 SummarizingReportsAccumulatorImpl::~SummarizingReportsAccumulatorImpl() = default;
 
 void SummarizingReportsAccumulatorImpl::finalize(TargetMap& targets) {
+  // The three passes touch only the entry of their own key, so running them
+  // entry by entry yields the same map as pass after pass, while each entry
+  // is still in cache, and lets its appended set go right after.
+  static const Reports kNoReports;
+  const Cardinality count;
+  const AvgSum sumAndAverage;
+  const MinMax bounds;
   TargetMap summarized;
-  Cardinality().apply(targets, summarized);
-  AvgSum().apply(targets, summarized);
-  MinMax().apply(targets, summarized);
+  for (auto& [key, reports] : targets) {
+    auto out = std::make_shared<Reports>();
+    const Reports& in = reports ? *reports : kNoReports;
+    count.summarize(in, *out);
+    sumAndAverage.summarize(in, *out);
+    bounds.summarize(in, *out);
+    summarized.emplace_hint(summarized.end(), key, std::move(out));
+    reports.reset();
+  }
   targets.swap(summarized);
 }
 

@@ -31,7 +31,7 @@ HandlerSummary::HandlerTable makeHandlers(const Reports& reports, const MakeFloa
   return table;
 }
 
-template <typename List> void count(std::map<const std::wstring*, uint32_t, ReportTextLess>& counts, const List& list) {
+template <typename List> void count(KeyTable<uint32_t>& counts, const List& list) {
   for (const auto& entry : list)
     ++counts[entry.first.get()];
 }
@@ -43,33 +43,30 @@ Summary::~Summary() = default;
 void Summary::apply(const ReportsAccumulator::TargetMap& in, ReportsAccumulator::TargetMap& out) const {
   static const Reports kNoReports;
   for (const auto& [key, reports] : in) {
-    std::shared_ptr<Reports> result = summarize(reports ? *reports : kNoReports);
-    const auto found = out.find(key);
-    if (found == out.end())
-      out.emplace_hint(out.end(), key, std::move(result));
-    else
-      found->second->append(result);
+    // Summarised straight into the entry an earlier pass made: the same
+    // lists as appending a new set, without making one.
+    std::shared_ptr<Reports>& target = out[key];
+    if (!target)
+      target = std::make_shared<Reports>();
+    summarize(reports ? *reports : kNoReports, *target);
   }
 }
 
-std::shared_ptr<Reports> Cardinality::summarize(const Reports& reports) const {
-  std::map<const std::wstring*, uint32_t, ReportTextLess> counts;
+void Cardinality::summarize(const Reports& reports, Reports& out) const {
+  KeyTable<uint32_t> counts;
   count(counts, reports.mBools);
   count(counts, reports.mFloats);
   count(counts, reports.mStrings);
-  auto out = std::make_shared<Reports>();
-  out->mFloats.reserve(counts.size());
-  for (const auto& [key, n] : counts)
-    out->mFloats.emplace_back(std::make_shared<const std::wstring>(*key + L"_n"), static_cast<double>(n));
-  return out;
+  const auto sorted = counts.takeSorted();
+  out.mFloats.reserve(out.mFloats.size() + sorted.size());
+  for (const auto& [key, n] : sorted)
+    out.mFloats.emplace_back(std::make_shared<const std::wstring>(*key + L"_n"), static_cast<double>(n));
 }
 
-std::shared_ptr<Reports> HandlerSummary::summarize(const Reports& reports) const {
-  const HandlerTable handlers = createHandlers(reports);
-  auto out = std::make_shared<Reports>();
-  for (const auto& [key, handler] : handlers)
-    handler->emit(*key, *out);
-  return out;
+void HandlerSummary::summarize(const Reports& reports, Reports& out) const {
+  HandlerTable handlers = createHandlers(reports);
+  for (const auto& [key, handler] : handlers.takeSorted())
+    handler->emit(*key, out);
 }
 
 HandlerSummary::HandlerTable Sum::createHandlers(const Reports& reports) const {

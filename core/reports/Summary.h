@@ -18,8 +18,8 @@ class Reports;
 class Summary {
 public:
   virtual ~Summary();
-  /// A new set summarising \p reports.
-  virtual std::shared_ptr<Reports> summarize(const Reports& reports) const = 0;
+  /// Appends the summary of \p reports to the lists of \p out.
+  virtual void summarize(const Reports& reports, Reports& out) const = 0;
   /// Summarises each target of \p in (ascending key) and inserts the result
   /// into \p out, or appends it to the entry \p out already has: passes run
   /// one after the other into one map group their results per list.
@@ -29,7 +29,7 @@ public:
 /// "<key>_n": the entries of each key text in all three lists, as floats.
 class Cardinality final : public Summary {
 public:
-  std::shared_ptr<Reports> summarize(const Reports& reports) const override;
+  void summarize(const Reports& reports, Reports& out) const override;
 };
 
 /// Folds each key through the handler its first list chose, then emits the
@@ -37,9 +37,9 @@ public:
 class HandlerSummary : public Summary {
 public:
   /// Key text (owned by the summarised set) to its handler.
-  using HandlerTable = std::map<const std::wstring*, std::unique_ptr<Handler>, ReportTextLess>;
+  using HandlerTable = KeyTable<std::unique_ptr<Handler>>;
 
-  std::shared_ptr<Reports> summarize(const Reports& reports) const override;
+  void summarize(const Reports& reports, Reports& out) const override;
   /// Reads the float list, then the bool list, then the string list.
   virtual HandlerTable createHandlers(const Reports& reports) const = 0;
 };

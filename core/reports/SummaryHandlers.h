@@ -4,6 +4,7 @@
 
 #include "vrdx/ReportEntries.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,45 @@ class Reports;
 /// Orders key texts by code unit, a proper prefix first.
 struct ReportTextLess {
   bool operator()(const std::wstring* a, const std::wstring* b) const { return *a < *b; }
+};
+
+/// Values by key text, in the order keys were first met, for the few keys a
+/// report set usually holds: a linear search while small, an ordered index
+/// once it grows.
+template <typename T> class KeyTable {
+public:
+  /// The value of \p key, default-made when the key is new.
+  T& operator[](const std::wstring* key) {
+    if (mIndex.empty()) {
+      for (auto& entry : mEntries)
+        if (*entry.first == *key)
+          return entry.second;
+      if (mEntries.size() < kLinearLimit) {
+        mEntries.emplace_back(key, T());
+        return mEntries.back().second;
+      }
+      for (size_t i = 0; i < mEntries.size(); ++i)
+        mIndex.emplace(mEntries[i].first, i);
+    }
+    const auto found = mIndex.find(key);
+    if (found != mIndex.end())
+      return mEntries[found->second].second;
+    mIndex.emplace(key, mEntries.size());
+    mEntries.emplace_back(key, T());
+    return mEntries.back().second;
+  }
+
+  /// The entries in ascending key text order; the table is used up.
+  std::vector<std::pair<const std::wstring*, T>> takeSorted() {
+    std::sort(mEntries.begin(), mEntries.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    mIndex.clear();
+    return std::move(mEntries);
+  }
+
+private:
+  static constexpr size_t kLinearLimit = 16;
+  std::vector<std::pair<const std::wstring*, T>> mEntries;
+  std::map<const std::wstring*, size_t, ReportTextLess> mIndex;
 };
 
 /// Folds the values of one key. Each kind takes the values of its own type;

@@ -1,6 +1,7 @@
 //===- core/vrdx/Reports.cpp - vrdx::Reports --------------------------------===//
 #include "vrdx/Reports.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vrdx {
@@ -9,10 +10,13 @@ namespace {
 
 // The count is read before the list grows and the room made first, so a list
 // appended to itself copies exactly its former entries from storage that no
-// longer moves.
+// longer moves. The room grows geometrically: accumulators append a few
+// entries at a time to one set, and an exact reserve would move the whole
+// list on every append.
 template <typename List> void appendList(List& target, const List& source) {
   const size_t count = source.size();
-  target.reserve(target.size() + count);
+  if (target.size() + count > target.capacity())
+    target.reserve(std::max(target.size() + count, 2 * target.capacity()));
   for (size_t i = 0; i < count; ++i)
     target.push_back(source[i]);
 }
