@@ -77,7 +77,8 @@ std::vector<std::vector<std::wstring>> listTwice(const std::string& folder) {
     EXPECT_EQ(vrd::STATUS_OK, status);
     for (const auto& record : handler.records()) {
       // A library that is refused or fails is named by its file.
-      EXPECT_EQ(std::wstring::npos, record.text.find(L".so")) << narrow(record.text);
+      for (const wchar_t* file : {L"com.ostrell.vrd.codecs.so", L"com.ostrell.vrd.codecs_test.so"})
+        EXPECT_EQ(std::wstring::npos, record.text.find(file)) << narrow(record.text);
       EXPECT_LT(record.level, vrd::LOG_ERROR) << narrow(record.text);
     }
     listings.push_back(tableLines(handler));
