@@ -43,6 +43,11 @@ int32_t AttributeStore::findAttributeId(const std::wstring& name) const {
   return it == mNames.end() ? 0 : it->second.id;
 }
 
+int32_t AttributeStore::findAttributeId(const std::wstring& name, std::size_t hash) const {
+  const auto it = mNames.find(name, hash);
+  return it == mNames.end() ? 0 : it->second.id;
+}
+
 int32_t AttributeStore::getAttributeType(const std::wstring& name) const {
   std::shared_lock<ReaderWriterLock> lock(mLock);
   const auto it = mNames.find(name);

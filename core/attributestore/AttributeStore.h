@@ -58,8 +58,11 @@ public:
   /// \p type. A known name keeps its id and first type. Caller holds the lock
   /// exclusively.
   int32_t getAttributeId(const std::wstring& name, int32_t type);
-  /// The id of \p name, 0 when unknown. Caller holds the lock.
+  /// The id of \p name, 0 when unknown. Caller holds the lock. \p hash, when
+  /// given, is std::hash<std::wstring> of the name, computed once by a caller
+  /// that looks the name up in other tables as well.
   int32_t findAttributeId(const std::wstring& name) const;
+  int32_t findAttributeId(const std::wstring& name, std::size_t hash) const;
   /// Takes the lock shared. Throws util::RuntimeErrorST "name not found".
   int32_t getAttributeIdOrThrow(const std::wstring& name) const;
   /// Takes the lock shared. Throws util::RuntimeErrorST "id not found".

@@ -35,6 +35,11 @@ const std::wstring kParentIdKey = L".parentID";
 const std::wstring kShapeSymbol0Key = L".shapeSymbol0";
 const std::wstring kShapeSymbol1Key = L".shapeSymbol1";
 
+// One hash of a name serves the rule class's declarations and the store's
+// names.
+static_assert(std::is_same_v<AttributeTypeTable::hasher, std::hash<std::wstring>>,
+              "declarations and store names share the name's hash");
+
 // Without a rule class there are no declared attributes; the version only
 // matters to look-ups of the row keys, which then find nothing anyway.
 const util::Version kNoCompilerVersion{0, 0};
@@ -173,37 +178,51 @@ const std::vector<std::shared_ptr<TrimPlane>>& ShapeImpl::getTrimPlanes() const 
 
 // Attributes by key.
 
-int32_t ShapeImpl::declaredCode(const std::wstring& name) const {
+int32_t ShapeImpl::declaredCode(const std::wstring& name, std::size_t hash) const {
   if (!mContext->mRuleClass)
     return 0;
   const auto& types = mContext->mRuleClass->mAttributeTypes;
-  const auto it = types.find(name);
+  const auto it = types.find(name, hash);
   return it != types.end() && it->second >= 1 && it->second <= 6 ? it->second : 0;
 }
 
-template <typename T> bool ShapeImpl::findRuleValue(const std::wstring& name, Find<T> find, T& value) const {
+template <typename T>
+bool ShapeImpl::findRuleValue(const std::wstring& name, std::size_t hash, Find<T> find, T& value) const {
   const AttributeStore& store = mContext->mAttributeStore;
   const auto& set = mShape->mAttrIndexSet;
   if (!set)
     return false;
   const util::Version& version = mContext->mRuleClass ? mContext->mRuleClass->mCompilerVersion : kNoCompilerVersion;
   std::shared_lock<ReaderWriterLock> lock(store.getLock());
-  return (store.*find)(*set, store.findAttributeId(name), name, version, value);
+  return (store.*find)(*set, store.findAttributeId(name, hash), name, version, value);
+}
+
+bool ShapeImpl::mayBeBuiltinKey(const std::wstring& key) const {
+  static const std::array<bool, 128> kFirsts = [this] {
+    std::array<bool, 128> firsts{};
+    std::vector<std::wstring> keys;
+    fillBuiltinKeys(keys);
+    for (const std::wstring& builtin : keys)
+      firsts[static_cast<size_t>(builtin.front()) & 0x7Fu] = true;
+    return firsts;
+  }();
+  return key.empty() || static_cast<uint32_t>(key.front()) >= 128 || kFirsts[static_cast<size_t>(key.front())];
 }
 
 uint64_t ShapeImpl::arrayRows(const std::wstring& name, int32_t code) const {
+  const std::size_t hash = std::hash<std::wstring>{}(name);
   switch (code) {
   case ATTRIBUTE_BOOL_ARRAY: {
     GC::BoolArrayPtr array;
-    return findRuleValue(name, &AttributeStore::findBoolArray, array) && array ? array->rows() : 0;
+    return findRuleValue(name, hash, &AttributeStore::findBoolArray, array) && array ? array->rows() : 0;
   }
   case ATTRIBUTE_FLOAT_ARRAY: {
     GC::FloatArrayPtr array;
-    return findRuleValue(name, &AttributeStore::findFloatArray, array) && array ? array->rows() : 0;
+    return findRuleValue(name, hash, &AttributeStore::findFloatArray, array) && array ? array->rows() : 0;
   }
   case ATTRIBUTE_STRING_ARRAY: {
     GC::StringArrayPtr array;
-    return findRuleValue(name, &AttributeStore::findStringArray, array) && array ? array->rows() : 0;
+    return findRuleValue(name, hash, &AttributeStore::findStringArray, array) && array ? array->rows() : 0;
   }
   default: return 0;
   }
@@ -218,7 +237,7 @@ const std::vector<std::wstring>& ShapeImpl::getKeys() const {
   std::vector<std::wstring> names;
   mContext->mAttributeStore.collectAttributeNames(names);
   for (auto& name : names) {
-    const int32_t code = declaredCode(name);
+    const int32_t code = declaredCode(name, std::hash<std::wstring>{}(name));
     if (code == 0)
       continue;
     const bool listRows = code >= ATTRIBUTE_BOOL_ARRAY && arrayRows(name, code) > 1;
@@ -244,10 +263,10 @@ bool ShapeImpl::isListedRowKey(const std::wstring& key) const {
 }
 
 uint8_t ShapeImpl::getType(const std::wstring& key) const {
-  const uint8_t builtin = static_cast<uint8_t>(getBuiltinType(key));
+  const uint8_t builtin = mayBeBuiltinKey(key) ? static_cast<uint8_t>(getBuiltinType(key)) : PT_UNDEFINED;
   if (builtin != PT_UNDEFINED)
     return builtin;
-  const auto declared = typeOfCode(declaredCode(key));
+  const auto declared = typeOfCode(declaredCode(key, std::hash<std::wstring>{}(key)));
   if (declared != PT_UNDEFINED)
     return declared;
   if (isListedRowKey(key) || key == kIdKey || key == kParentIdKey || key == kShapeSymbol0Key || key == kShapeSymbol1Key)
@@ -257,11 +276,12 @@ uint8_t ShapeImpl::getType(const std::wstring& key) const {
 
 uint8_t ShapeImpl::getBool(const std::wstring& key) const {
   bool found = false;
-  const bool builtin = getBuiltinBool(key, found);
+  const bool builtin = mayBeBuiltinKey(key) && getBuiltinBool(key, found);
   if (found)
     return builtin;
+  const std::size_t hash = std::hash<std::wstring>{}(key);
   bool value = false;
-  if (declaredCode(key) != ATTRIBUTE_BOOL || !findRuleValue(key, &AttributeStore::findBool, value))
+  if (declaredCode(key, hash) != ATTRIBUTE_BOOL || !findRuleValue(key, hash, &AttributeStore::findBool, value))
     throwMissingKey("bool", key);
   return value;
 }
@@ -284,25 +304,29 @@ int32_t ShapeImpl::getInt(const std::wstring& key) const {
 
 double ShapeImpl::getFloat(const std::wstring& key) const {
   bool found = false;
-  const double builtin = getBuiltinFloat(key, found);
+  const double builtin = mayBeBuiltinKey(key) ? getBuiltinFloat(key, found) : 0.0;
   if (found)
     return builtin;
+  const std::size_t hash = std::hash<std::wstring>{}(key);
   double value = 0.0;
-  if (declaredCode(key) != ATTRIBUTE_FLOAT || !findRuleValue(key, &AttributeStore::findFloat, value))
+  if (declaredCode(key, hash) != ATTRIBUTE_FLOAT || !findRuleValue(key, hash, &AttributeStore::findFloat, value))
     throwMissingKey("float", key);
   return value;
 }
 
 const std::wstring& ShapeImpl::getString(const std::wstring& key) const {
-  bool found = false;
-  const std::wstring& builtin = getBuiltinString(key, found);
-  if (found)
-    return builtin;
-  if (declaredCode(key) != ATTRIBUTE_STRING)
+  if (mayBeBuiltinKey(key)) {
+    bool found = false;
+    const std::wstring& builtin = getBuiltinString(key, found);
+    if (found)
+      return builtin;
+  }
+  const std::size_t hash = std::hash<std::wstring>{}(key);
+  if (declaredCode(key, hash) != ATTRIBUTE_STRING)
     throwMissingKey("string", key);
   std::lock_guard<std::mutex> lock(mValuesMutex);
   mStringHolders.emplace_back();
-  if (!findRuleValue(key, &AttributeStore::findString, mStringHolders.back())) {
+  if (!findRuleValue(key, hash, &AttributeStore::findString, mStringHolders.back())) {
     mStringHolders.pop_back();
     throwMissingKey("string", key);
   }
@@ -315,8 +339,9 @@ template <typename E, typename T>
 const std::vector<T>& ShapeImpl::getArray(const std::wstring& key, int32_t code, const char* typeName,
                                           Find<std::shared_ptr<GC::Array<E>>> find,
                                           std::vector<std::shared_ptr<std::vector<T>>>& holders) const {
+  const std::size_t hash = std::hash<std::wstring>{}(key);
   std::shared_ptr<GC::Array<E>> array;
-  if (declaredCode(key) != code || !findRuleValue(key, find, array))
+  if (declaredCode(key, hash) != code || !findRuleValue(key, hash, find, array))
     throwMissingKey(typeName, key);
   // Copied outside the store's lock and outside the view's mutex.
   auto copy = std::make_shared<std::vector<T>>();

@@ -95,8 +95,12 @@ public:
 #undef VRD_SHAPEIMPL_GETTER
 
 private:
-  /// The declared type code (1 to 6) of \p name in the rule class, else 0.
-  int32_t declaredCode(const std::wstring& name) const;
+  /// The declared type code (1 to 6) of \p name in the rule class, else 0;
+  /// \p hash is std::hash of the name.
+  int32_t declaredCode(const std::wstring& name, std::size_t hash) const;
+  /// False when no built-in key begins with the first character of \p key,
+  /// which spares rule names ("Default$height") the built-in tables.
+  bool mayBeBuiltinKey(const std::wstring& key) const;
   /// Rows of the shape's array value of \p name of kind \p code; 0 for
   /// other kinds or without a value. Takes the store's lock shared.
   uint64_t arrayRows(const std::wstring& name, int32_t code) const;
@@ -106,8 +110,8 @@ private:
   using Find = bool (AttributeStore::*)(const AttributeStore::AttrIndexSet&, int32_t, const std::wstring&,
                                         const util::Version&, T&) const;
   /// The rule attribute look-up with the name rewrites, under the store's
-  /// lock held shared.
-  template <typename T> bool findRuleValue(const std::wstring& name, Find<T> find, T& value) const;
+  /// lock held shared; \p hash is std::hash of the name.
+  template <typename T> bool findRuleValue(const std::wstring& name, std::size_t hash, Find<T> find, T& value) const;
   template <typename E, typename T>
   const std::vector<T>& getArray(const std::wstring& key, int32_t code, const char* typeName,
                                  Find<std::shared_ptr<GC::Array<E>>> find,
