@@ -4,6 +4,7 @@
 
 #include "SameMaterial.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace util {
@@ -28,6 +29,14 @@ void mapTagLayer(FaceIndexLayers& layers, uint32_t k, const std::vector<uint32_t
 
 uint32_t mapTagSet(uint32_t tagSet, const std::vector<uint32_t>& remap) {
   return tagSet == kNoIndex ? kNoIndex : remap[tagSet];
+}
+
+// Room for \p extra more items, growing geometrically: a mesh that many
+// small meshes are appended to one by one must not be moved each time.
+template <typename T> void reserveToAppend(std::vector<T>& items, size_t extra) {
+  const size_t needed = items.size() + extra;
+  if (needed > items.capacity())
+    items.reserve(std::max(needed, 2 * items.capacity()));
 }
 
 } // namespace
@@ -168,7 +177,7 @@ void Mesh::appendArrays(const std::vector<Vector3<double>>& coords, const std::v
   }
 
   // 9. Faces.
-  mFaces.reserve(mFaces.size() + faces.size());
+  reserveToAppend(mFaces, faces.size());
   for (uint32_t j = 0; j < faces.size(); ++j) {
     mFaces.push_back(faces[j]);
     MeshFace& face = mFaces.back();
