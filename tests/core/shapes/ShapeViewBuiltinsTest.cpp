@@ -22,6 +22,14 @@ const auto* const gShaderEnvironment = ::testing::AddGlobalTestEnvironment(new v
 
 using Value = std::variant<bool, double, std::wstring>;
 
+// The name-based reads of the built-in interface, which views keep for their
+// own getters.
+struct BuiltinPeek : vrdx::BuiltinShapeAttributes {
+  using BuiltinShapeAttributes::getBuiltinBool;
+  using BuiltinShapeAttributes::getBuiltinFloat;
+  using BuiltinShapeAttributes::getBuiltinString;
+};
+
 // The key's text from a getter's name.
 std::wstring keyOf(const char* id) {
   std::wstring key;
@@ -211,6 +219,17 @@ TEST(ShapeViewBuiltins, FreshRecord) {
   EXPECT_EQ(view.getBool(L"trim.vertical"), 1);
   EXPECT_EQ(view.getString(L"comp.sel"), L"");
   EXPECT_EQ(view.getString(L"material.shader"), util::Shader::getDefaultShader().getName());
+
+  // Each type's look-up consults its own table only.
+  bool found = true;
+  EXPECT_EQ((view.*(&BuiltinPeek::getBuiltinFloat))(L"comp.sel", found), 0.0);
+  EXPECT_FALSE(found);
+  found = true;
+  EXPECT_FALSE((view.*(&BuiltinPeek::getBuiltinBool))(L"scope.sx", found));
+  EXPECT_FALSE(found);
+  found = true;
+  EXPECT_EQ((view.*(&BuiltinPeek::getBuiltinString))(L"trim.vertical", found), L"");
+  EXPECT_FALSE(found);
 }
 
 // Test the component selector's name: a plain constant, one with a "$", and
