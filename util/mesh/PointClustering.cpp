@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <locale>
 #include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 namespace util {
 
@@ -347,6 +349,79 @@ uint64_t mergeClosePointsOctree(const std::vector<Vector3<double>>& points, Inde
   return n - j;
 }
 
+namespace {
+
+// The bit patterns of a finite point, -0.0 read as +0.0.
+struct ExactPoint {
+  uint64_t bits[3];
+  bool operator==(const ExactPoint& other) const {
+    return bits[0] == other.bits[0] && bits[1] == other.bits[1] && bits[2] == other.bits[2];
+  }
+};
+
+struct ExactPointHash {
+  size_t operator()(const ExactPoint& p) const {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (const uint64_t b : p.bits)
+      h = (h ^ b) * 0x100000001b3ull + (h >> 29);
+    return static_cast<size_t>(h);
+  }
+};
+
+ExactPoint exactPoint(const Vector3<double>& p) {
+  ExactPoint key;
+  for (size_t a = 0; a < 3; ++a) {
+    const double value = p[a] == 0.0 ? 0.0 : p[a];
+    std::memcpy(&key.bits[a], &value, sizeof value);
+  }
+  return key;
+}
+
+// The octree merge of all points with exact copies taken out first. A copy
+// lies within any tolerance of its original, so it ends in the original's
+// cluster either way; without the copies the octree does not nest leaf
+// octrees for them (a merged mesh of many equal parts repeats every uv and
+// normal once per part). Points that are not finite are never taken for
+// copies, so they reach the octree and fail there as before.
+uint64_t mergeClosePointsOctreeWithoutCopies(const std::vector<Vector3<double>>& points, IndexList& remap,
+                                             IndexList& survivors, double tolerance) {
+  const size_t n = points.size();
+  std::unordered_map<ExactPoint, uint32_t, ExactPointHash> seen;
+  seen.reserve(n);
+  std::vector<Vector3<double>> distinct;
+  std::vector<uint32_t> distinctOf(n);
+  std::vector<uint32_t> originalOf;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Vector3<double>& p = points[i];
+    const auto next = static_cast<uint32_t>(distinct.size());
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+      const auto inserted = seen.try_emplace(exactPoint(p), next);
+      distinctOf[i] = inserted.first->second;
+      if (!inserted.second)
+        continue;
+    } else {
+      distinctOf[i] = next;
+    }
+    distinct.push_back(p);
+    originalOf.push_back(i);
+  }
+  if (distinct.size() == n)
+    return mergeClosePointsOctree(points, remap, survivors, tolerance, 0);
+  IndexList distinctRemap, distinctSurvivors;
+  const uint64_t distinctMerged = mergeClosePointsOctree(distinct, distinctRemap, distinctSurvivors, tolerance, 0);
+  const size_t kept = distinct.size() - distinctMerged;
+  IndexList newRemap(n), newSurvivors(n);
+  for (size_t i = 0; i < n; ++i)
+    newRemap[i] = distinctRemap[distinctOf[i]];
+  for (size_t k = 0; k < kept; ++k)
+    newSurvivors[k] = originalOf[distinctSurvivors[k]];
+  remap.swap(newRemap);
+  survivors.swap(newSurvivors);
+  return n - kept;
+}
+
+} // namespace
+
 uint64_t mergeClosePoints(const std::vector<Vector3<double>>& points, IndexList& remap, IndexList& survivors,
                           double tolerance, uint32_t first) {
   const uint64_t n = points.size();
@@ -354,6 +429,8 @@ uint64_t mergeClosePoints(const std::vector<Vector3<double>>& points, IndexList&
     return 0;
   if (n < kPairwiseAlways || (n < kPairwiseLimit && n - first < kPairwiseFewNew))
     return mergeClosePointsPairwise(points, remap, survivors, tolerance, first);
+  if (first == 0)
+    return mergeClosePointsOctreeWithoutCopies(points, remap, survivors, tolerance);
   return mergeClosePointsOctree(points, remap, survivors, tolerance, first);
 }
 

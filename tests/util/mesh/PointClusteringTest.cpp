@@ -262,6 +262,40 @@ TEST(PointClustering, CrowdedLeafFindsWhatAScanFinds) {
 }
 
 // A chain (points 0.6 apart, t = 1) collapses pairwise but not by octree:
+// Test that the octree merge that takes exact copies out first agrees with
+// the plain octree merge: many copies of few points (as a merged mesh of
+// equal parts has), -0.0 against +0.0, points that join only through
+// chains, and a point that is not finite, which still fails the merge.
+TEST(PointClustering, CopiesTakenOutFirstMergeAlike) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<V> base;
+  for (int i = 0; i < 300; ++i)
+    base.emplace_back(unit(random), unit(random), 0.0);
+  base.emplace_back(-0.0, 0.5, 0.0);
+  base.emplace_back(0.0, 0.5, -0.0);
+  base.emplace_back(0.5004, 0.7, 0.0);
+  base.emplace_back(0.5008, 0.7, 0.0);
+  std::vector<V> points;
+  for (int copy = 0; copy < 20; ++copy)
+    for (size_t k = 0; k < base.size(); ++k)
+      points.push_back(base[(k * 7 + size_t(copy)) % base.size()]);
+  for (const double t : {0.0, 5e-4, 0.05}) {
+    SCOPED_TRACE(t);
+    IndexList r, s, ro, so;
+    const uint64_t merged = util::mergeClosePoints(points, r, s, t, 0);
+    EXPECT_EQ(merged, util::mergeClosePointsOctree(points, ro, so, t, 0));
+    EXPECT_EQ(r, ro);
+    EXPECT_EQ(s, so);
+    EXPECT_GE(merged, points.size() - base.size());
+  }
+  points.emplace_back(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0);
+  IndexList r{7}, s{8};
+  EXPECT_THROW(util::mergeClosePoints(points, r, s, 1e-3, 0), util::RuntimeErrorST);
+  EXPECT_EQ(r, (IndexList{7}));
+  EXPECT_EQ(s, (IndexList{8}));
+}
+
 // the strategy switches at the documented thresholds.
 TEST(PointClustering, StrategyChoice) {
   auto chain = [](size_t n) {
