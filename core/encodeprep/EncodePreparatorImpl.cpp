@@ -21,8 +21,10 @@
 #include "vrdx/Reports.h"
 #include "vrdx/URI.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 
 namespace vrdx {
@@ -94,9 +96,11 @@ EncodePreparatorImpl::~EncodePreparatorImpl() = default;
 void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& shape,
                                const vrd::AttributeMap* initialShapeAttributes,
                                const std::shared_ptr<Reports>& reports) {
-  const auto* view = dynamic_cast<const ShapeImpl*>(shape.get());
-  if (view == nullptr)
+  // Both classes are final: comparing the type is enough, and far cheaper
+  // than a cast search per added shape.
+  if (!shape || typeid(*shape) != typeid(ShapeImpl))
     throw std::invalid_argument("EncodePreparator: the shape is no shape view of the core");
+  const auto* view = static_cast<const ShapeImpl*>(shape.get());
   const ::Shape& record = *view->getRecord();
   DerivationContext& context = *view->getDerivationContext();
 
@@ -111,9 +115,9 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
                                        context.mOriginPosition[2]);
 
   const std::shared_ptr<Geometry> geometry = context.mGeometryConverter.getGeometry(record.mGeometry);
-  const auto* core = dynamic_cast<const GeometryImpl*>(geometry.get());
-  if (core == nullptr)
+  if (!geometry || typeid(*geometry) != typeid(GeometryImpl))
     throw std::logic_error("EncodePreparator: shape geometry not made by the core");
+  const auto* core = static_cast<const GeometryImpl*>(geometry.get());
   std::wstring problems;
   const GeometryAssetProxyRef proxy = core->getCoreGeometry(&problems, true);
 
@@ -184,7 +188,10 @@ void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetPro
   instance->mReports = reports;
   const uint64_t size = prototype.estimateSize();
 
-  mInstances.reserve(mInstances.size() + 1);
+  // Room first, so nothing below can throw after the prototype is entered;
+  // geometric growth (a reserve of one more would copy the list every add).
+  if (mInstances.size() == mInstances.capacity())
+    mInstances.reserve(std::max<size_t>(16, 2 * mInstances.size()));
   if (created) {
     if (key)
       mPrototypes.emplace(key, created);
@@ -208,7 +215,9 @@ util::Material EncodePreparatorImpl::combineMeshMaterial(const util::Material& s
     const auto& values = dynamic_cast<const MaterialImpl&>(*changes).getMaterial().getValues();
     combined = util::Material::withOverrides(combined, values);
   }
-  if (mClearTexturesWithoutUVs)
+  // Only a faced mesh without uv set 0 loses textures; the test is cheap,
+  // the call is not.
+  if (mClearTexturesWithoutUVs && !mesh.mFaces.empty() && mesh.mUVSets[0].empty())
     combined.removeTexturesWithoutUVs(mesh);
   return combined;
 }
