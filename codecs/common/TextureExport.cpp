@@ -112,6 +112,8 @@ const std::wstring& getTextureEncoderId(TextureFormat format) {
 }
 
 std::wstring chooseTextureEncoder(const std::shared_ptr<vrdx::Texture>& texture) {
+  if (!texture)
+    throw vrdx::StatusException(vrd::STATUS_ILLEGAL_VALUE);
   const std::wstring& extension = texture->getURI()->getExtension();
   if (!extension.empty()) {
     auto& manager = vrdx::ExtensionManager::instance();

@@ -58,7 +58,8 @@ const std::wstring& getTextureEncoderId(TextureFormat format);
 
 /// The texture encoder with the highest merit that lists the texture's
 /// extension (JPEG with alpha left out); else PNG for ".png" and for formats
-/// with alpha or more than 8 bits, JPEG for the rest.
+/// with alpha or more than 8 bits, JPEG for the rest. A null texture throws
+/// vrdx::StatusException 30.
 std::wstring chooseTextureEncoder(const std::shared_ptr<vrdx::Texture>& texture);
 
 /// \p extension when the encoder lists it, else the encoder's first one

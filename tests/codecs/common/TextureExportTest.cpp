@@ -241,6 +241,7 @@ TEST_F(TextureExportTest, AutomaticChoice) {
         vrdtest::makeTexture(c.uri, 1, 1, c.format, std::vector<uint8_t>(vrdx::Texture::getBytesPerPixel(c.format)));
     EXPECT_EQ(c.encoder, common::chooseTextureEncoder(texture)) << c.uri;
   }
+  EXPECT_EQ(vrd::STATUS_ILLEGAL_VALUE, vrdtest::thrownStatus([] { common::chooseTextureEncoder(nullptr); }));
 }
 
 // Test the extension replacement: only the part from the last "." of the file
