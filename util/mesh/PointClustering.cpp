@@ -12,7 +12,6 @@
 #include <locale>
 #include <mutex>
 #include <sstream>
-#include <unordered_map>
 
 namespace util {
 
@@ -359,15 +358,6 @@ struct ExactPoint {
   }
 };
 
-struct ExactPointHash {
-  size_t operator()(const ExactPoint& p) const {
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (const uint64_t b : p.bits)
-      h = (h ^ b) * 0x100000001b3ull + (h >> 29);
-    return static_cast<size_t>(h);
-  }
-};
-
 ExactPoint exactPoint(const Vector3<double>& p) {
   ExactPoint key;
   for (size_t a = 0; a < 3; ++a) {
@@ -377,44 +367,79 @@ ExactPoint exactPoint(const Vector3<double>& p) {
   return key;
 }
 
+uint64_t hashOf(const ExactPoint& p) {
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  for (const uint64_t b : p.bits) {
+    h ^= b;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
+  return h;
+}
+
 // The octree merge of all points with exact copies taken out first. A copy
 // lies within any tolerance of its original, so it ends in the original's
 // cluster either way; without the copies the octree does not nest leaf
 // octrees for them (a merged mesh of many equal parts repeats every uv and
 // normal once per part). Points that are not finite are never taken for
-// copies, so they reach the octree and fail there as before.
+// copies, so they reach the octree and fail there as before. The copies are
+// found with an open-addressing table of point indices (4 bytes a slot, at
+// most half full), and without copies the points are not copied at all.
 uint64_t mergeClosePointsOctreeWithoutCopies(const std::vector<Vector3<double>>& points, IndexList& remap,
                                              IndexList& survivors, double tolerance) {
   const size_t n = points.size();
-  std::unordered_map<ExactPoint, uint32_t, ExactPointHash> seen;
-  seen.reserve(n);
-  std::vector<Vector3<double>> distinct;
-  std::vector<uint32_t> distinctOf(n);
-  std::vector<uint32_t> originalOf;
+  size_t slots = 16;
+  while (slots < 2 * n)
+    slots *= 2;
+  std::vector<uint32_t> table(slots, kNoIndex);
+  // Per point, the first point it copies (itself when it copies none).
+  std::vector<uint32_t> originalOf(n);
+  size_t distinctCount = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const Vector3<double>& p = points[i];
-    const auto next = static_cast<uint32_t>(distinct.size());
-    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
-      const auto inserted = seen.try_emplace(exactPoint(p), next);
-      distinctOf[i] = inserted.first->second;
-      if (!inserted.second)
-        continue;
-    } else {
-      distinctOf[i] = next;
+    originalOf[i] = i;
+    if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) {
+      ++distinctCount;
+      continue;
     }
-    distinct.push_back(p);
-    originalOf.push_back(i);
+    const ExactPoint key = exactPoint(p);
+    for (size_t slot = hashOf(key) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+      if (table[slot] == kNoIndex) {
+        table[slot] = i;
+        ++distinctCount;
+        break;
+      }
+      if (exactPoint(points[table[slot]]) == key) {
+        originalOf[i] = table[slot];
+        break;
+      }
+    }
   }
-  if (distinct.size() == n)
+  std::vector<uint32_t>().swap(table);
+  if (distinctCount == n)
     return mergeClosePointsOctree(points, remap, survivors, tolerance, 0);
+
+  std::vector<Vector3<double>> distinct;
+  distinct.reserve(distinctCount);
+  // Per distinct point its first point; per first point its distinct index.
+  std::vector<uint32_t> firstOf;
+  firstOf.reserve(distinctCount);
+  for (uint32_t i = 0; i < n; ++i)
+    if (originalOf[i] == i) {
+      distinct.push_back(points[i]);
+      firstOf.push_back(i);
+      originalOf[i] = static_cast<uint32_t>(firstOf.size() - 1);
+    } else {
+      originalOf[i] = originalOf[originalOf[i]];
+    }
   IndexList distinctRemap, distinctSurvivors;
   const uint64_t distinctMerged = mergeClosePointsOctree(distinct, distinctRemap, distinctSurvivors, tolerance, 0);
   const size_t kept = distinct.size() - distinctMerged;
   IndexList newRemap(n), newSurvivors(n);
   for (size_t i = 0; i < n; ++i)
-    newRemap[i] = distinctRemap[distinctOf[i]];
+    newRemap[i] = distinctRemap[originalOf[i]];
   for (size_t k = 0; k < kept; ++k)
-    newSurvivors[k] = originalOf[distinctSurvivors[k]];
+    newSurvivors[k] = firstOf[distinctSurvivors[k]];
   remap.swap(newRemap);
   survivors.swap(newSurvivors);
   return n - kept;
