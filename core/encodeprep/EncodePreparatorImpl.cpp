@@ -89,7 +89,7 @@ EncodePreparatorImpl::EncodePreparatorImpl(bool clearTexturesWithoutUVs, NamePre
                                            const MaterialTransformer* materialTransformer)
     : mClearTexturesWithoutUVs(clearTexturesWithoutUVs), mMaterialTransformer(materialTransformer),
       mNamePreparator(namePreparator), mMaterialNamespace(std::move(materialNamespace)),
-      mMeshNamespace(std::move(meshNamespace)) {}
+      mMeshNamespace(std::move(meshNamespace)), mLastSharedMaterial(mMaterialCache.end()) {}
 
 EncodePreparatorImpl::~EncodePreparatorImpl() = default;
 
@@ -179,8 +179,8 @@ void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetPro
   for (size_t i = 0; i < instance->mMaterials.size(); ++i)
     instance->mMaterials[i] =
         combineMeshMaterial(shapeMaterial, instance->mMaterials[i], initialShapeAttributes, *prototype.mMeshes[i]);
-  instance->mInitialShapeName = InternedWString(initialShapeName);
-  instance->mShapeName = InternedWString(shapeName);
+  instance->mInitialShapeName = internName(mLastInitialShapeName, initialShapeName);
+  instance->mShapeName = internName(mLastShapeName, shapeName);
   instance->mInitialShapeIndex = initialShapeIndex;
   instance->mShapeId = shapeId;
   instance->mPosition = position;
@@ -222,13 +222,26 @@ util::Material EncodePreparatorImpl::combineMeshMaterial(const util::Material& s
   return combined;
 }
 
+InternedWString EncodePreparatorImpl::internName(InternedWString& last, const std::wstring& name) {
+  // Shapes come in runs of one initial shape and few rule names: comparing
+  // with the last text saves the intern table's lock and look-up.
+  if (last.get() != name)
+    last = InternedWString(name);
+  return last;
+}
+
 const std::shared_ptr<Material>& EncodePreparatorImpl::getSharedMaterial(const util::Material& material) {
+  // Equal handles are equal values: the last entry answers runs of one
+  // material without a search.
+  if (mLastSharedMaterial != mMaterialCache.end() && mLastSharedMaterial->first == material)
+    return mLastSharedMaterial->second;
   auto found = mMaterialCache.find(material);
   if (found == mMaterialCache.end()) {
     util::Material named(material);
     prepareMaterialName(named);
     found = mMaterialCache.emplace(material, std::make_shared<MaterialImpl>(named)).first;
   }
+  mLastSharedMaterial = found;
   return found->second;
 }
 

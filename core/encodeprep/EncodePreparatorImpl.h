@@ -137,6 +137,8 @@ private:
   void addResults(std::unique_ptr<util::Mesh> mesh, TextureRegionSets regions, const util::Vector3<double>& position,
                   const PreparationFlags& flags, const MergeOrigin& origin, std::vector<MergedResult>& results);
   void prepareMeshName(util::Mesh& mesh) const;
+  /// \p name interned, through \p last when it holds the same text.
+  static InternedWString internName(InternedWString& last, const std::wstring& name);
   std::vector<uint32_t> collectMeshProperties(const Geometry& geometry) const;
 
   PrototypeMap mPrototypes;
@@ -155,6 +157,10 @@ private:
   uint64_t mDistinctSize = 0;
   uint64_t mTotalSize = 0;
   uint64_t mPreparedPrototypeCount = 0;
+  InternedWString mLastInitialShapeName;
+  InternedWString mLastShapeName;
+  /// The material cache's entry found last (map iterators stay valid).
+  MaterialCache::iterator mLastSharedMaterial;
 };
 
 /// Texture regions of the merge path: \p appended (null: none) joins
