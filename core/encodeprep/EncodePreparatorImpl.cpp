@@ -41,31 +41,41 @@ void logProblems(const std::wstring& problems) {
 }
 
 /// The meshes of \p proxy as the preparator keeps them: one per mesh, or one
-/// per distinct material of a mesh with material runs, without tags.
-void collectMeshes(const GeometryAssetProxy& proxy, std::vector<std::shared_ptr<util::Mesh>>& meshes,
+/// per distinct material of a mesh with material runs, without tags. A mesh
+/// that needs neither split nor untagging is shared with the proxy, which
+/// the prototype keeps alive: a held proxy is never changed, and the
+/// preparator only reads prototype meshes.
+void collectMeshes(const GeometryAssetProxyRef& proxy, std::vector<std::shared_ptr<util::Mesh>>& meshes,
                    std::vector<util::Material>& materials) {
-  for (const util::Mesh* mesh : proxy.mMeshes) {
+  std::shared_ptr<const GeometryAssetProxyRef> holder;
+  for (util::Mesh* mesh : proxy->mMeshes) {
     if (mesh == nullptr)
       continue;
-    if (mesh->mMaterials.empty()) {
+    if (mesh->mMaterials.empty() && mesh->mTagSets.empty()) {
+      if (!holder)
+        holder = std::make_shared<const GeometryAssetProxyRef>(proxy);
+      meshes.push_back(std::shared_ptr<util::Mesh>(holder, mesh));
+    } else if (mesh->mMaterials.empty()) {
       meshes.push_back(std::make_shared<util::Mesh>(*mesh));
+      meshes.back()->clearTags();
     } else {
       std::vector<std::unique_ptr<util::Mesh>> parts;
       mesh->splitByMaterial(parts);
-      for (auto& part : parts)
+      for (auto& part : parts) {
+        part->clearTags();
         meshes.push_back(std::shared_ptr<util::Mesh>(std::move(part)));
+      }
     }
   }
   materials.reserve(meshes.size());
-  for (const auto& mesh : meshes) {
-    mesh->clearTags();
+  for (const auto& mesh : meshes)
     materials.push_back(mesh->mMaterial);
-  }
 }
 
 /// The materials collectMeshes would give, read from the runs without
 /// copying a mesh.
 void collectMeshMaterials(const GeometryAssetProxy& proxy, std::vector<util::Material>& materials) {
+  materials.reserve(proxy.mMeshes.size());
   for (const util::Mesh* mesh : proxy.mMeshes) {
     if (mesh == nullptr)
       continue;
@@ -121,7 +131,7 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
   std::wstring problems;
   const GeometryAssetProxyRef proxy = core->getCoreGeometry(&problems, true);
 
-  addGeometry(cache, *proxy, geometry->getURI(), position, transformation, record.mMaterial,
+  addGeometry(cache, proxy, geometry->getURI(), position, transformation, record.mMaterial,
               static_cast<int32_t>(context.mInitialShapeIndex), context.mName, initialShapeAttributes, record.mId,
               formatRuleName(record), reports);
   logProblems(problems);
@@ -140,13 +150,13 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const vrd::InitialShape* initi
   record->computeTransformation(transformation);
   const util::Material material(util::Shader::getDefaultShader());
   const wchar_t* name = shape->getName();
-  addGeometry(cache, *record->mGeometry, nullptr, origin, transformation, material,
+  addGeometry(cache, record->mGeometry, nullptr, origin, transformation, material,
               static_cast<int32_t>(initialShapeIndex), name != nullptr ? std::wstring(name) : std::wstring(),
               shape->getAttributeMap(), static_cast<int32_t>(getInitialShapePseudoShapeId(initialShapeIndex)),
               kInitialShapeRuleName, nullptr);
 }
 
-void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetProxy& proxy,
+void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetProxyRef& proxy,
                                        const std::shared_ptr<URI>& uri, const util::Vector3<double>& position,
                                        const util::Matrix<double>& transformation, const util::Material& shapeMaterial,
                                        int32_t initialShapeIndex, const std::wstring& initialShapeName,
@@ -166,7 +176,7 @@ void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetPro
   if (instance->mPrototype) {
     // The meshes would only be copied to be thrown away: the materials come
     // from the runs.
-    collectMeshMaterials(proxy, instance->mMaterials);
+    collectMeshMaterials(*proxy, instance->mMaterials);
     if (instance->mMaterials.size() != instance->mPrototype->mMeshes.size())
       throw std::logic_error("EncodePreparator: cached geometry changed its meshes");
   } else {

@@ -65,7 +65,7 @@ public:
 
   /// The worker of both adds. \p uri stays the instancing key only when it
   /// is valid and cached as geometry in \p cache.
-  void addGeometry(vrd::Cache* cache, const GeometryAssetProxy& proxy, const std::shared_ptr<URI>& uri,
+  void addGeometry(vrd::Cache* cache, const GeometryAssetProxyRef& proxy, const std::shared_ptr<URI>& uri,
                    const util::Vector3<double>& position, const util::Matrix<double>& transformation,
                    const util::Material& shapeMaterial, int32_t initialShapeIndex, const std::wstring& initialShapeName,
                    const vrd::AttributeMap* initialShapeAttributes, int32_t shapeId, const std::wstring& shapeName,
