@@ -21,6 +21,9 @@ pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)    # PkgConfig::MINI
 find_package(tinyxml2 REQUIRED CONFIG)                         # tinyxml2::tinyxml2
 # In-memory gzip streams of the codec layer.
 find_package(ZLIB REQUIRED)                                     # ZLIB::ZLIB
+# Raster images of every format an image-library driver reads from memory
+# (texture decoders of the codecs plug-in).
+find_package(GDAL 3.6 REQUIRED CONFIG)                          # GDAL::GDAL
 
 if(VRD_BUILD_TESTS)
   find_package(GTest REQUIRED)
@@ -51,6 +54,8 @@ if(VRD_BUILD_BENCHMARKS)
   find_package(GEOS REQUIRED CONFIG)
   # The peer of the texture packer benchmark (stb_rect_pack, PkgConfig::STB).
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+  # The peer of the PNG texture decoder benchmark (PNG::PNG).
+  find_package(PNG REQUIRED)
   # The peer of the derivation benchmark: OpenMP through g++'s own libgomp
   # (OpenMP::OpenMP_CXX; comes with g++, no package of its own).
   find_package(OpenMP REQUIRED COMPONENTS CXX)
