@@ -6,6 +6,7 @@
 // std::shared_mutex, holding the same 50 names.
 //
 //===----------------------------------------------------------------------===//
+#include "bench/support/RuleAttributeNames.h"
 #include "core/attributestore/AttributeStore.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -19,16 +20,10 @@
 
 namespace {
 
-constexpr int kAttributes = 50;
+constexpr int kAttributes = vrdbench::kRuleAttributeCount;
 
 const std::vector<std::wstring>& names() {
-  static const std::vector<std::wstring> list = [] {
-    std::vector<std::wstring> n;
-    for (int i = 0; i < kAttributes; ++i)
-      n.push_back(L"Default$buildingAttribute" + std::to_wstring(i));
-    return n;
-  }();
-  return list;
+  return vrdbench::ruleAttributeNames();
 }
 
 struct StoreFixture {

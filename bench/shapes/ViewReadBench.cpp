@@ -7,6 +7,7 @@
 // rule builtins read it. 50 declared floats, read in turn.
 //
 //===----------------------------------------------------------------------===//
+#include "bench/support/RuleAttributeNames.h"
 #include "core/derivation/DerivationContext.h"
 #include "core/rules/SRB.h"
 #include "core/shapes/Shape.h"
@@ -21,16 +22,10 @@
 
 namespace {
 
-constexpr int kAttributes = 50;
+constexpr int kAttributes = vrdbench::kRuleAttributeCount;
 
 const std::vector<std::wstring>& names() {
-  static const std::vector<std::wstring> list = [] {
-    std::vector<std::wstring> n;
-    for (int i = 0; i < kAttributes; ++i)
-      n.push_back(L"Default$buildingAttribute" + std::to_wstring(i));
-    return n;
-  }();
-  return list;
+  return vrdbench::ruleAttributeNames();
 }
 
 struct ViewFixture {
