@@ -64,6 +64,9 @@ std::shared_ptr<ShapeTree> GenerateContextImpl::getShapeTree(size_t index) {
   }
   if (getInitialShape(index) == nullptr)
     throw StatusException(vrd::STATUS_NO_INITIAL_SHAPE);
+  // The host asked to stop during an earlier derivation: nothing more.
+  if (mHostProgress.isCancelled())
+    throw StatusException(vrd::STATUS_CANCELED);
   // Without a cache there is nothing to share: the option derives as usual.
   std::shared_ptr<ShapeTree> tree =
       mOptions.cacheShapeTree && mCache != nullptr ? getCachedTree(index) : deriveTree(index);
@@ -107,7 +110,8 @@ std::shared_ptr<ShapeTree> GenerateContextImpl::deriveTree(size_t index) {
   std::shared_ptr<DerivationContext> context = prepareInitialShape(index);
   if (mTestHooks != nullptr && mTestHooks->beforeDerivation)
     mTestHooks->beforeDerivation(index);
-  return generateShapeTree(*mExecutor, context, mOptions.trackReadAttributes, mOptions.trackAttributeAccessLocations);
+  return generateShapeTree(*mExecutor, context, mOptions.trackReadAttributes, mOptions.trackAttributeAccessLocations,
+                           &mHostProgress);
 }
 
 std::shared_ptr<DerivationContext> GenerateContextImpl::prepareInitialShape(size_t index) {

@@ -2,6 +2,8 @@
 #ifndef VRD_CORE_GENERATION_GENERATECONTEXTIMPL_H
 #define VRD_CORE_GENERATION_GENERATECONTEXTIMPL_H
 
+#include "core/generation/HostProgress.h"
+
 #include "vrdx/GenerateContext.h"
 
 #include <cstddef>
@@ -46,11 +48,16 @@ public:
   void setExecutor(util::ThreadedExecutorPool* pool, util::ThreadedExecutor* executor);
   util::ThreadedExecutor* getExecutor() const { return mExecutor; }
 
+  /// The progress told to the host during the call and its cancel answer;
+  /// a long derivation asks the host through it.
+  HostProgress& getHostProgress() { return mHostProgress; }
+
   /// The finished tree of initial shape \p index: the held one when it is
   /// that shape's, else one from the host's cache (with "cacheShapeTree"),
   /// else a new derivation. Throws std::out_of_range for an index beyond
-  /// the shapes, vrdx::StatusException 32 for a shape that is null, and
-  /// passes on what preparing or deriving throws (no tree is held then).
+  /// the shapes, vrdx::StatusException 32 for a shape that is null, 37 once
+  /// the host has answered cancel, and passes on what preparing or deriving
+  /// throws (no tree is held then).
   std::shared_ptr<ShapeTree> getShapeTree(size_t index);
   /// The derivation context of initial shape \p index, made and held when
   /// the held one is another shape's. Errors as getShapeTree.
@@ -79,6 +86,7 @@ private:
   util::ThreadedExecutorPool* mPool = nullptr;
   util::ThreadedExecutor* mExecutor = nullptr;
   std::unique_ptr<TestHooks> mTestHooks;
+  HostProgress mHostProgress{getCallbacks()};
 };
 
 } // namespace vrdx

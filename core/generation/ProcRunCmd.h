@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+class DerivationWatch;
 class Processor;
 class Shape;
 
@@ -26,6 +27,10 @@ public:
 
   Processor& getProcessor() const { return *mProcessor; }
 
+  /// The watch that a run on the watch's own thread lets look now and then;
+  /// null: none.
+  void setWatch(DerivationWatch* watch) { mWatch = watch; }
+
   /// The shape to derive; null while the command is free.
   Shape* mShape = nullptr;
   /// The place of the hand-out among all hand-outs of one derivation loop,
@@ -34,6 +39,7 @@ public:
 
 private:
   std::unique_ptr<Processor> mProcessor;
+  DerivationWatch* mWatch = nullptr;
 };
 
 #endif // VRD_CORE_GENERATION_PROCRUNCMD_H

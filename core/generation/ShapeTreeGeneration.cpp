@@ -4,6 +4,7 @@
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/RuleNames.h"
 #include "core/derivation/ShapeTree.h"
+#include "core/generation/DerivationWatch.h"
 #include "core/generation/ProcRunCmd.h"
 #include "core/occlusion/IntraOcclusionBuild.h"
 #include "core/processor/InlineContext.h"
@@ -212,11 +213,12 @@ void abandonPending(ShapeTree& tree) {
 /// derivation is left by an exception. Failures of the executor itself are
 /// left to the one that is being passed on.
 void drainCommands(util::ThreadedExecutor& executor, const ThreadCaches& caches,
-                   std::vector<util::ThreadedExecutor::Command*>& batch, uint64_t outstanding) {
+                   std::vector<util::ThreadedExecutor::Command*>& batch, uint64_t outstanding, DerivationWatch* watch) {
   try {
     while (outstanding != 0) {
       batch.clear();
-      executor.execute(batch, caches);
+      // A stopped watch keeps asking the runs still out to cancel.
+      executor.execute(batch, caches, watch);
       outstanding -= std::min<uint64_t>(outstanding, batch.size());
     }
   } catch (...) {
@@ -228,7 +230,8 @@ void drainCommands(util::ThreadedExecutor& executor, const ThreadCaches& caches,
 
 bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& executor, CommandPool& pool,
                         const ThreadCaches& caches, std::vector<util::ThreadedExecutor::Command*>& batch,
-                        ShapeTree& tree, int32_t depthOffset) {
+                        ShapeTree& tree, int32_t depthOffset, DerivationWatch* watch,
+                        const HandOutObserver& afterHandOut) {
   const size_t poolSize = pool.size();
   bool stopped = false;
   uint64_t nextSequence = 0;
@@ -250,13 +253,20 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
   batch.clear();
   handOut(tree.popPending());
   for (;;) {
-    executor.execute(batch, caches);
+    if (afterHandOut)
+      afterHandOut(poolSize - pool.size());
+    executor.execute(batch, caches, watch);
     outstanding -= batch.size();
     for (util::ThreadedExecutor::Command* finished : batch) {
       auto* command = static_cast<ProcRunCmd*>(finished);
       reorder.emplace(command->mSequence, command);
     }
     batch.clear();
+    if (watch != nullptr && watch->isStopped()) {
+      // Nothing of a cancelled derivation is merged: the tree goes.
+      drainCommands(executor, caches, batch, outstanding, watch);
+      watch->throwStop();
+    }
 
     try {
       for (auto it = reorder.begin(); it != reorder.end() && it->first == nextMerge; it = reorder.erase(it)) {
@@ -272,7 +282,7 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
       }
     } catch (...) {
       // Workers may still be running rules on the tree's shapes.
-      drainCommands(executor, caches, batch, outstanding);
+      drainCommands(executor, caches, batch, outstanding, watch);
       throw;
     }
 
@@ -294,7 +304,8 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
 
 bool rederiveOcclusionAskers(util::ThreadedExecutor& executor, CommandPool& pool, const ThreadCaches& caches,
                              ShapeTree& tree, const OccluderEntrySwitch& switchEntries,
-                             const std::vector<Shape*>& askers) {
+                             const std::vector<Shape*>& askers, DerivationWatch* watch,
+                             const HandOutObserver& afterHandOut) {
   std::deque<Shape*> work;
   for (Shape* asker : askers) {
     work.insert(work.end(), asker->mChildren.begin(), asker->mChildren.end());
@@ -316,7 +327,7 @@ bool rederiveOcclusionAskers(util::ThreadedExecutor& executor, CommandPool& pool
     tree.removeOccluderShapesOf(asker->mId);
     tree.addPending(asker);
     switchEntries(asker->mId, false);
-    const bool complete = generateTreeShapes(context, executor, pool, caches, batch, tree, 0);
+    const bool complete = generateTreeShapes(context, executor, pool, caches, batch, tree, 0, watch, afterHandOut);
     switchEntries(asker->mId, true);
     if (!complete)
       return false;
@@ -326,7 +337,8 @@ bool rederiveOcclusionAskers(util::ThreadedExecutor& executor, CommandPool& pool
 
 std::unique_ptr<ShapeTree> generateShapeTree(util::ThreadedExecutor& executor,
                                              const std::shared_ptr<DerivationContext>& context,
-                                             bool trackReadAttributes, bool trackAttributeAccessLocations) {
+                                             bool trackReadAttributes, bool trackAttributeAccessLocations,
+                                             CancelQuery* cancelQuery, const HandOutObserver& afterHandOut) {
   if (context->mRootShape == nullptr || !context->mRootShape->mRuleAssigned)
     throw vrdx::StatusException(vrd::STATUS_UNKNOWN_RULE);
   const bool readTracking = trackReadAttributes || context->recordsDependencies();
@@ -338,8 +350,18 @@ std::unique_ptr<ShapeTree> generateShapeTree(util::ThreadedExecutor& executor,
   const uint64_t workers = executor.getWorkerCount();
   DerivationEquipment equipment(context, readTracking, trackAttributeAccessLocations, nullptr,
                                 kCommandsPerWorker * workers + 1, std::max<uint64_t>(workers, 1));
-  const bool complete =
-      generateTreeShapes(*context, executor, equipment.pool, equipment.cacheList, equipment.batch, *tree, 0);
+  std::unique_ptr<DerivationWatch> watch;
+  if (cancelQuery != nullptr) {
+    std::vector<Processor*> processors;
+    processors.reserve(equipment.commands.size());
+    for (const auto& command : equipment.commands)
+      processors.push_back(&command->getProcessor());
+    watch = std::make_unique<DerivationWatch>(*cancelQuery, std::move(processors));
+    for (const auto& command : equipment.commands)
+      command->setWatch(watch.get());
+  }
+  const bool complete = generateTreeShapes(*context, executor, equipment.pool, equipment.cacheList, equipment.batch,
+                                           *tree, 0, watch.get(), afterHandOut);
   if (complete && !tree->getOcclusionAskers().empty() && !context->mSettings.occlDisableIntra) {
     tree->keepTopmostOcclusionAskers();
     std::shared_ptr<IntraOccluder> occluder = createIntraOccluder(*tree);
@@ -352,7 +374,8 @@ std::unique_ptr<ShapeTree> generateShapeTree(util::ThreadedExecutor& executor,
       else
         occluder->disable(askerId);
     };
-    rederiveOcclusionAskers(executor, equipment.pool, equipment.cacheList, *tree, switchEntries, askers);
+    rederiveOcclusionAskers(executor, equipment.pool, equipment.cacheList, *tree, switchEntries, askers, watch.get(),
+                            afterHandOut);
   }
   tree->finishIds();
   return tree;

@@ -19,7 +19,9 @@
 #include <memory>
 #include <vector>
 
+class CancelQuery;
 class DerivationContext;
+class DerivationWatch;
 class ProcRunCmd;
 class Shape;
 class ShapeTree;
@@ -31,29 +33,41 @@ using ThreadCaches = std::vector<util::ThreadedExecutor::ThreadCache*>;
 /// Switches the occluder entries that were made from the shapes of one
 /// asker off (false) or on again (true).
 using OccluderEntrySwitch = std::function<void(int32_t askerId, bool enabled)>;
+/// Told the number of commands out after every hand-out (a seam for tests).
+using HandOutObserver = std::function<void(uint64_t commandsOut)>;
 
 /// The finished tree of the context's initial shape, derived on \p executor.
 /// Throws vrdx::StatusException 39 when the initial shape has no rule
 /// assigned, util::RuntimeErrorST when a rule leaves shapes on its stack or
 /// the ids run out; then every command is back before the exception leaves.
+/// While it runs long, \p cancelQuery (may be null) is asked whether the
+/// host wants to stop; when it does, the running rules are cancelled and
+/// vrdx::StatusException 37 leaves once every command is back (what the
+/// query throws leaves the same way).
 std::unique_ptr<ShapeTree> generateShapeTree(util::ThreadedExecutor& executor,
                                              const std::shared_ptr<DerivationContext>& context,
-                                             bool trackReadAttributes, bool trackAttributeAccessLocations);
+                                             bool trackReadAttributes, bool trackAttributeAccessLocations,
+                                             CancelQuery* cancelQuery = nullptr,
+                                             const HandOutObserver& afterHandOut = nullptr);
 
 /// Derives the pending shapes of \p tree with the free commands of \p pool,
 /// using \p batch (empty) as the command list. The levels of the tree count
 /// \p depthOffset further levels against the depth limit. True when every
 /// pending shape was derived, false when a limit stopped the derivation.
+/// \p watch (may be null) looks while the loop waits for workers; once it
+/// has stopped, the loop collects every command and throws its stop.
 bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& executor, CommandPool& pool,
                         const ThreadCaches& caches, std::vector<util::ThreadedExecutor::Command*>& batch,
-                        ShapeTree& tree, int32_t depthOffset);
+                        ShapeTree& tree, int32_t depthOffset, DerivationWatch* watch = nullptr,
+                        const HandOutObserver& afterHandOut = nullptr);
 
 /// Derives the subtrees of \p askers (in list order) again, each with the
 /// occluder entries of its own shapes switched off. Stops at the first
 /// derivation a limit stopped; true when none did.
 bool rederiveOcclusionAskers(util::ThreadedExecutor& executor, CommandPool& pool, const ThreadCaches& caches,
                              ShapeTree& tree, const OccluderEntrySwitch& switchEntries,
-                             const std::vector<Shape*>& askers);
+                             const std::vector<Shape*>& askers, DerivationWatch* watch = nullptr,
+                             const HandOutObserver& afterHandOut = nullptr);
 
 /// The finished tree that the rule operation `inline` derives from
 /// \p startShape (owned by the tree from now on) on the calling thread's

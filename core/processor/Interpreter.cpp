@@ -275,7 +275,7 @@ void createShape(Processor& processor, const SRB::Method& method, bool special) 
 
 /// Pushes the frame of \p target; calls poll for cancellation.
 void enterMethod(Processor& processor, const SRB::Method& target) {
-  if (processor.isCancelRequested())
+  if (processor.shouldStop())
     fail("SPU: run cancelled.");
   processor.callMethod(target);
 }
@@ -285,6 +285,8 @@ void enterMethod(Processor& processor, const SRB::Method& target) {
 void Processor::interpret() {
   if (mFrameStack.empty())
     return;
+  if (isCancelRequested())
+    mStopChecksToLook = 0;
   const std::size_t entryDepth = mFrameStack.size() - 1;
   OperandStack& stack = mOperandStack;
 
@@ -358,7 +360,7 @@ void Processor::interpret() {
         frame.mPc = pc;
         fail("SPU: branch target outside the code.");
       }
-      if (offset <= 0 && isCancelRequested()) {
+      if (offset <= 0 && shouldStop()) {
         frame.mPc = pc;
         fail("SPU: run cancelled.");
       }

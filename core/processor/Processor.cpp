@@ -91,6 +91,13 @@ void Processor::reset() {
   mCancelRequested.store(false, std::memory_order_relaxed);
 }
 
+bool Processor::lookForStop() {
+  mStopChecksToLook = kStopChecksPerLook;
+  if (mRunWatch != nullptr)
+    mRunWatch->poll();
+  return isCancelRequested();
+}
+
 void Processor::recordFailure(const char* context) {
   mError = -1;
   try {

@@ -14,6 +14,7 @@
 #include "core/derivation/AssetRequester.h"
 #include "core/processor/AttributeDependencyRecorder.h"
 #include "core/processor/ProcRunCache.h"
+#include "core/processor/RunWatch.h"
 #include "core/processor/SRTracker.h"
 #include "core/processor/ShapeStack.h"
 #include "core/rules/Frame.h"
@@ -135,6 +136,16 @@ public:
   void requestCancel() { mCancelRequested.store(true, std::memory_order_relaxed); }
   bool isCancelRequested() const { return mCancelRequested.load(std::memory_order_relaxed); }
 
+  /// The watch that runs on this thread look at, or null. Set between runs
+  /// by the thread that will run the processor.
+  void setRunWatch(RunWatch* watch) { mRunWatch = watch; }
+  /// Whether the run is to stop, asked on backward jumps and calls, where an
+  /// endless rule must pass. Only every kStopChecksPerLook-th asking looks at
+  /// the watch and the cancel request, so the asking costs one count; a
+  /// request made before the interpreter starts is seen at once.
+  [[gnu::always_inline]] bool shouldStop() { return --mStopChecksToLook <= 0 && lookForStop(); }
+  static constexpr int32_t kStopChecksPerLook = 1024;
+
   // Services of builtins.
 
   /// The rule of the shape being derived: name and descriptor, UTF-8.
@@ -213,6 +224,9 @@ private:
   std::unique_ptr<ProcRunCache> mOwnRunCache;
   int32_t mMaxArraySize = 0;
   std::atomic<bool> mCancelRequested{false};
+  [[gnu::noinline]] bool lookForStop();
+  RunWatch* mRunWatch = nullptr;
+  int32_t mStopChecksToLook = kStopChecksPerLook;
 };
 
 // Calls and returns are inline: the interpreter makes one per rule or

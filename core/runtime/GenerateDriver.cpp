@@ -1,6 +1,7 @@
 //===- core/runtime/GenerateDriver.cpp - Encoders over initial shapes -----===//
 #include "core/runtime/GenerateDriver.h"
 
+#include "core/generation/GenerateContextImpl.h"
 #include "core/runtime/ErrorFrame.h"
 
 #include "util/StringConversion.h"
@@ -40,13 +41,17 @@ static void finishAll(const std::vector<std::shared_ptr<vrdx::Encoder>>& encoder
 }
 
 /// Runs every encoder over the non-null shape \p i; answers whether one
-/// refused or failed on it.
-static bool encodeShape(const std::vector<std::shared_ptr<vrdx::Encoder>>& encoders, vrdx::GenerateContext& context,
+/// refused or failed on it. Once the host has answered cancel during a
+/// derivation, the shape is left as it is: no further encoder and no report.
+static bool encodeShape(const std::vector<std::shared_ptr<vrdx::Encoder>>& encoders, vrdx::GenerateContextImpl& context,
                         size_t i, const std::wstring& wideContext, const char* contextName) {
   const size_t count = context.getInitialShapeCount();
   Callbacks* callbacks = context.getCallbacks();
+  const HostProgress& host = context.getHostProgress();
   bool failed = false;
   for (const auto& encoder : encoders) {
+    if (host.isCancelled())
+      break;
     try {
       if (encoder->validate(context, i)) {
         encoder->encode(context, i);
@@ -61,6 +66,8 @@ static bool encodeShape(const std::vector<std::shared_ptr<vrdx::Encoder>>& encod
         failed = true;
       }
     } catch (...) {
+      if (host.isCancelled())
+        break;
       std::wstring message;
       const Status status = statusAndMessageFromCurrentException(contextName, nullptr, &message);
       (void)callbacks->generateError(i, status, message.c_str());
@@ -70,7 +77,7 @@ static bool encodeShape(const std::vector<std::shared_ptr<vrdx::Encoder>>& encod
   return failed;
 }
 
-Status generateInternal(vrdx::GenerateContext& context, vrdx::ExtensionManager& manager,
+Status generateInternal(vrdx::GenerateContextImpl& context, vrdx::ExtensionManager& manager,
                         const wchar_t* const* encoderIds, size_t encoderCount,
                         const AttributeMap* const* encoderOptions,
                         std::vector<std::shared_ptr<vrdx::Encoder>>& encoders, const char* contextName) {
@@ -98,7 +105,9 @@ Status generateInternal(vrdx::GenerateContext& context, vrdx::ExtensionManager& 
     }
 
     progress += 75.0f / static_cast<float>(count);
-    const Callbacks::Continuation answer = callbacks->progress(progress);
+    // A cancel answered during the shape's derivation is not asked again.
+    HostProgress& host = context.getHostProgress();
+    const Callbacks::Continuation answer = host.isCancelled() ? host.getAnswer() : host.report(progress);
     if (answer != Callbacks::CONTINUE) {
       vrdx::LogFwd<1, LOG_DEBUG, vrdx::LogFormatter>("%1%() was cancelled.") % contextName;
       if (answer != Callbacks::CANCEL_NO_FINISH)

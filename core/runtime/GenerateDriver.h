@@ -15,7 +15,7 @@ class AttributeMap;
 namespace vrdx {
 class Encoder;
 class ExtensionManager;
-class GenerateContext;
+class GenerateContextImpl;
 } // namespace vrdx
 
 namespace vrd {
@@ -26,10 +26,12 @@ namespace vrd {
 /// finish over the shapes of \p context, reporting failed shapes and the
 /// progress to the context's callbacks (not null). \p contextName
 /// ("vrd::generate") leads the messages and names the error frame.
-/// Answers 0, 4 when shapes failed, or 37 when progress cancelled the run.
+/// Answers 0, 4 when shapes failed, or 37 when progress cancelled the run,
+/// also when the host answered cancel while a derivation ran long: the
+/// shape being encoded then reports nothing and no encoder runs further.
 /// Exceptions of making, init, finish and the callbacks end the run and pass
 /// on; the encoders made so far stay in \p encoders.
-Status generateInternal(vrdx::GenerateContext& context, vrdx::ExtensionManager& manager,
+Status generateInternal(vrdx::GenerateContextImpl& context, vrdx::ExtensionManager& manager,
                         const wchar_t* const* encoderIds, size_t encoderCount,
                         const AttributeMap* const* encoderOptions,
                         std::vector<std::shared_ptr<vrdx::Encoder>>& encoders, const char* contextName);

@@ -53,6 +53,17 @@ public:
     moveAllTo(out);
   }
 
+  /// The same, but gives up after \p timeout; false then, with nothing
+  /// moved.
+  template <typename Predicate>
+  bool takeAllWhenFor(std::vector<Command*>& out, Predicate done, std::chrono::steady_clock::duration timeout) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (!mReady.wait_for(lock, timeout, [&] { return done(mItems.empty()); }))
+      return false;
+    moveAllTo(out);
+    return true;
+  }
+
   /// Moves everything into \p out without waiting; false when it was empty.
   bool tryTakeAll(std::vector<Command*>& out) {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -177,12 +188,17 @@ void ThreadedExecutor::runWorker(Worker& worker) {
 }
 
 void ThreadedExecutor::execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches) {
+  execute(commands, caches, nullptr);
+}
+
+void ThreadedExecutor::execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches,
+                               WaitPoll* waitPoll) {
   if (mWorkerFailed.load())
     collectAfterFailure(commands);
   if (!commands.empty())
     distribute(commands, caches);
   if (commands.empty())
-    takeFinished(commands);
+    takeFinished(commands, waitPoll);
   if (mWorkerFailed.load())
     collectAfterFailure(commands);
 }
@@ -245,11 +261,16 @@ uint64_t ThreadedExecutor::outstandingOfLiveWorkers() const {
   return total;
 }
 
-void ThreadedExecutor::takeFinished(std::vector<Command*>& commands) {
+void ThreadedExecutor::takeFinished(std::vector<Command*>& commands, WaitPoll* waitPoll) {
   // Nothing out means nothing will come: answer at once instead of waiting
   // for ever.
-  mDone->takeAllWhen(commands,
-                     [this](bool empty) { return !empty || mWorkerFailed.load() || outstandingOfLiveWorkers() == 0; });
+  auto done = [this](bool empty) { return !empty || mWorkerFailed.load() || outstandingOfLiveWorkers() == 0; };
+  if (waitPoll == nullptr) {
+    mDone->takeAllWhen(commands, done);
+    return;
+  }
+  while (!mDone->takeAllWhenFor(commands, done, waitPoll->getInterval()))
+    waitPoll->poll();
 }
 
 void ThreadedExecutor::collectAfterFailure(std::vector<Command*>& commands) {

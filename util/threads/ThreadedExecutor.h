@@ -3,6 +3,7 @@
 #define VRD_UTIL_THREADS_THREADEDEXECUTOR_H
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,6 +57,17 @@ public:
     bool run() override { return false; }
   };
 
+  /// What the submitter does while execute() waits for workers, such as
+  /// asking its host whether to go on. Called on the submitting thread with
+  /// no lock of the executor held, each time getInterval() passed without a
+  /// command coming back.
+  class WaitPoll {
+  public:
+    virtual ~WaitPoll() = default;
+    virtual std::chrono::steady_clock::duration getInterval() const = 0;
+    virtual void poll() = 0;
+  };
+
   /// Seams for tests.
   struct TestHooks {
     /// Called before worker thread i is started; may throw as a failed start.
@@ -97,6 +109,8 @@ public:
   /// ones it was not asked to hand out; commands queued for the failed worker
   /// never come back. Such an executor is broken: the pool destroys it.
   void execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches);
+  /// The same, calling \p waitPoll (may be null) while it waits.
+  void execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches, WaitPoll* waitPoll);
 
   /// Deletes the finished commands nobody collected (left by an earlier
   /// failure); true when there were none.
@@ -113,7 +127,7 @@ private:
   void stopWorkers();
   void runWorker(Worker& worker);
   void distribute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches);
-  void takeFinished(std::vector<Command*>& commands);
+  void takeFinished(std::vector<Command*>& commands, WaitPoll* waitPoll);
   [[noreturn]] void collectAfterFailure(std::vector<Command*>& commands);
   uint64_t outstandingOfLiveWorkers() const;
 

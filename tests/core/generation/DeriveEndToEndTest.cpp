@@ -1,4 +1,6 @@
 //===- tests/core/generation/DeriveEndToEndTest.cpp - A rule from the host call ===//
+#include "HostFixtures.h"
+
 #include "core/logging/RecordingLogHandler.h"
 #include "core/rules/SRBFixtures.h"
 #include "core/runtime/RuntimeTestSupport.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -193,36 +196,11 @@ public:
 // next call, on the pooled executor, repeats it byte for byte.
 TEST_F(DeriveEndToEndTest, CancelStopsBetweenShapes) {
   ASSERT_NE(mRuntime, nullptr);
-  const std::string driver = testsrb::fixtureBytes("Driver");
-  Owned<vrd::ResolveMapBuilder> resolveMapBuilder(vrd::ResolveMapBuilder::create());
-  const auto uri =
-      vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(driver.data()), driver.size(), L".srb");
-  ASSERT_EQ(resolveMapBuilder->addEntry(L"bin/Driver.srb", uri->wstring().c_str(), false), vrd::STATUS_OK);
-  Owned<const vrd::ResolveMap> resolveMap(resolveMapBuilder->createResolveMap());
-
-  const double vertices[] = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1};
-  const uint32_t indices[] = {0, 1, 2, 3};
-  const uint32_t faceCounts[] = {4};
-  std::vector<Owned<const vrd::InitialShape>> shapes;
-  std::vector<const vrd::InitialShape*> pointers;
-  for (int32_t seed = 0; seed < 1000; ++seed) {
-    Owned<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
-    ASSERT_EQ(builder->setGeometry(vertices, 12, indices, 4, faceCounts, 1), vrd::STATUS_OK);
-    ASSERT_EQ(
-        builder->setAttributes(L"bin/Driver.srb", L"Default$Start", seed, L"lot", mAttributes.get(), resolveMap.get()),
-        vrd::STATUS_OK);
-    shapes.emplace_back(builder->createInitialShape());
-    pointers.push_back(shapes.back().get());
-  }
-  Owned<vrd::AttributeMapBuilder> generateOptions(vrd::AttributeMapBuilder::create());
-  ASSERT_EQ(generateOptions->setInt(L"numberWorkerThreads", 4), vrd::STATUS_OK);
-  Owned<const vrd::AttributeMap> options(generateOptions->createAttributeMap());
-
-  Owned<vrd::EncoderInfo> info(
-      vrdx::ExtensionManager::instance().createEncoderInfo(L"com.ostrell.vrd.core.SRLPrintEncoder"));
-  const vrd::AttributeMap* validated = nullptr;
-  ASSERT_EQ(info->createValidatedOptionsAndStates(mStrictOptions.get(), &validated), vrd::STATUS_OK);
-  Owned<const vrd::AttributeMap> encoderOptions(validated);
+  const vrdhost::RuleFileMap resolveMap("Driver", L"bin/Driver.srb");
+  const vrdhost::UnitSquares squares(L"bin/Driver.srb", L"Default$Start", 0, 1000, mAttributes.get(), resolveMap.get());
+  const std::vector<const vrd::InitialShape*>& pointers = squares.pointers;
+  const auto options = vrdhost::intMap(L"numberWorkerThreads", 4);
+  const auto encoderOptions = vrdhost::validatedOptions(L"com.ostrell.vrd.core.SRLPrintEncoder", mStrictOptions.get());
   const wchar_t* ids[] = {L"com.ostrell.vrd.core.SRLPrintEncoder"};
   const vrd::AttributeMap* encoderOptionList[] = {encoderOptions.get()};
 
@@ -240,6 +218,65 @@ TEST_F(DeriveEndToEndTest, CancelStopsBetweenShapes) {
       EXPECT_EQ(callbacks.mPrints, first);
   }
   EXPECT_FALSE(first.empty());
+}
+
+/// Callbacks whose host loses patience: progress answers cancel once
+/// 100 ms have passed since the call began.
+class ImpatientCallbacks final : public vrdtest::RecordingCallbacks {
+public:
+  Continuation progress(float percentageCompleted) override {
+    mProgress.push_back(percentageCompleted);
+    return std::chrono::steady_clock::now() - mStart < std::chrono::milliseconds(100) ? CONTINUE : CANCEL;
+  }
+  const std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
+};
+
+// Test rules that never end: the host's cancel reaches the running rules,
+// whether they run on the calling thread or on workers, the call answers
+// 37 well within a second without reporting the shape, and the pooled
+// executor derives the next call.
+TEST_F(DeriveEndToEndTest, EndlessRulesStopWhenTheHostCancels) {
+  ASSERT_NE(mRuntime, nullptr);
+  const vrdhost::RuleFileMap resolveMap("Driver", L"bin/Driver.srb");
+  const auto encoderOptions = vrdhost::validatedOptions(L"com.ostrell.vrd.core.SRLPrintEncoder", mStrictOptions.get());
+  const wchar_t* ids[] = {L"com.ostrell.vrd.core.SRLPrintEncoder"};
+  const vrd::AttributeMap* encoderOptionList[] = {encoderOptions.get()};
+
+  struct Case {
+    const wchar_t* startRule; // Spin loops in the root's run; SpinFour in four successors
+    int32_t workers;
+  };
+  for (const Case& c : {Case{L"Default$Spin", 0}, Case{L"Default$Spin", 2}, Case{L"Default$SpinFour", 2}}) {
+    const auto options = vrdhost::intMap(L"numberWorkerThreads", c.workers);
+    const std::wstring what = std::wstring(c.startRule) + L" on " + std::to_wstring(c.workers) + L" workers";
+    mLog.clear();
+    {
+      const vrdhost::UnitSquares spinning(L"bin/Driver.srb", c.startRule, 0, 4, mAttributes.get(), resolveMap.get());
+      ImpatientCallbacks callbacks;
+      EXPECT_EQ(vrd::generate(spinning.pointers.data(), spinning.pointers.size(), nullptr, ids, 1, encoderOptionList,
+                              &callbacks, nullptr, nullptr, nullptr, options.get()),
+                vrd::STATUS_CANCELED)
+          << what;
+      EXPECT_LT(std::chrono::steady_clock::now() - callbacks.mStart, std::chrono::seconds(1)) << what;
+      // The host was asked with the progress it had been told: none.
+      ASSERT_FALSE(callbacks.mProgress.empty()) << what;
+      EXPECT_EQ(callbacks.mProgress, std::vector<float>(callbacks.mProgress.size(), 0.0f)) << what;
+      EXPECT_TRUE(callbacks.mErrors.empty()) << what;
+      const auto texts = mLog.texts();
+      EXPECT_NE(
+          std::find(texts.begin(), texts.end(), L"Processor::run() failed, exception caught: 'SPU: run cancelled.'"),
+          texts.end())
+          << what;
+    }
+    // No worker is left spinning: the next call gets the executor and
+    // derives on it.
+    const vrdhost::UnitSquares finals(L"bin/Driver.srb", L"Default$Final", 0, 4, mAttributes.get(), resolveMap.get());
+    vrdtest::RecordingCallbacks callbacks;
+    EXPECT_EQ(vrd::generate(finals.pointers.data(), finals.pointers.size(), nullptr, ids, 1, encoderOptionList,
+                            &callbacks, nullptr, nullptr, nullptr, options.get()),
+              vrd::STATUS_OK)
+        << what;
+  }
 }
 
 } // namespace

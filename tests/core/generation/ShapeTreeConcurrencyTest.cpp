@@ -1,17 +1,20 @@
 //===- tests/core/generation/ShapeTreeConcurrencyTest.cpp - Driving workers ===//
 #include "DriverFixtures.h"
 
+#include "core/generation/CancelQuery.h"
 #include "core/generation/ShapeTreeGeneration.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "core/processor/BuiltinDispatch.h"
 
 #include "util/RuntimeErrorST.h"
 #include "util/threads/ThreadedExecutor.h"
+#include "vrdx/StatusException.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +103,76 @@ TEST(ShapeTreeConcurrencyTest, UnclearExecutorIsReportedAndUsed) {
   EXPECT_EQ(handler.texts(),
             std::vector<std::wstring>{L"ThreadExecutor was not in a clear state! Check for previous errors!"});
   EXPECT_EQ(tree->getLeaves().size(), 1u);
+}
+
+/// A host that says stop (or fails) at its third question.
+class ThirdTimeQuery final : public CancelQuery {
+public:
+  explicit ThirdTimeQuery(bool fail) : mFail(fail) {}
+  bool askCancel() override {
+    if (++mQuestions < 3)
+      return false;
+    if (mFail)
+      throw std::runtime_error("host gone");
+    return true;
+  }
+  int mQuestions = 0;
+
+private:
+  bool mFail;
+};
+
+// Test a host that stops endless rules, run on the deriving thread (Spin at
+// the root) or on workers (four Spin successors): the rules are cancelled,
+// 37 (or what the host threw) leaves once every command is back, and the
+// executor is clear and derives the next tree.
+TEST(ShapeTreeConcurrencyTest, HostStopsEndlessRules) {
+  for (uint64_t workers : {0, 2}) {
+    util::ThreadedExecutor executor(workers);
+    for (const wchar_t* rule : {L"Default$Spin()V", L"Default$SpinFour()V"}) {
+      for (bool fail : {false, true}) {
+        const std::string what =
+            std::to_string(workers) + " workers, " + std::string(rule, rule + 13) + (fail ? ", failing host" : "");
+        ThirdTimeQuery query(fail);
+        try {
+          generateShapeTree(executor, vrddrv::makeContext(rule), false, false, &query);
+          ADD_FAILURE() << "no exception: " << what;
+        } catch (const vrdx::StatusException& e) {
+          EXPECT_FALSE(fail) << what;
+          EXPECT_EQ(e.getStatus(), vrd::STATUS_CANCELED) << what;
+        } catch (const std::runtime_error& e) {
+          EXPECT_TRUE(fail) << what;
+          EXPECT_STREQ(e.what(), "host gone") << what;
+        }
+        EXPECT_EQ(query.mQuestions, 3) << what;
+        EXPECT_TRUE(executor.clear()) << what;
+        const auto tree = generateShapeTree(executor, vrddrv::makeContext(L"Default$Final()V"), false, false);
+        EXPECT_EQ(tree->getLeaves().size(), 1u) << what;
+      }
+    }
+  }
+}
+
+// Test how many commands a derivation has out: never more than 20 per
+// worker plus one, all of them while the tree is wide enough, one at a time
+// without workers.
+TEST(ShapeTreeConcurrencyTest, CommandsOutStayWithinTheBatch) {
+  const auto fan = testsrb::decodeModel(testsrb::fixtureBytes("Fan"), L"rules/Fan.srb");
+  for (uint64_t workers : {0, 4}) {
+    auto context = vrddrv::makeContext(L"Default$Final()V");
+    context->mRuleClass = fan;
+    {
+      Processor initialiser(context, false, false, nullptr);
+      context->mRuleSet = initialiser.instantiateRuleset();
+    }
+    context->mRootShape->setRule(context->mRuleSet, fan->findMethod(L"Default$Lot()V"));
+    util::ThreadedExecutor executor(workers);
+    uint64_t most = 0;
+    const auto tree = generateShapeTree(executor, context, false, false, nullptr,
+                                        [&most](uint64_t out) { most = std::max(most, out); });
+    EXPECT_EQ(tree->getLeaves().size(), 4096u) << workers;
+    EXPECT_EQ(most, 20 * workers + 1) << workers;
+  }
 }
 
 } // namespace

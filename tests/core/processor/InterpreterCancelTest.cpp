@@ -32,4 +32,47 @@ TEST(InterpreterCancelTest, EndlessLoopStopsWhenCancelled) {
   EXPECT_EQ(text, "SPU: run cancelled.");
 }
 
+/// A watch that cancels the run at its third look.
+class CountingWatch final : public RunWatch {
+public:
+  explicit CountingWatch(Processor& processor) : mProcessor(processor) {}
+  void poll() override {
+    if (++mLooks == 3)
+      mProcessor.requestCancel();
+  }
+  int mLooks = 0;
+
+private:
+  Processor& mProcessor;
+};
+
+// Test the watch of a run on the thread that answers to the host: an
+// endless loop, whether of jumps or of calls, lets it look once per
+// kStopChecksPerLook stop checks, and what it asks for ends the run.
+// Without a watch nothing is looked at.
+TEST(InterpreterCancelTest, RunLetsItsWatchLook) {
+  vrdinterp::ModelBuilder model;
+  // 0: goto_w 0 (itself)
+  SRB::Method* jumps = model.method(L"Jumps", L"()V", {200, 0, 0, 0, 0});
+  // 0: return
+  SRB::Method* leaf = model.method(L"Leaf", L"()V", {177});
+  const uint16_t leafRef = model.addMethodRef(model.mThis, L"Leaf", L"()V", leaf);
+  // 0: invokestatic Leaf; 3: goto_w -3 (back to 0)
+  SRB::Method* calls = model.method(L"Calls", L"()V",
+                                    {184, vrdinterp::hi(leafRef), vrdinterp::lo(leafRef), 200, 0xFF, 0xFF, 0xFF, 0xFD});
+  for (SRB::Method* loop : {jumps, calls}) {
+    vrdproc::TestProcessor processor(vrdproc::makeContext(), nullptr);
+    CountingWatch watch(processor);
+    processor.setRunWatch(&watch);
+    std::string text;
+    try {
+      vrdinterp::invoke(processor, *loop);
+    } catch (const std::runtime_error& e) {
+      text = e.what();
+    }
+    EXPECT_EQ(text, "SPU: run cancelled.");
+    EXPECT_EQ(watch.mLooks, 3);
+  }
+}
+
 } // namespace

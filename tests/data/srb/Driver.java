@@ -99,4 +99,13 @@ public class Driver {
         }
         Builtins.print(x);
     }
+
+    /* SpinFour --> Spin Spin Spin Spin */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE") })
+    public void Default$SpinFour() {
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Spin()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Spin()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Spin()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Spin()V"), 3);
+    }
 }

@@ -1,0 +1,88 @@
+//===- tests/core/generation/HostFixtures.h - Rule files through the host ===//
+#ifndef VRD_TESTS_CORE_GENERATION_HOSTFIXTURES_H
+#define VRD_TESTS_CORE_GENERATION_HOSTFIXTURES_H
+
+#include "core/rules/SRBFixtures.h"
+
+#include "vrd/AttributeMap.h"
+#include "vrd/AttributeMapBuilder.h"
+#include "vrd/EncoderInfo.h"
+#include "vrd/InitialShape.h"
+#include "vrd/InitialShapeBuilder.h"
+#include "vrd/ResolveMap.h"
+#include "vrd/ResolveMapBuilder.h"
+#include "vrdx/ExtensionManager.h"
+#include "vrdx/URI.h"
+#include "vrdx/URIUtils.h"
+#include "vrdx/VRDUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vrdhost {
+
+template <typename T> using Owned = std::unique_ptr<T, vrdx::VRDUtils::ObjectDestroyer>;
+
+/// A resolve map whose only key names a checked-in rule fixture by a memory
+/// URI; it keeps the bytes the URI points at.
+class RuleFileMap {
+public:
+  RuleFileMap(const char* fixture, const wchar_t* key) : mBytes(testsrb::fixtureBytes(fixture)) {
+    Owned<vrd::ResolveMapBuilder> builder(vrd::ResolveMapBuilder::create());
+    const auto uri =
+        vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(mBytes.data()), mBytes.size(), L".srb");
+    EXPECT_EQ(builder->addEntry(key, uri->wstring().c_str(), false), vrd::STATUS_OK);
+    mMap.reset(builder->createResolveMap());
+  }
+  const vrd::ResolveMap* get() const { return mMap.get(); }
+
+private:
+  std::string mBytes;
+  Owned<const vrd::ResolveMap> mMap;
+};
+
+/// Unit squares with \p ruleFile and \p startRule, one per seed in
+/// [firstSeed, endSeed), and the pointer list that generate takes.
+struct UnitSquares {
+  UnitSquares(const wchar_t* ruleFile, const wchar_t* startRule, int32_t firstSeed, int32_t endSeed,
+              const vrd::AttributeMap* attributes, const vrd::ResolveMap* resolveMap) {
+    const double vertices[] = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1};
+    const uint32_t indices[] = {0, 1, 2, 3};
+    const uint32_t faceCounts[] = {4};
+    for (int32_t seed = firstSeed; seed < endSeed; ++seed) {
+      Owned<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
+      EXPECT_EQ(builder->setGeometry(vertices, 12, indices, 4, faceCounts, 1), vrd::STATUS_OK);
+      EXPECT_EQ(builder->setAttributes(ruleFile, startRule, seed, L"lot", attributes, resolveMap), vrd::STATUS_OK);
+      shapes.emplace_back(builder->createInitialShape());
+      pointers.push_back(shapes.back().get());
+    }
+  }
+  std::vector<Owned<const vrd::InitialShape>> shapes;
+  std::vector<const vrd::InitialShape*> pointers;
+};
+
+/// \p options validated against the description of encoder \p id: its
+/// defaults, overridden by \p options.
+inline Owned<const vrd::AttributeMap> validatedOptions(const wchar_t* id, const vrd::AttributeMap* options) {
+  Owned<vrd::EncoderInfo> info(vrdx::ExtensionManager::instance().createEncoderInfo(id));
+  const vrd::AttributeMap* validated = nullptr;
+  EXPECT_EQ(info->createValidatedOptionsAndStates(options, &validated), vrd::STATUS_OK);
+  return Owned<const vrd::AttributeMap>(validated);
+}
+
+/// An attribute map holding the int \p value under \p key (no key: empty).
+inline Owned<const vrd::AttributeMap> intMap(const wchar_t* key = nullptr, int32_t value = 0) {
+  Owned<vrd::AttributeMapBuilder> builder(vrd::AttributeMapBuilder::create());
+  if (key != nullptr) {
+    EXPECT_EQ(builder->setInt(key, value), vrd::STATUS_OK);
+  }
+  return Owned<const vrd::AttributeMap>(builder->createAttributeMap());
+}
+
+} // namespace vrdhost
+
+#endif // VRD_TESTS_CORE_GENERATION_HOSTFIXTURES_H
