@@ -6,6 +6,11 @@
 #include "vrd/Callbacks.h"
 #include "vrd/EncoderInfo.h"
 #include "vrd/Version.h"
+#include "vrdx/BoundingBox.h"
+#include "vrdx/EncodePreparator.h"
+#include "vrdx/GenerateContext.h"
+#include "vrdx/Geometry.h"
+#include "vrdx/InitialShape.h"
 #include "vrdx/LogFormatter.h"
 #include "vrdx/LogFwd.h"
 #include "vrdx/Reports.h"
@@ -178,6 +183,44 @@ std::wstring resolveTextureFileName(const vrd::ResolveMap* resolveMap, const std
 void logOpenFailure(const std::wstring& encoderId, const std::wstring& name) {
   vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>("Encoder '%s' : failed to open file/block '%s'.") % encoderId %
       name;
+}
+
+std::array<double, 3> computeOffset(const vrdx::GenerateContext* context, size_t initialShapeIndex, int mode,
+                                    const std::shared_ptr<vrdx::EncodePreparator>& encodePreparator) {
+  auto point = [](const std::vector<double>& p) { return std::array<double, 3>{p.at(0), p.at(1), p.at(2)}; };
+  switch (mode) {
+  case 1:
+  case 2: {
+    if (!encodePreparator)
+      break;
+    vrdx::BoundingBox box;
+    encodePreparator->getBoundingBox(box);
+    return point(mode == 1 ? box.getCenter() : box.getCenterBottom());
+  }
+  case 3:
+  case 4: {
+    if (context == nullptr)
+      break;
+    const vrdx::InitialShape* initialShape = context->getInitialShape(initialShapeIndex);
+    const std::shared_ptr<vrdx::Geometry> geometry = initialShape ? initialShape->getGeometry() : nullptr;
+    if (!geometry)
+      break;
+    const vrdx::BoundingBox& box = geometry->getBoundingBox();
+    return point(mode == 3 ? box.getCenter() : box.getCenterBottom());
+  }
+  default: break;
+  }
+  return {0.0, 0.0, 0.0};
+}
+
+const std::shared_ptr<vrdx::Reports>& NotReportingStrategy::getReports() const {
+  // Never written, so every thread may read it.
+  static const std::shared_ptr<vrdx::Reports> none;
+  return none;
+}
+
+const std::shared_ptr<vrdx::Reports>& NotReportingStrategy::getReports(uint32_t) const {
+  return getReports();
 }
 
 namespace options {

@@ -3,8 +3,10 @@
 #define VRD_CODECS_COMMON_ENCODERUTILS_H
 
 #include "vrdx/NamePreparator.h"
+#include "vrdx/ReportingStrategy.h"
 #include "vrdx/VRDUtils.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,14 +19,31 @@ class EncoderInfo;
 class ResolveMap;
 } // namespace vrd
 namespace vrdx {
+class EncodePreparator;
+class GenerateContext;
 class Reports;
-}
+} // namespace vrdx
 
 namespace common {
 
 /// \p application, then " (based on <runtime name and version>, build date:
 /// <build date>)", for file headers.
 std::wstring getApplicationString(const std::wstring& application);
+
+/// The offset point of the "localOffset"/"globalOffset" modes: 1 and 2 the
+/// centre and centre bottom of everything \p encodePreparator holds, 3 and 4
+/// those of initial shape \p initialShapeIndex's geometry; (0, 0, 0) for
+/// mode 0, other modes, a null context (3, 4) or a null preparator (1, 2).
+std::array<double, 3> computeOffset(const vrdx::GenerateContext* context, size_t initialShapeIndex, int mode,
+                                    const std::shared_ptr<vrdx::EncodePreparator>& encodePreparator);
+
+/// A strategy for encoders that want no reports: every look-up answers the
+/// same null pointer.
+class NotReportingStrategy : public vrdx::ReportingStrategy {
+public:
+  const std::shared_ptr<vrdx::Reports>& getReports() const override;
+  const std::shared_ptr<vrdx::Reports>& getReports(uint32_t shapeId) const override;
+};
 
 /// An output file name: the base name, then by \p fileGranularity "_" and
 /// \p fileIndex (0, memory budget, only when \p memoryBudget > 0) or "_" and

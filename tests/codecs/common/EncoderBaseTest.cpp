@@ -6,6 +6,8 @@
 //===----------------------------------------------------------------------===//
 #include "codecs/common/EncoderBase.h"
 
+#include "InitializedRuntimeTest.h"
+
 #include "core/logging/RecordingLogHandler.h"
 #include "support/TestInitialShapes.h"
 
@@ -86,18 +88,8 @@ private:
 
 using Records = std::vector<std::pair<vrd::LogLevel, std::wstring>>;
 
-class EncoderBaseTest : public ::testing::Test {
+class EncoderBaseTest : public vrdtest::InitializedRuntimeTest {
 protected:
-  void SetUp() override {
-    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-    mHandle = vrd::init(nullptr, 0, vrd::LOG_WARNING, &status);
-    ASSERT_EQ(vrd::STATUS_OK, status);
-  }
-  void TearDown() override {
-    if (mHandle != nullptr)
-      mHandle->destroy();
-  }
-
   std::shared_ptr<vrdx::Encoder> encoderFor(const std::wstring& id, const std::vector<Declared>& declared) {
     vrdx::ExtensionManager::instance().addFactory(new TestFactory(id, declared));
     return vrdx::ExtensionManager::instance().createEncoder(id, mOptions.get(), nullptr);
@@ -138,7 +130,6 @@ protected:
     return {valid, records};
   }
 
-  const vrd::Object* mHandle = nullptr;
   const MapPtr mOptions{BuilderPtr(vrd::AttributeMapBuilder::create())->createAttributeMap()};
 };
 

@@ -6,12 +6,17 @@
 
 #include "vrd/AttributeMapBuilder.h"
 #include "vrd/EncoderInfo.h"
+#include "vrd/Init.h"
+#include "vrd/InitialShape.h"
+#include "vrd/InitialShapeBuilder.h"
 #include "vrd/ResolveMap.h"
 #include "vrd/ResolveMapBuilder.h"
 #include "vrd/Version.h"
 #include "vrdx/DefaultNamePreparator.h"
 #include "vrdx/EncodeOptionsAnnotator.h"
+#include "vrdx/EncodePreparator.h"
 #include "vrdx/EncoderInfoBuilder.h"
+#include "vrdx/GenerateContext.h"
 #include "vrdx/Reports.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +158,64 @@ TEST(EncoderUtils, ResolveTextureReferences) {
     EXPECT_EQ(c.byReference, common::resolveTextureReference(map.get(), asset, c.reference));
     EXPECT_EQ(c.byFileName, common::resolveTextureFileName(map.get(), asset, c.reference));
   }
+}
+
+// Test the offset point of every mode against a real preparator holding two
+// footprints and a context over the same initial shapes.
+TEST(EncoderUtils, ComputeOffset) {
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  vrdx::VRDUtils::ObjectPtr<const vrd::Object> handle(vrd::init(nullptr, 0, vrd::LOG_FATAL, &status));
+  ASSERT_EQ(vrd::STATUS_OK, status);
+  vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> attributes(vrd::AttributeMapBuilder::create());
+  vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap> map(attributes->createAttributeMap());
+  auto footprint = [&](const std::vector<double>& coords) {
+    vrdx::VRDUtils::ObjectPtr<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
+    const uint32_t indices[] = {0, 1, 2, 3};
+    const uint32_t counts[] = {4};
+    EXPECT_EQ(vrd::STATUS_OK, builder->setGeometry(coords.data(), coords.size(), indices, 4, counts, 1));
+    EXPECT_EQ(vrd::STATUS_OK, builder->setAttributes(L"rules.srb", L"Lot", 0, L"lot", map.get()));
+    vrd::Status built = vrd::STATUS_UNSPECIFIED_ERROR;
+    vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape> shape(builder->createInitialShape(&built));
+    EXPECT_EQ(vrd::STATUS_OK, built);
+    return shape;
+  };
+  const auto flat = footprint({0, 0, 0, 0, 0, 2, 3, 0, 2, 3, 0, 0});
+  const auto raised = footprint({10, 1, 0, 10, 5, 0, 14, 5, 4, 14, 1, 4});
+  const vrd::InitialShape* shapes[] = {flat.get(), raised.get()};
+  const vrdx::GenerateContext context(shapes, 2, nullptr, nullptr, nullptr);
+
+  vrdx::DefaultNamePreparator names;
+  const auto preparator =
+      vrdx::EncodePreparator::create(true, names, names.newNamespace(), names.newNamespace(), nullptr);
+  preparator->add(nullptr, shapes[0], 0);
+  preparator->add(nullptr, shapes[1], 1);
+
+  using Point = std::array<double, 3>;
+  const struct {
+    const vrdx::GenerateContext* context;
+    int mode;
+    Point expected;
+  } table[] = {
+      {&context, 0, {0, 0, 0}},  {&context, 1, {7, 2.5, 2}}, {&context, 2, {7, 0, 2}},
+      {&context, 3, {12, 3, 2}}, {&context, 4, {12, 1, 2}},  {nullptr, 3, {0, 0, 0}},
+      {nullptr, 4, {0, 0, 0}},   {&context, 7, {0, 0, 0}},   {nullptr, 1, {7, 2.5, 2}},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.mode);
+    EXPECT_EQ(common::computeOffset(row.context, 1, row.mode, preparator), row.expected);
+  }
+  EXPECT_EQ(common::computeOffset(&context, 0, 3, preparator), (Point{1.5, 0, 1}));
+}
+
+// Test that a strategy without data answers one shared null pointer.
+TEST(EncoderUtils, NotReportingStrategy) {
+  const auto first = std::make_shared<common::NotReportingStrategy>();
+  const common::NotReportingStrategy second;
+  const vrdx::ReportingStrategy& base = *first;
+  EXPECT_EQ(base.getReports(), nullptr);
+  EXPECT_EQ(base.getReports(42u), nullptr);
+  EXPECT_EQ(&base.getReports(), &second.getReports());
+  EXPECT_EQ(&base.getReports(7u), &second.getReports(0u));
 }
 
 } // namespace
