@@ -12,7 +12,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
-  "$C/manifest" "$C/library_probe" "$C/lerc"
+  "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -109,4 +109,13 @@ open(out + '/lerc2-v2-mode1', 'wb').write(lerc2(2, 1, 1, 1, 7, 0.1, 1.0, 3.0, mo
 masked = struct.pack('<i', 6) + b'\x02\x00\x7f\xff\x00\x80' + b'\x00\x00\x00' + bytes(k % 2 for k in range(15))
 open(out + '/lerc2-v3-masked', 'wb').write(lerc2(3, 4, 4, 15, 0, 0.5, 0.0, 1.0, masked))
 PYEOF
+
+# MultiPatch records from the python writer of the record tests.
+printf '0 0 0\n6 1 2\n2 0 1\n' | $PY "$T/codecs/common/data/multipatch_golden.py" | {
+  n=0
+  while read -r hex; do
+    n=$((n + 1))
+    $PY -c 'import sys; open(sys.argv[1], "wb").write(bytes.fromhex(sys.argv[2]))' "$C/multipatch/record-$n" "$hex"
+  done
+}
 echo "corpora written to $C"
