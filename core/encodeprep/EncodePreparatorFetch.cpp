@@ -124,26 +124,32 @@ void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance
       const std::shared_ptr<Geometry> geometry = preparePrototype(prototype, flags);
       if (!geometry)
         continue;
-      FinalizedInstance result;
-      FinalizedInstanceBase& fields = getBase(result);
-      fields.mGeometry = geometry;
-      fields.mMaterials.reserve(instance->mMaterials.size());
-      for (size_t i = 0; i < instance->mMaterials.size(); ++i)
-        if (prototype.mDroppedMeshes.count(i) == 0)
-          fields.mMaterials.push_back(getSharedMaterial(instance->mMaterials[i]));
-      fields.mTransformation.assign(instance->mTransformation.data(), instance->mTransformation.data() + 16);
-      for (size_t a = 0; a < 3; ++a)
-        fields.mTransformation[12 + a] += instance->mPosition[a] + offset[a];
-      fields.mShapeName = sharedName(names, instance->mShapeName);
-      fields.mInitialShapeName = sharedName(names, instance->mInitialShapeName);
-      fields.mShapeId = static_cast<uint32_t>(instance->mShapeId);
-      fields.mInitialShapeIndex = static_cast<uint32_t>(instance->mInitialShapeIndex);
-      fields.mPrototypeIndex =
-          prototypeNumbers.emplace(&prototype, static_cast<int32_t>(prototypeNumbers.size())).first->second;
-      if (flags.determineMeshProperties())
-        fields.mMeshProperties = collectMeshProperties(*geometry);
-      fields.mReports = instance->mReports;
-      instances.push_back(std::move(result));
+      // Built in place: moving a finished record in costs as much as filling
+      // it. A throw below takes the half-filled record out again.
+      instances.emplace_back();
+      FinalizedInstanceBase& fields = getBase(instances.back());
+      try {
+        fields.mGeometry = geometry;
+        fields.mMaterials.reserve(instance->mMaterials.size());
+        for (size_t i = 0; i < instance->mMaterials.size(); ++i)
+          if (prototype.mDroppedMeshes.count(i) == 0)
+            fields.mMaterials.push_back(getSharedMaterial(instance->mMaterials[i]));
+        fields.mTransformation.assign(instance->mTransformation.data(), instance->mTransformation.data() + 16);
+        for (size_t a = 0; a < 3; ++a)
+          fields.mTransformation[12 + a] += instance->mPosition[a] + offset[a];
+        fields.mShapeName = sharedName(names, instance->mShapeName);
+        fields.mInitialShapeName = sharedName(names, instance->mInitialShapeName);
+        fields.mShapeId = static_cast<uint32_t>(instance->mShapeId);
+        fields.mInitialShapeIndex = static_cast<uint32_t>(instance->mInitialShapeIndex);
+        fields.mPrototypeIndex =
+            prototypeNumbers.emplace(&prototype, static_cast<int32_t>(prototypeNumbers.size())).first->second;
+        if (flags.determineMeshProperties())
+          fields.mMeshProperties = collectMeshProperties(*geometry);
+        fields.mReports = instance->mReports;
+      } catch (...) {
+        instances.pop_back();
+        throw;
+      }
     }
   } else {
     mergeList = mInstances;
@@ -174,6 +180,8 @@ void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance
   }
 
   mInstances.clear();
+  mInstanceBlock.reset();
+  mInstanceBlockUsed = 0;
   mBoundingBoxValid = false;
   mDistinctSize = 0;
   mTotalSize = 0;

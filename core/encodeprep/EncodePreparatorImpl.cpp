@@ -166,7 +166,7 @@ void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetPro
   if (uri && uri->isValid() && cache != nullptr && DataBackend::isCached(cache, vrd::CT_GEOMETRY, uri))
     key = uri;
 
-  auto instance = std::make_shared<Instance>();
+  const std::shared_ptr<Instance> instance = newInstance();
   std::shared_ptr<Prototype> created;
   if (key) {
     const auto found = mPrototypes.find(key);
@@ -188,7 +188,7 @@ void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetPro
   Prototype& prototype = *instance->mPrototype;
   for (size_t i = 0; i < instance->mMaterials.size(); ++i)
     instance->mMaterials[i] =
-        combineMeshMaterial(shapeMaterial, instance->mMaterials[i], initialShapeAttributes, *prototype.mMeshes[i]);
+        combinePrototypeMaterial(prototype, i, shapeMaterial, instance->mMaterials[i], initialShapeAttributes);
   instance->mInitialShapeName = internName(mLastInitialShapeName, initialShapeName);
   instance->mShapeName = internName(mLastShapeName, shapeName);
   instance->mInitialShapeIndex = initialShapeIndex;
@@ -208,8 +208,20 @@ void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetPro
     mDistinctSize += size;
   }
   mTotalSize += size;
-  mInstances.push_back(std::move(instance));
+  mInstances.push_back(instance);
   mBoundingBoxValid = false;
+}
+
+std::shared_ptr<Instance> EncodePreparatorImpl::newInstance() {
+  constexpr size_t kFirstBlock = 16;
+  constexpr size_t kLargestBlock = 1024;
+  if (!mInstanceBlock || mInstanceBlockUsed == mInstanceBlock->size()) {
+    // Blocks grow with the list, so a few shapes take little room.
+    const size_t size = std::min(kLargestBlock, std::max(kFirstBlock, mInstances.size()));
+    mInstanceBlock = std::make_shared<std::vector<Instance>>(size);
+    mInstanceBlockUsed = 0;
+  }
+  return std::shared_ptr<Instance>(mInstanceBlock, &(*mInstanceBlock)[mInstanceBlockUsed++]);
 }
 
 util::Material EncodePreparatorImpl::combineMeshMaterial(const util::Material& shapeMaterial,
@@ -229,6 +241,27 @@ util::Material EncodePreparatorImpl::combineMeshMaterial(const util::Material& s
   // the call is not.
   if (mClearTexturesWithoutUVs && !mesh.mFaces.empty() && mesh.mUVSets[0].empty())
     combined.removeTexturesWithoutUVs(mesh);
+  return combined;
+}
+
+util::Material EncodePreparatorImpl::combinePrototypeMaterial(Prototype& prototype, size_t index,
+                                                              const util::Material& shapeMaterial,
+                                                              const util::Material& meshMaterial,
+                                                              const vrd::AttributeMap* initialShapeAttributes) const {
+  const util::Mesh& mesh = *prototype.mMeshes[index];
+  // A transformer may answer differently on every call, and a prototype
+  // without a key is never met again.
+  if (mMaterialTransformer != nullptr || !prototype.mKey)
+    return combineMeshMaterial(shapeMaterial, meshMaterial, initialShapeAttributes, mesh);
+  // Equal handles are equal values, and prototype meshes are never changed,
+  // so a repeated pair combines to the same material.
+  if (prototype.mLastCombined.size() != prototype.mMeshes.size())
+    prototype.mLastCombined.resize(prototype.mMeshes.size());
+  std::optional<Prototype::CombinedMaterial>& last = prototype.mLastCombined[index];
+  if (last && last->mShapeMaterial == shapeMaterial && last->mMeshMaterial == meshMaterial)
+    return last->mCombined;
+  util::Material combined = combineMeshMaterial(shapeMaterial, meshMaterial, initialShapeAttributes, mesh);
+  last = Prototype::CombinedMaterial{shapeMaterial, meshMaterial, combined};
   return combined;
 }
 
@@ -288,6 +321,8 @@ uint64_t EncodePreparatorImpl::estimateSize(bool countEveryInstance) const {
 
 void EncodePreparatorImpl::clear() {
   mInstances.clear();
+  mInstanceBlock.reset();
+  mInstanceBlockUsed = 0;
   mDistinctSize = 0;
   mTotalSize = 0;
   mBoundingBoxValid = false;

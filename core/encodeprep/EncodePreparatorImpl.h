@@ -75,6 +75,11 @@ public:
   /// for (when asked to).
   util::Material combineMeshMaterial(const util::Material& shapeMaterial, const util::Material& meshMaterial,
                                      const vrd::AttributeMap* initialShapeAttributes, const util::Mesh& mesh) const;
+  /// combineMeshMaterial for mesh \p index of \p prototype, answered from
+  /// the prototype's last combination when both materials repeat.
+  util::Material combinePrototypeMaterial(Prototype& prototype, size_t index, const util::Material& shapeMaterial,
+                                          const util::Material& meshMaterial,
+                                          const vrd::AttributeMap* initialShapeAttributes) const;
   /// The one named extension material of \p material's value for the
   /// preparator's life.
   const std::shared_ptr<Material>& getSharedMaterial(const util::Material& material);
@@ -140,6 +145,8 @@ private:
   /// \p name interned, through \p last when it holds the same text.
   static InternedWString internName(InternedWString& last, const std::wstring& name);
   std::vector<uint32_t> collectMeshProperties(const Geometry& geometry) const;
+  /// A fresh instance out of the current block of instances.
+  std::shared_ptr<Instance> newInstance();
 
   PrototypeMap mPrototypes;
   Instances mInstances;
@@ -161,6 +168,11 @@ private:
   InternedWString mLastShapeName;
   /// The material cache's entry found last (map iterators stay valid).
   MaterialCache::iterator mLastSharedMaterial;
+  /// Instances are made in blocks, one allocation for many adds; a block
+  /// lives while one of its instances is held. Dropped by fetch and clear,
+  /// so nothing an instance holds outlives them here.
+  std::shared_ptr<std::vector<Instance>> mInstanceBlock;
+  size_t mInstanceBlockUsed = 0;
 };
 
 /// Texture regions of the merge path: \p appended (null: none) joins

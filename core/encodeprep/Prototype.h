@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -37,6 +38,16 @@ public:
   int64_t mSizeEstimate = -1;
   /// Set once the first instanced fetch prepared it, whatever came out.
   bool mPrepared = false;
+
+  /// A mesh's combined material with the two materials it came from.
+  struct CombinedMaterial {
+    util::Material mShapeMaterial;
+    util::Material mMeshMaterial;
+    util::Material mCombined;
+  };
+  /// Per mesh, the combination made last: shapes on one cached geometry
+  /// mostly repeat their materials.
+  std::vector<std::optional<CombinedMaterial>> mLastCombined;
 };
 
 } // namespace vrdx

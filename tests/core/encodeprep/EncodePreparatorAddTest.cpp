@@ -290,6 +290,53 @@ TEST(EncodePreparatorAdd, TexturesWithoutUVsAreCleared) {
   }
 }
 
+// Test that shapes repeating or alternating their materials over cached
+// geometries get exactly what combining each shape afresh gives, textures
+// cleared where a mesh has no uvs.
+TEST(EncodePreparatorAdd, RepeatedMaterialsCombineAsAfresh) {
+  const auto texture = std::make_shared<util::SimpleTexture>(L"memory://brick.raw", 1, 1, 1, new uint8_t[1]{9});
+  util::Material textured = enctest::namedMaterial(L"brick");
+  textured.setTextureArrayItem(keyId(util::Material::KEY_DIFFUSEMAP), 0, texture, L"brick.raw");
+  util::Mesh bare = vrdtest::polygonMesh({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
+  bare.setMaterial(textured);
+  util::Mesh mapped = bare;
+  mapped.mUVSets[0] = {{0, 0}, {1, 0}, {1, 1}};
+  mapped.mFaces[0].mIndexLayers.fillLayer(0, 3, 0);
+  for (uint32_t i = 0; i < 3; ++i)
+    mapped.mFaces[0].mIndexLayers.at(0, i) = i;
+  util::Material plain = enctest::namedMaterial(L"glass", 0.0);
+  plain.setTextureArrayItem(keyId(util::Material::KEY_DIFFUSEMAP), 0, texture, L"glass.raw");
+  const std::vector<util::Material> shapeMaterials = {enctest::namedMaterial(L"wall"), plain,
+                                                      util::Material(util::Shader::getDefaultShader())};
+
+  Scene scene;
+  const auto cache = enctest::makeCache();
+  const std::vector<GeometryAssetProxyRef> proxies = {enctest::proxyOf({bare, mapped}, "one"),
+                                                      enctest::proxyOf({mapped, bare}, "two")};
+  enctest::markCached(*cache, *scene.registerGeometry(proxies[0], L"file:/assets/one.obj"));
+  enctest::markCached(*cache, *scene.registerGeometry(proxies[1], L"file:/assets/two.obj"));
+  const std::vector<size_t> sequence = {0, 0, 1, 0, 2, 2, 1, 1, 0, 2};
+  Preparator p(nullptr, true);
+  for (size_t k = 0; k < sequence.size(); ++k) {
+    Shape* shape = scene.addShape(proxies[k % 3 == 0 ? 0 : 1]);
+    shape->mMaterial = shapeMaterials[sequence[k]];
+    p.preparator->add(cache.get(), scene.view(shape), nullptr, nullptr);
+  }
+
+  const auto& instances = p.impl().getInstances();
+  ASSERT_EQ(instances.size(), sequence.size());
+  ASSERT_EQ(p.impl().getPrototypes().size(), 2u);
+  for (size_t k = 0; k < sequence.size(); ++k) {
+    const auto& meshes = instances[k]->mPrototype->mMeshes;
+    ASSERT_EQ(instances[k]->mMaterials.size(), meshes.size());
+    for (size_t i = 0; i < meshes.size(); ++i) {
+      const util::Material afresh =
+          p.impl().combineMeshMaterial(shapeMaterials[sequence[k]], meshes[i]->mMaterial, nullptr, *meshes[i]);
+      EXPECT_TRUE(instances[k]->mMaterials[i] == afresh) << k << ' ' << i;
+    }
+  }
+}
+
 // Test that the box is the empty box without shapes, the box of every
 // prototype mesh under its instance's transformation moved by the position
 // (numpy over the same points), and empty again after clear.
@@ -383,3 +430,36 @@ TEST(EncodePreparatorAdd, SizeEstimateFromContainerCapacities) {
 }
 
 } // namespace
+
+// Test that clear and fetch let go of everything the added shapes held
+// (their reports here), also with more shapes than fit in one allocation.
+TEST(EncodePreparatorAdd, ClearAndFetchReleaseWhatShapesHeld) {
+  Scene scene;
+  const auto cache = enctest::makeCache();
+  const GeometryAssetProxyRef proxy = enctest::proxyOf({vrdtest::boxMesh({0, 0, 0}, {1, 1, 1})});
+  enctest::markCached(*cache, *scene.registerGeometry(proxy, L"file:/assets/box.obj"));
+  std::vector<std::shared_ptr<vrdx::Shape>> views;
+  for (int i = 0; i < 40; ++i)
+    views.push_back(scene.view(scene.addShape(proxy, {double(i), 0, 0})));
+
+  for (const bool fetch : {false, true}) {
+    Preparator p;
+    std::weak_ptr<vrdx::Reports> held;
+    for (const auto& view : views) {
+      auto reports = std::make_shared<vrdx::Reports>();
+      held = reports;
+      p.preparator->add(cache.get(), view, nullptr, reports);
+    }
+    ASSERT_FALSE(held.expired());
+    if (fetch) {
+      // The finalized records hold the reports until they are released.
+      const auto out = p.fetch(enctest::Flags().instancing(true));
+      EXPECT_EQ(out.size(), views.size());
+      EXPECT_FALSE(held.expired());
+    } else {
+      p.preparator->clear();
+    }
+    EXPECT_TRUE(held.expired()) << fetch;
+    EXPECT_TRUE(p.impl().getInstances().empty()) << fetch;
+  }
+}
