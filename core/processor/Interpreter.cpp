@@ -524,57 +524,24 @@ void Processor::interpret() {
       case 93:
       case 94:
       case 95: shuffle(stack, mRunCache->mScratchStack, op); break;
-      case 99: {
-        const double y = stack.popDouble(), x = stack.popDouble();
-        stack.pushDouble(x + y);
-        break;
-      }
-      case 103: {
-        const double y = stack.popDouble(), x = stack.popDouble();
-        stack.pushDouble(x - y);
-        break;
-      }
-      case 107: {
-        const double y = stack.popDouble(), x = stack.popDouble();
-        stack.pushDouble(x * y);
-        break;
-      }
-      case 111: {
-        const double y = stack.popDouble(), x = stack.popDouble();
-        stack.pushDouble(x / y);
-        break;
-      }
-      case 115: {
-        const double y = stack.popDouble(), x = stack.popDouble();
-        stack.pushDouble(std::fmod(x, y));
-        break;
-      }
+      case 99: stack.combineDoubles([](double x, double y) { return x + y; }); break;
+      case 103: stack.combineDoubles([](double x, double y) { return x - y; }); break;
+      case 107: stack.combineDoubles([](double x, double y) { return x * y; }); break;
+      case 111: stack.combineDoubles([](double x, double y) { return x / y; }); break;
+      case 115: stack.combineDoubles([](double x, double y) { return std::fmod(x, y); }); break;
       case 119: stack.pushDouble(-stack.popDouble()); break;
-      case 126: {
-        const int32_t y = stack.popInt(), x = stack.popInt();
-        stack.pushInt(x & y);
-        break;
-      }
-      case 128: {
-        const int32_t y = stack.popInt(), x = stack.popInt();
-        stack.pushInt(x | y);
-        break;
-      }
-      case 130: {
-        const int32_t y = stack.popInt(), x = stack.popInt();
-        stack.pushInt(x ^ y);
-        break;
-      }
+      case 126: stack.combineInts([](int32_t x, int32_t y) { return x & y; }); break;
+      case 128: stack.combineInts([](int32_t x, int32_t y) { return x | y; }); break;
+      case 130: stack.combineInts([](int32_t x, int32_t y) { return x ^ y; }); break;
       case 142: stack.pushInt(doubleToInt(stack.popDouble())); break;
       case 151:
       case 152: { // dcmpl, dcmpg
-        const double y = stack.popDouble(), x = stack.popDouble();
-        int32_t r;
-        if (std::isnan(x) || std::isnan(y))
-          r = op == 151 ? -1 : 1;
-        else
-          r = x < y ? -1 : (x > y ? 1 : 0);
-        stack.pushInt(r);
+        const int32_t unordered = op == 151 ? -1 : 1;
+        stack.compareDoubles([unordered](double x, double y) {
+          if (std::isnan(x) || std::isnan(y))
+            return unordered;
+          return x < y ? -1 : (x > y ? 1 : 0);
+        });
         break;
       }
       case 153:
@@ -600,13 +567,14 @@ void Processor::interpret() {
                   : op == 157 ? y > 0
                               : y <= 0;
         } else {
-          const int32_t y = stack.popInt(), x = stack.popInt();
-          taken = op == 159   ? x == y
-                  : op == 160 ? x != y
-                  : op == 161 ? y < x
-                  : op == 162 ? y >= x
-                  : op == 163 ? y > x
-                              : y <= x;
+          taken = stack.testInts([op](int32_t x, int32_t y) {
+            return op == 159   ? x == y
+                   : op == 160 ? x != y
+                   : op == 161 ? y < x
+                   : op == 162 ? y >= x
+                   : op == 163 ? y > x
+                               : y <= x;
+          });
         }
         if (mSRTracker) {
           mSRTracker->pushNode(3);

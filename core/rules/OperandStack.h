@@ -88,6 +88,60 @@ public:
     return value;
   }
 
+  /// Binary operations of the interpreter: the two entries on top (x beneath
+  /// y) are replaced by f(x, y). When both are of the operand kind and above
+  /// the floor, the result is written in place; anything else takes the two
+  /// checked pops and the push, so failures and the stack they leave are the
+  /// same as theirs.
+  template <typename F> [[gnu::always_inline]] void combineDoubles(F f) {
+    if (hasTwoOnTop(DOUBLE)) {
+      double& x = mDoubles[mDoubles.size() - 2];
+      x = f(x, mDoubles.back());
+      mDoubles.pop_back();
+      mTags.pop_back();
+      return;
+    }
+    const double y = popDouble(), x = popDouble();
+    pushDouble(f(x, y));
+  }
+  template <typename F> [[gnu::always_inline]] void combineInts(F f) {
+    if (hasTwoOnTop(INT)) {
+      int32_t& x = mInts[mInts.size() - 2];
+      x = f(x, mInts.back());
+      mInts.pop_back();
+      mTags.pop_back();
+      return;
+    }
+    const int32_t y = popInt(), x = popInt();
+    pushInt(f(x, y));
+  }
+  /// As combineDoubles, with an int result (the comparisons).
+  template <typename F> [[gnu::always_inline]] void compareDoubles(F f) {
+    if (hasTwoOnTop(DOUBLE)) {
+      const std::size_t d = mDoubles.size();
+      const int32_t r = f(mDoubles[d - 2], mDoubles[d - 1]);
+      mDoubles.resize(d - 2);
+      mTags.pop_back();
+      mTags.back() = INT;
+      mInts.push_back(r);
+      return;
+    }
+    const double y = popDouble(), x = popDouble();
+    pushInt(f(x, y));
+  }
+  /// Pops two ints (x beneath y) and answers f(x, y); failures as popInt's.
+  template <typename F> [[gnu::always_inline]] bool testInts(F f) {
+    if (hasTwoOnTop(INT)) {
+      const std::size_t i = mInts.size();
+      const bool r = f(mInts[i - 2], mInts[i - 1]);
+      mInts.resize(i - 2);
+      mTags.resize(mTags.size() - 2);
+      return r;
+    }
+    const int32_t y = popInt(), x = popInt();
+    return f(x, y);
+  }
+
   /// The first object at or beneath the entry n places below the top; the
   /// stack is unchanged. Throws underflow when there is none.
   StackObject getObjectAt(std::size_t n) const;
@@ -195,6 +249,10 @@ private:
       throwOperandStackUnderflow();
     if (mTags.back() != tag)
       throwOperandStackTypeMismatch();
+  }
+  [[gnu::always_inline]] bool hasTwoOnTop(int32_t tag) const {
+    const std::size_t n = mTags.size();
+    return n >= mFloor + 2 && mTags[n - 1] == tag && mTags[n - 2] == tag;
   }
   [[gnu::always_inline]] void checkRemovable(std::size_t n) const {
     if (n > mTags.size() - mFloor || mTags.size() < mFloor)

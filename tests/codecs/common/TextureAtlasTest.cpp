@@ -1,6 +1,7 @@
 //===- tests/codecs/common/TextureAtlasTest.cpp ---------------------------===//
 #include "AtlasTestMaterials.h"
 #include "TestTextures.h"
+#include "core/logging/RecordingLogHandler.h"
 #include "support/PythonOracle.h"
 
 #include "codecs/common/TextureAtlas.h"
@@ -441,7 +442,13 @@ TEST_F(TextureAtlasTest, RegionsBeyondThePageAreLeftOut) {
     onLaterPages += p.page == 0 ? 0 : 1;
   ASSERT_EQ(4u, onLaterPages);
 
-  const AtlasSet set = writeAtlases(layout, views, regions, false, L"");
+  vrdtest::RecordingLogHandler handler;
+  const AtlasSet set = [&] {
+    vrdtest::ScopedLogHandler scoped(handler);
+    return writeAtlases(layout, views, regions, false, L"");
+  }();
+  EXPECT_EQ(std::vector<std::wstring>{L"TextureAtlas: 4 regions did not fit on the atlas page and were left out"},
+            handler.texts());
   ASSERT_TRUE(set.textures[DIFFUSE_OPACITY]);
   EXPECT_EQ(2048u, set.textures[DIFFUSE_OPACITY]->getWidth());
   for (size_t i = 0; i < regionCount; ++i) {

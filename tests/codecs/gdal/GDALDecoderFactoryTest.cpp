@@ -2,6 +2,7 @@
 #include "codecs/gdal/GDALTextureDecoder.h"
 #include "support/UnusedExtensionManager.h"
 
+#include "vrd/DecoderInfo.h"
 #include "vrdx/URI.h"
 
 #include <cpl_string.h>
@@ -95,14 +96,17 @@ TEST_F(GDALFactories, TableFollowsTheDriversMetadata) {
   for (const auto& [id, f] : manager.factories) {
     auto* factory = dynamic_cast<GDAL::GDALDecoderFactory*>(f);
     ASSERT_NE(factory, nullptr);
-    actual[id] = {factory->getName(), factory->getDescription(), L""};
+    std::unique_ptr<vrd::DecoderInfo, void (*)(vrd::DecoderInfo*)> info(factory->createDecoderInfo(),
+                                                                        [](vrd::DecoderInfo* i) { i->destroy(); });
+    actual[id] = {factory->getName(), factory->getDescription(), info->getExtensions()};
     EXPECT_EQ(factory->getContentType(), vrd::CT_TEXTURE);
   }
   ASSERT_EQ(actual.size(), expected.size());
   for (const auto& [id, row] : expected) {
-    ASSERT_TRUE(manager.factories.count(id)) << std::string(id.begin(), id.end());
-    EXPECT_EQ(manager.factories[id]->getName(), row.name);
-    EXPECT_EQ(manager.factories[id]->getDescription(), row.description);
+    ASSERT_TRUE(actual.count(id)) << std::string(id.begin(), id.end());
+    EXPECT_EQ(actual[id].name, row.name);
+    EXPECT_EQ(actual[id].description, row.description);
+    EXPECT_EQ(actual[id].extensions, row.extensions) << std::string(id.begin(), id.end());
   }
   // Facts of the linked release.
   const auto name = [&](const wchar_t* id) {

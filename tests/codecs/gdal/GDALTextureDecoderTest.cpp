@@ -325,9 +325,17 @@ TEST_F(GDALDecoding, UntrustedPathsAndReferencingDocuments) {
     for (const std::wstring& key : {fileUri, L"memory://1/2/" + std::wstring(name.begin(), name.end())})
       EXPECT_THROW(decodeBytes(vrt, key), std::runtime_error) << name;
   }
-  // A "/vsicurl/" path is never opened by name: the stream's bytes decode.
-  const Decoded d = decodeBytes(vrdtest::readFile(path("grey.png")), L"file:/vsicurl/http://127.0.0.1:9/x.png");
-  EXPECT_EQ(d.texture->getFormat(), vrdx::Texture::GREY8);
+  // Library file-system paths are never opened by name: a file URI naming
+  // one decodes the stream's bytes, not the file the library would find.
+  const std::string rgb = vrdtest::readFile(path("rgb.png"));
+  VSILFILE* secret = VSIFileFromMemBuffer("/vsimem/secret.png", reinterpret_cast<GByte*>(const_cast<char*>(rgb.data())),
+                                          rgb.size(), FALSE);
+  for (const wchar_t* key : {L"file:/vsimem/secret.png", L"file:/vsicurl/http://127.0.0.1:9/x.png"}) {
+    const Decoded d = decodeBytes(vrdtest::readFile(path("grey.png")), key);
+    EXPECT_EQ(d.texture->getFormat(), vrdx::Texture::GREY8) << std::wstring(key).size();
+  }
+  VSIFCloseL(secret);
+  VSIUnlink("/vsimem/secret.png");
 }
 
 TEST_F(GDALDecoding, MemoryFilesAreRemoved) {

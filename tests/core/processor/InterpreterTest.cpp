@@ -2,9 +2,12 @@
 #include "InterpreterFixtures.h"
 
 #include "core/processor/BuiltinDispatch.h"
+#include "core/processor/ProcRunCache.h"
 #include "core/rules/OperandStack.h"
 #include "core/shapes/Shape.h"
 #include "core/values/PrimitiveArrays.h"
+#include "util/StringConversion.h"
+#include "util/mesh/GeometryAssetProxy.h"
 
 #include "support/Thrown.h"
 
@@ -406,6 +409,50 @@ TEST(InterpreterTest, MalformedCodeEndsTheRun) {
 // Test shape creation: a pending successor with the rule found along the
 // instance's class and the arguments taken off the stack; counts and pool
 // indexes that do not fit end the run.
+// Test that a static split-node field lives in the run cache: a later run
+// reads what an earlier one stored only when it runs over the same cache.
+TEST(InterpreterTest, StaticsLiveInTheRunCache) {
+  ModelBuilder b;
+  SRB::Field* split = b.field(L"split", 7, true);
+  const uint16_t splitRef = b.addFieldRef(L"split", split);
+  // aload_1 putstatic; getstatic areturn
+  SRB::Method* put = b.method(L"Default$Put", L"(Ljava/lang/Object;)V", {43, 179, 0, lo(splitRef), 177}, 2, {2, 2});
+  SRB::Method* get = b.method(L"Default$Get", L"()Ljava/lang/Object;", {178, 0, lo(splitRef), 176}, 1, {2});
+  const auto instance = std::make_shared<Object>(b.mModel.get());
+
+  // The split-node type belongs to a higher layer; the cache only keeps the
+  // reference and its kind, so any address of that kind stands in for one.
+  const auto holder = std::make_shared<int>(0);
+  const StackObject node(std::shared_ptr<GC::SplitNode>(holder, reinterpret_cast<GC::SplitNode*>(holder.get())));
+  ASSERT_EQ(node.kind(), ObjectKind::SPLIT_NODE);
+
+  ProcRunCache shared, other;
+  vrdproc::TestProcessor writer(makeContext(), nullptr);
+  ShapeHolder putShape;
+  putShape.arguments().pushObject(node);
+  writer.run(putShape.get(), put, instance, &shared, 0);
+  ASSERT_EQ(writer.mError, 0) << util::toUTF8FromUTF16(writer.mErrorText);
+
+  struct Case {
+    const char* name;
+    ProcRunCache* cache;
+    StackObject expected;
+  };
+  const std::vector<Case> cases = {
+      {"same cache", &shared, node},
+      {"another cache", &other, StackObject()},
+      {"the processor's own cache", nullptr, StackObject()},
+  };
+  for (const Case& c : cases) {
+    vrdproc::TestProcessor reader(makeContext(), nullptr);
+    ShapeHolder shape;
+    reader.run(shape.get(), get, instance, c.cache, 0);
+    ASSERT_EQ(reader.mError, 0) << c.name << ": " << util::toUTF8FromUTF16(reader.mErrorText);
+    ASSERT_EQ(stackText(reader.mOperandStack), c.expected.empty() ? "N" : "S") << c.name;
+    EXPECT_EQ(reader.mOperandStack.popObject(), c.expected) << c.name;
+  }
+}
+
 TEST(InterpreterTest, ShapeCreation) {
   ModelBuilder b;
   SRB::Method* small = b.method(L"Default$Small", L"(D)V", {177}, 2, {2, 1});
@@ -428,6 +475,18 @@ TEST(InterpreterTest, ShapeCreation) {
   EXPECT_EQ(successor.mState, Shape::STATE_PENDING);
   EXPECT_EQ(stackText(successor.mStoredArguments), "D2.5");
   EXPECT_TRUE(p.mOperandStack.empty());
+
+  // a shape without geometry gets no successor, but the creation's operands
+  // are consumed all the same
+  vrdproc::TestProcessor e(makeContext(), nullptr);
+  e.mShapeStack.push(std::make_unique<Shape>());
+  e.mShapeStack.top(false)->setGeometryProxy(
+      GeometryAssetProxyRef(new GeometryAssetProxy("empty", std::vector<util::Mesh*>{})));
+  e.mOperandStack.pushInt(7);
+  e.mOperandStack.pushObject(instance);
+  invoke(e, *rule);
+  EXPECT_TRUE(e.mSuccessors.empty());
+  EXPECT_EQ(stackText(e.mOperandStack), "I7") << "only what lay beneath the call stays";
 
   // files below compiler version 2.0 push no instance: n counts the index
   // and itself, and the rule is the entry's own method

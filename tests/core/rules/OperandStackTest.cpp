@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -306,6 +307,132 @@ TEST(OperandStackTest, PushesStopAtTheDepthLimit) {
   EXPECT_EQ(stack.depth(), OperandStack::kMaxDepth - 1);
   stack.pushTopOf(two);
   EXPECT_EQ(stack.depth(), OperandStack::kMaxDepth);
+}
+
+// Test the interpreter's fused binary operations against the two checked
+// pops and the push they replace: same result, same failure, and the same
+// stack afterwards, over stacks of every shape around the floor.
+TEST(OperandStackTest, FusedOperationsMatchPopsAndPush) {
+  using Build = std::function<void(OperandStack&)>;
+  struct Shape {
+    const char* name;
+    Build build;
+  };
+  const std::vector<Shape> shapes = {
+      {"empty", [](OperandStack&) {}},
+      {"two doubles",
+       [](OperandStack& s) {
+         s.pushDouble(7.5);
+         s.pushDouble(2);
+       }},
+      {"NaN beneath",
+       [](OperandStack& s) {
+         s.pushInt(3);
+         s.pushDouble(std::nan(""));
+         s.pushDouble(1);
+       }},
+      {"two ints",
+       [](OperandStack& s) {
+         s.pushObject(str(L"a"));
+         s.pushInt(12);
+         s.pushInt(10);
+       }},
+      {"equal ints",
+       [](OperandStack& s) {
+         s.pushInt(-4);
+         s.pushInt(-4);
+       }},
+      {"one double", [](OperandStack& s) { s.pushDouble(1); }},
+      {"one int", [](OperandStack& s) { s.pushInt(1); }},
+      {"int beneath a double",
+       [](OperandStack& s) {
+         s.pushInt(1);
+         s.pushDouble(2);
+       }},
+      {"double beneath an int",
+       [](OperandStack& s) {
+         s.pushDouble(1);
+         s.pushInt(2);
+       }},
+      {"object on top",
+       [](OperandStack& s) {
+         s.pushDouble(1);
+         s.pushObject(StackObject());
+       }},
+      {"second double below the floor",
+       [](OperandStack& s) {
+         s.pushDouble(5);
+         s.pushDouble(6);
+         s.setFloor(1);
+       }},
+      {"second int below the floor",
+       [](OperandStack& s) {
+         s.pushInt(5);
+         s.pushInt(6);
+         s.setFloor(1);
+       }},
+      {"both at the floor",
+       [](OperandStack& s) {
+         s.pushInt(5);
+         s.pushInt(6);
+         s.setFloor(2);
+       }},
+      {"floor above the top",
+       [](OperandStack& s) {
+         s.pushDouble(5);
+         s.pushDouble(6);
+         s.setFloor(3);
+       }},
+  };
+  using Op = std::function<void(OperandStack&)>;
+  struct Operation {
+    const char* name;
+    Op fused;
+    Op reference;
+  };
+  const auto dcmpg = [](double x, double y) { return std::isnan(x) || std::isnan(y) ? 1 : x < y ? -1 : x > y; };
+  const std::vector<Operation> operations = {
+      {"dsub", [](OperandStack& s) { s.combineDoubles([](double x, double y) { return x - y; }); },
+       [](OperandStack& s) {
+         const double y = s.popDouble(), x = s.popDouble();
+         s.pushDouble(x - y);
+       }},
+      {"fmod", [](OperandStack& s) { s.combineDoubles([](double x, double y) { return std::fmod(x, y); }); },
+       [](OperandStack& s) {
+         const double y = s.popDouble(), x = s.popDouble();
+         s.pushDouble(std::fmod(x, y));
+       }},
+      {"ixor", [](OperandStack& s) { s.combineInts([](int32_t x, int32_t y) { return x ^ y; }); },
+       [](OperandStack& s) {
+         const int32_t y = s.popInt(), x = s.popInt();
+         s.pushInt(x ^ y);
+       }},
+      {"dcmpg", [&](OperandStack& s) { s.compareDoubles(dcmpg); },
+       [&](OperandStack& s) {
+         const double y = s.popDouble(), x = s.popDouble();
+         s.pushInt(dcmpg(x, y));
+       }},
+      {"if_icmplt", [](OperandStack& s) { s.pushInt(s.testInts([](int32_t x, int32_t y) { return y < x; })); },
+       [](OperandStack& s) {
+         const int32_t y = s.popInt(), x = s.popInt();
+         s.pushInt(y < x);
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    for (const Operation& operation : operations) {
+      OperandStack fused, reference;
+      shape.build(fused);
+      shape.build(reference);
+      const std::string fusedError = vrdtest::thrownText<std::runtime_error>([&] { operation.fused(fused); });
+      const std::string referenceError =
+          vrdtest::thrownText<std::runtime_error>([&] { operation.reference(reference); });
+      const std::string name = std::string(shape.name) + ", " + operation.name;
+      EXPECT_EQ(fusedError, referenceError) << name;
+      EXPECT_EQ(describeStack(fused), describeStack(reference)) << name;
+      EXPECT_EQ(fused.tags(), reference.tags()) << name;
+      EXPECT_EQ(fused.floor(), reference.floor()) << name;
+    }
+  }
 }
 
 } // namespace
