@@ -4,6 +4,8 @@
 #include "codecs/lerc/LercEncoder.h"
 #include "codecs/lerc/LercEncoderOptions.h"
 #include "codecs/lerc/LercInterface.h"
+#include "codecs/lerc/LercOracle.h"
+#include "support/TestFiles.h"
 
 #include "codecs/common/RecordingCallbacks.h"
 #include "codecs/common/RecordingOutputCallbacks.h"
@@ -470,6 +472,93 @@ TEST_F(LercTextureCodec, EncoderDescription) {
                                                 L"textureName"}));
   for (const wchar_t* key : {L"textureName", L"textureMaxError", L"textureFlipH", L"lercVersion", L"existingFiles"})
     EXPECT_GE(info->getNumAnnotations(key), 4u) << util::toUTF8FromUTF16(key);
+}
+
+// Test that blobs liblerc writes, of every element type the decoder takes
+// and with two bands, decode to their first band's values, the invalid
+// pixel NaN.
+TEST_F(LercTextureCodec, DecodesReferenceBlobsOfEveryType) {
+  VRD_REQUIRE_LERC_ORACLE();
+  vrdtest::TempFolder folder("vrd-lerc-texture-ref-");
+  const int cols = 4, rows = 3, n = cols * rows;
+  const std::vector<uint8_t> mask = {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1};
+  vrdtest::writeFile(folder.path() / "mask", mask);
+  struct Case {
+    int type, bands;
+  } cases[] = {{0, 1}, {1, 1}, {2, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {6, 2}};
+  auto valueAt = [](int band, int k) { return double(3 * k + 2 + 50 * band); };
+  std::vector<std::string> commands;
+  for (const Case& c : cases) {
+    const size_t size = c.type <= 1 ? 1 : c.type <= 3 ? 2 : c.type <= 6 ? 4 : 8;
+    std::vector<uint8_t> data(size * n * c.bands);
+    for (int b = 0; b < c.bands; ++b)
+      for (int k = 0; k < n; ++k) {
+        const double v = valueAt(b, k);
+        uint8_t* at = data.data() + size * (b * n + k);
+        switch (c.type) {
+        case 0: *at = static_cast<uint8_t>(static_cast<int8_t>(v - 20)); break;
+        case 1: *at = static_cast<uint8_t>(v); break;
+        case 2: {
+          const int16_t x = static_cast<int16_t>(-v);
+          std::memcpy(at, &x, 2);
+          break;
+        }
+        case 4: {
+          const int32_t x = static_cast<int32_t>(-v * 1000);
+          std::memcpy(at, &x, 4);
+          break;
+        }
+        case 5: {
+          const uint32_t x = static_cast<uint32_t>(v * 1000);
+          std::memcpy(at, &x, 4);
+          break;
+        }
+        case 6: {
+          const float x = static_cast<float>(v / 4);
+          std::memcpy(at, &x, 4);
+          break;
+        }
+        default: {
+          const double x = v / 8;
+          std::memcpy(at, &x, 8);
+          break;
+        }
+        }
+      }
+    const std::string base = (folder.path() / (std::to_string(c.type) + "_" + std::to_string(c.bands))).string();
+    vrdtest::writeFile(base + ".data", data);
+    commands.push_back("encode 3 " + std::to_string(c.type) + " " + std::to_string(cols) + " " + std::to_string(rows) +
+                       " " + std::to_string(c.bands) + " 1 " + vrdtest::doubleBitsHex(0.0) + " " + base + ".data " +
+                       (folder.path() / "mask").string() + " " + base + ".lerc2");
+  }
+  const std::vector<std::string> answers = vrdtest::runLercOracle(commands);
+  ASSERT_EQ(answers.size(), commands.size());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    ASSERT_EQ(0u, answers[i].rfind("ok", 0)) << answers[i];
+    const std::string base = (folder.path() / (std::to_string(c.type) + "_" + std::to_string(c.bands))).string();
+    const auto texture = decodeTexture(vrdtest::readBytes(base + ".lerc2"), L"file:///t/r.lerc2?flipH=false");
+    ASSERT_NE(nullptr, texture);
+    ASSERT_EQ(vrdx::Texture::FLOAT32, texture->getFormat());
+    ASSERT_EQ(uint32_t(cols), texture->getWidth());
+    for (int k = 0; k < n; ++k) {
+      float got;
+      std::memcpy(&got, texture->getBuffer() + 4 * k, 4);
+      if (!mask[k]) {
+        EXPECT_TRUE(std::isnan(got)) << c.type << " pixel " << k;
+        continue;
+      }
+      const double v = valueAt(0, k);
+      const double want = c.type == 0   ? double(int8_t(v - 20))
+                          : c.type == 1 ? v
+                          : c.type == 2 ? -v
+                          : c.type == 4 ? -v * 1000
+                          : c.type == 5 ? v * 1000
+                          : c.type == 6 ? v / 4
+                                        : v / 8;
+      EXPECT_EQ(static_cast<float>(want), got) << c.type << " bands " << c.bands << " pixel " << k;
+    }
+  }
 }
 
 } // namespace
