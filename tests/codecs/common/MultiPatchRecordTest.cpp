@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 using common::mpr::MaterialBlock;
@@ -577,6 +579,26 @@ TEST_F(MultiPatchRecordTest, MalformedRecordsAreRefused) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(refusal(row.bytes), std::string("Could not read from file. MultiPatch record: invalid ") + row.field);
   }
+}
+
+long peakRssKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Test that counts far beyond a small stream are refused before anything of
+// their size is allocated.
+TEST_F(MultiPatchRecordTest, HugeCountsAllocateNothing) {
+  const long before = peakRssKiB();
+  for (int32_t field : {36, 40}) {
+    Bytes bytes(1024, 0);
+    patch<uint32_t>(bytes, 0, 0x80000036u);
+    patch<int32_t>(bytes, field, 1 << 30);
+    EXPECT_EQ(refusal(bytes), std::string("Could not read from file. MultiPatch record: invalid ") +
+                                  (field == 36 ? "parts" : "points"));
+  }
+  EXPECT_LT(peakRssKiB() - before, 16 * 1024);
 }
 
 // Test that random byte flips of the golden records give a record or a
