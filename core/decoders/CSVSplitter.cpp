@@ -7,6 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <cwchar>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vrdx {
 
@@ -25,6 +30,7 @@ public:
       : mFirst(candidateCount, 0), mCurrent(candidateCount, 0), mConsistent(candidateCount, true) {}
 
   void count(std::size_t candidate) { ++mCurrent[candidate]; }
+  void add(std::size_t candidate, uint64_t n) { mCurrent[candidate] += n; }
 
   void closeLine() {
     if (mLines == 0)
@@ -85,6 +91,101 @@ static const wchar_t* skipQuoted(const wchar_t* p, const wchar_t* end) {
   }
 }
 
+namespace {
+
+// Counts the candidates of the text up to the next line feed or quote four
+// characters at a time, one lane set per distinct candidate. Serves candidate
+// lists of a few characters that are neither a line feed nor a quote (the
+// standard list among them); others leave every character to the caller.
+class CandidateCounter {
+public:
+  CandidateCounter(const std::array<uint8_t, kAsciiRange>& classes, const std::wstring& candidates) {
+#if defined(__SSE2__)
+    for (wchar_t c : candidates) {
+      if (c == L'\n' || c == L'"')
+        return;
+      // A repeated candidate is counted where the class table puts it.
+      const auto index = static_cast<std::size_t>(classes[static_cast<std::size_t>(c)] - kFirstCandidate);
+      if (std::find(mIndex.begin(), mIndex.begin() + mSize, index) != mIndex.begin() + mSize)
+        continue;
+      if (mSize == kLanes)
+        return;
+      mWanted[mSize] = _mm_set1_epi32(static_cast<int>(c));
+      mIndex[mSize++] = index;
+    }
+    for (std::size_t k = mSize; k < kLanes; ++k)
+      mWanted[k] = _mm_setzero_si128();
+    mUsable = true;
+#else
+    (void)classes;
+    (void)candidates;
+#endif
+  }
+
+  // Counts [p, q) into \p summary and answers q: the first line feed or quote
+  // from \p p, \p end, or an earlier plain position. Counts nothing where the
+  // list is not served.
+  template <typename ClassOf>
+  const wchar_t* count(const wchar_t* p, const wchar_t* end, const ClassOf& classOf, LineCountSummary& summary) const {
+#if defined(__SSE2__)
+    if (!mUsable)
+      return p;
+    const __m128i lineFeed = _mm_set1_epi32(L'\n');
+    const __m128i quote = _mm_set1_epi32(L'"');
+    __m128i lanes[kLanes];
+    for (auto& lane : lanes)
+      lane = _mm_setzero_si128();
+    // Bounded so that no lane can overflow.
+    const wchar_t* const limit = end - p > kMaxRun ? p + kMaxRun : end;
+    const wchar_t* stop = nullptr;
+    for (; limit - p >= 4; p += 4) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const int stops = _mm_movemask_ps(
+          _mm_castsi128_ps(_mm_or_si128(_mm_cmpeq_epi32(chunk, lineFeed), _mm_cmpeq_epi32(chunk, quote))));
+      if (stops != 0) {
+        stop = p + __builtin_ctz(static_cast<unsigned>(stops));
+        break;
+      }
+      for (std::size_t k = 0; k < kLanes; ++k)
+        lanes[k] = _mm_sub_epi32(lanes[k], _mm_cmpeq_epi32(chunk, mWanted[k]));
+    }
+    for (std::size_t k = 0; k < mSize; ++k) {
+      alignas(16) int32_t sums[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes[k]);
+      summary.add(mIndex[k], uint64_t(uint32_t(sums[0])) + uint32_t(sums[1]) + uint32_t(sums[2]) + uint32_t(sums[3]));
+    }
+    // The characters of the last block before the stop, or of the tail.
+    const wchar_t* const last = stop != nullptr ? stop : limit;
+    for (; p != last; ++p) {
+      const wchar_t c = *p;
+      if (stop == nullptr && (c == L'\n' || c == L'"'))
+        return p;
+      const uint8_t type = classOf(c);
+      if (type >= kFirstCandidate)
+        summary.count(type - kFirstCandidate);
+    }
+    return p;
+#else
+    (void)end;
+    (void)classOf;
+    (void)summary;
+    return p;
+#endif
+  }
+
+private:
+  static constexpr std::size_t kLanes = 6;
+  static constexpr std::ptrdiff_t kMaxRun = std::ptrdiff_t(1) << 30;
+#if defined(__SSE2__)
+  __m128i mWanted[kLanes];
+#endif
+  std::array<std::size_t, kLanes> mIndex{};
+  std::size_t mSize = 0;
+  bool mUsable = false;
+};
+
+} // namespace
+
 CSVLayout detectCSVLayout(const std::wstring& text, const std::wstring& candidates) {
   // Class by character, so that the walk costs one look-up per unit. A quote
   // always means a quote and a candidate wins over the line feed, as the
@@ -106,9 +207,13 @@ CSVLayout detectCSVLayout(const std::wstring& text, const std::wstring& candidat
     return static_cast<uint32_t>(c) < kAsciiRange ? classes[static_cast<std::size_t>(c)] : uint8_t(kPlain);
   };
   LineCountSummary summary(candidates.size());
+  const CandidateCounter counter(classes, candidates);
   const wchar_t* const begin = text.data();
   const wchar_t* const end = begin + text.size();
   for (const wchar_t* p = begin; p != end;) {
+    p = counter.count(p, end, classOf, summary);
+    if (p == end)
+      break;
     const uint8_t type = classOf(*p);
     if (type == kPlain) {
       ++p;
@@ -135,23 +240,89 @@ namespace {
 
 // The cells' texts, in blocks that never move, shared by every cell: one
 // allocation per block of string objects instead of a control block per cell,
-// and no block so large that each decode maps fresh pages for it.
+// and no block so large that each decode maps fresh pages for it. A string is
+// built in place from its characters, so its slot is written once.
 class CellStore {
 public:
   static constexpr std::size_t kBlockSize = 2048;
 
-  std::wstring& add() {
+  CellStore() = default;
+  CellStore(const CellStore&) = delete;
+  CellStore& operator=(const CellStore&) = delete;
+
+  ~CellStore() {
+    for (std::size_t b = 0; b < mBlocks.size(); ++b) {
+      const std::size_t built = b + 1 == mBlocks.size() ? mUsed : kBlockSize;
+      for (std::size_t i = 0; i < built; ++i)
+        std::launder(reinterpret_cast<std::wstring*>(&mBlocks[b][i]))->~basic_string();
+    }
+  }
+
+  const std::wstring* add(const wchar_t* first, const wchar_t* last) {
     if (mUsed == kBlockSize || mBlocks.empty()) {
-      mBlocks.push_back(std::make_unique<std::wstring[]>(kBlockSize));
+      // Not value-initialised: each slot is written once, by its string.
+      mBlocks.push_back(std::unique_ptr<Slot[]>(new Slot[kBlockSize]));
       mUsed = 0;
     }
-    return mBlocks.back()[mUsed++];
+    const std::wstring* text = new (&mBlocks.back()[mUsed]) std::wstring(first, last);
+    ++mUsed;
+    return text;
   }
 
 private:
-  std::vector<std::unique_ptr<std::wstring[]>> mBlocks;
+  struct Slot {
+    alignas(std::wstring) unsigned char bytes[sizeof(std::wstring)];
+  };
+  std::vector<std::unique_ptr<Slot[]>> mBlocks;
   std::size_t mUsed = 0;
 };
+
+// The first of [p, end) equal to \p a, \p b or \p c, or \p end. Looks at four
+// characters at a time where the target has SSE2 (every x86-64 does).
+const wchar_t* findFirstOf(const wchar_t* p, const wchar_t* end, wchar_t a, wchar_t b, wchar_t c) {
+#if defined(__SSE2__)
+  static_assert(sizeof(wchar_t) == 4, "four wide characters per SSE2 register");
+  const __m128i wantA = _mm_set1_epi32(static_cast<int>(a));
+  const __m128i wantB = _mm_set1_epi32(static_cast<int>(b));
+  const __m128i wantC = _mm_set1_epi32(static_cast<int>(c));
+  for (; end - p >= 4; p += 4) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(chunk, wantA), _mm_cmpeq_epi32(chunk, wantB)),
+                                      _mm_cmpeq_epi32(chunk, wantC));
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(hits));
+    if (mask != 0)
+      return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  while (p != end && *p != a && *p != b && *p != c)
+    ++p;
+  return p;
+}
+
+// How many characters of [p, end) equal \p a or \p b (counted once if both).
+std::size_t countEither(const wchar_t* p, const wchar_t* end, wchar_t a, wchar_t b) {
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i wantA = _mm_set1_epi32(static_cast<int>(a));
+  const __m128i wantB = _mm_set1_epi32(static_cast<int>(b));
+  // Each lane subtracts one per hit; summed before a lane could overflow.
+  constexpr std::ptrdiff_t kRound = 4 * (1 << 20);
+  while (end - p >= 4) {
+    const wchar_t* const roundEnd = p + std::min<std::ptrdiff_t>(kRound, (end - p) & ~std::ptrdiff_t(3));
+    __m128i lanes = _mm_setzero_si128();
+    for (; p != roundEnd; p += 4) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      lanes = _mm_add_epi32(lanes, _mm_or_si128(_mm_cmpeq_epi32(chunk, wantA), _mm_cmpeq_epi32(chunk, wantB)));
+    }
+    alignas(16) int32_t sums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
+    count += static_cast<std::size_t>(-(int64_t(sums[0]) + sums[1] + sums[2] + sums[3]));
+  }
+#endif
+  for (; p != end; ++p)
+    count += (*p == a) | (*p == b);
+  return count;
+}
 
 // Builds a cell that holds quotes, with the per-character rules: \p p is the
 // cell's first character, \p quoteAt the first quote in it. Answers the
@@ -241,9 +412,7 @@ std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(const std::wstrin
   const wchar_t* const end = begin + text.size();
   // Every cell ends at a delimiter or a line feed, or at the end: a bound that
   // saves the regrowth of millions of entries in large tables.
-  std::size_t bound = 1;
-  for (const wchar_t* p = begin; p != end; ++p)
-    bound += (*p == delimiter) | (*p == L'\n');
+  const std::size_t bound = 1 + countEither(begin, end, delimiter, L'\n');
   std::vector<std::shared_ptr<const std::wstring>> cells;
   cells.reserve(bound);
 
@@ -255,9 +424,7 @@ std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(const std::wstrin
   for (const wchar_t* p = begin;;) {
     // Up to the cell's end or its first quote; a cell without quotes is its
     // characters as they stand.
-    const wchar_t* q = p;
-    while (q != end && *q != delimiter && *q != L'\n' && *q != L'"')
-      ++q;
+    const wchar_t* q = findFirstOf(p, end, delimiter, L'\n', L'"');
     const wchar_t* first = p;
     const wchar_t* last = q;
     if (q != end && *q == L'"') {
@@ -267,12 +434,12 @@ std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(const std::wstrin
     }
     const std::wstring* cell = nullptr;
     if (static_cast<std::size_t>(last - first) <= kInlineLength) {
-      cell = &store->add().assign(first, last);
+      cell = store->add(first, last);
     } else {
       const std::wstring** slot = nullptr;
       cell = recent.find(first, last, slot);
       if (cell == nullptr)
-        *slot = cell = &store->add().assign(first, last);
+        *slot = cell = store->add(first, last);
     }
     cells.emplace_back(owner, cell);
     if (q == end)

@@ -106,7 +106,8 @@ std::vector<std::wstring> referenceCells(const std::wstring& text, wchar_t delim
 
 // A random text of cleaned characters in which quotes, candidates and line
 // feeds fall anywhere: at field starts, inside fields, doubled, unbalanced.
-// Cells repeat often, so that shared cells meet differing ones.
+// Cells repeat often, so that shared cells meet differing ones; long plain
+// runs cross the edges of blocks of characters.
 std::wstring randomText(std::mt19937& random) {
   static const std::vector<std::wstring> pieces = {L",",
                                                    L";",
@@ -130,7 +131,9 @@ std::wstring randomText(std::mt19937& random) {
                                                    L"a\"b",
                                                    L"ab",
                                                    L"abcd",
-                                                   L"0"};
+                                                   L"0",
+                                                   L"plain_run_of_23_chars__",
+                                                   L"\u00e9\u00e9\u00e9\u00e9\u4e2d\u4e2d\u4e2d\u4e2d\u00e9"};
   std::uniform_int_distribution<int> count(0, 60), choice(0, 9);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::wstring text;
@@ -167,10 +170,12 @@ std::vector<std::wstring> cellTextsOf(const std::vector<std::shared_ptr<const st
 } // namespace
 
 // Test that thousands of random texts give the delimiter, rows and cells of the per-character walks, with the
-// standard candidates and with odd lists (a line feed, a quote or a repeated character among them).
+// standard candidates and with odd lists (a line feed, a quote or a repeated character among them, or eight
+// candidates).
 TEST(CSVSplitter, AgreesWithPerCharacterWalks) {
   std::mt19937 random(1712);
-  const std::vector<std::wstring> candidateLists = {vrdx::kCSVDelimiterCandidates, L";,", L"\n,", L"\",;", L",,;", L""};
+  const std::vector<std::wstring> candidateLists = {
+      vrdx::kCSVDelimiterCandidates, L";,", L"\n,", L"\",;", L",,;", L"", L",;:|!#=\t"};
   std::set<wchar_t> delimiters;
   for (int i = 0; i < 4000; ++i) {
     const std::wstring text = randomText(random);
