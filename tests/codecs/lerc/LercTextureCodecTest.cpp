@@ -1,4 +1,5 @@
 //===- codecs/lerc/LercTextureCodecTest.cpp - LERC textures in and out ----===//
+#include "codecs/lerc/LercBlobBuilder.h"
 #include "codecs/lerc/LercConverters.h"
 #include "codecs/lerc/LercDecoder.h"
 #include "codecs/lerc/LercEncoder.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -559,6 +561,43 @@ TEST_F(LercTextureCodec, DecodesReferenceBlobsOfEveryType) {
       EXPECT_EQ(static_cast<float>(want), got) << c.type << " bands " << c.bands << " pixel " << k;
     }
   }
+}
+
+// Test cut, mutated and re-sealed blobs through the texture decoder: each
+// gives one texture or a runtime error, nothing else and no crash.
+TEST_F(LercTextureCodec, DecoderSurvivesMutatedBlobs) {
+  std::vector<float> values(16 * 16);
+  for (size_t k = 0; k < values.size(); ++k)
+    values[k] = k % 7 == 0 ? std::nanf("") : std::sin(float(k) / 5) * 50;
+  const Pixels floats = {L"FLOAT32", 16, 16, bytesOf(values), std::nullopt};
+  std::mt19937 rng(3);
+  size_t decoded = 0, refused = 0;
+  auto attempt = [&](const std::vector<uint8_t>& blob, const std::string& what) {
+    try {
+      decoded += decodeTexture(blob, L"file:///t/m.lerc") != nullptr;
+    } catch (const std::runtime_error&) {
+      ++refused;
+    } catch (...) {
+      ADD_FAILURE() << what << ": an exception other than std::runtime_error";
+    }
+  };
+  for (const wchar_t* version : {L"LERC_V1", L"LERC_V2"}) {
+    const std::vector<uint8_t> blob =
+        blobOf(floats, [&](vrd::AttributeMapBuilder& b) { b.setString(L"lercVersion", version); });
+    const std::string name = util::toUTF8FromUTF16(version);
+    for (size_t n = 0; n < blob.size(); n += 3)
+      attempt(std::vector<uint8_t>(blob.begin(), blob.begin() + static_cast<long>(n)), name + " cut");
+    for (int round = 0; round < 300; ++round) {
+      vrdtest::Bytes mutated(blob.begin(), blob.end());
+      for (int k = 0; k < 1 + round % 4; ++k)
+        mutated[rng() % mutated.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+      if (round % 2 == 0 && mutated.size() >= 62 && mutated[0] == 'L')
+        vrdtest::Lerc2Blob::seal(mutated); // past the checksum, into the parser
+      attempt(std::vector<uint8_t>(mutated.begin(), mutated.end()), name + " mutated");
+    }
+  }
+  EXPECT_GT(decoded, 0u);
+  EXPECT_GT(refused, 0u);
 }
 
 } // namespace
