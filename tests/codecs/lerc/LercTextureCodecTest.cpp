@@ -11,6 +11,7 @@
 #include "codecs/common/RecordingCallbacks.h"
 #include "codecs/common/RecordingOutputCallbacks.h"
 #include "core/logging/RecordingLogHandler.h"
+#include "vrd/Annotation.h"
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
 #include "vrd/EncoderInfo.h"
@@ -472,8 +473,39 @@ TEST_F(LercTextureCodec, EncoderDescription) {
   std::sort(keyList.begin(), keyList.end());
   EXPECT_EQ(keyList, (std::vector<std::wstring>{L"existingFiles", L"lercVersion", L"textureFlipH", L"textureMaxError",
                                                 L"textureName"}));
-  for (const wchar_t* key : {L"textureName", L"textureMaxError", L"textureFlipH", L"lercVersion", L"existingFiles"})
-    EXPECT_GE(info->getNumAnnotations(key), 4u) << util::toUTF8FromUTF16(key);
+  struct Annotated {
+    const wchar_t *key, *label, *description;
+    double order;
+    const wchar_t* group;
+    double groupOrder;
+  } annotated[] = {
+      {L"textureName", L"Texture Name", L"Texture base name.", 15100, L"Texture Settings", 4},
+      {L"textureMaxError", L"Encoding Error", L"Maximum encoding error.", 15200, L"Texture Settings", 4},
+      {L"textureFlipH", L"Flip Horizontally", L"Flip texture horizontally before encoding.", 15140, L"Texture Settings",
+       4},
+      {L"lercVersion", L"Lerc Version", L"Set the version of lerc to create.", 15300, L"Texture Settings", 4},
+      {L"existingFiles", nullptr, nullptr, 7100, L"Advanced Settings", 5},
+  };
+  for (const Annotated& a : annotated) {
+    const std::string key = util::toUTF8FromUTF16(a.key);
+    ASSERT_GE(info->getNumAnnotations(a.key), 4u) << key;
+    const vrd::Annotation* label = info->getAnnotation(a.key, 0);
+    const vrd::Annotation* description = info->getAnnotation(a.key, 1);
+    const vrd::Annotation* order = info->getAnnotation(a.key, 2);
+    const vrd::Annotation* group = info->getAnnotation(a.key, 3);
+    EXPECT_STREQ(L"@Label", label->getName()) << key;
+    EXPECT_STREQ(L"@Description", description->getName()) << key;
+    if (a.label != nullptr) {
+      EXPECT_STREQ(a.label, label->getArgument(0)->getString()) << key;
+      EXPECT_STREQ(a.description, description->getArgument(0)->getString()) << key;
+    }
+    EXPECT_STREQ(L"@Order", order->getName()) << key;
+    EXPECT_EQ(a.order, order->getArgument(0)->getFloat()) << key;
+    EXPECT_STREQ(L"@Group", group->getName()) << key;
+    ASSERT_EQ(2u, group->getNumArguments()) << key;
+    EXPECT_STREQ(a.group, group->getArgument(0)->getString()) << key;
+    EXPECT_EQ(a.groupOrder, group->getArgument(1)->getFloat()) << key;
+  }
 }
 
 // Test that blobs liblerc writes, of every element type the decoder takes
