@@ -2,6 +2,8 @@
 #ifndef VRD_TESTS_CODECS_COMMON_RECORDINGCALLBACKS_H
 #define VRD_TESTS_CODECS_COMMON_RECORDINGCALLBACKS_H
 
+#include "support/NullCallbacks.h"
+
 #include "vrd/Callbacks.h"
 
 #include <string>
@@ -11,7 +13,7 @@ namespace vrdtest {
 
 /// Plain callbacks (not simple output callbacks) that write every report and
 /// generate error they receive as one line.
-class RecordingCallbacks : public vrd::Callbacks {
+class RecordingCallbacks : public NullCallbacks {
 public:
   std::vector<std::wstring> calls;
 
@@ -19,13 +21,6 @@ public:
     calls.push_back(L"generateError " + std::to_wstring(isIndex) + L" " + std::to_wstring(status) + L" " + message);
     return vrd::STATUS_OK;
   }
-  vrd::Status assetError(size_t, int32_t, const wchar_t*, const wchar_t*, const wchar_t*) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status srlError(size_t, int32_t, vrd::SRLErrorLevel, int32_t, int32_t, const wchar_t*) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status srlPrint(size_t, int32_t, const wchar_t*) override { return vrd::STATUS_OK; }
   vrd::Status srlReportBool(size_t isIndex, int32_t shapeID, const wchar_t* key, bool value) override {
     calls.push_back(prefix(L"bool", isIndex, shapeID, key) + (value ? L"true" : L"false"));
     return vrd::STATUS_OK;
@@ -37,18 +32,6 @@ public:
   vrd::Status srlReportString(size_t isIndex, int32_t shapeID, const wchar_t* key, const wchar_t* value) override {
     calls.push_back(prefix(L"string", isIndex, shapeID, key) + value);
     return vrd::STATUS_UNSPECIFIED_ERROR; // answers are ignored
-  }
-  vrd::Status attrBool(size_t, int32_t, const wchar_t*, bool) override { return vrd::STATUS_OK; }
-  vrd::Status attrFloat(size_t, int32_t, const wchar_t*, double) override { return vrd::STATUS_OK; }
-  vrd::Status attrString(size_t, int32_t, const wchar_t*, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status attrBoolArray(size_t, int32_t, const wchar_t*, const bool*, size_t, size_t) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status attrFloatArray(size_t, int32_t, const wchar_t*, const double*, size_t, size_t) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status attrStringArray(size_t, int32_t, const wchar_t*, const wchar_t* const*, size_t, size_t) override {
-    return vrd::STATUS_OK;
   }
 
 private:

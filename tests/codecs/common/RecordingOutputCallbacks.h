@@ -2,6 +2,8 @@
 #ifndef VRD_TESTS_CODECS_COMMON_RECORDINGOUTPUTCALLBACKS_H
 #define VRD_TESTS_CODECS_COMMON_RECORDINGOUTPUTCALLBACKS_H
 
+#include "support/NullCallbacks.h"
+
 #include "vrd/SimpleOutputCallbacks.h"
 
 #include <cstdint>
@@ -14,7 +16,7 @@ namespace vrdtest {
 /// Simple output callbacks that note every output call as one line and
 /// answer what the test sets: open's status (or none at all), the status of
 /// writes and of close, the position tell reports.
-class RecordingOutputCallbacks : public vrd::SimpleOutputCallbacks {
+class RecordingOutputCallbacks : public NullSimpleOutputCallbacks {
 public:
   std::vector<std::wstring> calls;
   std::vector<std::wstring> texts;                        ///< the texts written, in order
@@ -64,35 +66,6 @@ public:
   vrd::Status close(uint64_t handle, const size_t*, size_t) override {
     calls.push_back(L"close " + std::to_wstring(handle));
     return closeStatus;
-  }
-  vrd::Status openSRLErrorOutput(const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status openSRLPrintOutput(const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status openSRLReportOutput(const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status closeSRLErrorOutput() override { return vrd::STATUS_OK; }
-  vrd::Status closeSRLPrintOutput() override { return vrd::STATUS_OK; }
-  vrd::Status closeSRLReportOutput() override { return vrd::STATUS_OK; }
-  vrd::Status generateError(size_t, vrd::Status, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status assetError(size_t, int32_t, const wchar_t*, const wchar_t*, const wchar_t*) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status srlError(size_t, int32_t, vrd::SRLErrorLevel, int32_t, int32_t, const wchar_t*) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status srlPrint(size_t, int32_t, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status srlReportBool(size_t, int32_t, const wchar_t*, bool) override { return vrd::STATUS_OK; }
-  vrd::Status srlReportFloat(size_t, int32_t, const wchar_t*, double) override { return vrd::STATUS_OK; }
-  vrd::Status srlReportString(size_t, int32_t, const wchar_t*, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status attrBool(size_t, int32_t, const wchar_t*, bool) override { return vrd::STATUS_OK; }
-  vrd::Status attrFloat(size_t, int32_t, const wchar_t*, double) override { return vrd::STATUS_OK; }
-  vrd::Status attrString(size_t, int32_t, const wchar_t*, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status attrBoolArray(size_t, int32_t, const wchar_t*, const bool*, size_t, size_t) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status attrFloatArray(size_t, int32_t, const wchar_t*, const double*, size_t, size_t) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status attrStringArray(size_t, int32_t, const wchar_t*, const wchar_t* const*, size_t, size_t) override {
-    return vrd::STATUS_OK;
   }
 };
 
