@@ -7,6 +7,7 @@
 #ifndef VRD_TESTS_ADAPTORS_ARCHIVEFIXTURES_H
 #define VRD_TESTS_ADAPTORS_ARCHIVEFIXTURES_H
 
+#include "support/PeakResident.h"
 #include "support/PythonOracle.h"
 #include "support/TestFiles.h"
 
@@ -16,8 +17,6 @@
 #include "vrdx/URIUtils.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -170,13 +169,6 @@ inline std::map<std::wstring, std::wstring> entriesOf(const vrd::ResolveMap* map
     entries[keys[i]] = map->getString(keys[i]);
   map->destroy();
   return entries;
-}
-
-/// The peak resident size of the process so far, in KiB.
-inline long peakResidentKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
 }
 
 inline std::wstring wide(const std::string& utf8) {

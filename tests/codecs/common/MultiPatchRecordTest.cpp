@@ -4,6 +4,7 @@
 #include "InitializedRuntimeTest.h"
 
 #include "core/logging/RecordingLogHandler.h"
+#include "support/PeakResident.h"
 #include "support/PythonOracle.h"
 
 #include "vrdx/Material.h"
@@ -19,8 +20,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -581,16 +580,10 @@ TEST_F(MultiPatchRecordTest, MalformedRecordsAreRefused) {
   }
 }
 
-long peakRssKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 // Test that counts far beyond a small stream are refused before anything of
 // their size is allocated.
 TEST_F(MultiPatchRecordTest, HugeCountsAllocateNothing) {
-  const long before = peakRssKiB();
+  const long before = vrdtest::peakResidentKiB();
   for (int32_t field : {36, 40}) {
     Bytes bytes(1024, 0);
     patch<uint32_t>(bytes, 0, 0x80000036u);
@@ -598,7 +591,7 @@ TEST_F(MultiPatchRecordTest, HugeCountsAllocateNothing) {
     EXPECT_EQ(refusal(bytes), std::string("Could not read from file. MultiPatch record: invalid ") +
                                   (field == 36 ? "parts" : "points"));
   }
-  EXPECT_LT(peakRssKiB() - before, 16 * 1024);
+  EXPECT_LT(vrdtest::peakResidentKiB() - before, 16 * 1024);
 }
 
 // Test that random byte flips of the golden records give a record or a

@@ -6,25 +6,18 @@
 //===----------------------------------------------------------------------===//
 #include "codecs/lerc/LercBlobBuilder.h"
 #include "codecs/lerc/LercFuzzHarness.h"
+#include "support/PeakResident.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 namespace {
 
 using namespace vrdtest;
 
-long peakRssKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 // Test that blobs declaring huge sizes in a few bytes do not make the readers
 // allocate or touch their declared sizes.
 TEST(LercMemory, HostileSizesDoNotAllocate) {
-  const long before = peakRssKiB();
+  const long before = peakResidentKiB();
   const Lerc1Part counts{0, 0, 1.0f, {}};
   const Lerc1Part oneTile{1, 1, 0.0f, {2}};
   std::vector<Bytes> blobs;
@@ -47,7 +40,7 @@ TEST(LercMemory, HostileSizesDoNotAllocate) {
     blobs.push_back(h.blob);
   for (const Bytes& blob : blobs)
     EXPECT_TRUE(lercReadAll(blob.data(), blob.size()));
-  EXPECT_LT(peakRssKiB() - before, 64 * 1024);
+  EXPECT_LT(peakResidentKiB() - before, 64 * 1024);
 }
 
 } // namespace

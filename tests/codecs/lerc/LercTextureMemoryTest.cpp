@@ -7,23 +7,16 @@
 #include "codecs/lerc/LercDecoder.h"
 
 #include "codecs/lerc/LercBlobBuilder.h"
+#include "support/PeakResident.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <stdexcept>
 
-#include <sys/resource.h>
-
 namespace {
 
 using namespace vrdtest;
-
-long peakRssKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 // Test that a 66-byte LERC2 blob declaring 65535 × 65535 pixels is refused
 // before the texture decoder allocates anything of that size.
@@ -37,7 +30,7 @@ TEST(LercTextureMemory, HugeHeaderIsRefusedWithoutAllocating) {
   put<int32_t>(huge.body, 0); // no mask bytes: no pixel is valid
   const Bytes blob = huge.build();
   ASSERT_EQ(66u, blob.size());
-  const long before = peakRssKiB();
+  const long before = peakResidentKiB();
   std::istringstream stream(std::string(blob.begin(), blob.end()));
   std::vector<std::shared_ptr<vrdx::Content>> results;
   std::wstring warnings;
@@ -48,7 +41,7 @@ TEST(LercTextureMemory, HugeHeaderIsRefusedWithoutAllocating) {
     EXPECT_STREQ("lerc decoder: image too large", e.what());
   }
   EXPECT_TRUE(results.empty());
-  EXPECT_LT(peakRssKiB() - before, 64 * 1024);
+  EXPECT_LT(peakResidentKiB() - before, 64 * 1024);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 //===----------------------------------------------------------------------===//
 #include "core/logging/RecordingLogHandler.h"
 #include "support/HexText.h"
+#include "support/PeakResident.h"
 #include "support/PythonOracle.h"
 #include "support/TestLocales.h"
 
@@ -22,8 +23,6 @@
 #include "vrdx/URIUtils.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 #include <map>
 #include <memory>
@@ -250,22 +249,16 @@ TEST_F(RawTextureDecoderTest, ResolveMapFirst) {
   EXPECT_EQ(3u, parsed->getWidth());
 }
 
-long peakResidentKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 // Test that a declared gigabyte over a 100-byte stream fails at once without allocating what the query declares,
 // for a seekable and an unseekable stream.
 TEST_F(RawTextureDecoderTest, DeclaredSizeNeverDrivesAllocation) {
   const std::wstring key = rawKey({{L"width", L"16384"}, {L"height", L"16384"}, {L"format", L"4"}});
-  const long before = peakResidentKiB();
+  const long before = vrdtest::peakResidentKiB();
   EXPECT_EQ("11", failure(key, std::string(100, 'x')));
   TrickleBuffer trickle(std::string(100, 'x'));
   std::istream unseekable(&trickle);
   EXPECT_EQ("11", failure(key, unseekable));
-  EXPECT_LT(peakResidentKiB() - before, 64 * 1024);
+  EXPECT_LT(vrdtest::peakResidentKiB() - before, 64 * 1024);
 }
 
 // Test decoded pixels against PIL: the buffer is tobytes(), byte (y·w + x)·bpp is getpixel((x, y)) (rows in
