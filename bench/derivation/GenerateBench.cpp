@@ -404,24 +404,29 @@ const GenerateFixture& generateFixture() {
   return fixture;
 }
 
-double gGenerateBaseline = 0;
-
-void BM_Generate(benchmark::State& state) {
-  const auto workers = static_cast<int32_t>(state.range(0));
-  const GenerateFixture& fixture = generateFixture();
-  // The pool keeps the executor of the first call: its threads start outside
-  // the timed runs, as they would in a host that generates repeatedly.
-  std::string failure = fixture.generate(workers);
+// Runs one derivation path: untimed once (so pooled threads start outside the
+// timed runs, as in a host that generates repeatedly), then timed, then once
+// more to count the heap bytes per shape. \p run answers a failure text.
+template <typename Run> void measureShapeRate(benchmark::State& state, double& baseline, Run run) {
+  std::string failure = run();
   if (!failure.empty()) {
     state.SkipWithError(failure.c_str());
     for (auto _ : state) {
     }
     return;
   }
-  const double rate = timedShapesPerSecond(state, [&] { failure = fixture.generate(workers); });
+  const double rate = timedShapesPerSecond(state, [&] { failure = run(); });
   if (!failure.empty())
     state.SkipWithError(failure.c_str());
-  report(state, rate, gGenerateBaseline, bytesPerShape([&] { (void)fixture.generate(workers); }));
+  report(state, rate, baseline, bytesPerShape([&] { (void)run(); }));
+}
+
+double gGenerateBaseline = 0;
+
+void BM_Generate(benchmark::State& state) {
+  const auto workers = static_cast<int32_t>(state.range(0));
+  const GenerateFixture& fixture = generateFixture();
+  measureShapeRate(state, gGenerateBaseline, [&] { return fixture.generate(workers); });
 }
 
 double gDeriveBaseline = 0;
@@ -429,17 +434,7 @@ double gDeriveBaseline = 0;
 void BM_DeriveTrees(benchmark::State& state) {
   const auto workers = static_cast<uint64_t>(state.range(0));
   const GenerateFixture& fixture = generateFixture();
-  std::string failure = fixture.deriveTrees(workers);
-  if (!failure.empty()) {
-    state.SkipWithError(failure.c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
-  const double rate = timedShapesPerSecond(state, [&] { failure = fixture.deriveTrees(workers); });
-  if (!failure.empty())
-    state.SkipWithError(failure.c_str());
-  report(state, rate, gDeriveBaseline, bytesPerShape([&] { (void)fixture.deriveTrees(workers); }));
+  measureShapeRate(state, gDeriveBaseline, [&] { return fixture.deriveTrees(workers); });
 }
 
 } // namespace

@@ -265,19 +265,36 @@ TEST(EncodePreparatorAdd, ShapeMaterialAndTransformerOverTheMeshMaterial) {
   builder->destroy();
 }
 
+// A triangle carrying a textured material without uv set 0 (bare) and the
+// same triangle with uv set 0 (mapped).
+struct TexturedTriangles {
+  std::shared_ptr<util::SimpleTexture> texture =
+      std::make_shared<util::SimpleTexture>(L"memory://brick.raw", 1, 1, 1, new uint8_t[1]{9});
+  util::Mesh bare = withTexturedMaterial(vrdtest::polygonMesh({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}), texture);
+  util::Mesh mapped = withUVSet0(bare);
+
+  static util::Mesh withTexturedMaterial(util::Mesh mesh, const std::shared_ptr<util::SimpleTexture>& texture) {
+    util::Material textured = enctest::namedMaterial(L"brick");
+    textured.setTextureArrayItem(keyId(util::Material::KEY_DIFFUSEMAP), 0, texture, L"brick.raw");
+    mesh.setMaterial(textured);
+    return mesh;
+  }
+  static util::Mesh withUVSet0(util::Mesh mesh) {
+    mesh.mUVSets[0] = {{0, 0}, {1, 0}, {1, 1}};
+    mesh.mFaces[0].mIndexLayers.fillLayer(0, 3, 0);
+    for (uint32_t i = 0; i < 3; ++i)
+      mesh.mFaces[0].mIndexLayers.at(0, i) = i;
+    return mesh;
+  }
+};
+
 // Test that with clearTexturesWithoutUVs a faced mesh without uv set 0 loses
 // its colour map and one with uv set 0 keeps it; without the flag both keep it.
 TEST(EncodePreparatorAdd, TexturesWithoutUVsAreCleared) {
-  const auto texture = std::make_shared<util::SimpleTexture>(L"memory://brick.raw", 1, 1, 1, new uint8_t[1]{9});
-  util::Material textured = enctest::namedMaterial(L"brick");
-  textured.setTextureArrayItem(keyId(util::Material::KEY_DIFFUSEMAP), 0, texture, L"brick.raw");
-  util::Mesh bare = vrdtest::polygonMesh({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
-  bare.setMaterial(textured);
-  util::Mesh mapped = bare;
-  mapped.mUVSets[0] = {{0, 0}, {1, 0}, {1, 1}};
-  mapped.mFaces[0].mIndexLayers.fillLayer(0, 3, 0);
-  for (uint32_t i = 0; i < 3; ++i)
-    mapped.mFaces[0].mIndexLayers.at(0, i) = i;
+  const TexturedTriangles triangles;
+  const auto& texture = triangles.texture;
+  const util::Mesh& bare = triangles.bare;
+  const util::Mesh& mapped = triangles.mapped;
 
   for (const bool clear : {true, false}) {
     Scene scene;
@@ -294,16 +311,10 @@ TEST(EncodePreparatorAdd, TexturesWithoutUVsAreCleared) {
 // geometries get exactly what combining each shape afresh gives, textures
 // cleared where a mesh has no uvs.
 TEST(EncodePreparatorAdd, RepeatedMaterialsCombineAsAfresh) {
-  const auto texture = std::make_shared<util::SimpleTexture>(L"memory://brick.raw", 1, 1, 1, new uint8_t[1]{9});
-  util::Material textured = enctest::namedMaterial(L"brick");
-  textured.setTextureArrayItem(keyId(util::Material::KEY_DIFFUSEMAP), 0, texture, L"brick.raw");
-  util::Mesh bare = vrdtest::polygonMesh({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
-  bare.setMaterial(textured);
-  util::Mesh mapped = bare;
-  mapped.mUVSets[0] = {{0, 0}, {1, 0}, {1, 1}};
-  mapped.mFaces[0].mIndexLayers.fillLayer(0, 3, 0);
-  for (uint32_t i = 0; i < 3; ++i)
-    mapped.mFaces[0].mIndexLayers.at(0, i) = i;
+  const TexturedTriangles triangles;
+  const auto& texture = triangles.texture;
+  const util::Mesh& bare = triangles.bare;
+  const util::Mesh& mapped = triangles.mapped;
   util::Material plain = enctest::namedMaterial(L"glass", 0.0);
   plain.setTextureArrayItem(keyId(util::Material::KEY_DIFFUSEMAP), 0, texture, L"glass.raw");
   const std::vector<util::Material> shapeMaterials = {enctest::namedMaterial(L"wall"), plain,
