@@ -24,6 +24,8 @@ find_package(ZLIB REQUIRED)                                     # ZLIB::ZLIB
 # Raster images of every format an image-library driver reads from memory
 # (texture decoders of the codecs plug-in).
 find_package(GDAL 3.6 REQUIRED CONFIG)                          # GDAL::GDAL
+# JPEG textures: compression, decompression and lossless transforms.
+find_package(libjpeg-turbo 2.1 REQUIRED CONFIG)                 # libjpeg-turbo::jpeg, libjpeg-turbo::turbojpeg
 
 if(VRD_BUILD_TESTS)
   find_package(GTest REQUIRED)
