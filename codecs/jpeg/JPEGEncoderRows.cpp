@@ -1,0 +1,4 @@
+//===- codecs/jpeg/JPEGEncoderRows.cpp - The JPEG encoders' rows ----------===//
+#include "codecs/registration/FactoryRows.h"
+
+void bindJPEGEncoderRows(codecs::FactoryRows& /*rows*/) {}
