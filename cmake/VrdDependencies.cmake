@@ -26,6 +26,14 @@ find_package(ZLIB REQUIRED)                                     # ZLIB::ZLIB
 find_package(GDAL 3.6 REQUIRED CONFIG)                          # GDAL::GDAL
 # JPEG textures: compression, decompression and lossless transforms.
 find_package(libjpeg-turbo 2.1 REQUIRED CONFIG)                 # libjpeg-turbo::jpeg, libjpeg-turbo::turbojpeg
+# DXT3 compression and DDS output of the DXT texture encoder; nvtt ships no
+# CMake or pkg-config file.
+find_path(NVTT_INCLUDE_DIR nvtt/nvtt.h REQUIRED)
+find_library(NVTT_LIBRARY nvtt REQUIRED)
+add_library(NVTT::nvtt INTERFACE IMPORTED GLOBAL)                # NVTT::nvtt
+set_target_properties(NVTT::nvtt PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${NVTT_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES "${NVTT_LIBRARY}")
 
 if(VRD_BUILD_TESTS)
   find_package(GTest REQUIRED)

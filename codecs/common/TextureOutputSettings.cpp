@@ -3,9 +3,14 @@
 
 #include "codecs/common/OptionReaders.h"
 #include "codecs/common/OptionsUpdater.h"
+#include "codecs/common/TextureExport.h"
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
+#include "vrd/SimpleOutputCallbacks.h"
+#include "vrdx/LogFormatter.h"
+#include "vrdx/LogFwd.h"
+#include "vrdx/StatusException.h"
 
 namespace common {
 
@@ -31,6 +36,26 @@ void readTextureOutputSettings(TextureOutputSettings& settings, vrd::Callbacks* 
   settings.flipH = status == vrd::STATUS_OK && flip;
 
   settings.skipExisting = readExistingFiles(options) == SKIP_EXISTING;
+}
+
+std::optional<uint64_t> openTextureOutput(vrd::SimpleOutputCallbacks& callbacks, const std::wstring& encoderId,
+                                          const std::wstring& name, bool skipExisting) {
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  const uint64_t handle = callbacks.open(
+      encoderId.c_str(), vrd::CT_TEXTURE, name.c_str(), vrd::SimpleOutputCallbacks::SE_NATIVE,
+      skipExisting ? vrd::SimpleOutputCallbacks::IF_NOT_EXISTING : vrd::SimpleOutputCallbacks::REPLACE, &status);
+  if (status == vrd::STATUS_FILE_ALREADY_EXISTS) {
+    vrdx::LogFwd<1, vrd::LOG_WARNING, vrdx::LogFormatter>("Must not overwrite, skipping write operation of '%s'.") %
+        name;
+    return std::nullopt;
+  }
+  if (status != vrd::STATUS_OK) {
+    vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>(
+        "Could not open texture file for writing at %1%; got error status: %2%") %
+        name % common::getStatusDescription(status);
+    throw vrdx::StatusException(status);
+  }
+  return handle;
 }
 
 void updateTextureNameOption(const vrd::AttributeMap& values, vrd::AttributeMapBuilder& builder) {

@@ -4,6 +4,8 @@
 
 #include "vrdx/EncodeOptionsValidator.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vrd {
@@ -29,6 +31,15 @@ struct TextureOutputSettings {
 /// vrdx::StatusException 27 unless \p callbacks are simple output callbacks.
 void readTextureOutputSettings(TextureOutputSettings& settings, vrd::Callbacks* callbacks,
                                const vrd::AttributeMap& options);
+
+/// Opens the output of one texture for \p encoderId under \p name
+/// (content type texture), refusing an existing target when \p skipExisting.
+/// A refused target is logged as the warning "Must not overwrite, skipping
+/// write operation of '<name>'." and answers nothing; any other failure is
+/// logged as an error and thrown as vrdx::StatusException with the
+/// callbacks' status.
+std::optional<uint64_t> openTextureOutput(vrd::SimpleOutputCallbacks& callbacks, const std::wstring& encoderId,
+                                          const std::wstring& name, bool skipExisting);
 
 /// Writes "textureName" back, "texture.ext" in place of an empty text. A
 /// missing or non-string "textureName" is left alone.

@@ -2,6 +2,7 @@
 #include "codecs/lerc/LercEncoder.h"
 
 #include "codecs/common/TextureExport.h"
+#include "codecs/common/TextureOutputSettings.h"
 #include "codecs/lerc/LercConverters.h"
 #include "codecs/lerc/LercEncoderOptions.h"
 
@@ -27,22 +28,11 @@ void LercEncoder::encode(const std::vector<std::shared_ptr<vrdx::Content>>& cont
       throw vrdx::StatusException(vrd::STATUS_ILLEGAL_VALUE, "the LERC encoder writes textures only");
     const std::vector<uint8_t> blob = createConverter(options.useLerc2)->convert(*texture, options);
 
-    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-    const uint64_t handle = callbacks.open(
-        getID().c_str(), vrd::CT_TEXTURE, options.textureName.c_str(), vrd::SimpleOutputCallbacks::SE_NATIVE,
-        options.skipExisting ? vrd::SimpleOutputCallbacks::IF_NOT_EXISTING : vrd::SimpleOutputCallbacks::REPLACE,
-        &status);
-    if (status == vrd::STATUS_FILE_ALREADY_EXISTS) {
-      vrdx::LogFwd<1, vrd::LOG_WARNING, vrdx::LogFormatter>("Must not overwrite, skipping write operation of '%s'.") %
-          options.textureName;
+    const std::optional<uint64_t> opened =
+        common::openTextureOutput(callbacks, getID(), options.textureName, options.skipExisting);
+    if (!opened)
       continue;
-    }
-    if (status != vrd::STATUS_OK) {
-      vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>(
-          "Could not open texture file for writing at %1%; got error status: %2%") %
-          options.textureName % common::getStatusDescription(status);
-      throw vrdx::StatusException(status);
-    }
+    const uint64_t handle = *opened;
     // A refused write or close leaves a broken file: report it, do not go on.
     const vrd::Status written = callbacks.write(handle, blob.data(), blob.size());
     const vrd::Status closed = callbacks.close(handle, nullptr, 0);

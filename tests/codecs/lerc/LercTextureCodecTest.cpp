@@ -7,7 +7,9 @@
 #include "codecs/lerc/LercInterface.h"
 #include "codecs/lerc/LercOracle.h"
 #include "support/TestFiles.h"
+#include "support/Thrown.h"
 
+#include "codecs/common/PluginEncoderTesting.h"
 #include "codecs/common/RecordingCallbacks.h"
 #include "codecs/common/RecordingOutputCallbacks.h"
 #include "core/logging/RecordingLogHandler.h"
@@ -42,21 +44,10 @@ using Builder = vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder>;
 using Format = vrdx::Texture::PixelFormat;
 const wchar_t* const kEncoder = L"com.ostrell.vrd.codecs.LercEncoder";
 
-/// Output callbacks that also keep the bytes written.
-class KeepingOutputCallbacks : public vrdtest::RecordingOutputCallbacks {
-public:
-  std::vector<std::vector<uint8_t>> blobs;
-  vrd::Status write(uint64_t handle, const uint8_t* data, size_t size) override {
-    blobs.emplace_back(data, data + size);
-    return RecordingOutputCallbacks::write(handle, data, size);
-  }
-  using RecordingOutputCallbacks::write;
-};
+using vrdtest::KeepingOutputCallbacks;
 
 Map makeMap(const std::function<void(vrd::AttributeMapBuilder&)>& fill) {
-  Builder builder(vrd::AttributeMapBuilder::create());
-  fill(*builder);
-  return Map(builder->createAttributeMap());
+  return vrdtest::makeOptionMap(fill);
 }
 
 struct Pixels {
@@ -73,26 +64,8 @@ template <typename T> std::vector<uint8_t> bytesOf(const std::vector<T>& values)
 }
 
 /// Starts the core over the built plug-ins (the codecs plug-in among them).
-class LercTextureCodec : public ::testing::Test {
+class LercTextureCodec : public vrdtest::PluginRuntimeTest {
 protected:
-  void SetUp() override {
-    const std::wstring dir = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
-    const wchar_t* paths[] = {dir.c_str()};
-    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-    mHandle = vrd::init(paths, 1, vrd::LOG_WARNING, &status);
-    ASSERT_EQ(vrd::STATUS_OK, status);
-    mLogged = std::make_unique<vrdtest::ScopedLogHandler>(mLog, vrd::LOG_WARNING);
-  }
-  void TearDown() override {
-    // What the core logged explains a failed encode.
-    if (HasFailure())
-      for (const std::wstring& text : mLog.texts())
-        std::cerr << util::toUTF8FromUTF16(text) << "\n";
-    mLogged.reset();
-    if (mHandle != nullptr)
-      mHandle->destroy();
-  }
-
   vrd::Status encode(const Pixels& p, const std::function<void(vrd::AttributeMapBuilder&)>& options,
                      vrd::SimpleOutputCallbacks& out) {
     const Map metadata = makeMap([&](vrd::AttributeMapBuilder& b) {
@@ -105,11 +78,7 @@ protected:
       }
     });
     // Hosts hand over validated options: the encoder's whole key set.
-    const Map given = makeMap(options);
-    const vrdx::VRDUtils::ObjectPtr<const vrd::EncoderInfo> info(vrd::createEncoderInfo(kEncoder));
-    const vrd::AttributeMap* validated = nullptr;
-    EXPECT_EQ(vrd::STATUS_OK, info->createValidatedOptionsAndStates(given.get(), &validated));
-    const Map encoderOptions(validated);
+    const Map encoderOptions = validatedOptions(kEncoder, options);
     return vrd::encodeTexture(metadata.get(), p.bytes.data(), kEncoder, encoderOptions.get(), &out);
   }
 
@@ -121,10 +90,6 @@ protected:
     EXPECT_EQ(1u, out.blobs.size());
     return out.blobs.empty() ? std::vector<uint8_t>() : out.blobs[0];
   }
-
-  const vrd::Object* mHandle = nullptr;
-  vrdtest::RecordingLogHandler mLog;
-  std::unique_ptr<vrdtest::ScopedLogHandler> mLogged;
 };
 
 struct Decoded {
@@ -310,12 +275,7 @@ TEST_F(LercTextureCodec, RefusalsAndOutputFailures) {
   const Map none = makeMap([](vrd::AttributeMapBuilder&) {});
   vrdtest::RecordingCallbacks other;
   lerc::LercEncoder encoder(kEncoder, none.get(), &other);
-  try {
-    encoder.encode({});
-    ADD_FAILURE() << "no exception";
-  } catch (const vrdx::StatusException& e) {
-    EXPECT_EQ(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT, e.getStatus());
-  }
+  EXPECT_EQ(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT, vrdtest::thrownStatus([&] { encoder.encode({}); }));
 
   struct Case {
     const char* name;
@@ -338,23 +298,11 @@ TEST_F(LercTextureCodec, RefusalsAndOutputFailures) {
     vrdtest::RecordingLogHandler handler;
     vrdtest::ScopedLogHandler scoped(handler);
     KeepingOutputCallbacks out;
-    out.openStatus = c.open;
-    out.writeStatus = c.write;
-    out.closeStatus = c.close;
-    EXPECT_EQ(c.expected, encode(
-                              kGrey8,
-                              [&](vrd::AttributeMapBuilder& b) {
-                                if (c.skip)
-                                  b.setString(L"existingFiles", L"SKIP");
-                              },
-                              out))
-        << c.name;
+    vrdtest::answerWith(out, c.open, c.write, c.close);
+    EXPECT_EQ(c.expected, encode(kGrey8, vrdtest::skipExistingFiles(c.skip), out)) << c.name;
     ASSERT_EQ(out.calls.size(), c.calls) << c.name;
     EXPECT_EQ(out.calls[0].substr(out.calls[0].size() - 1), c.skip ? L"1" : L"0") << c.name;
-    bool found = false;
-    for (const std::wstring& text : handler.texts())
-      found = found || text.find(c.line) != std::wstring::npos;
-    EXPECT_TRUE(found) << c.name;
+    EXPECT_TRUE(vrdtest::anyTextContains(handler, c.line)) << c.name;
   }
 
   // A negative or NaN error is refused before anything is written.
@@ -473,12 +421,7 @@ TEST_F(LercTextureCodec, EncoderDescription) {
   std::sort(keyList.begin(), keyList.end());
   EXPECT_EQ(keyList, (std::vector<std::wstring>{L"existingFiles", L"lercVersion", L"textureFlipH", L"textureMaxError",
                                                 L"textureName"}));
-  struct Annotated {
-    const wchar_t *key, *label, *description;
-    double order;
-    const wchar_t* group;
-    double groupOrder;
-  } annotated[] = {
+  const vrdtest::AnnotatedOption annotated[] = {
       {L"textureName", L"Texture Name", L"Texture base name.", 15100, L"Texture Settings", 4},
       {L"textureMaxError", L"Encoding Error", L"Maximum encoding error.", 15200, L"Texture Settings", 4},
       {L"textureFlipH", L"Flip Horizontally", L"Flip texture horizontally before encoding.", 15140, L"Texture Settings",
@@ -486,26 +429,8 @@ TEST_F(LercTextureCodec, EncoderDescription) {
       {L"lercVersion", L"Lerc Version", L"Set the version of lerc to create.", 15300, L"Texture Settings", 4},
       {L"existingFiles", nullptr, nullptr, 7100, L"Advanced Settings", 5},
   };
-  for (const Annotated& a : annotated) {
-    const std::string key = util::toUTF8FromUTF16(a.key);
-    ASSERT_GE(info->getNumAnnotations(a.key), 4u) << key;
-    const vrd::Annotation* label = info->getAnnotation(a.key, 0);
-    const vrd::Annotation* description = info->getAnnotation(a.key, 1);
-    const vrd::Annotation* order = info->getAnnotation(a.key, 2);
-    const vrd::Annotation* group = info->getAnnotation(a.key, 3);
-    EXPECT_STREQ(L"@Label", label->getName()) << key;
-    EXPECT_STREQ(L"@Description", description->getName()) << key;
-    if (a.label != nullptr) {
-      EXPECT_STREQ(a.label, label->getArgument(0)->getString()) << key;
-      EXPECT_STREQ(a.description, description->getArgument(0)->getString()) << key;
-    }
-    EXPECT_STREQ(L"@Order", order->getName()) << key;
-    EXPECT_EQ(a.order, order->getArgument(0)->getFloat()) << key;
-    EXPECT_STREQ(L"@Group", group->getName()) << key;
-    ASSERT_EQ(2u, group->getNumArguments()) << key;
-    EXPECT_STREQ(a.group, group->getArgument(0)->getString()) << key;
-    EXPECT_EQ(a.groupOrder, group->getArgument(1)->getFloat()) << key;
-  }
+  for (const vrdtest::AnnotatedOption& a : annotated)
+    vrdtest::expectAnnotations(*info, a);
 }
 
 // Test that blobs liblerc writes, of every element type the decoder takes
