@@ -26,6 +26,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vrdtest {
@@ -105,6 +106,23 @@ inline void expectAnnotations(const vrd::EncoderInfo& info, const AnnotatedOptio
   ASSERT_EQ(2u, group->getNumArguments()) << key;
   EXPECT_STREQ(a.group, group->getArgument(0)->getString()) << key;
   EXPECT_EQ(a.groupOrder, group->getArgument(1)->getFloat()) << key;
+}
+
+/// The first annotation named \p name (such as "@Range") of \p key, or null.
+inline const vrd::Annotation* findAnnotation(const vrd::EncoderInfo& info, const wchar_t* key, const wchar_t* name) {
+  for (size_t i = 0; i < info.getNumAnnotations(key); ++i)
+    if (std::wstring(info.getAnnotation(key, i)->getName()) == name)
+      return info.getAnnotation(key, i);
+  return nullptr;
+}
+
+/// The choices of an enumerated option: each enumerant's value and label.
+inline std::vector<std::pair<std::wstring, std::wstring>> choicesOf(const vrd::EncoderInfo& info, const wchar_t* key) {
+  std::vector<std::pair<std::wstring, std::wstring>> choices;
+  if (const vrd::Annotation* range = findAnnotation(info, key, L"@Range"))
+    for (size_t i = 0; i < range->getNumArguments(); ++i)
+      choices.emplace_back(range->getArgument(i)->getKey(), range->getArgument(i)->getString());
+  return choices;
 }
 
 /// Starts the core over the built plug-ins (the codecs plug-in among them)

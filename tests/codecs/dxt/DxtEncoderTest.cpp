@@ -4,6 +4,7 @@
 #include "codecs/dxt/DxtCompression.h"
 #include "support/OtherContent.h"
 #include "support/PythonOracle.h"
+#include "support/ReformattedTexture.h"
 #include "support/TestFiles.h"
 #include "support/Thrown.h"
 
@@ -353,11 +354,15 @@ TEST(DxtColorIndexRepair, PixelsTakeTheirNearestColour) {
 TEST_F(DxtEncoderTest, RefusedContents) {
   const Map options = validatedOptions({});
   const Image grey = makeImage(4, 4, vrdx::Texture::GREY8, [](uint32_t x, uint32_t, int) { return x; });
-  {
+  const Image rgba = makeImage(4, 4, vrdx::Texture::RGBA8, [](uint32_t x, uint32_t, int) { return x; });
+  // GREY8 and a format no decoder makes (its bytes would do for RGBA8).
+  for (const std::shared_ptr<vrdx::Texture>& texture :
+       {textureOf(grey),
+        std::shared_ptr<vrdx::Texture>(std::make_shared<vrdtest::ReformattedTexture>(textureOf(rgba), 6))}) {
     KeepingOutputCallbacks out;
     dxt::DxtEncoder encoder(kEncoder, options.get(), &out);
     EXPECT_EQ("No way to convert texture to dxt format",
-              vrdtest::thrownText<std::invalid_argument>([&] { encoder.encode({textureOf(grey)}); }));
+              vrdtest::thrownText<std::invalid_argument>([&] { encoder.encode({texture}); }));
     EXPECT_TRUE(out.calls.empty());
   }
   vrdx::TextureBuilder builder;
@@ -475,14 +480,9 @@ TEST_F(DxtEncoderTest, Description) {
   };
   for (const vrdtest::AnnotatedOption& a : annotated)
     vrdtest::expectAnnotations(*info, a);
-  ASSERT_EQ(5u, info->getNumAnnotations(L"existingFiles"));
-  const vrd::Annotation* enumerants = info->getAnnotation(L"existingFiles", 4);
-  EXPECT_STREQ(L"@Range", enumerants->getName());
-  ASSERT_EQ(2u, enumerants->getNumArguments());
-  EXPECT_STREQ(L"OVERWRITE", enumerants->getArgument(0)->getKey());
-  EXPECT_STREQ(L"Overwrite existing files", enumerants->getArgument(0)->getString());
-  EXPECT_STREQ(L"SKIP", enumerants->getArgument(1)->getKey());
-  EXPECT_STREQ(L"Skip existing files", enumerants->getArgument(1)->getString());
+  using Choices = std::vector<std::pair<std::wstring, std::wstring>>;
+  EXPECT_EQ((Choices{{L"OVERWRITE", L"Overwrite existing files"}, {L"SKIP", L"Skip existing files"}}),
+            vrdtest::choicesOf(*info, L"existingFiles"));
 
   const std::wstring id = kEncoder;
   const std::wstring line = L"    " + id + std::wstring(45 - id.size(), L' ') + L" (1.0) " +

@@ -6,6 +6,7 @@
 #include "codecs/lerc/LercEncoderOptions.h"
 #include "codecs/lerc/LercInterface.h"
 #include "codecs/lerc/LercOracle.h"
+#include "support/ReformattedTexture.h"
 #include "support/TestFiles.h"
 #include "support/Thrown.h"
 
@@ -16,6 +17,7 @@
 #include "vrd/Annotation.h"
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
+#include "vrd/DecoderInfo.h"
 #include "vrd/EncoderInfo.h"
 #include "vrd/Init.h"
 #include "vrd/Texture.h"
@@ -271,6 +273,26 @@ TEST_F(LercTextureCodec, RefusalsAndOutputFailures) {
     EXPECT_TRUE(out.calls.empty());
   }
 
+  // A pixel format no decoder makes, through both converters and the encoder.
+  {
+    vrdx::TextureBuilder builder;
+    const auto grey =
+        builder.createTexture(vrdx::URI::create(L"memory://x.raw"), 1, 1, vrdx::Texture::GREY8, new uint8_t[1]{9});
+    const auto unknown = std::make_shared<vrdtest::ReformattedTexture>(grey, 6);
+    lerc::LercEncoderOptions options;
+    for (bool v2 : {false, true})
+      EXPECT_EQ("No way to convert texture to lerc format", vrdtest::thrownText<std::invalid_argument>([&] {
+                  lerc::createConverter(v2)->convert(*unknown, options);
+                }))
+          << v2;
+    KeepingOutputCallbacks out;
+    const Map validated = validatedOptions(kEncoder, {});
+    lerc::LercEncoder encoder(kEncoder, validated.get(), &out);
+    EXPECT_EQ("No way to convert texture to lerc format",
+              vrdtest::thrownText<std::invalid_argument>([&] { encoder.encode({unknown}); }));
+    EXPECT_TRUE(out.calls.empty());
+  }
+
   // Callbacks of another kind.
   const Map none = makeMap([](vrd::AttributeMapBuilder&) {});
   vrdtest::RecordingCallbacks other;
@@ -431,6 +453,23 @@ TEST_F(LercTextureCodec, EncoderDescription) {
   };
   for (const vrdtest::AnnotatedOption& a : annotated)
     vrdtest::expectAnnotations(*info, a);
+  using Choices = std::vector<std::pair<std::wstring, std::wstring>>;
+  EXPECT_EQ((Choices{{L"LERC_V1", L"Lerc Version 1"}, {L"LERC_V2", L"Lerc Version 2"}}),
+            vrdtest::choicesOf(*info, L"lercVersion"));
+  EXPECT_EQ((Choices{{L"OVERWRITE", L"Overwrite existing files"}, {L"SKIP", L"Skip existing files"}}),
+            vrdtest::choicesOf(*info, L"existingFiles"));
+}
+
+// Test the decoder's description as the host sees it.
+TEST_F(LercTextureCodec, DecoderDescription) {
+  const vrdx::VRDUtils::ObjectPtr<const vrd::DecoderInfo> info(
+      vrd::createDecoderInfo(L"com.ostrell.vrd.codecs.LercDecoder"));
+  ASSERT_NE(nullptr, info.get());
+  EXPECT_STREQ(L"com.ostrell.vrd.codecs.LercDecoder", info->getID());
+  EXPECT_STREQ(L"Lerc Decoder", info->getName());
+  EXPECT_STREQ(L"Decodes lerc encoded images and textures", info->getDescription());
+  EXPECT_STREQ(L".lerc;.lerc2;", info->getExtensions());
+  EXPECT_EQ(vrd::CT_TEXTURE, info->getType());
 }
 
 // Test that blobs liblerc writes, of every element type the decoder takes
