@@ -2,7 +2,7 @@
 #ifndef VRD_CODECS_LERC_LERCENCODEROPTIONS_H
 #define VRD_CODECS_LERC_LERCENCODEROPTIONS_H
 
-#include "codecs/registration/TextureOptionsValidator.h"
+#include "codecs/common/TextureOptionsValidator.h"
 
 #include <string>
 
@@ -42,9 +42,9 @@ void annotateLercEncoderOptions(vrdx::EncodeOptionsAnnotator& annotator);
 
 /// Replaces an empty "textureName" by its default and writes "lercVersion"
 /// as the enumerant its id stands for.
-class LercEncoderOptionsValidator : public codecs::TextureOptionsValidator {
+class LercEncoderOptionsValidator : public common::TextureOptionsValidator {
 public:
-  using codecs::TextureOptionsValidator::TextureOptionsValidator;
+  using common::TextureOptionsValidator::TextureOptionsValidator;
   void validate(const vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap>& options,
                 vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder>& optionsBuilder,
                 std::shared_ptr<vrdx::OptionStates>& states) override;

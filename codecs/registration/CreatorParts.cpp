@@ -2,6 +2,7 @@
 #include "codecs/registration/CreatorParts.h"
 
 #include "codecs/common/Options.h"
+#include "codecs/common/TextureOptionCatalogue.h"
 #include "codecs/registration/TextureOptionKeys.h"
 
 #include "util/StringConversion.h"
@@ -48,8 +49,6 @@ static void writeEnumerant(vrd::AttributeMapBuilder& options, const std::wstring
 // --- annotations ----------------------------------------------------------
 
 static constexpr int GENERAL_SETTINGS = 0;
-static constexpr int TEXTURE_SETTINGS = 4;
-static constexpr int ADVANCED_SETTINGS = 5;
 static constexpr int OVERWRITE = 0;
 static constexpr int LERC_V1 = 0;
 
@@ -77,15 +76,6 @@ static void annotateApplicationNameAndVersion(vrdx::EncodeOptionsAnnotator& anno
                         opts::applicationName::description(), 0.101);
   annotateHiddenGeneral(annotator, opts::applicationVersion::key(), opts::applicationVersion::label(),
                         opts::applicationVersion::description(), 0.102);
-}
-
-static const std::wstring& textureNameDescription() {
-  static const std::wstring value(L"Texture base name.");
-  return value;
-}
-
-static void annotateTextureName(vrdx::EncodeOptionsAnnotator& annotator, const std::wstring& key) {
-  annotate(annotator, key, getTextureNameLabel(), textureNameDescription(), 15100.0, TEXTURE_SETTINGS);
 }
 
 // --- the geometry encoders --------------------------------------------------
@@ -143,49 +133,31 @@ static void writeI3SDefaults(vrd::AttributeMapBuilder& options) {
 // --- the texture encoders ---------------------------------------------------
 
 static void writeJPGDefaults(vrd::AttributeMapBuilder& options) {
-  writeString(options, getTextureNameKey(), getTextureNameDefaultJPG().c_str());
-  writeInt(options, getTextureMaxDimensionKey(), 0);
+  writeString(options, common::getTextureNameKey(), common::getTextureNameDefaultJPG().c_str());
+  writeInt(options, common::getTextureMaxDimensionKey(), 0);
 }
 
 static void writePNGDefaults(vrd::AttributeMapBuilder& options) {
-  writeString(options, getTextureNameKey(), getTextureNameDefaultPNG().c_str());
+  writeString(options, common::getTextureNameKey(), common::getTextureNameDefaultPNG().c_str());
 }
 
-// TIFF and RAW: the name is written by the format's part.
-static void annotateTextureNameOnly(vrdx::EncodeOptionsAnnotator& annotator) {
-  annotateTextureName(annotator, getTextureNameKey());
-}
-
-// The DXT encoder's keys and default name are its own, equal in text to the
-// other texture encoders'.
-static const std::wstring& dxtTextureNameKey() {
-  static const std::wstring value(L"textureName");
-  return value;
-}
-
-static const std::wstring& dxtTextureFlipHKey() {
-  static const std::wstring value(L"textureFlipH");
-  return value;
-}
-
+// The DXT encoder keeps the shared keys, labels and orders with a default
+// name of its own.
 static const std::wstring& dxtTextureNameDefault() {
   static const std::wstring value(L"texture.ext");
   return value;
 }
 
 static void writeDxtDefaults(vrd::AttributeMapBuilder& options) {
-  writeString(options, dxtTextureNameKey(), dxtTextureNameDefault().c_str());
-  writeBool(options, dxtTextureFlipHKey(), false);
+  writeString(options, common::getTextureNameKey(), dxtTextureNameDefault().c_str());
+  writeBool(options, common::getTextureFlipHKey(), false);
   writeEnumerant(options, opts::existingFiles::key(), opts::existingFiles::enumerants(), OVERWRITE);
 }
 
 static void annotateDxt(vrdx::EncodeOptionsAnnotator& annotator) {
-  annotateTextureName(annotator, dxtTextureNameKey());
-  annotate(annotator, dxtTextureFlipHKey(), L"Flip Horizontally", L"Flip texture horizontally before encoding.",
-           15140.0, TEXTURE_SETTINGS);
-  annotate(annotator, opts::existingFiles::key(), opts::existingFiles::label(), opts::existingFiles::description(),
-           7100.0, ADVANCED_SETTINGS);
-  annotator.setEnumerants(opts::existingFiles::key(), opts::existingFiles::enumerants());
+  common::annotateTextureName(annotator);
+  common::annotateTextureFlipH(annotator);
+  common::annotateTextureExistingFiles(annotator);
 }
 
 static void writeLercDefaults(vrd::AttributeMapBuilder& options) {
@@ -208,8 +180,8 @@ const CreatorPart& creatorPart(int position) {
   static const CreatorPart I3S = {&writeI3SDefaults, &annotateWithErrorFallback};
   static const CreatorPart SHAPE_BUFFER = {&writeApplicationNameAndVersion, &annotateApplicationNameAndVersion};
   static const CreatorPart JPG = {&writeJPGDefaults, nullptr};
-  static const CreatorPart PNG = {&writePNGDefaults, &annotateTextureNameOnly};
-  static const CreatorPart TIFF_OR_RAW = {nullptr, &annotateTextureNameOnly};
+  static const CreatorPart PNG = {&writePNGDefaults, &common::annotateTextureName};
+  static const CreatorPart TIFF_OR_RAW = {nullptr, &common::annotateTextureName};
   static const CreatorPart DXT = {&writeDxtDefaults, &annotateDxt};
   static const CreatorPart LERC = {&writeLercDefaults, nullptr};
   switch (position) {

@@ -9,11 +9,6 @@ namespace codecs {
     return value;                                                                                                      \
   }
 
-VRD_TEXTURE_TEXT(getTextureNameKey, L"textureName")
-VRD_TEXTURE_TEXT(getTextureMaxDimensionKey, L"textureMaxDimension")
-VRD_TEXTURE_TEXT(getTextureNameDefaultJPG, L"texture.jpg")
-VRD_TEXTURE_TEXT(getTextureNameDefaultPNG, L"texture.png")
-VRD_TEXTURE_TEXT(getTextureNameLabel, L"Texture Name")
 VRD_TEXTURE_TEXT(getLercTextureNameKey, L"textureName")
 VRD_TEXTURE_TEXT(getLercTextureNameDefault, L"texture.ext")
 VRD_TEXTURE_TEXT(getTextureMaxErrorKey, L"textureMaxError")

@@ -1,8 +1,9 @@
 //===- codecs/registration/TextureOptionKeys.h - Texture encoders' option texts ===//
 //
-// The option keys, defaults and labels that the texture encoders' default
-// writers and annotators share with the encoder descriptions' creator parts.
-// Each accessor builds its value on first use and answers it afterwards.
+// The LERC encoder's own option keys and default name, which the encoder
+// descriptions' creator part writes; the other image encoders' vocabulary is
+// the codec layer's (codecs/common/TextureOptionCatalogue.h). Each accessor
+// builds its value on first use and answers it afterwards.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CODECS_REGISTRATION_TEXTUREOPTIONKEYS_H
@@ -14,16 +15,6 @@
 
 namespace codecs {
 
-/// "textureName".
-const std::wstring& getTextureNameKey();
-/// "textureMaxDimension".
-const std::wstring& getTextureMaxDimensionKey();
-/// "texture.jpg", the JPEG encoders' default name (also with alpha).
-const std::wstring& getTextureNameDefaultJPG();
-/// "texture.png".
-const std::wstring& getTextureNameDefaultPNG();
-/// "Texture Name".
-const std::wstring& getTextureNameLabel();
 /// "textureName", the LERC encoder's own key.
 const std::wstring& getLercTextureNameKey();
 /// "texture.ext".

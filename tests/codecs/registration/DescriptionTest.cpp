@@ -9,6 +9,7 @@
 #include "TestCodecClasses.h"
 
 #include "codecs/registration/CreatorParts.h"
+#include "support/OptionTexts.h"
 
 #include "util/StringConversion.h"
 #include "vrd/AnnotationArgument.h"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,74 +31,9 @@ using testcodecs::StubEncoderFactory;
 using testcodecs::StubTextureValidator;
 using Info = vrdx::VRDUtils::ObjectPtr<const vrd::EncoderInfo>;
 
-std::string shortest(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof(text), value);
-  return std::string(text, result.ptr);
-}
-
-std::string utf8(const wchar_t* text) {
-  return util::toUTF8FromUTF16(text == nullptr ? L"" : text);
-}
-
-// "bool true", "int 0", "float 0.1", "string texture.jpg".
-std::string valueText(const vrd::AttributeMap& map, const wchar_t* key) {
-  switch (map.getType(key)) {
-  case vrd::Attributable::PT_BOOL: return map.getBool(key) ? "bool true" : "bool false";
-  case vrd::Attributable::PT_INT: return "int " + std::to_string(map.getInt(key));
-  case vrd::Attributable::PT_FLOAT: return "float " + shortest(map.getFloat(key));
-  case vrd::Attributable::PT_STRING: return "string " + utf8(map.getString(key));
-  default: return "type " + std::to_string(map.getType(key));
-  }
-}
-
-// The default options as (key, value text) in the description's key order,
-// each key's type also checked against getOptionType.
-std::vector<std::pair<std::string, std::string>> defaultsOf(const vrd::EncoderInfo& info) {
-  const vrd::AttributeMap* validated = nullptr;
-  EXPECT_EQ(vrd::STATUS_OK, info.createValidatedOptionsAndStates(nullptr, &validated));
-  const vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap> defaults(validated);
-  size_t count = 0;
-  const wchar_t* const* keys = info.getDefaultOptionKeys(&count);
-  std::vector<std::pair<std::string, std::string>> result;
-  for (size_t i = 0; i < count; ++i) {
-    EXPECT_EQ(defaults->getType(keys[i]), info.getOptionType(keys[i])) << utf8(keys[i]);
-    result.emplace_back(utf8(keys[i]), valueText(*defaults, keys[i]));
-  }
-  return result;
-}
-
-// "@Group(name=General Settings, order=0)": arguments as key=value, a
-// blank key shows the value alone.
-std::string annotationText(const vrd::Annotation& annotation) {
-  std::string text = utf8(annotation.getName());
-  if (annotation.getNumArguments() == 0)
-    return text;
-  text += "(";
-  for (size_t i = 0; i < annotation.getNumArguments(); ++i) {
-    const vrd::AnnotationArgument& argument = *annotation.getArgument(i);
-    if (i > 0)
-      text += ", ";
-    if (*argument.getKey() != L'\0')
-      text += utf8(argument.getKey()) + "=";
-    switch (argument.getType()) {
-    case vrd::AAT_FLOAT: text += shortest(argument.getFloat()); break;
-    case vrd::AAT_STR: text += utf8(argument.getString()); break;
-    case vrd::AAT_BOOL: text += argument.getBool() ? "true" : "false"; break;
-    default: text += "?";
-    }
-  }
-  return text + ")";
-}
-
-std::vector<std::string> annotationsOf(const vrd::EncoderInfo& info, const wchar_t* key) {
-  std::vector<std::string> texts;
-  vrd::Status status = vrd::STATUS_OK;
-  const size_t count = info.getNumAnnotations(key, &status);
-  for (size_t i = 0; i < count; ++i)
-    texts.push_back(annotationText(*info.getAnnotation(key, i)));
-  return texts;
-}
+using vrdtest::annotationsOf;
+using vrdtest::defaultsOf;
+using vrdtest::utf8Text;
 
 template <typename Factory> Info describe() {
   Factory* factory = Factory::instance();
@@ -109,42 +44,9 @@ template <typename Factory> Info describe() {
 
 using Defaults = std::vector<std::pair<std::string, std::string>>;
 
-// Records what is written, in writing order, with the value texts of
-// valueText (the description's maps keep their keys in hash order).
-class RecordingOptions : public vrd::AttributeMapBuilder {
-public:
-  vrd::Status setBool(const wchar_t* key, bool value) override {
-    return record(key, value ? "bool true" : "bool false");
-  }
-  vrd::Status setInt(const wchar_t* key, int32_t value) override { return record(key, "int " + std::to_string(value)); }
-  vrd::Status setFloat(const wchar_t* key, double value) override { return record(key, "float " + shortest(value)); }
-  vrd::Status setString(const wchar_t* key, const wchar_t* value) override {
-    return record(key, "string " + utf8(value));
-  }
-  vrd::Status setBoolArray(const wchar_t* key, const bool*, size_t) override { return record(key, "bool array"); }
-  vrd::Status setIntArray(const wchar_t* key, const int32_t*, size_t) override { return record(key, "int array"); }
-  vrd::Status setFloatArray(const wchar_t* key, const double*, size_t) override { return record(key, "float array"); }
-  vrd::Status setStringArray(const wchar_t* key, const wchar_t* const*, size_t) override {
-    return record(key, "string array");
-  }
-  const vrd::AttributeMap* createAttributeMapAndReset(vrd::Status*) override { return nullptr; }
-  const vrd::AttributeMap* createAttributeMap(vrd::Status*) const override { return nullptr; }
-  void resetFromAttributeMap(const vrd::AttributeMap*, vrd::Status*) override {}
-  void mergeFromAttributeMap(const vrd::AttributeMap*, bool, vrd::Status*) override {}
-  char* toXML(char* result, size_t*, vrd::Status*) const override { return result; }
-
-  Defaults written;
-
-private:
-  vrd::Status record(const wchar_t* key, const std::string& value) {
-    written.emplace_back(utf8(key), value);
-    return vrd::STATUS_OK;
-  }
-};
-
 // The creator's defaults then the stub format's, in writing order.
 Defaults writtenDefaults(int position) {
-  RecordingOptions options;
+  vrdtest::RecordingOptionsBuilder options;
   if (codecs::creatorPart(position).writeDefaults != nullptr)
     codecs::creatorPart(position).writeDefaults(options);
   testcodecs::writeStubFormatDefaults(position, options);
@@ -305,9 +207,9 @@ TEST(EncoderDescriptions, CreatorParts) {
     EXPECT_EQ(c.defaults, writtenDefaults(c.position));
     EXPECT_EQ(sorted(c.defaults), sorted(defaultsOf(*info)));
     for (const auto& [key, expected] : c.annotations)
-      EXPECT_EQ(expected, annotationsOf(*info, key)) << utf8(key);
+      EXPECT_EQ(expected, annotationsOf(*info, key)) << utf8Text(key);
     for (const wchar_t* key : c.unannotated)
-      EXPECT_EQ(0u, info->getNumAnnotations(key)) << utf8(key);
+      EXPECT_EQ(0u, info->getNumAnnotations(key)) << utf8Text(key);
   }
 }
 

@@ -7,8 +7,8 @@
 #ifndef VRD_TESTS_CODECS_REGISTRATION_TESTCODECCLASSES_H
 #define VRD_TESTS_CODECS_REGISTRATION_TESTCODECCLASSES_H
 
+#include "codecs/common/TextureOptionsValidator.h"
 #include "codecs/registration/FactoryTemplates.h"
-#include "codecs/registration/TextureOptionsValidator.h"
 
 #include "vrd/AttributeMapBuilder.h"
 #include "vrdx/Decoder.h"
@@ -70,9 +70,9 @@ public:
                 vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder>&, std::shared_ptr<vrdx::OptionStates>&) override {}
 };
 
-class StubTextureValidator : public codecs::TextureOptionsValidator {
+class StubTextureValidator : public common::TextureOptionsValidator {
 public:
-  using codecs::TextureOptionsValidator::TextureOptionsValidator;
+  using common::TextureOptionsValidator::TextureOptionsValidator;
   void validate(const vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap>&,
                 vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder>&, std::shared_ptr<vrdx::OptionStates>&) override {}
 };
