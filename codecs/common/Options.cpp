@@ -108,6 +108,10 @@ const vrdx::StringEnum& enumerants() {
   static const vrdx::StringEnum value(items);
   return value;
 }
+const vrdx::StringEnum& objEnumerants() {
+  static const vrdx::StringEnum value(enumerants(), {0, 1});
+  return value;
+}
 } // namespace meshGranularity
 
 namespace includeMaterials {
@@ -185,6 +189,10 @@ const vrdx::StringEnum& enumerants() {
   static const vrdx::StringEnum value(items);
   return value;
 }
+const vrdx::StringEnum& objEnumerants() {
+  static const vrdx::StringEnum value(enumerants(), {0, 1});
+  return value;
+}
 } // namespace textureCoordinates
 
 namespace writeLog {
@@ -250,16 +258,19 @@ const vrdx::StringEnum& enumerants() {
 namespace vertexPrecision {
 VRD_COMMON_TEXT(key, L"vertexPrecision")
 VRD_COMMON_TEXT(label, L"Vertex Precision")
+VRD_COMMON_TEXT(description, L"Specifies the output precision for vertices.")
 } // namespace vertexPrecision
 
 namespace normalPrecision {
 VRD_COMMON_TEXT(key, L"normalPrecision")
 VRD_COMMON_TEXT(label, L"Normal Precision")
+VRD_COMMON_TEXT(description, L"Specifies the output precision for normals.")
 } // namespace normalPrecision
 
 namespace texcoordPrecision {
 VRD_COMMON_TEXT(key, L"texcoordPrecision")
 VRD_COMMON_TEXT(label, L"Texture Coordinate Precision")
+VRD_COMMON_TEXT(description, L"Specifies the output precision for texels.")
 } // namespace texcoordPrecision
 
 namespace mergeVertices {

@@ -107,6 +107,8 @@ const std::wstring& key();
 const std::wstring& label();
 const std::wstring& description();
 const vrdx::StringEnum& enumerants();
+/// AS_GENERATED and PER_MATERIAL, for encoders that cannot instance.
+const vrdx::StringEnum& objEnumerants();
 } // namespace meshGranularity
 
 namespace includeMaterials {
@@ -156,6 +158,8 @@ const std::wstring& key();
 const std::wstring& label();
 const std::wstring& description();
 const vrdx::StringEnum& enumerants();
+/// NONE and FIRST, for encoders that write one uv set at most.
+const vrdx::StringEnum& objEnumerants();
 } // namespace textureCoordinates
 
 namespace writeLog {
@@ -203,16 +207,19 @@ const vrdx::StringEnum& enumerants();
 namespace vertexPrecision {
 const std::wstring& key();
 const std::wstring& label();
+const std::wstring& description();
 } // namespace vertexPrecision
 
 namespace normalPrecision {
 const std::wstring& key();
 const std::wstring& label();
+const std::wstring& description();
 } // namespace normalPrecision
 
 namespace texcoordPrecision {
 const std::wstring& key();
 const std::wstring& label();
+const std::wstring& description();
 } // namespace texcoordPrecision
 
 namespace mergeVertices {
