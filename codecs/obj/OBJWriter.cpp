@@ -41,14 +41,8 @@ public:
   /// \p value rounded to the precision's steps, in fixed notation with its
   /// digits; values closer to 0 than one step are 0, never "-0".
   void appendFixed(double value, const common::OutputPrecision& precision) {
-    if (-precision.step < value && value < precision.step)
-      value = 0.0;
-    else if (precision.scale != 0.0)
-      value = std::rint(value * precision.scale) * precision.step;
     char digits[400];
-    const int decimals = static_cast<int>(precision.digits);
-    const auto result = std::to_chars(digits, digits + sizeof(digits), value, std::chars_format::fixed, decimals);
-    appendAscii(digits, result.ec == std::errc() ? result.ptr : digits);
+    appendAscii(digits, formatFixed(value, precision, digits, digits + sizeof(digits)));
   }
 
   void writeTo(std::wostream& out) const { out.write(mText.data(), static_cast<std::streamsize>(mText.size())); }
@@ -92,6 +86,16 @@ std::wstring twoDigits(int value) {
 }
 
 } // namespace
+
+char* formatFixed(double value, const common::OutputPrecision& precision, char* text, char* end) {
+  if (-precision.step < value && value < precision.step)
+    value = 0.0;
+  else if (precision.scale != 0.0)
+    value = std::rint(value * precision.scale) * precision.step;
+  const int decimals = static_cast<int>(precision.digits);
+  const auto result = std::to_chars(text, end, value, std::chars_format::fixed, decimals);
+  return result.ec == std::errc() ? result.ptr : text;
+}
 
 std::wstring formatCreationDate(std::time_t time) {
   std::tm local{};

@@ -46,6 +46,12 @@ struct OBJFileStatistics {
   std::vector<std::wstring> materials;
 };
 
+/// \p value rounded to multiples of the precision's step (nearest, ties to
+/// even) in fixed notation with its digits, into \p text (at least 400
+/// characters); values closer to 0 than one step are "0", never "-0". The
+/// end of the text.
+char* formatFixed(double value, const common::OutputPrecision& precision, char* text, char* end);
+
 /// "Www Mmm dd hh:mm:ss yyyy" of \p time in local time, English names, day
 /// padded with a blank.
 std::wstring formatCreationDate(std::time_t time);

@@ -20,10 +20,6 @@ using ::testing::Not;
 
 namespace {
 
-std::string narrow(const std::wstring& text) {
-  return util::toUTF8FromUTF16(text);
-}
-
 // The header lines of a file written with the default application string.
 std::string header(const char* mtllib = "base_name") {
   const vrd::Version* version = vrd::getVersion();
@@ -40,16 +36,6 @@ std::vector<std::string> namesOf(const std::vector<Block>& blocks) {
   for (const Block& b : blocks)
     names.push_back(narrow(b.name));
   return names;
-}
-
-// The lines of \p text that start with \p prefix.
-std::vector<std::string> linesStarting(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (line.compare(0, prefix.size(), prefix) == 0)
-      lines.push_back(line);
-  return lines;
 }
 
 // A convex polygon of \p n corners around (cx, cz) with radius r.
@@ -73,66 +59,7 @@ Footprint texturedRectangle(double x0, double z0, double x1, double z1) {
   return f;
 }
 
-class OBJEncoder : public ObjGenerateTest {
-protected:
-  /// Every OBJ block read by libassimp and tinyobjloader: the faces, the
-  /// corners, the box of the "v" lines and the materials of the library as
-  /// written.
-  void expectPeersRead(const std::vector<Block>& blocks) {
-    vrdtest::TempFolder folder("vrd-obj-peers-");
-    std::string mtl;
-    std::vector<std::string> newmtl;
-    for (const Block& b : blocks) {
-      std::ofstream(folder.path() / narrow(b.name), std::ios::binary) << b.text;
-      if (narrow(b.name).size() > 4 && narrow(b.name).substr(narrow(b.name).size() - 4) == ".mtl") {
-        mtl = b.text;
-        for (const std::string& line : linesStarting(b.text, "newmtl "))
-          newmtl.push_back(line.substr(7));
-      }
-    }
-    for (const Block& b : blocks) {
-      const std::string name = narrow(b.name);
-      if (name.size() < 4 || name.substr(name.size() - 4) != ".obj")
-        continue;
-      PeerModel written;
-      for (const std::string& line : linesStarting(b.text, "f ")) {
-        ++written.faces;
-        written.corners += static_cast<size_t>(std::count(line.begin(), line.end(), ' '));
-      }
-      for (const std::string& line : linesStarting(b.text, "v ")) {
-        double p[3] = {0, 0, 0};
-        const char* at = line.c_str() + 2;
-        for (double& c : p) {
-          at = std::from_chars(at, line.c_str() + line.size(), c).ptr;
-          at += *at == ' ' ? 1 : 0;
-        }
-        written.extend(p[0], p[1], p[2]);
-      }
-      const bool hasLibrary = !linesStarting(b.text, "mtllib ").empty();
-      const PeerModel assimp = readWithAssimp(folder.path() / name);
-      ASSERT_TRUE(assimp.valid) << name << ": " << assimp.error;
-      EXPECT_EQ(written.faces, assimp.faces) << name;
-      EXPECT_EQ(written.corners, assimp.corners) << name;
-      const PeerModel tiny = readWithTinyObj(b.text, hasLibrary ? mtl : std::string());
-      ASSERT_TRUE(tiny.valid) << name << ": " << tiny.error;
-      EXPECT_EQ(written.faces, tiny.faces) << name;
-      EXPECT_EQ(written.corners, tiny.corners) << name;
-      for (size_t c = 0; c < 6 && written.faces > 0; ++c) {
-        EXPECT_NEAR(written.box[c], assimp.box[c], 1e-6) << name;
-        EXPECT_NEAR(written.box[c], tiny.box[c], 1e-9) << name;
-      }
-      if (hasLibrary) {
-        std::vector<std::string> expected = newmtl;
-        EXPECT_EQ(expected, tiny.materials) << name;
-        expected.push_back("DefaultMaterial");
-        std::vector<std::string> seen = assimp.materials;
-        std::sort(seen.begin(), seen.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(expected, seen) << name;
-      }
-    }
-  }
-};
+class OBJEncoder : public ObjGenerateTest {};
 
 // Test the default run over two small shapes: one file at finish holding
 // both, then one library, each written exactly as specified.
@@ -297,6 +224,122 @@ TEST_F(OBJEncoder, FaceFormsAndCounts) {
   EXPECT_THAT(linesStarting(blocks[0].text, "f "), ElementsAre("f 1 2 3 4", "f 5 6 7 8"));
   EXPECT_EQ(2u, linesStarting(blocks[0].text, "g ").size());
   expectPeersRead(blocks);
+}
+
+// The "v" lines of the first block written for \p footprints.
+std::vector<std::string> vertexLines(const std::vector<Block>& blocks) {
+  return blocks.empty() ? std::vector<std::string>() : linesStarting(blocks[0].text, "v ");
+}
+
+// Test number formatting through generation: rounding to the precision,
+// nothing closer to 0 than a step shown negative, the clamped precision, and
+// the offsets. (Exact ties are pinned on the writer itself: a derived
+// shape's coordinates need not be the footprint's bits.)
+TEST_F(OBJEncoder, Numbers) {
+  Footprint near;
+  near.vertices = {-0.0004, 0, 0, -0.0016, 0, 1, 0.0024, 0, 2, 0.0036, 0, 3, 1, 0, 3, 1, 0, 0};
+  near.indices = {0, 1, 2, 3, 4, 5};
+  near.faceCounts = {6};
+  const auto unmerged = [](auto& b) { (void)b.setBool(L"mergeVertices", false); };
+  EXPECT_THAT(vertexLines(generateBlocks({near}, unmerged)),
+              ElementsAre("v 0.000 0.000 0.000", "v -0.002 0.000 1.000", "v 0.002 0.000 2.000", "v 0.004 0.000 3.000",
+                          "v 1.000 0.000 3.000", "v 1.000 0.000 0.000"));
+
+  // 5 is clamped to 1: whole numbers, 1.5 and 2.5 both to 2.
+  EXPECT_THAT(vertexLines(generateBlocks({rectangle(1.5, 0, 2.5, 1)},
+                                         [](auto& b) {
+                                           (void)b.setBool(L"mergeVertices", false);
+                                           (void)b.setFloat(L"vertexPrecision", 5.0);
+                                         })),
+              ElementsAre("v 2 0 0", "v 2 0 1", "v 2 0 1", "v 2 0 0"));
+  // 0.005 writes 3 decimals.
+  EXPECT_THAT(vertexLines(generateBlocks({rectangle(0, 0, 0.0125, 1)},
+                                         [](auto& b) {
+                                           (void)b.setBool(L"mergeVertices", false);
+                                           (void)b.setFloat(L"vertexPrecision", 0.005);
+                                         })),
+              ElementsAre("v 0.000 0.000 0.000", "v 0.000 0.000 1.000", "v 0.012 0.000 1.000", "v 0.012 0.000 0.000"));
+  // Texture coordinates with 4 decimals.
+  const auto textured = generateBlocks({texturedRectangle(0, 0, 1, 1)}, [](auto&) {});
+  ASSERT_FALSE(textured.empty());
+  EXPECT_THAT(linesStarting(textured[0].text, "vt "),
+              ElementsAre("vt 0.0000 0.0000", "vt 0.0000 1.0000", "vt 1.0000 1.0000", "vt 1.0000 0.0000"));
+
+  // The global offset moves every file; per start shape, the shape centroid
+  // centres each file on its own shape.
+  EXPECT_THAT(
+      vertexLines(generateBlocks({rectangle(0, 0, 1, 1)},
+                                 [](auto& b) {
+                                   const double offset[] = {10, 0, 0};
+                                   (void)b.setFloatArray(L"globalOffset", offset, 3);
+                                 })),
+      ElementsAre("v 10.000 0.000 0.000", "v 10.000 0.000 1.000", "v 11.000 0.000 1.000", "v 11.000 0.000 0.000"));
+  const auto centred = generateBlocks({rectangle(10, 10, 12, 12, L"A"), rectangle(20, 0, 24, 2, L"B")}, [](auto& b) {
+    (void)b.setString(L"fileGranularity", L"START_SHAPE");
+    (void)b.setString(L"localOffset", L"SHAPE_CENTROID");
+  });
+  ASSERT_EQ(3u, centred.size());
+  EXPECT_THAT(linesStarting(centred[0].text, "v "), ElementsAre("v -1.000 0.000 -1.000", "v -1.000 0.000 1.000",
+                                                                "v 1.000 0.000 1.000", "v 1.000 0.000 -1.000"));
+  EXPECT_THAT(linesStarting(centred[1].text, "v "), ElementsAre("v -2.000 0.000 -1.000", "v -2.000 0.000 1.000",
+                                                                "v 2.000 0.000 1.000", "v 2.000 0.000 -1.000"));
+}
+
+// Test that the host's global locale changes no byte of the files.
+TEST_F(OBJEncoder, SameBytesUnderOtherLocales) {
+  const std::vector<Footprint> footprints = {texturedRectangle(0, 0, 1234.5678, 0.25)};
+  const auto options = [](auto& b) { (void)b.setString(L"vertexNormals", L"SET_ALL"); };
+  const auto classic = generateBlocks(footprints, options);
+  ASSERT_FALSE(classic.empty());
+  EXPECT_THAT(classic[0].text, HasSubstr("v 1234.568 0.000 0.250\n"));
+  {
+    vrdtest::ScopedGlobalLocale grouping(vrdtest::makeGroupingLocale());
+    const auto blocks = generateBlocks(footprints, options);
+    ASSERT_EQ(classic.size(), blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+      EXPECT_EQ(classic[i].text, blocks[i].text);
+  }
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  vrdtest::ScopedGlobalLocale scoped(*german);
+  const auto blocks = generateBlocks(footprints, options);
+  ASSERT_EQ(classic.size(), blocks.size());
+  for (size_t i = 0; i < blocks.size(); ++i)
+    EXPECT_EQ(classic[i].text, blocks[i].text);
+}
+
+// Test the group and material names: groups after materials without a
+// library, unique across the files of a run; meshes as generated keep their
+// own names; equal materials share one name and one library entry.
+TEST_F(OBJEncoder, GroupAndMaterialNames) {
+  const std::vector<Footprint> two = {rectangle(0, 0, 1, 1, L"A"), rectangle(2, 0, 3, 1, L"B")};
+  const auto noLibrary = generateBlocks(two, [](auto& b) {
+    (void)b.setString(L"fileGranularity", L"START_SHAPE");
+    (void)b.setBool(L"includeMaterials", false);
+  });
+  ASSERT_THAT(namesOf(noLibrary), ElementsAre("base_name_A.obj", "base_name_B.obj"));
+  EXPECT_EQ(header(nullptr), noLibrary[0].text.substr(0, header(nullptr).size()));
+  EXPECT_THAT(linesStarting(noLibrary[0].text, "g "), ElementsAre("g PlenwickMaterial"));
+  EXPECT_THAT(linesStarting(noLibrary[1].text, "g "), ElementsAre("g PlenwickMaterial_1"));
+  for (const Block& b : noLibrary) {
+    EXPECT_THAT(b.text, Not(HasSubstr("mtllib")));
+    EXPECT_THAT(b.text, Not(HasSubstr("usemtl")));
+  }
+  expectPeersRead(noLibrary);
+
+  // Two shapes, two material objects of one content: one name, one entry.
+  const auto generated = generateBlocks(two, [](auto& b) { (void)b.setString(L"meshGranularity", L"AS_GENERATED"); });
+  ASSERT_EQ(2u, generated.size());
+  EXPECT_THAT(linesStarting(generated[0].text, "usemtl "),
+              ElementsAre("usemtl PlenwickMaterial", "usemtl PlenwickMaterial"));
+  EXPECT_THAT(linesStarting(generated[1].text, "newmtl "), ElementsAre("newmtl PlenwickMaterial"));
+  const auto groups = linesStarting(generated[0].text, "g ");
+  const auto meshes = linesStarting(generated[0].text, "# mesh '");
+  ASSERT_EQ(2u, groups.size());
+  ASSERT_EQ(2u, meshes.size());
+  EXPECT_NE(groups[0], groups[1]);
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_EQ(0u, meshes[i].rfind("# mesh '" + groups[i].substr(2) + "'", 0)) << meshes[i];
+  expectPeersRead(generated);
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #ifndef VRD_TESTS_CODECS_OBJ_OBJPEERS_H
 #define VRD_TESTS_CODECS_OBJ_OBJPEERS_H
 
+#include "codecs/obj/ObjTestSupport.h"
+#include "support/TestFiles.h"
+
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -14,8 +17,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +108,78 @@ inline PeerModel readWithTinyObj(const std::string& obj, const std::string& mtl)
     model.diffuseMaps.push_back(material.diffuse_texname);
   }
   return model;
+}
+
+inline std::string narrow(const std::wstring& text) {
+  return util::toUTF8FromUTF16(text);
+}
+
+/// The lines of \p text that start with \p prefix.
+inline std::vector<std::string> linesStarting(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      lines.push_back(line);
+  return lines;
+}
+
+/// Every OBJ block read by libassimp and tinyobjloader: the faces, the
+/// corners, the box of the "v" lines and the materials of the library as
+/// written.
+inline void expectPeersRead(const std::vector<Block>& blocks) {
+  vrdtest::TempFolder folder("vrd-obj-peers-");
+  std::string mtl;
+  std::vector<std::string> newmtl;
+  for (const Block& b : blocks) {
+    std::ofstream(folder.path() / narrow(b.name), std::ios::binary) << b.text;
+    if (narrow(b.name).size() > 4 && narrow(b.name).substr(narrow(b.name).size() - 4) == ".mtl") {
+      mtl = b.text;
+      for (const std::string& line : linesStarting(b.text, "newmtl "))
+        newmtl.push_back(line.substr(7));
+    }
+  }
+  for (const Block& b : blocks) {
+    const std::string name = narrow(b.name);
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".obj")
+      continue;
+    PeerModel written;
+    for (const std::string& line : linesStarting(b.text, "f ")) {
+      ++written.faces;
+      written.corners += static_cast<size_t>(std::count(line.begin(), line.end(), ' '));
+    }
+    for (const std::string& line : linesStarting(b.text, "v ")) {
+      double p[3] = {0, 0, 0};
+      const char* at = line.c_str() + 2;
+      for (double& c : p) {
+        at = std::from_chars(at, line.c_str() + line.size(), c).ptr;
+        at += *at == ' ' ? 1 : 0;
+      }
+      written.extend(p[0], p[1], p[2]);
+    }
+    const bool hasLibrary = !linesStarting(b.text, "mtllib ").empty();
+    const PeerModel assimp = readWithAssimp(folder.path() / name);
+    ASSERT_TRUE(assimp.valid) << name << ": " << assimp.error;
+    EXPECT_EQ(written.faces, assimp.faces) << name;
+    EXPECT_EQ(written.corners, assimp.corners) << name;
+    const PeerModel tiny = readWithTinyObj(b.text, hasLibrary ? mtl : std::string());
+    ASSERT_TRUE(tiny.valid) << name << ": " << tiny.error;
+    EXPECT_EQ(written.faces, tiny.faces) << name;
+    EXPECT_EQ(written.corners, tiny.corners) << name;
+    for (size_t c = 0; c < 6 && written.faces > 0; ++c) {
+      EXPECT_NEAR(written.box[c], assimp.box[c], 1e-6) << name;
+      EXPECT_NEAR(written.box[c], tiny.box[c], 1e-9) << name;
+    }
+    if (hasLibrary) {
+      std::vector<std::string> expected = newmtl;
+      EXPECT_EQ(expected, tiny.materials) << name;
+      expected.push_back("DefaultMaterial");
+      std::vector<std::string> seen = assimp.materials;
+      std::sort(seen.begin(), seen.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(expected, seen) << name;
+    }
+  }
 }
 
 } // namespace objtest

@@ -98,6 +98,82 @@ protected:
   std::unique_ptr<vrdtest::ScopedLogHandler> mLogged;
 };
 
+/// Output callbacks that record every output call, the statistics handed to
+/// logStats, the initial shapes named at close and the generate errors; open
+/// and close fail for the names the test chooses.
+class LoggingOutputCallbacks : public vrdtest::RecordingOutputCallbacks {
+public:
+  std::wstring failOpenOf; ///< open of this name answers openFailure
+  vrd::Status openFailure = vrd::STATUS_COULD_NOT_OPEN_FILE;
+  std::wstring failCloseOf; ///< close of this name's handle answers 9
+  std::vector<std::wstring> stats;
+  std::vector<std::wstring> errors;
+
+  uint64_t open(const wchar_t* encoderId, vrd::ContentType contentType, const wchar_t* name, StringEncoding encoding,
+                OpenMode openMode, vrd::Status* stat) override {
+    const uint64_t handle = ++mNextHandle;
+    RecordingOutputCallbacks::open(encoderId, contentType, name, encoding, openMode, stat);
+    mNames.push_back(name);
+    if (failOpenOf == name) {
+      if (stat != nullptr)
+        *stat = openFailure;
+      return 0;
+    }
+    return handle;
+  }
+  vrd::Status logStats(uint64_t handle, const uint64_t* isIndices, size_t isIndicesCount, vrd::ContentType contentType,
+                       const vrd::AttributeMap* map) override {
+    std::wstring text = nameOf(handle) + L" type " + std::to_wstring(contentType) + L" shapes";
+    for (size_t i = 0; i < isIndicesCount; ++i)
+      text += L" " + std::to_wstring(isIndices[i]);
+    size_t count = 0;
+    const wchar_t* const* keys = map->getKeys(&count);
+    for (size_t k = 0; k < count; ++k) {
+      text += std::wstring(L" | ") + keys[k] + L"=";
+      switch (map->getType(keys[k])) {
+      case vrd::Attributable::PT_INT: text += std::to_wstring(map->getInt(keys[k])); break;
+      case vrd::Attributable::PT_STRING_ARRAY: {
+        size_t n = 0;
+        const wchar_t* const* values = map->getStringArray(keys[k], &n);
+        for (size_t v = 0; v < n; ++v)
+          text += (v == 0 ? L"[" : L",") + std::wstring(values[v]);
+        text += n == 0 ? L"[]" : L"]";
+        break;
+      }
+      case vrd::Attributable::PT_INT_ARRAY: {
+        size_t n = 0;
+        const int32_t* values = map->getIntArray(keys[k], &n);
+        for (size_t v = 0; v < n; ++v)
+          text += (v == 0 ? L"[" : L",") + std::to_wstring(values[v]);
+        text += n == 0 ? L"[]" : L"]";
+        break;
+      }
+      default: text += L"?";
+      }
+    }
+    stats.push_back(text);
+    return vrd::STATUS_OK;
+  }
+  vrd::Status close(uint64_t handle, const size_t* isIndices, size_t isIndicesCount) override {
+    std::wstring text = L"closed " + nameOf(handle);
+    for (size_t i = 0; i < isIndicesCount; ++i)
+      text += L" " + std::to_wstring(isIndices[i]);
+    calls.push_back(text);
+    return failCloseOf == nameOf(handle) ? vrd::STATUS_COULD_NOT_CLOSE_FILE : vrd::STATUS_OK;
+  }
+  vrd::Status generateError(size_t isIndex, vrd::Status status, const wchar_t* message) override {
+    errors.push_back(std::to_wstring(isIndex) + L" " + std::to_wstring(status) + L" " + message);
+    return vrd::STATUS_OK;
+  }
+
+private:
+  std::wstring nameOf(uint64_t handle) const {
+    return handle >= 1 && handle <= mNames.size() ? mNames[handle - 1] : std::wstring(L"?");
+  }
+  uint64_t mNextHandle = 0;
+  std::vector<std::wstring> mNames;
+};
+
 /// A footprint for an initial shape: y-up vertex triples, faces, optional
 /// holes and uv set 0, with the rule that derives it.
 struct Footprint {
