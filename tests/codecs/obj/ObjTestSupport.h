@@ -208,6 +208,26 @@ struct Block {
   std::vector<size_t> initialShapes;
 };
 
+/// The blocks of memory output callbacks, in write order.
+inline std::vector<Block> blocksOf(const vrd::MemoryOutputCallbacks& callbacks) {
+  std::vector<Block> blocks;
+  for (size_t i = 0; i < callbacks.getNumBlocks(); ++i) {
+    size_t size = 0;
+    const uint8_t* bytes = callbacks.getBlock(i, &size);
+    Block block;
+    block.encoder = callbacks.getBlockEncoderId(i);
+    block.name = callbacks.getBlockName(i);
+    const std::string raw(reinterpret_cast<const char*>(bytes), size);
+    for (size_t c = 0; c < raw.size(); ++c)
+      if (!(raw[c] == '\r' && c + 1 < raw.size() && raw[c + 1] == '\n'))
+        block.text += raw[c];
+    const size_t* indices = callbacks.getBlockInitialShapeIndices(i);
+    block.initialShapes.assign(indices, indices + callbacks.getBlockInitialShapeIndexCount(i));
+    blocks.push_back(block);
+  }
+  return blocks;
+}
+
 /// The runtime with rule files in a resolve map: "bin/Example.srb" (Lot
 /// hands its footprint to a leaf unchanged) and "bin/Simple.srb" (Lot
 /// extrudes by 10). Creation dates come from a fixed clock.
@@ -300,25 +320,6 @@ protected:
     else
       EXPECT_EQ(vrd::STATUS_OK, result);
     return blocksOf(*callbacks);
-  }
-
-  static std::vector<Block> blocksOf(const vrd::MemoryOutputCallbacks& callbacks) {
-    std::vector<Block> blocks;
-    for (size_t i = 0; i < callbacks.getNumBlocks(); ++i) {
-      size_t size = 0;
-      const uint8_t* bytes = callbacks.getBlock(i, &size);
-      Block block;
-      block.encoder = callbacks.getBlockEncoderId(i);
-      block.name = callbacks.getBlockName(i);
-      const std::string raw(reinterpret_cast<const char*>(bytes), size);
-      for (size_t c = 0; c < raw.size(); ++c)
-        if (!(raw[c] == '\r' && c + 1 < raw.size() && raw[c + 1] == '\n'))
-          block.text += raw[c];
-      const size_t* indices = callbacks.getBlockInitialShapeIndices(i);
-      block.initialShapes.assign(indices, indices + callbacks.getBlockInitialShapeIndexCount(i));
-      blocks.push_back(block);
-    }
-    return blocks;
   }
 
   std::vector<std::string> mRuleBytes;
