@@ -6,6 +6,7 @@
 // "liblerc_MiBps". Without the oracle program the counter is 0.
 //
 //===----------------------------------------------------------------------===//
+#include "bench/codecs/lerc/LercOracleTiming.h"
 #include "codecs/lerc/Lerc2.h"
 #include "codecs/lerc/LercInterface.h"
 
@@ -88,19 +89,12 @@ template <typename T> size_t encodeOurs(const Raster& r, std::vector<unsigned ch
 
 // liblerc's bytes per second, from the oracle program on the same raster.
 double referenceThroughput(const Raster& r, const char* command) {
-  const std::string oracle = VRD_LERC_ORACLE;
-  if (oracle.empty() || access(oracle.c_str(), X_OK) != 0)
+  const lercbench::OracleRun run;
+  if (!run.usable())
     return 0;
-  char dir[] = "/tmp/vrd-lerc-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr)
-    return 0;
-  const std::string data = std::string(dir) + "/data", mask = std::string(dir) + "/mask",
-                    blob = std::string(dir) + "/blob";
-  std::ofstream(data, std::ios::binary)
-      .write(reinterpret_cast<const char*>(r.values.data()), static_cast<std::streamsize>(r.values.size()));
-  if (!r.valid.empty())
-    std::ofstream(mask, std::ios::binary)
-        .write(reinterpret_cast<const char*>(r.valid.data()), static_cast<std::streamsize>(r.valid.size()));
+  const std::string data = run.write("data", r.values);
+  const std::string mask = r.valid.empty() ? "-" : run.write("mask", r.valid);
+  const std::string blob = run.path("blob");
   uint64_t bits;
   std::memcpy(&bits, &r.maxError, 8);
   char hex[17];
@@ -108,25 +102,13 @@ double referenceThroughput(const Raster& r, const char* command) {
   const std::string size = std::to_string(kSize) + " " + std::to_string(kSize);
   std::string input;
   if (std::string(command) == "encode") {
-    input = "bench-encode 3 " + std::to_string(r.type) + " " + size + " " + hex + " " + data + " " +
-            (r.valid.empty() ? "-" : mask) + " 5\n";
+    input = "bench-encode 3 " + std::to_string(r.type) + " " + size + " " + hex + " " + data + " " + mask + " 5\n";
   } else {
     input = "encode 3 " + std::to_string(r.type) + " " + size + " 1 " + (r.valid.empty() ? "0" : "1") + " " + hex +
-            " " + data + " " + (r.valid.empty() ? "-" : mask) + " " + blob + "\n" + "bench-decode " +
-            std::to_string(r.type) + " " + size + " " + blob + " 5\n";
+            " " + data + " " + mask + " " + blob + "\n" + "bench-decode " + std::to_string(r.type) + " " + size + " " +
+            blob + " 5\n";
   }
-  const std::string inputPath = std::string(dir) + "/commands";
-  std::ofstream(inputPath) << input;
-  FILE* pipe = popen(("'" + oracle + "' < '" + inputPath + "'").c_str(), "r");
-  double seconds = 0;
-  if (pipe != nullptr) {
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe) != nullptr)
-      if (std::strncmp(line, "ok ", 3) == 0)
-        seconds = std::strtod(line + 3, nullptr); // the last answer is the timing (C locale)
-    pclose(pipe);
-  }
-  std::filesystem::remove_all(dir);
+  const double seconds = run.lastSeconds(input);
   return seconds > 0 ? static_cast<double>(r.values.size()) / seconds / 1048576.0 : 0;
 }
 

@@ -9,9 +9,13 @@
 //   info <blob>
 //   bench-encode <version> <type> <cols> <rows> <maxError bits hex> <data> <mask|-> <iterations>
 //   bench-decode <type> <cols> <rows> <blob> <iterations>
+//   bench-texture-decode <type> <cols> <rows> <blob> <iterations>
 //
 // Answers start with "ok" or "err <status>"; bench answers give seconds per
-// call. Files hold raw little-endian values and one byte per pixel for masks.
+// call. bench-texture-decode times what the LERC texture decoder does around
+// a decode: the blob copied, values and mask decoded into fresh buffers, then
+// one band as floats with NaN for invalid pixels and the rows reversed. Files
+// hold raw little-endian values and one byte per pixel for masks.
 //
 //===----------------------------------------------------------------------===//
 #include <Lerc_c_api.h>
@@ -24,6 +28,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +124,51 @@ static std::string runDecode(std::istringstream& args, bool bench) {
   return "ok";
 }
 
+template <typename T>
+static void toFlippedFloats(const unsigned char* elements, const unsigned char* valid, int cols, int rows, float* out) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int j = 0; j < rows; ++j) {
+    const size_t source = static_cast<size_t>(j) * cols;
+    float* target = out + static_cast<size_t>(rows - 1 - j) * cols;
+    for (int c = 0; c < cols; ++c) {
+      T value;
+      std::memcpy(&value, elements + (source + c) * sizeof(T), sizeof(T));
+      target[c] = valid[source + c] != 0 ? static_cast<float>(value) : nan;
+    }
+  }
+}
+
+static std::string runTextureDecodeBench(std::istringstream& args) {
+  int type, cols, rows, iterations = 1;
+  std::string blobPath;
+  args >> type >> cols >> rows >> blobPath >> iterations;
+  if (type != 1 && type != 2 && type != 6)
+    return "err type";
+  const std::vector<unsigned char> blob = readBytes(blobPath);
+  const size_t pixels = static_cast<size_t>(cols) * static_cast<size_t>(rows);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < iterations; ++i) {
+    const std::vector<unsigned char> copy(blob);
+    std::vector<unsigned char> data(pixels * kTypeSizes[type]);
+    std::vector<unsigned char> mask(pixels);
+    const lerc_status status = lerc_decode(copy.data(), static_cast<unsigned int>(copy.size()), 1, mask.data(), 1, cols,
+                                           rows, 1, static_cast<unsigned int>(type), data.data());
+    if (status != 0)
+      return "err " + std::to_string(status);
+    std::unique_ptr<float[]> out(new float[pixels]);
+    if (type == 1)
+      toFlippedFloats<uint8_t>(data.data(), mask.data(), cols, rows, out.get());
+    else if (type == 2)
+      toFlippedFloats<int16_t>(data.data(), mask.data(), cols, rows, out.get());
+    else
+      toFlippedFloats<float>(data.data(), mask.data(), cols, rows, out.get());
+    volatile float sink = out[pixels / 2];
+    (void)sink;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return "ok " + std::to_string(seconds / iterations);
+}
+
 static std::string runInfo(std::istringstream& args) {
   std::string blobPath;
   args >> blobPath;
@@ -150,6 +201,8 @@ int main() {
       answer = runEncode(args, command == "bench-encode");
     else if (command == "decode" || command == "bench-decode")
       answer = runDecode(args, command == "bench-decode");
+    else if (command == "bench-texture-decode")
+      answer = runTextureDecodeBench(args);
     else if (command == "info")
       answer = runInfo(args);
     else

@@ -483,7 +483,7 @@ TEST_F(LercTextureCodec, DecodesReferenceBlobsOfEveryType) {
   vrdtest::writeFile(folder.path() / "mask", mask);
   struct Case {
     int type, bands;
-  } cases[] = {{0, 1}, {1, 1}, {2, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {6, 2}};
+  } cases[] = {{0, 1}, {1, 1}, {2, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {6, 2}, {1, 2}, {2, 3}};
   auto valueAt = [](int band, int k) { return double(3 * k + 2 + 50 * band); };
   std::vector<std::string> commands;
   for (const Case& c : cases) {
@@ -535,26 +535,31 @@ TEST_F(LercTextureCodec, DecodesReferenceBlobsOfEveryType) {
     const Case& c = cases[i];
     ASSERT_EQ(0u, answers[i].rfind("ok", 0)) << answers[i];
     const std::string base = (folder.path() / (std::to_string(c.type) + "_" + std::to_string(c.bands))).string();
-    const auto texture = decodeTexture(vrdtest::readBytes(base + ".lerc2"), L"file:///t/r.lerc2?flipH=false");
-    ASSERT_NE(nullptr, texture);
-    ASSERT_EQ(vrdx::Texture::FLOAT32, texture->getFormat());
-    ASSERT_EQ(uint32_t(cols), texture->getWidth());
-    for (int k = 0; k < n; ++k) {
-      float got;
-      std::memcpy(&got, texture->getBuffer() + 4 * k, 4);
-      if (!mask[k]) {
-        EXPECT_TRUE(std::isnan(got)) << c.type << " pixel " << k;
-        continue;
+    // Rows as stored, and reversed (the default).
+    for (const wchar_t* key : {L"file:///t/r.lerc2?flipH=false", L"file:///t/r.lerc2"}) {
+      const bool reversed = std::wstring(key).find(L"flipH") == std::wstring::npos;
+      const auto texture = decodeTexture(vrdtest::readBytes(base + ".lerc2"), key);
+      ASSERT_NE(nullptr, texture);
+      ASSERT_EQ(vrdx::Texture::FLOAT32, texture->getFormat());
+      ASSERT_EQ(uint32_t(cols), texture->getWidth());
+      for (int k = 0; k < n; ++k) {
+        const int at = reversed ? (rows - 1 - k / cols) * cols + k % cols : k;
+        float got;
+        std::memcpy(&got, texture->getBuffer() + 4 * at, 4);
+        if (!mask[k]) {
+          EXPECT_TRUE(std::isnan(got)) << c.type << " pixel " << k;
+          continue;
+        }
+        const double v = valueAt(0, k);
+        const double want = c.type == 0   ? double(int8_t(v - 20))
+                            : c.type == 1 ? v
+                            : c.type == 2 ? -v
+                            : c.type == 4 ? -v * 1000
+                            : c.type == 5 ? v * 1000
+                            : c.type == 6 ? v / 4
+                                          : v / 8;
+        EXPECT_EQ(static_cast<float>(want), got) << c.type << " bands " << c.bands << " pixel " << k;
       }
-      const double v = valueAt(0, k);
-      const double want = c.type == 0   ? double(int8_t(v - 20))
-                          : c.type == 1 ? v
-                          : c.type == 2 ? -v
-                          : c.type == 4 ? -v * 1000
-                          : c.type == 5 ? v * 1000
-                          : c.type == 6 ? v / 4
-                                        : v / 8;
-      EXPECT_EQ(static_cast<float>(want), got) << c.type << " bands " << c.bands << " pixel " << k;
     }
   }
 }
