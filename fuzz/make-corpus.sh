@@ -12,7 +12,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
-  "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch"
+  "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -118,4 +118,21 @@ printf '0 0 0\n6 1 2\n2 0 1\n' | $PY "$T/codecs/common/data/multipatch_golden.py
     $PY -c 'import sys; open(sys.argv[1], "wb").write(bytes.fromhex(sys.argv[2]))' "$C/multipatch/record-$n" "$hex"
   done
 }
+# JPEG decoder: a mode byte (1: rows kept, 2: JPGA with its JPEG byte count
+# as four little-endian bytes), then the bytes; images made by cjpeg.
+$PY -c 'import sys; sys.stdout.buffer.write(b"P6\n4 3\n255\n" + bytes((7 * i) % 256 for i in range(36)))' > "$WORK/small.ppm"
+$PY -c 'import sys; sys.stdout.buffer.write(b"P5\n3 2\n255\n" + bytes(range(0, 240, 40)))' > "$WORK/small.pgm"
+cjpeg -quality 90 -baseline "$WORK/small.ppm" > "$WORK/baseline.jpg"
+cjpeg -progressive "$WORK/small.ppm" > "$WORK/progressive.jpg"
+cjpeg "$WORK/small.pgm" > "$WORK/grey.jpg"
+for f in baseline progressive grey; do
+  { printf '\000'; cat "$WORK/$f.jpg"; } > "$C/jpeg_decoder/$f"
+done
+{ printf '\001'; cat "$WORK/baseline.jpg"; } > "$C/jpeg_decoder/baseline-rows-kept"
+$PY - "$WORK/baseline.jpg" "$C/jpeg_decoder/jpga" <<'PYEOF'
+import struct, sys, zlib
+jpeg = open(sys.argv[1], 'rb').read()
+blob = jpeg + zlib.compress(bytes(range(12)), 9) + struct.pack('<I', len(jpeg))
+open(sys.argv[2], 'wb').write(b'\x02' + struct.pack('<I', len(jpeg)) + blob)
+PYEOF
 echo "corpora written to $C"

@@ -1,5 +1,5 @@
 //===- codecs/jpeg/JPEGCodecs.cpp - The JPEG rows of the codecs plug-in ---===//
-#include "codecs/jpeg/JPGDecoder.h"
+#include "codecs/jpeg/JPGDecoderFactory.h"
 
 #include "codecs/registration/FactoryRows.h"
 

@@ -75,10 +75,4 @@ void JPGDecoder::decode(std::vector<std::shared_ptr<vrdx::Content>>& results, st
       builder.createTextureAndReset(uri, image.width, image.height, image.format, image.pixels.release()));
 }
 
-bool JPGDecoderFactory::canHandleURI(std::shared_ptr<vrdx::URI> uri) const {
-  if (vrdx::DecoderFactory::canHandleURI(uri))
-    return true;
-  return uri != nullptr && util::toUTF8FromUTF16(uri->getFragmentValue(L"mimetype")) == "image/jpeg";
-}
-
 } // namespace jpeg

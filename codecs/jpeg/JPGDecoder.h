@@ -2,8 +2,6 @@
 #ifndef VRD_CODECS_JPEG_JPGDECODER_H
 #define VRD_CODECS_JPEG_JPGDECODER_H
 
-#include "codecs/registration/FactoryTemplates.h"
-
 #include "vrdx/TextureDecoder.h"
 
 namespace jpeg {
@@ -22,13 +20,6 @@ public:
   /// "JPEG file is corrupt: <message>\n" and still delivers the texture.
   void decode(std::vector<std::shared_ptr<vrdx::Content>>& results, std::istream& stream, vrd::Cache* cache,
               const std::wstring& key, const vrdx::ResolveMap* resolveMap, std::wstring& warnings) override;
-};
-
-/// The decoder's factory (row 7): JPEG by extension or by the URI's
-/// fragment "mimetype=image/jpeg".
-class JPGDecoderFactory : public codecs::TableDecoderFactory<JPGDecoderFactory, JPGDecoder, 7> {
-public:
-  bool canHandleURI(std::shared_ptr<vrdx::URI> uri) const override;
 };
 
 } // namespace jpeg

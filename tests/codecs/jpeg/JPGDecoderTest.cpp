@@ -6,7 +6,7 @@
 // itself where a stream is enough.
 //
 //===----------------------------------------------------------------------===//
-#include "codecs/jpeg/JPGDecoder.h"
+#include "codecs/jpeg/JPGDecoderFactory.h"
 #include "codecs/jpeg/WorldFile.h"
 
 #include "codecs/jpeg/JPEGFixtures.h"
