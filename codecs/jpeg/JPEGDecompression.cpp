@@ -2,14 +2,11 @@
 #include "codecs/jpeg/JPEGDecompression.h"
 
 #include "codecs/common/TexturePixelLimit.h"
+#include "codecs/jpeg/JPEGErrorJump.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
-
-#include <jpeglib.h>
 
 namespace jpeg {
 
@@ -22,9 +19,7 @@ enum class Converter { COPY, CMYK_TO_RGB, CMYK_TO_RGBA };
 /// library's message; warnings are counted and the last one kept (trace
 /// messages that come later must not hide it).
 struct ErrorManager {
-  jpeg_error_mgr library;
-  std::jmp_buf jump;
-  char fatal[JMSG_LENGTH_MAX];
+  ErrorJump fatal; // first: the library sees its manager
   char warning[JMSG_LENGTH_MAX];
   int warnings;
 };
@@ -49,12 +44,6 @@ struct ReadState {
   ErrorManager errors;
 };
 
-extern "C" void exitOnFatalError(j_common_ptr info) {
-  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-  (*info->err->format_message)(info, errors->fatal);
-  std::longjmp(errors->jump, 1);
-}
-
 extern "C" void keepWarning(j_common_ptr info, int level) {
   if (level >= 0)
     return; // trace messages
@@ -63,8 +52,6 @@ extern "C" void keepWarning(j_common_ptr info, int level) {
   ++info->err->num_warnings;
   (*info->err->format_message)(info, errors->warning);
 }
-
-extern "C" void printNothing(j_common_ptr) {}
 
 void cmykToRgb(const uint8_t* scanline, uint8_t* row, uint32_t width, size_t pixelBytes) {
   for (uint32_t x = 0; x < width; ++x, scanline += 4, row += pixelBytes) {
@@ -114,11 +101,9 @@ constexpr const char* kNotValid = "not a valid JPEG file and cannot be read.";
 bool guardedJPEGRead(ReadState& state) {
   jpeg_decompress_struct info;
   std::memset(&info, 0, sizeof info);
-  info.err = jpeg_std_error(&state.errors.library);
-  state.errors.library.error_exit = exitOnFatalError;
-  state.errors.library.emit_message = keepWarning;
-  state.errors.library.output_message = printNothing;
-  if (setjmp(state.errors.jump) != 0) {
+  info.err = installErrorJump(state.errors.fatal);
+  info.err->emit_message = keepWarning;
+  if (setjmp(state.errors.fatal.jump) != 0) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -201,7 +186,7 @@ DecodedJPEG decodeJPEGPixels(const uint8_t* bytes, size_t size, bool flip, bool 
       throw std::runtime_error(state.failure);
     if (state.tooLarge)
       throw std::runtime_error("JPEG " + common::describeExcessTextureSize(state.width, state.height));
-    throw std::runtime_error(state.errors.fatal);
+    throw std::runtime_error(state.errors.fatal.message);
   }
   DecodedJPEG decoded;
   decoded.pixels = std::move(pixels);

@@ -47,10 +47,16 @@ bool probe(const uint8_t* data, size_t size, Question question) {
 
 } // namespace
 
-bool isReadableJPEG(const uint8_t* data, size_t size) { return probe(data, size, Question::READABLE); }
+bool isReadableJPEG(const uint8_t* data, size_t size) {
+  return probe(data, size, Question::READABLE);
+}
 
-bool hasAPP1Marker(const uint8_t* data, size_t size) { return probe(data, size, Question::HAS_APP1); }
+bool hasAPP1Marker(const uint8_t* data, size_t size) {
+  return probe(data, size, Question::HAS_APP1);
+}
 
-bool startsWithAPP0Marker(const uint8_t* data, size_t size) { return probe(data, size, Question::APP0_FIRST); }
+bool startsWithAPP0Marker(const uint8_t* data, size_t size) {
+  return probe(data, size, Question::APP0_FIRST);
+}
 
 } // namespace jpeg

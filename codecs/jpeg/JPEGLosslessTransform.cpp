@@ -31,9 +31,13 @@ constexpr uint8_t COM = 0xFE;
 constexpr uint8_t JFIF_SEGMENT[] = {MARKER, APP0, 0x00, 0x10, 'J',  'F',  'I',  'F',  0x00,
                                     0x01,   0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
 
-void releaseTurboJPEG(void* bytes) { tjFree(static_cast<unsigned char*>(bytes)); }
+void releaseTurboJPEG(void* bytes) {
+  tjFree(static_cast<unsigned char*>(bytes));
+}
 
-bool isHeaderMarker(uint8_t code) { return (code >= APP0 && code <= APP15) || code == COM; }
+bool isHeaderMarker(uint8_t code) {
+  return (code >= APP0 && code <= APP15) || code == COM;
+}
 
 struct Segment {
   size_t offset;

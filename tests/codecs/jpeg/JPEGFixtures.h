@@ -20,7 +20,7 @@
 
 namespace vrdtest {
 
-#define VRD_REQUIRE_JPEG_TOOLS()                                                                                       \
+#define VRD_REQUIRE_JPEG_CODEC_TOOLS()                                                                                 \
   do {                                                                                                                 \
     VRD_REQUIRE_PROGRAM("/usr/bin/cjpeg", "Debian package libjpeg-turbo-progs");                                       \
     VRD_REQUIRE_PROGRAM("/usr/bin/djpeg", "Debian package libjpeg-turbo-progs");                                       \

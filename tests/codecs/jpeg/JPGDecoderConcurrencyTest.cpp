@@ -40,7 +40,7 @@ std::string decodeOnce(const Input& input) {
 }
 
 TEST(JPGDecoderConcurrency, EightThreadsDecodeLikeOne) {
-  VRD_REQUIRE_JPEG_TOOLS();
+  VRD_REQUIRE_JPEG_CODEC_TOOLS();
   const std::string jpeg = vrdtest::cjpeg(vrdtest::makePNM(48, 40, 3), {"-quality", "85"});
   const std::string progressive = vrdtest::cjpeg(vrdtest::makePNM(33, 21, 3, 7), {"-progressive"});
   const std::string grey = vrdtest::cjpeg(vrdtest::makePNM(20, 20, 1), {});

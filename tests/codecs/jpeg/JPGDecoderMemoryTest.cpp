@@ -17,7 +17,7 @@
 namespace {
 
 TEST(JPGDecoderMemory, OutsizedHeadersStaySmall) {
-  VRD_REQUIRE_JPEG_TOOLS();
+  VRD_REQUIRE_JPEG_CODEC_TOOLS();
   const std::string jpeg = vrdtest::cjpeg(vrdtest::makePNM(16, 16, 3), {});
   const long before = vrdtest::peakResidentKiB();
   for (const std::wstring& query : {std::wstring(), L"?alphaMaskOffset=" + std::to_wstring(jpeg.size())}) {

@@ -95,7 +95,7 @@ std::string failureText(const std::function<void()>& call) {
 // pixels equal djpeg's (rows reversed unless flipH=false), metadata follows
 // the format; baseline, 4:2:0, progressive, RGB-coded and grey images.
 TEST_F(JPGDecoderTest, PixelsEqualDjpegInBothRowOrders) {
-  VRD_REQUIRE_JPEG_TOOLS();
+  VRD_REQUIRE_JPEG_CODEC_TOOLS();
   const struct {
     const char* name;
     uint32_t width, height;
@@ -135,7 +135,7 @@ TEST_F(JPGDecoderTest, PixelsEqualDjpegInBothRowOrders) {
 // (plane row i belongs to scanline i), a short plane leaves alphas 0, a
 // broken one fails; without the count the blob is a plain JPEG.
 TEST_F(JPGDecoderTest, AlphaPlanesOfJPGABlobs) {
-  VRD_REQUIRE_JPEG_TOOLS();
+  VRD_REQUIRE_JPEG_CODEC_TOOLS();
   const std::string jpeg = vrdtest::cjpeg(vrdtest::makePNM(2, 2, 3), {"-quality", "100"});
   const std::string rgb = vrdtest::djpeg(jpeg).pixels;
   const std::wstring offset = L"?alphaMaskOffset=" + std::to_wstring(jpeg.size());
@@ -267,7 +267,7 @@ print(" ".join(str(v) for v in samples))
 // the library's warning; bytes that are no JPEG, an empty stream and an
 // image beyond the pixel limit fail with the warning line.
 TEST_F(JPGDecoderTest, DamagedAndForeignStreams) {
-  VRD_REQUIRE_JPEG_TOOLS();
+  VRD_REQUIRE_JPEG_CODEC_TOOLS();
   const std::string jpeg = vrdtest::cjpeg(vrdtest::makePNM(32, 32, 3), {"-quality", "90"});
   std::wstring warnings;
   const auto texture = decodeBytes(jpeg.substr(0, jpeg.size() * 2 / 3), L"cut.jpg", warnings);
@@ -298,7 +298,7 @@ TEST_F(JPGDecoderTest, DamagedAndForeignStreams) {
 // the upper-left pixel to its corner, also under a German locale; malformed
 // files give the warning and no geotransform.
 TEST_F(JPGDecoderTest, WorldFilesGiveTheGeotransform) {
-  VRD_REQUIRE_JPEG_TOOLS();
+  VRD_REQUIRE_JPEG_CODEC_TOOLS();
   VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
   const std::string jpeg = vrdtest::cjpeg(vrdtest::makePNM(4, 4, 3), {});
   std::wstring warnings;
@@ -371,7 +371,7 @@ public:
 // the key's query and fragment; a key whose only dot is in a folder name or
 // query, or without a dot, probes nothing.
 TEST_F(JPGDecoderTest, WorldFileProbeOrder) {
-  VRD_REQUIRE_JPEG_TOOLS();
+  VRD_REQUIRE_JPEG_CODEC_TOOLS();
   vrdx::ExtensionManager::instance().addFactory(new ProbeAdaptorFactory);
   const std::string jpeg = vrdtest::cjpeg(vrdtest::makePNM(2, 2, 3), {});
   const struct {
@@ -449,7 +449,7 @@ TEST(JPGDecoderFactory, DescribesItselfAndChoosesURIs) {
 // fixtures, read with and without the alpha count, either give a texture or
 // a std::runtime_error (the sanitizer builds watch for the rest).
 TEST_F(JPGDecoderTest, MutatedStreamsFailCleanly) {
-  VRD_REQUIRE_JPEG_TOOLS();
+  VRD_REQUIRE_JPEG_CODEC_TOOLS();
   const std::string baseline = vrdtest::cjpeg(vrdtest::makePNM(24, 17, 3), {"-quality", "80"});
   const std::string progressive = vrdtest::cjpeg(vrdtest::makePNM(24, 17, 3), {"-progressive"});
   const std::string grey = vrdtest::cjpeg(vrdtest::makePNM(9, 9, 1), {"-quality", "50"});
