@@ -131,12 +131,20 @@ inline void expectPeersRead(const std::vector<Block>& blocks) {
   vrdtest::TempFolder folder("vrd-obj-peers-");
   std::string mtl;
   std::vector<std::string> newmtl;
+  std::vector<std::array<double, 3>> diffuse;
   for (const Block& b : blocks) {
     std::ofstream(folder.path() / narrow(b.name), std::ios::binary) << b.text;
     if (narrow(b.name).size() > 4 && narrow(b.name).substr(narrow(b.name).size() - 4) == ".mtl") {
       mtl = b.text;
       for (const std::string& line : linesStarting(b.text, "newmtl "))
         newmtl.push_back(line.substr(7));
+      for (const std::string& line : linesStarting(b.text, "Kd ")) {
+        std::array<double, 3> kd = {0, 0, 0};
+        std::istringstream in(line.substr(3));
+        in.imbue(std::locale::classic());
+        in >> kd[0] >> kd[1] >> kd[2];
+        diffuse.push_back(kd);
+      }
     }
   }
   for (const Block& b : blocks) {
@@ -173,6 +181,14 @@ inline void expectPeersRead(const std::vector<Block>& blocks) {
     if (hasLibrary) {
       std::vector<std::string> expected = newmtl;
       EXPECT_EQ(expected, tiny.materials) << name;
+      EXPECT_EQ(diffuse, tiny.diffuse) << name;
+      for (size_t m = 0; m < assimp.materials.size(); ++m) {
+        const auto at = std::find(newmtl.begin(), newmtl.end(), assimp.materials[m]);
+        if (at != newmtl.end()) {
+          for (size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(diffuse[static_cast<size_t>(at - newmtl.begin())][c], assimp.diffuse[m][c], 1e-6) << name;
+        }
+      }
       expected.push_back("DefaultMaterial");
       std::vector<std::string> seen = assimp.materials;
       std::sort(seen.begin(), seen.end());
