@@ -7,16 +7,13 @@
 //
 //===----------------------------------------------------------------------===//
 #include "codecs/common/MultiPatchRecord.h"
+#include "support/GdalShapeBin.h"
 
 #include <ogr_api.h>
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-class OGRGeometry;
-// Exported by libgdal, declared in a header GDAL does not install.
-int OGRCreateFromShapeBin(unsigned char* shape, OGRGeometry** geometry, int bytes);
 
 namespace {
 
