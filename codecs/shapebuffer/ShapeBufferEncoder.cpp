@@ -239,28 +239,18 @@ void ShapeBufferEncoder::writeFeature(int32_t shapeId, const std::shared_ptr<vrd
   Geometries geometries;
   MaterialLists materials;
   gather(instances, geometries, &materials);
-  StatisticsList* log = nullptr;
-  {
+  // Each record opens its own output under the feature's name.
+  const auto emit = [&](const auto& write) {
     Bytes buffer;
     StatisticsList stats;
-    log = mWriteLog ? &stats : nullptr;
-    writeMultiPatch(geometries, materials, mScale, *mTextureCache, buffer, log);
+    write(buffer, mWriteLog ? &stats : nullptr);
     handOut(buffer, stats, name, initialShapeIndex, callbacks);
-  }
-  {
-    Bytes buffer;
-    StatisticsList stats;
-    log = mWriteLog ? &stats : nullptr;
-    writePolylines(geometries, mScale, buffer, log);
-    handOut(buffer, stats, name, initialShapeIndex, callbacks);
-  }
-  {
-    Bytes buffer;
-    StatisticsList stats;
-    log = mWriteLog ? &stats : nullptr;
-    writePoints(geometries, mScale, buffer, log);
-    handOut(buffer, stats, name, initialShapeIndex, callbacks);
-  }
+  };
+  emit([&](Bytes& buffer, StatisticsList* stats) {
+    writeMultiPatch(geometries, materials, mScale, *mTextureCache, buffer, stats);
+  });
+  emit([&](Bytes& buffer, StatisticsList* stats) { writePolylines(geometries, mScale, buffer, stats); });
+  emit([&](Bytes& buffer, StatisticsList* stats) { writePoints(geometries, mScale, buffer, stats); });
 }
 
 void ShapeBufferEncoder::handOut(const Bytes& buffer, const StatisticsList& stats, const std::wstring& name,

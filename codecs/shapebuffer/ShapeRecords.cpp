@@ -134,6 +134,30 @@ void gatherRing(const vrdx::Mesh& mesh, uint32_t face, double scale, Gathered& g
   gathered.add(mesh, vertices[n - 1], scale);
 }
 
+// Every face of exactly \p corners vertices as a part of its own, in order;
+// \p columns (may be null) receives the count per mesh.
+void gatherFacesOf(uint32_t corners, const Geometries& geometries, double scale, Gathered& gathered,
+                   MeshCountColumns* columns) {
+  for (const auto& geometry : geometries)
+    for (const auto& meshPtr : geometry->getMeshes()) {
+      const vrdx::Mesh& mesh = *meshPtr;
+      int32_t count = 0;
+      for (uint32_t f = 0; f < mesh.getFaceCount(); ++f) {
+        if (mesh.getFaceVertexCount(f) != corners)
+          continue;
+        const uint32_t* vertices = mesh.getFaceVertexIndices(f);
+        gathered.startPart();
+        for (uint32_t k = 0; k < corners; ++k)
+          gathered.add(mesh, vertices[k], scale);
+        ++count;
+      }
+      if (columns != nullptr) {
+        columns->names.push_back(mesh.getName());
+        columns->counts.push_back(count);
+      }
+    }
+}
+
 } // namespace
 
 void writePolygons(const Geometries& geometries, double scale, Bytes& buffer, StatisticsList* stats) {
@@ -170,24 +194,7 @@ void writePolygons(const Geometries& geometries, double scale, Bytes& buffer, St
 void writePolylines(const Geometries& geometries, double scale, Bytes& buffer, StatisticsList* stats) {
   Gathered gathered;
   MeshCountColumns columns;
-  for (const auto& geometry : geometries)
-    for (const auto& meshPtr : geometry->getMeshes()) {
-      const vrdx::Mesh& mesh = *meshPtr;
-      int32_t lines = 0;
-      for (uint32_t f = 0; f < mesh.getFaceCount(); ++f) {
-        if (mesh.getFaceVertexCount(f) != 2)
-          continue;
-        const uint32_t* vertices = mesh.getFaceVertexIndices(f);
-        gathered.startPart();
-        gathered.add(mesh, vertices[0], scale);
-        gathered.add(mesh, vertices[1], scale);
-        ++lines;
-      }
-      if (stats != nullptr) {
-        columns.names.push_back(mesh.getName());
-        columns.counts.push_back(lines);
-      }
-    }
+  gatherFacesOf(2, geometries, scale, gathered, stats != nullptr ? &columns : nullptr);
   if (gathered.partStarts.empty())
     buffer.clear();
   else
@@ -199,21 +206,7 @@ void writePolylines(const Geometries& geometries, double scale, Bytes& buffer, S
 void writePoints(const Geometries& geometries, double scale, Bytes& buffer, StatisticsList* stats) {
   Gathered gathered;
   MeshCountColumns columns;
-  for (const auto& geometry : geometries)
-    for (const auto& meshPtr : geometry->getMeshes()) {
-      const vrdx::Mesh& mesh = *meshPtr;
-      int32_t points = 0;
-      for (uint32_t f = 0; f < mesh.getFaceCount(); ++f) {
-        if (mesh.getFaceVertexCount(f) != 1)
-          continue;
-        gathered.add(mesh, mesh.getFaceVertexIndices(f)[0], scale);
-        ++points;
-      }
-      if (stats != nullptr) {
-        columns.names.push_back(mesh.getName());
-        columns.counts.push_back(points);
-      }
-    }
+  gatherFacesOf(1, geometries, scale, gathered, stats != nullptr ? &columns : nullptr);
   if (gathered.pointCount() >= 2)
     createMultiPointRecord(gathered.xyz, buffer);
   else if (gathered.pointCount() == 1)
