@@ -3,12 +3,17 @@
 // Input: the main rule file, then for each import file the separator
 // "\n@@import ", the class name, a line feed and the file's bytes. The loader
 // finds the imports through its stream-adaptor seam under "fuzz/<name>.srb";
-// the merged description is read in full.
+// the merged description is read in full. Every method of a file that links
+// has passed the bytecode verifier, and the interpreter runs it without its
+// per-instruction checks: each one is run once, over arguments of its kinds.
 //
 //===----------------------------------------------------------------------===//
 #include "FuzzTarget.h"
 
+#include "core/derivation/DerivationContext.h"
+#include "core/processor/Processor.h"
 #include "core/rules/SRB.h"
+#include "core/shapes/Shape.h"
 
 #include "util/StringConversion.h"
 #include "vrd/Log.h"
@@ -33,6 +38,41 @@ public:
 
   std::map<std::wstring, std::string> mFiles;
 };
+
+/// Runs each verified method of \p model (at most a few dozen) once over
+/// arguments of its local kinds; backward jumps and calls end a run.
+void runVerifiedMethods(SRB& model) {
+  constexpr std::size_t kMostRuns = 48;
+  std::size_t runs = 0;
+  const auto instance = std::make_shared<Object>(&model);
+  for (const auto& method : model.mMethods) {
+    if (!method->mVerified || runs++ == kMostRuns)
+      continue;
+    Processor processor(std::make_shared<DerivationContext>(), false, false, nullptr);
+    processor.mShapeStack.push(std::make_unique<Shape>());
+    processor.requestCancel();
+    OperandStack& stack = processor.mOperandStack;
+    for (int32_t k = 0; k < method->mArgumentCount && static_cast<std::size_t>(k) < method->mLocalKinds.size(); ++k) {
+      const int32_t kind = method->mLocalKinds[static_cast<std::size_t>(k)];
+      if (kind == OperandStack::INT)
+        stack.pushInt(1);
+      else if (kind == OperandStack::DOUBLE)
+        stack.pushDouble(2.5);
+      else if (k == 0 && !method->mIsStatic)
+        stack.pushObject(instance);
+      else
+        stack.pushObject(StackObject());
+    }
+    try {
+      processor.callMethod(*method);
+      processor.interpret();
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      // A run-time error ends the run: what rule code may do.
+    }
+  }
+}
 
 } // namespace
 
@@ -66,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     model.link(stream, nullptr);
     model.load(L"fuzz/Main.srb", nullptr);
+    runVerifiedMethods(model);
   } catch (const std::bad_alloc&) {
     // Memory exhaustion from a few bytes of input is a finding.
     throw;

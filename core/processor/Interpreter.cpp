@@ -15,6 +15,7 @@
 
 #include "core/derivation/DerivationContext.h"
 #include "core/processor/BuiltinDispatch.h"
+#include "core/rules/BytecodeVerifier.h"
 #include "core/shapes/Shape.h"
 #include "core/tracking/GTNode.h"
 #include "core/values/PrimitiveArrays.h"
@@ -122,29 +123,6 @@ std::size_t popArrayCount(OperandStack& stack, int32_t maxArraySize) {
 const SRB& ownerlessModel() {
   static const SRB empty;
   return empty;
-}
-
-/// Instruction lengths for the scan: 0 for opcodes outside the set and for
-/// tableswitch, whose length depends on its position and table.
-struct InstructionLengths {
-  uint8_t mLength[256] = {};
-  InstructionLengths() {
-    for (int op : {0,  1,  2,  3,  4,  5,   6,   7,   8,   14,  15,  26,  27,  28,  29,  38,  39,  40,  41,  42, 43, 44,
-                   45, 59, 60, 61, 62, 71,  72,  73,  74,  75,  76,  77,  78,  79,  82,  83,  84,  87,  88,  89, 90, 91,
-                   92, 93, 94, 95, 99, 103, 107, 111, 115, 119, 126, 128, 130, 142, 151, 152, 172, 175, 176, 177})
-      mLength[op] = 1;
-    for (int op : {16, 18, 21, 24, 25, 54, 57, 58, 188})
-      mLength[op] = 2;
-    for (int op : {17,  19,  20,  153, 154, 155, 156, 157, 158, 159, 160, 161, 162,
-                   163, 164, 167, 178, 179, 180, 181, 182, 183, 184, 187, 189, 199})
-      mLength[op] = 3;
-    mLength[200] = 5;
-  }
-};
-
-int32_t fixedLength(uint8_t op) {
-  static const InstructionLengths lengths;
-  return lengths.mLength[op];
 }
 
 /// The number of top entries that cover at least \p slots slots, a double
@@ -288,9 +266,40 @@ void Processor::interpret() {
   if (isCancelRequested())
     mStopChecksToLook = 0;
   const std::size_t entryDepth = mFrameStack.size() - 1;
-  OperandStack& stack = mOperandStack;
-
   for (;;) {
+    if (runsVerified(*mFrameStack.back()))
+      runInnermostFrame<true>();
+    else
+      runInnermostFrame<false>();
+    // A call or a return changed the innermost frame, or a verified one
+    // left its proved shape and goes on checked.
+    if (mFrameStack.size() == entryDepth)
+      return;
+  }
+}
+
+bool Processor::runsVerified(Frame& frame) {
+  const SRB::Method& method = *frame.mMethod;
+  if (!method.mVerified || frame.mOffVerifiedShape)
+    return false;
+  const OperandStack& stack = mOperandStack;
+  const std::size_t base = static_cast<std::size_t>(frame.mStackBase);
+  const int64_t pc = frame.mPc;
+  const bool inShape = pc >= 0 && static_cast<uint64_t>(pc) < method.mVerifiedDepth.size() &&
+                       method.mVerifiedDepth.size() == method.mCode.size() && method.mVerifiedDepth[pc] >= 0 &&
+                       stack.floor() == base &&
+                       stack.depth() == base + static_cast<std::size_t>(method.mVerifiedDepth[pc]) &&
+                       (method.mVerifiedDepth[pc] == 0 || stack.tags().back() == method.mVerifiedTopKind[pc]) &&
+                       base + static_cast<std::size_t>(method.mVerifiedMaxDepth) <= OperandStack::kMaxDepth &&
+                       frame.mSlotKinds.size() == static_cast<std::size_t>(method.mLocalSlotCount);
+  if (!inShape)
+    frame.mOffVerifiedShape = true;
+  return inShape;
+}
+
+template <bool kVerified> void Processor::runInnermostFrame() {
+  OperandStack& stack = mOperandStack;
+  {
     Frame& frame = *mFrameStack.back();
     const SRB::Method& method = *frame.mMethod;
     const SRB& model = method.mOwner != nullptr ? *method.mOwner : ownerlessModel();
@@ -301,7 +310,7 @@ void Processor::interpret() {
 
     // Operand readers; each checks that its bytes lie inside the code.
     auto need = [&](int64_t n) __attribute__((always_inline)) {
-      if (pc + n > size) {
+      if (!kVerified && pc + n > size) {
         frame.mPc = pc;
         fail("SPU: instruction operands outside the code.");
       }
@@ -324,14 +333,84 @@ void Processor::interpret() {
       return static_cast<int32_t>(v);
     };
     auto slot = [&](uint32_t n, int8_t kind) __attribute__((always_inline))->int64_t {
-      if (n >= frame.mSlotKinds.size() || frame.mSlotKinds[n] != kind) {
+      if (!kVerified && (n >= frame.mSlotKinds.size() || frame.mSlotKinds[n] != kind)) {
         frame.mPc = pc;
         fail("SPU: illegal local slot " + std::to_string(n) + ".");
       }
       return frame.mLocalIndex[n];
     };
+    // Pushes and pops of the simple instructions: unchecked where proved.
+    auto pushI = [&](int32_t v) __attribute__((always_inline)) {
+      kVerified ? stack.pushIntUnchecked(v) : stack.pushInt(v);
+    };
+    auto pushD = [&](double v) __attribute__((always_inline)) {
+      kVerified ? stack.pushDoubleUnchecked(v) : stack.pushDouble(v);
+    };
+    auto pushA = [&](StackObject v) __attribute__((always_inline)) {
+      kVerified ? stack.pushObjectUnchecked(std::move(v)) : stack.pushObject(std::move(v));
+    };
+    auto popI = [&]() __attribute__((always_inline))->int32_t {
+      return kVerified ? stack.popIntUnchecked() : stack.popInt();
+    };
+    auto popD = [&]() __attribute__((always_inline))->double {
+      return kVerified ? stack.popDoubleUnchecked() : stack.popDouble();
+    };
+    auto popA = [&]() __attribute__((always_inline))->StackObject {
+      return kVerified ? stack.popObjectUnchecked() : stack.popObject();
+    };
+    auto combineD = [&](auto f) __attribute__((always_inline)) {
+      if constexpr (kVerified)
+        stack.combineDoublesUnchecked(f);
+      else
+        stack.combineDoubles(f);
+    };
+    auto combineI = [&](auto f) __attribute__((always_inline)) {
+      if constexpr (kVerified)
+        stack.combineIntsUnchecked(f);
+      else
+        stack.combineInts(f);
+    };
+    // After an instruction whose effect depends on other methods or the
+    // store: a verified frame whose stack left the proved shape goes on
+    // checked.
+    auto leftShape = [&]() __attribute__((always_inline))->bool {
+      if constexpr (kVerified) {
+        const int32_t want = method.mVerifiedDepth[static_cast<std::size_t>(pc)];
+        if (stack.depth() != frame.mStackBase + static_cast<uint64_t>(want) ||
+            (want > 0 && stack.tags().back() != method.mVerifiedTopKind[static_cast<std::size_t>(pc)])) {
+          frame.mPc = pc;
+          frame.mOffVerifiedShape = true;
+          return true;
+        }
+      }
+      return false;
+    };
+    // A double pushed right before a binary double operation is combined
+    // with the entry beneath it at once, as the operation would (verified
+    // code only: the operation is known to follow and to take two doubles).
+    auto pushDoubleOperand = [&](double v) __attribute__((always_inline)) {
+      if constexpr (kVerified) {
+        const uint8_t next = code[pc];
+        if (next == 99 || next == 103 || next == 107 || next == 111 || next == 115) {
+          ++pc;
+          double& x = stack.topDoubleUnchecked();
+          x = next == 99 ? x + v : next == 103 ? x - v : next == 107 ? x * v : next == 111 ? x / v : std::fmod(x, v);
+          return;
+        }
+      }
+      pushD(v);
+    };
     auto loadLocal = [&](uint32_t n, int8_t kind) __attribute__((always_inline)) {
       const int64_t at = slot(n, kind);
+      if constexpr (kVerified) {
+        if (kind == 0)
+          stack.pushIntUnchecked(stack.intAtUnchecked(at));
+        else if (kind == 1)
+          pushDoubleOperand(stack.doubleAtUnchecked(at));
+        else
+          stack.pushObjectUnchecked(StackObject(stack.objectAtUnchecked(at)));
+        return;
+      }
       if (kind == 0)
         stack.pushInt(stack.intAt(at));
       else if (kind == 1)
@@ -342,6 +421,19 @@ void Processor::interpret() {
     // The replaced reference of an object slot is released.
     auto storeLocal = [&](uint32_t n, int8_t kind) __attribute__((always_inline)) {
       const int64_t at = slot(n, kind);
+      if constexpr (kVerified) {
+        if (kind == 0) {
+          const int32_t v = stack.popIntUnchecked();
+          stack.intAtUnchecked(at) = v;
+        } else if (kind == 1) {
+          const double v = stack.popDoubleUnchecked();
+          stack.doubleAtUnchecked(at) = v;
+        } else {
+          StackObject v = stack.popObjectUnchecked();
+          stack.objectAtUnchecked(at) = std::move(v);
+        }
+        return;
+      }
       if (kind == 0) {
         const int32_t v = stack.popInt();
         stack.intAt(at) = v;
@@ -356,7 +448,7 @@ void Processor::interpret() {
     // Jumps to opcode position + offset; a backward jump polls for cancellation.
     auto branch = [&](int64_t opcodePc, int64_t offset) __attribute__((always_inline)) {
       const int64_t target = opcodePc + offset;
-      if (target < 0) {
+      if (!kVerified && target < 0) {
         frame.mPc = pc;
         fail("SPU: branch target outside the code.");
       }
@@ -367,8 +459,30 @@ void Processor::interpret() {
       pc = target;
     };
 
+    // The conditional branches; the tracker sees each one.
+    auto takeBranchIf = [&](bool taken, int64_t opcodePc, int64_t offset) __attribute__((always_inline)) {
+      if (mSRTracker) {
+        mSRTracker->pushNode(3);
+        if (taken)
+          trackTakenBranch(*mSRTracker);
+      }
+      if (taken)
+        branch(opcodePc, offset);
+    };
+    // ifeq..ifle (153..158) on the int \p y.
+    auto conditionalBranch = [&](uint8_t op, int64_t opcodePc, int64_t offset, int32_t y)
+        __attribute__((always_inline)) {
+      takeBranchIf(op == 153   ? y == 0
+                   : op == 154 ? y != 0
+                   : op == 155 ? y < 0
+                   : op == 156 ? y >= 0
+                   : op == 157 ? y > 0
+                               : y <= 0,
+                   opcodePc, offset);
+    };
+
     while (!frameChanged) {
-      if (pc >= size) {
+      if (!kVerified && pc >= size) {
         frame.mPc = pc;
         fail("SPU: method '" + narrow(method.mName + method.mDescriptor) + "' ended without a return.");
       }
@@ -378,7 +492,7 @@ void Processor::interpret() {
       case 0: // nop
         break;
       case 1: // aconst_null
-        stack.pushObject(StackObject());
+        pushA(StackObject());
         break;
       case 2:
       case 3:
@@ -387,33 +501,38 @@ void Processor::interpret() {
       case 6:
       case 7:
       case 8: // iconst_m1..5
-        stack.pushInt(static_cast<int32_t>(op) - 3);
+        pushI(static_cast<int32_t>(op) - 3);
         break;
       case 14: // dconst_0
-        stack.pushDouble(0.0);
+        pushDoubleOperand(0.0);
         break;
       case 15: // dconst_1
-        stack.pushDouble(1.0);
+        pushDoubleOperand(1.0);
         break;
       case 16: // bipush, not sign-extended
-        stack.pushInt(static_cast<int32_t>(u1()));
+        pushI(static_cast<int32_t>(u1()));
         break;
       case 17: // sipush, not sign-extended
-        stack.pushInt(static_cast<int32_t>(u2()));
+        pushI(static_cast<int32_t>(u2()));
         break;
       case 18:   // ldc
       case 19: { // ldc_w
         const uint32_t index = op == 18 ? u1() : u2();
-        const CP& entry = poolEntry(model, index, bit(CP::INT) | bit(CP::STRING), op == 18 ? "ldc" : "ldc_w");
+        const CP& entry = kVerified
+                              ? *model.mCPEntries[index]
+                              : poolEntry(model, index, bit(CP::INT) | bit(CP::STRING), op == 18 ? "ldc" : "ldc_w");
         if (entry.mKind == CP::INT)
-          stack.pushInt(entry.intValue());
+          pushI(entry.intValue());
         else
-          stack.pushObject(entry.stringValue());
+          pushA(entry.stringValue());
         break;
       }
-      case 20: // ldc2_w
-        stack.pushDouble(poolEntry(model, u2(), bit(CP::DOUBLE), "ldc2_w").doubleValue());
+      case 20: { // ldc2_w
+        const uint32_t index = u2();
+        pushDoubleOperand(
+            (kVerified ? *model.mCPEntries[index] : poolEntry(model, index, bit(CP::DOUBLE), "ldc2_w")).doubleValue());
         break;
+      }
       case 21: // iload, dload, aload
       case 24:
       case 25: loadLocal(u1(), op == 21 ? 0 : op == 24 ? 1 : 2); break;
@@ -494,28 +613,28 @@ void Processor::interpret() {
       }
       case 87: // pop, by tag
         if (!stack.empty() && stack.tags().back() == OperandStack::OBJECT)
-          stack.popObject();
+          popA();
         else if (!stack.empty() && stack.tags().back() == OperandStack::DOUBLE)
-          stack.popDouble();
+          popD();
         else
-          stack.popInt();
+          popI();
         break;
       case 88: // pop2: one double, else two single entries
         if (!stack.empty() && stack.tags().back() == OperandStack::DOUBLE) {
-          stack.popDouble();
+          popD();
         } else {
           stack.popN(2);
         }
         break;
       case 89: // dup, by tag
         if (!stack.empty() && stack.tags().back() == OperandStack::OBJECT)
-          stack.pushObject(StackObject(stack.objects().back()));
+          pushA(StackObject(stack.objects().back()));
         else if (!stack.empty() && stack.tags().back() == OperandStack::DOUBLE)
-          stack.pushDouble(stack.doubles().back());
+          pushD(stack.doubles().back());
         else {
-          const int32_t v = stack.popInt();
-          stack.pushInt(v);
-          stack.pushInt(v);
+          const int32_t v = popI();
+          pushI(v);
+          pushI(v);
         }
         break;
       case 90:
@@ -524,24 +643,40 @@ void Processor::interpret() {
       case 93:
       case 94:
       case 95: shuffle(stack, mRunCache->mScratchStack, op); break;
-      case 99: stack.combineDoubles([](double x, double y) { return x + y; }); break;
-      case 103: stack.combineDoubles([](double x, double y) { return x - y; }); break;
-      case 107: stack.combineDoubles([](double x, double y) { return x * y; }); break;
-      case 111: stack.combineDoubles([](double x, double y) { return x / y; }); break;
-      case 115: stack.combineDoubles([](double x, double y) { return std::fmod(x, y); }); break;
-      case 119: stack.pushDouble(-stack.popDouble()); break;
-      case 126: stack.combineInts([](int32_t x, int32_t y) { return x & y; }); break;
-      case 128: stack.combineInts([](int32_t x, int32_t y) { return x | y; }); break;
-      case 130: stack.combineInts([](int32_t x, int32_t y) { return x ^ y; }); break;
-      case 142: stack.pushInt(doubleToInt(stack.popDouble())); break;
+      case 99: combineD([](double x, double y) { return x + y; }); break;
+      case 103: combineD([](double x, double y) { return x - y; }); break;
+      case 107: combineD([](double x, double y) { return x * y; }); break;
+      case 111: combineD([](double x, double y) { return x / y; }); break;
+      case 115: combineD([](double x, double y) { return std::fmod(x, y); }); break;
+      case 119: pushD(-popD()); break;
+      case 126: combineI([](int32_t x, int32_t y) { return x & y; }); break;
+      case 128: combineI([](int32_t x, int32_t y) { return x | y; }); break;
+      case 130: combineI([](int32_t x, int32_t y) { return x ^ y; }); break;
+      case 142: pushI(doubleToInt(popD())); break;
       case 151:
       case 152: { // dcmpl, dcmpg
         const int32_t unordered = op == 151 ? -1 : 1;
-        stack.compareDoubles([unordered](double x, double y) {
+        auto compare = [unordered](double x, double y) {
           if (std::isnan(x) || std::isnan(y))
             return unordered;
           return x < y ? -1 : (x > y ? 1 : 0);
-        });
+        };
+        if constexpr (kVerified) {
+          // Compiled code follows a comparison with a branch on its result:
+          // both run as one step, the result never reaching the stack.
+          const uint8_t next = code[pc];
+          if (next >= 153 && next <= 158) {
+            const int32_t r = stack.testDoublesUnchecked(compare);
+            const int64_t branchPc = pc;
+            pc += 3;
+            const uint32_t offset = (uint32_t(code[branchPc + 1]) << 8) | code[branchPc + 2];
+            conditionalBranch(next, branchPc, offset, r);
+            break;
+          }
+          pushI(stack.testDoublesUnchecked(compare));
+        } else {
+          stack.compareDoubles(compare);
+        }
         break;
       }
       case 153:
@@ -557,44 +692,31 @@ void Processor::interpret() {
       case 163:
       case 164: {
         const uint32_t offset = u2();
-        bool taken;
         if (op <= 158) {
-          const int32_t y = stack.popInt();
-          taken = op == 153   ? y == 0
-                  : op == 154 ? y != 0
-                  : op == 155 ? y < 0
-                  : op == 156 ? y >= 0
-                  : op == 157 ? y > 0
-                              : y <= 0;
-        } else {
-          taken = stack.testInts([op](int32_t x, int32_t y) {
-            return op == 159   ? x == y
-                   : op == 160 ? x != y
-                   : op == 161 ? y < x
-                   : op == 162 ? y >= x
-                   : op == 163 ? y > x
-                               : y <= x;
-          });
+          conditionalBranch(op, opcodePc, offset, popI());
+          break;
         }
-        if (mSRTracker) {
-          mSRTracker->pushNode(3);
-          if (taken)
-            trackTakenBranch(*mSRTracker);
-        }
-        if (taken)
-          branch(opcodePc, offset);
+        auto test = [op](int32_t x, int32_t y) {
+          return op == 159   ? x == y
+                 : op == 160 ? x != y
+                 : op == 161 ? y < x
+                 : op == 162 ? y >= x
+                 : op == 163 ? y > x
+                             : y <= x;
+        };
+        takeBranchIf(kVerified ? stack.testIntsUnchecked(test) : stack.testInts(test), opcodePc, offset);
         break;
       }
       case 167: // goto
         branch(opcodePc, u2());
         break;
       case 170: { // tableswitch
-        const int32_t key = stack.popInt();
+        const int32_t key = popI();
         pc = (pc + 3) & ~int64_t(3);
         const int32_t deflt = s4();
         const int32_t low = s4();
         const int32_t high = s4();
-        if (high < low) {
+        if (!kVerified && high < low) {
           frame.mPc = pc;
           fail("SPU: tableswitch with high < low.");
         }
@@ -662,6 +784,7 @@ void Processor::interpret() {
           stack.pushDouble(object->getFloatValue(field));
         else
           stack.pushObject(asStackObject(referenceKindOfField(field->mKind), object->getSharedValue(field)));
+        frameChanged = leftShape();
         break;
       }
       case 181: { // putfield: the kind check comes before any pop
@@ -693,6 +816,7 @@ void Processor::interpret() {
             throwStoreMismatch("putfield");
           object->setSharedValue(field, v.shared());
         }
+        frameChanged = leftShape();
         break;
       }
       case 182: { // invokevirtual
@@ -747,9 +871,18 @@ void Processor::interpret() {
           frameChanged = true;
           break;
         }
-        case CP::BUILTIN: callBuiltin(stack, static_cast<uint32_t>(entry.intValue())); break;
-        case CP::ENUM_VALUE_OF: enumValueOf(model, static_cast<int32_t>(index), stack); break;
-        default: createShape(*this, method, entry.mKind == CP::CREATE_SHAPE_SPECIAL); break;
+        case CP::BUILTIN:
+          callBuiltin(stack, static_cast<uint32_t>(entry.intValue()));
+          frameChanged = leftShape();
+          break;
+        case CP::ENUM_VALUE_OF:
+          enumValueOf(model, static_cast<int32_t>(index), stack);
+          frameChanged = leftShape();
+          break;
+        default:
+          createShape(*this, method, entry.mKind == CP::CREATE_SHAPE_SPECIAL);
+          frameChanged = leftShape();
+          break;
         }
         break;
       }
@@ -799,7 +932,7 @@ void Processor::interpret() {
       }
       case 199: { // ifnonnull, signed offset
         const int16_t offset = static_cast<int16_t>(u2());
-        if (!stack.popObject().empty())
+        if (!popA().empty())
           branch(opcodePc, offset);
         break;
       }
@@ -811,9 +944,6 @@ void Processor::interpret() {
       default: frame.mPc = pc; fail("SPU: unhandled opcode.");
       }
     }
-    // A call or a return changed the innermost frame.
-    if (mFrameStack.size() == entryDepth)
-      return;
   }
 }
 
@@ -840,7 +970,7 @@ void Processor::scanBytecode(const SRB& model, std::set<const SRB::Method*>& met
   };
   for (int64_t pc = 0; pc < size;) {
     const uint8_t op = code[pc];
-    int64_t length = fixedLength(op);
+    int64_t length = BytecodeVerifier::fixedInstructionLength(op);
     if (op == 170) {
       const int64_t table = (pc + 4) & ~int64_t(3);
       const int32_t low = static_cast<int32_t>(operand(table + 4, 4));

@@ -197,10 +197,13 @@ void Processor::returnFromMethodInGeneral() {
       objectValue = mOperandStack.popObject();
   }
   // The locals lie beneath the stack base; the floor drops to let them go.
+  // They are popped by their tags: with operands left beneath the value the
+  // top entries are not the locals, and removing them by the locals' kind
+  // counts would leave tags without values.
   if (frame.mLocalCount > frame.mStackBase)
     throwOperandStackUnderflow();
   mOperandStack.setFloor(static_cast<std::size_t>(frame.mStackBase - frame.mLocalCount));
-  mOperandStack.popCounted(frame.mLocalInts, frame.mLocalDoubles, frame.mLocalObjects);
+  mOperandStack.popN(static_cast<std::size_t>(frame.mLocalCount));
   if (tag == OperandStack::INT)
     mOperandStack.pushInt(intValue);
   else if (tag == OperandStack::DOUBLE)

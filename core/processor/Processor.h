@@ -215,6 +215,13 @@ private:
   }
   /// The return of a frame whose stack does not have the common shape.
   void returnFromMethodInGeneral();
+  /// Runs the innermost frame until a call or return changes it; the
+  /// verified form skips the checks the bytecode verifier proved and hands
+  /// the frame to the checked form when its stack leaves the proved shape.
+  template <bool kVerified> void runInnermostFrame();
+  /// Whether the innermost frame can run verified now: its method verified
+  /// and its stack in the shape proved for its pc, with room for the deepest.
+  bool runsVerified(Frame& frame);
   // Out of line and cold: building the message would otherwise weigh on every call.
   [[noreturn, gnu::cold, gnu::noinline]] static void throwCallDepthReached(std::size_t maxDepth);
   AttributeStore& attributeStore() const;
@@ -254,6 +261,7 @@ private:
   frame.mStackBase = stackBase;
   frame.mMethod = &method;
   frame.mPc = 0;
+  frame.mOffVerifiedShape = false;
   mFrameStack.push_back(std::move(mRetiredFrames.back()));
   mRetiredFrames.pop_back();
   // The new frame is the innermost: its base is the floor.

@@ -74,6 +74,10 @@ public:
   std::size_t mLocalInts = 0;
   std::size_t mLocalDoubles = 0;
   std::size_t mLocalObjects = 0;
+  /// Set when the stack of a verified method's call no longer has the
+  /// proved shape (a callee or builtin did not do what its descriptor
+  /// says); the rest of the call runs checked.
+  bool mOffVerifiedShape = false;
 
 private:
   [[noreturn]] static void throwMismatch();

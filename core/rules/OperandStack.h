@@ -142,6 +142,60 @@ public:
     return f(x, y);
   }
 
+  // Unchecked forms for methods whose stack shape the bytecode verifier
+  // proved (core/rules/BytecodeVerifier.h): the interpreter has checked the
+  // depth and kinds above the frame's base and the room for the method's
+  // deepest stack when it entered or resumed the frame.
+  [[gnu::always_inline]] void pushIntUnchecked(int32_t value) {
+    mInts.push_back(value);
+    mTags.push_back(INT);
+  }
+  [[gnu::always_inline]] void pushDoubleUnchecked(double value) {
+    mDoubles.push_back(value);
+    mTags.push_back(DOUBLE);
+  }
+  [[gnu::always_inline]] void pushObjectUnchecked(StackObject value) {
+    mObjects.push_back(std::move(value));
+    mTags.push_back(OBJECT);
+  }
+  [[gnu::always_inline]] int32_t popIntUnchecked() {
+    mTags.pop_back();
+    const int32_t value = mInts.back();
+    mInts.pop_back();
+    return value;
+  }
+  [[gnu::always_inline]] double popDoubleUnchecked() {
+    mTags.pop_back();
+    const double value = mDoubles.back();
+    mDoubles.pop_back();
+    return value;
+  }
+  [[gnu::always_inline]] StackObject popObjectUnchecked() {
+    mTags.pop_back();
+    StackObject value = std::move(mObjects.back());
+    mObjects.pop_back();
+    return value;
+  }
+  template <typename F> [[gnu::always_inline]] void combineDoublesUnchecked(F f) {
+    double& x = mDoubles[mDoubles.size() - 2];
+    x = f(x, mDoubles.back());
+    mDoubles.pop_back();
+    mTags.pop_back();
+  }
+  template <typename F> [[gnu::always_inline]] void combineIntsUnchecked(F f) {
+    int32_t& x = mInts[mInts.size() - 2];
+    x = f(x, mInts.back());
+    mInts.pop_back();
+    mTags.pop_back();
+  }
+  /// Pop two doubles or two ints (x beneath y) and answer f(x, y).
+  template <typename F> [[gnu::always_inline]] auto testDoublesUnchecked(F f) { return testTwoUnchecked(mDoubles, f); }
+  template <typename F> [[gnu::always_inline]] bool testIntsUnchecked(F f) { return testTwoUnchecked(mInts, f); }
+  double& topDoubleUnchecked() { return mDoubles.back(); }
+  int32_t& intAtUnchecked(int64_t index) { return mInts[static_cast<std::size_t>(index)]; }
+  double& doubleAtUnchecked(int64_t index) { return mDoubles[static_cast<std::size_t>(index)]; }
+  StackObject& objectAtUnchecked(int64_t index) { return mObjects[static_cast<std::size_t>(index)]; }
+
   /// The first object at or beneath the entry n places below the top; the
   /// stack is unchanged. Throws underflow when there is none.
   StackObject getObjectAt(std::size_t n) const;
@@ -271,6 +325,13 @@ private:
     } else {
       values.resize(values.size() - n);
     }
+  }
+  template <typename T, typename F> [[gnu::always_inline]] auto testTwoUnchecked(std::vector<T>& values, F f) {
+    const std::size_t n = values.size();
+    const auto r = f(values[n - 2], values[n - 1]);
+    values.resize(n - 2);
+    mTags.resize(mTags.size() - 2);
+    return r;
   }
   /// Removes the top n entries; the caller has checked them.
   void removeTop(std::size_t n);

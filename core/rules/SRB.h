@@ -132,6 +132,17 @@ public:
     std::wstring mBaseName; ///< name before its first '$'; empty without '$'
     std::wstring mDescriptor;
     SRB* mOwner = nullptr; ///< not owned
+    /// Filled by the bytecode verifier (core/rules/BytecodeVerifier.h): set
+    /// when the operand-stack shape of every reachable instruction is proved.
+    bool mVerified = false;
+    /// Most entries the code keeps above its frame's stack base.
+    int32_t mVerifiedMaxDepth = 0;
+    /// Per code offset: the entries above the stack base where a reachable
+    /// instruction starts, -1 elsewhere.
+    std::vector<int32_t> mVerifiedDepth;
+    /// Per code offset: the kind of the top entry there (0 int, 1 double,
+    /// 2 reference), -1 when there is none.
+    std::vector<int8_t> mVerifiedTopKind;
   };
 
   struct Field {

@@ -1,5 +1,6 @@
 //===- core/rules/SRBLinker.cpp - Linking one compiled rule file ----------===//
 #include "core/rules/BuiltinRegistry.h"
+#include "core/rules/BytecodeVerifier.h"
 #include "core/rules/ClassFileInput.h"
 #include "core/rules/ClassInfo.h"
 #include "core/rules/EnumRegistry.h"
@@ -296,6 +297,14 @@ void SRB::link(std::istream& in, const util::Version* mainCompilerVersion) {
         setEntry(i, CPEntry::FIELD, ref.release());
       }
     }
+  }
+
+  // Every method's stack shape is proved once here, so the interpreter can
+  // run it without per-instruction checks; a method that fails is refused.
+  for (const auto& method : mMethods) {
+    const BytecodeVerifier::Outcome outcome = BytecodeVerifier::verify(*method);
+    if (!outcome.ok())
+      throw std::invalid_argument(BytecodeVerifier::describe(*method, outcome));
   }
 
   RuleFileInfoImpl::registerAttributeTypes(*mRuleFileInfo, mAttributeTypes, mCompilerVersion);

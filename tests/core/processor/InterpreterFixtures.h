@@ -10,10 +10,13 @@
 #include "ProcessorFixtures.h"
 
 #include "core/processor/Processor.h"
+#include "core/rules/BytecodeVerifier.h"
 #include "core/rules/SRB.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,9 +122,40 @@ inline uint8_t lo(int32_t v) {
   return static_cast<uint8_t>(v & 0xFF);
 }
 
+/// Whether the models run unverified, on the interpreter's checked loop:
+/// the second registration of the interpreter tests asks for it.
+inline bool runUnverified() {
+  static const bool unverified = std::getenv("VRD_TEST_UNVERIFIED_LOOP") != nullptr;
+  return unverified;
+}
+
+/// Verifies \p method and the methods its pool names, as linking does for
+/// rule files; a method the verifier refuses runs on the checked loop.
+inline void verifyCallTree(const SRB::Method& method, std::set<const SRB::Method*>& seen) {
+  if (!seen.insert(&method).second)
+    return;
+  BytecodeVerifier::verify(const_cast<SRB::Method&>(method));
+  if (method.mOwner == nullptr)
+    return;
+  for (const auto& entry : method.mOwner->mCPEntries) {
+    if (!entry || entry->mKind != SRB::CPEntry::METHOD)
+      continue;
+    const SRB::MethodRef& ref = entry->methodRef();
+    if (ref.mResolved != nullptr)
+      verifyCallTree(*ref.mResolved, seen);
+    if (ref.mOwner != nullptr && ref.mOwner->mResolved != nullptr)
+      if (const SRB::Method* found = ref.mOwner->mResolved->findMethod(ref.mKey))
+        verifyCallTree(*found, seen);
+  }
+}
+
 /// Calls \p method over the arguments already on \p processor's stack and
 /// runs the interpreter.
 inline void invoke(Processor& processor, const SRB::Method& method) {
+  if (!runUnverified()) {
+    std::set<const SRB::Method*> seen;
+    verifyCallTree(method, seen);
+  }
   processor.callMethod(method);
   processor.interpret();
 }

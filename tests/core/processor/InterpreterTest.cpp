@@ -601,20 +601,171 @@ TEST(InterpreterTest, RandomBodiesOnlyFailAsRunErrors) {
 // sibling under the same parent.
 TEST(InterpreterTest, BranchesOpenTrackerNodes) {
   for (bool taken : {false, true}) {
-    ModelBuilder b;
-    // iconst_0 or iconst_1; ifeq +4; return; return
-    SRB::Method* m = b.method(L"B", L"()V", {static_cast<uint8_t>(taken ? 3 : 4), 153, 0, 4, 177, 177});
-    Processor p(makeContext(), false, true, nullptr);
-    ASSERT_NE(p.mSRTracker, nullptr);
-    invoke(p, *m);
-    const SRTrackerNode* root = p.mSRTracker->mRoot;
-    ASSERT_NE(root, nullptr);
-    ASSERT_EQ(root->mChildren.size(), taken ? 2u : 1u) << taken;
-    for (const SRTrackerNode* child : root->mChildren)
-      EXPECT_EQ(child->mKind, 3);
-    EXPECT_EQ(p.mSRTracker->mCurrent, root->mChildren.back());
-    EXPECT_EQ(root->mChildren.front()->mClosed, taken ? 1 : 0);
+    // iconst_0 or iconst_1; ifeq +4; return; return. Then the same branch on
+    // a double comparison (0 or 1 against 0), which the verified loop runs
+    // as one step.
+    for (const Code& code : {Code{static_cast<uint8_t>(taken ? 3 : 4), 153, 0, 4, 177, 177},
+                             Code{static_cast<uint8_t>(taken ? 14 : 15), 14, 151, 153, 0, 4, 177, 177}}) {
+      ModelBuilder b;
+      SRB::Method* m = b.method(L"B", L"()V", code);
+      Processor p(makeContext(), false, true, nullptr);
+      ASSERT_NE(p.mSRTracker, nullptr);
+      invoke(p, *m);
+      const SRTrackerNode* root = p.mSRTracker->mRoot;
+      ASSERT_NE(root, nullptr);
+      ASSERT_EQ(root->mChildren.size(), taken ? 2u : 1u) << taken;
+      for (const SRTrackerNode* child : root->mChildren)
+        EXPECT_EQ(child->mKind, 3);
+      EXPECT_EQ(p.mSRTracker->mCurrent, root->mChildren.back());
+      EXPECT_EQ(root->mChildren.front()->mClosed, taken ? 1 : 0);
+    }
   }
+}
+
+// Test that a verified caller whose callee returns another kind than its
+// descriptor says goes on with the checked loop: the tag still decides what
+// the call left, and using it as the declared kind fails as a mismatch.
+TEST(InterpreterTest, CalleesOfAnotherResultKindLeaveTheProvedShape) {
+  ModelBuilder b;
+  SRB::Method* callee = b.method(L"f", L"()D", {8, 172}); // iconst_5; ireturn
+  const uint16_t f = b.addMethodRef(b.mThis, L"f", L"()D", callee);
+  SRB::Method* passOn = b.method(L"p", L"()D", {184, 0, lo(f), 175});                       // f(); dreturn
+  SRB::Method* useIt = b.method(L"u", L"()D", {184, 0, lo(f), 15, 99, 175});                // f() + 1.0
+  SRB::Method* callTwice = b.method(L"t", L"()D", {184, 0, lo(f), 87, 184, 0, lo(f), 175}); // f(); pop; f()
+  for (SRB::Method* caller : {passOn, useIt, callTwice}) {
+    vrdproc::TestProcessor p(makeContext(), nullptr);
+    const std::string text = failure([&] { invoke(p, *caller); });
+    if (!runUnverified()) {
+      EXPECT_TRUE(caller->mVerified);
+    }
+    if (caller == useIt) {
+      EXPECT_EQ(text, "SPU: operand stack type mismatch.");
+    } else {
+      EXPECT_EQ(text, "nothing thrown");
+      EXPECT_EQ(stackText(p.mOperandStack), "I5");
+    }
+  }
+}
+
+// Test that a return with operands left beneath its value pops the local
+// count by tags, keeping every typed stack in step with the tags.
+TEST(InterpreterTest, ReturnsPopTheLocalCountByTags) {
+  const std::vector<std::pair<Code, std::string>> cases = {
+      {{4, 5, 172}, "D7 I2"},         // iconst_1 iconst_2 ireturn over a double local
+      {{14, 4, 1, 176}, "D7 D0 N"},   // a double and an int beneath a reference
+      {{4, 15, 14, 175}, "D7 I1 D0"}, // an int and a double beneath a double
+      {{4, 15, 177}, "D7 D1"},        // return keeps the top entry by its tag
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    SRB::Method* m = f.model.method(L"L", L"(D)V", c.first, 1, {1});
+    f.stack().pushDouble(7.0);
+    invoke(f.processor, *m);
+    const OperandStack& stack = f.stack();
+    std::size_t kinds[3] = {0, 0, 0};
+    for (int32_t tag : stack.tags())
+      ++kinds[tag];
+    ASSERT_EQ(kinds[0], stack.ints().size()) << c.second;
+    ASSERT_EQ(kinds[1], stack.doubles().size()) << c.second;
+    ASSERT_EQ(kinds[2], stack.objects().size()) << c.second;
+    EXPECT_EQ(stackText(stack), c.second);
+  }
+}
+
+// Test the verified loop against the checked one on random bodies of
+// well-formed instructions: every body the verifier accepts leaves the same
+// stack and the same failure on both, and none fails on a stack check.
+TEST(InterpreterTest, VerifiedBodiesRunAsTheCheckedLoop) {
+  ModelBuilder b;
+  const uint16_t half = b.addDouble(0.5);
+  struct Instruction {
+    Code bytes;
+    int branch; // -1 none, else the position of a 2-byte (or 4-byte for goto_w) offset
+  };
+  const std::vector<Instruction> alphabet = {
+      {{3}, -1},
+      {{4}, -1},
+      {{14}, -1},
+      {{15}, -1},
+      {{20, 0, lo(half)}, -1},
+      {{26}, -1},
+      {{39}, -1},
+      {{59}, -1},
+      {{72}, -1},
+      {{99}, -1},
+      {{107}, -1},
+      {{115}, -1},
+      {{119}, -1},
+      {{126}, -1},
+      {{142}, -1},
+      {{151}, -1},
+      {{152}, -1},
+      {{87}, -1},
+      {{88}, -1},
+      {{89}, -1},
+      {{90}, -1},
+      {{92}, -1},
+      {{93}, -1},
+      {{95}, -1},
+      {{153, 0, 0}, 1},
+      {{158, 0, 0}, 1},
+      {{161, 0, 0}, 1},
+      {{167, 0, 0}, 1},
+      {{200, 0, 0, 0, 0}, 1},
+      {{1}, -1},
+      {{199, 0, 0}, 1},
+  };
+  std::mt19937 random(99);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  int verified = 0;
+  for (int run = 0; run < 20000; ++run) {
+    const std::size_t count = 3 + run % 8;
+    std::vector<const Instruction*> body;
+    for (std::size_t k = 0; k < count; ++k)
+      body.push_back(&alphabet[pick(random)]);
+    std::vector<int64_t> at;
+    Code code;
+    for (const Instruction* instruction : body) {
+      at.push_back(static_cast<int64_t>(code.size()));
+      code.insert(code.end(), instruction->bytes.begin(), instruction->bytes.end());
+    }
+    at.push_back(static_cast<int64_t>(code.size()));
+    code.push_back(177);
+    for (std::size_t k = 0; k < body.size(); ++k) {
+      if (body[k]->branch < 0)
+        continue;
+      const bool wide = body[k]->bytes[0] == 200;
+      // goto_w and ifnonnull may go back; the others go forward
+      const bool back = (wide || body[k]->bytes[0] == 199) && random() % 2 == 0;
+      const std::size_t to = back ? random() % (k + 1) : k + 1 + random() % (body.size() - k);
+      const int64_t offset = at[to] - at[k];
+      const std::size_t o = static_cast<std::size_t>(at[k]) + 1;
+      if (wide) {
+        for (int i = 0; i < 4; ++i)
+          code[o + i] = static_cast<uint8_t>((static_cast<uint32_t>(offset) >> (24 - 8 * i)) & 0xFF);
+      } else {
+        code[o] = hi(static_cast<int32_t>(offset)), code[o + 1] = lo(static_cast<int32_t>(offset));
+      }
+    }
+    SRB::Method* m = b.method(L"V" + std::to_wstring(run), L"(ID)V", code, 2, {0, 1});
+    if (!BytecodeVerifier::verify(*m).ok())
+      continue;
+    ++verified;
+    std::string results[2];
+    for (int checked = 0; checked < 2; ++checked) {
+      m->mVerified = checked == 0;
+      vrdproc::TestProcessor p(makeContext(), nullptr);
+      p.requestCancel(); // backward jumps end the run instead of looping
+      p.mOperandStack.pushInt(3);
+      p.mOperandStack.pushDouble(2.5);
+      p.callMethod(*m);
+      results[checked] = failure([&] { p.interpret(); });
+      results[checked] += " / " + stackText(p.mOperandStack);
+      EXPECT_EQ(results[checked].find("operand stack"), std::string::npos) << results[checked] << " run " << run;
+    }
+    EXPECT_EQ(results[0], results[1]) << "run " << run;
+  }
+  EXPECT_GT(verified, 1000);
 }
 
 } // namespace

@@ -203,8 +203,13 @@ TEST(SRBLinker, MethodRecords) {
   EXPECT_EQ(7, linking->mFields[linking->mFieldIndex.at(L"node")]->mKind);
   EXPECT_TRUE(linking->mFields[linking->mFieldIndex.at(L"node")]->mIsStatic);
 
-  // Without a LocalVariableTable nothing is counted.
-  const auto bare = linkBytes(replaceUtf8(fixtureBytes("Simple"), "LocalVariableTable", "LocalVariableTablX"));
+  // Without a LocalVariableTable nothing is counted, and code reading a
+  // local is refused.
+  std::string refusal;
+  const auto bare = testsrb::linkRefusedBytes(
+      replaceUtf8(fixtureBytes("Simple"), "LocalVariableTable", "LocalVariableTablX"), refusal);
+  EXPECT_EQ("Method '<init>(Ljava/lang/String;)V' refused by the bytecode verifier at offset 0: illegal local slot 0.",
+            refusal);
   const SRB::Method* lot = bare->findMethod(L"Default$Lot()V");
   ASSERT_NE(nullptr, lot);
   EXPECT_EQ(0, lot->mArgumentCount);
@@ -259,7 +264,12 @@ TEST(SRBLinker, BuiltinsClassNames) {
 TEST(SRBLinker, DescriptorLetterClasses) {
   for (const char* name : {"Old112", "New210"}) {
     const std::string bytes = fixtureBytes(std::string("unchecked/") + name);
-    const auto model = linkBytes(bytes);
+    // The classes are compared as references (if_acmpne), which the
+    // interpreter cannot run.
+    std::string refusal;
+    const auto model = testsrb::linkRefusedBytes(bytes, refusal);
+    EXPECT_NE(std::string::npos, refusal.find("refused by the bytecode verifier at offset 8: unhandled opcode 166."))
+        << refusal;
     const auto ci = classOf(bytes);
     for (const char* letter : {"D", "Z"}) {
       const int index = classIndex(*ci, letter);
