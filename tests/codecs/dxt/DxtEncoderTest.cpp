@@ -89,8 +89,9 @@ size_t expectedDdsSize(uint32_t width, uint32_t height) {
 // level 0 with PIL as well; compares the levels with a 2 x 2 box chain of the
 // source. Input: "<dds path> <source path> <width> <height> <channels>".
 // Output per level: width, height, colour PSNR against the box chain, the
-// share of alpha >= 128 in the file, the same share in the box chain, and
-// whether every alpha nibble is 15; then the largest difference between PIL's
+// share of alpha >= 128 in the file, the same share in the box chain,
+// whether every alpha nibble is 15, and how many pixels are far from the
+// nearest colour their block offers; then the largest difference between PIL's
 // level 0 and the block decoder's.
 const char* const kLevelReader = R"PY(
 import sys, struct, numpy as np
@@ -118,19 +119,26 @@ def decode(offset, w, h):
     rgb = np.take_along_axis(palette, index[..., None].astype(np.int64), -2)
     out = np.concatenate([rgb, alpha[..., None]], -1).reshape(bh, bw, 4, 4, 4)
     out = out.transpose(0, 2, 1, 3, 4).reshape(bh * 4, bw * 4, 4)
-    return out[:h, :w], offset + bw * bh * 16
+    choices = np.broadcast_to(palette[:, :, None], (bh, bw, 16, 4, 3)).reshape(bh, bw, 4, 4, 4, 3)
+    choices = choices.transpose(0, 2, 1, 3, 4, 5).reshape(bh * 4, bw * 4, 4, 3)
+    return out[:h, :w], choices[:h, :w], offset + bw * bh * 16
 
 src = np.frombuffer(open(source, 'rb').read(), np.uint8).reshape(h, w, channels).astype(np.float64)
 if channels == 3:
     src = np.concatenate([src, np.full((h, w, 1), 255.0)], -1)
 ref, offset, first, lw, lh = src, 128, None, w, h
 for level in range(levels):
-    img, offset = decode(offset, lw, lh)
+    img, choices, offset = decode(offset, lw, lh)
     if first is None:
         first = img
     mse = np.mean((img[..., :3] - ref[..., :3]) ** 2)
     psnr = 99.0 if mse == 0 else 10 * np.log10(255.0 ** 2 / mse)
-    print(lw, lh, psnr, np.mean(img[..., 3] >= 128), np.mean(ref[..., 3] > 127.5), int(np.all(img[..., 3] == 255)))
+    # Pixels whose colour is far worse than the nearest of their block's four.
+    actual = np.sum((img[..., :3] - ref[..., :3]) ** 2, -1)
+    nearest = np.min(np.sum((choices - ref[..., None, :3]) ** 2, -1), -1)
+    misplaced = int(np.sum(actual - nearest > 500))
+    print(lw, lh, psnr, np.mean(img[..., 3] >= 128), np.mean(ref[..., 3] > 127.5), int(np.all(img[..., 3] == 255)),
+          misplaced)
     nw, nh = max(1, lw // 2), max(1, lh // 2)
     ref = ref.reshape(nh, lh // nh, nw, lw // nw, 4).mean(axis=(1, 3))
     lw, lh = nw, nh
@@ -143,6 +151,7 @@ struct Level {
   uint32_t width, height;
   double psnr, coverage, boxCoverage;
   bool opaque;
+  int misplaced;
 };
 
 /// The real plug-in, with the start-up listing recorded.
@@ -188,9 +197,9 @@ protected:
                               std::to_string(image.channels());
     const std::vector<double> numbers = vrdtest::parseOracleNumbers(vrdtest::runPython(kLevelReader, input));
     std::vector<Level> levels;
-    for (size_t i = 0; i + 6 <= numbers.size(); i += 6)
+    for (size_t i = 0; i + 7 <= numbers.size(); i += 7)
       levels.push_back({static_cast<uint32_t>(numbers[i]), static_cast<uint32_t>(numbers[i + 1]), numbers[i + 2],
-                        numbers[i + 3], numbers[i + 4], numbers[i + 5] != 0});
+                        numbers[i + 3], numbers[i + 4], numbers[i + 5] != 0, static_cast<int>(numbers[i + 6])});
     pilDifference = numbers.empty() ? 1e9 : numbers.back();
     return levels;
   }
@@ -230,7 +239,8 @@ TEST_F(DxtEncoderTest, HeaderAndSizeOfEveryChain) {
 }
 
 // Test every level against a box-filtered chain of the source (a smooth
-// image keeps 30 dB), and that PIL reads level 0 as the block decoder does.
+// image keeps 30 dB, no pixel far from the nearest colour of its block),
+// and that PIL reads level 0 as the block decoder does.
 TEST_F(DxtEncoderTest, LevelsFollowTheBoxChain) {
   VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
   VRD_REQUIRE_PYTHON_MODULE("numpy", "python3-numpy");
@@ -248,6 +258,7 @@ TEST_F(DxtEncoderTest, LevelsFollowTheBoxChain) {
   for (const Level& level : levels) {
     EXPECT_GE(level.psnr, 30.0) << level.width << " x " << level.height;
     EXPECT_TRUE(level.opaque) << level.width << " x " << level.height;
+    EXPECT_EQ(0, level.misplaced) << level.width << " x " << level.height;
   }
   EXPECT_LE(pilDifference, 2.0);
 }
