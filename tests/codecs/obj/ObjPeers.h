@@ -8,7 +8,9 @@
 #define VRD_TESTS_CODECS_OBJ_OBJPEERS_H
 
 #include "codecs/obj/ObjTestSupport.h"
+#include "support/ProgramRunner.h"
 #include "support/TestFiles.h"
+#include "support/TestLocales.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
