@@ -349,13 +349,19 @@ const vrdx::StringEnum& groups() {
   return value;
 }
 
+void annotateOption(vrdx::EncodeOptionsAnnotator& annotator, const std::wstring& key, const std::wstring& label,
+                    const std::wstring& description, double order, int groupId) {
+  annotator.setLabel(key, label);
+  annotator.setDescription(key, description);
+  annotator.setOrder(key, order);
+  annotator.setGroup(key, groups().getValueById(groupId), static_cast<double>(groupId));
+}
+
 const std::wstring& annotateErrorFallback(vrdx::EncodeOptionsAnnotator& annotator) {
   const std::wstring& key = errorFallback::key();
-  annotator.setLabel(key, L"Error Fallback");
-  annotator.setDescription(
-      key, L"Fall back to start shape geometry, if generation fails. Else, ignore failed start shapes.");
-  annotator.setOrder(key, 1020.0);
-  annotator.setGroup(key, groups().getValueById(0), 0.0);
+  annotateOption(annotator, key, L"Error Fallback",
+                 L"Fall back to start shape geometry, if generation fails. Else, ignore failed start shapes.", 1020.0,
+                 0);
   annotator.flagAsHidden(key);
   return key;
 }

@@ -26,6 +26,11 @@ const vrdx::StringEnum& groups();
 /// Builds the groups; groups() calls it once.
 vrdx::StringEnum initGroups();
 
+/// Sets label, description, order and group (the name of group \p groupId,
+/// with the id as the group's order), in the order every encoder annotates.
+void annotateOption(vrdx::EncodeOptionsAnnotator& annotator, const std::wstring& key, const std::wstring& label,
+                    const std::wstring& description, double order, int groupId);
+
 /// Annotates "errorFallback" (label, description, order, group, hidden) and
 /// answers its key.
 const std::wstring& annotateErrorFallback(vrdx::EncodeOptionsAnnotator& annotator);

@@ -48,10 +48,7 @@ constexpr int DEFAULT_PNG_COMPRESSION = 6;
 
 void annotate(vrdx::EncodeOptionsAnnotator& annotator, const std::wstring& key, const std::wstring& label,
               const std::wstring& description, double order, int group = TEXTURE_SETTINGS) {
-  annotator.setLabel(key, label);
-  annotator.setDescription(key, description);
-  annotator.setOrder(key, order);
-  annotator.setGroup(key, options::groups().getValueById(group), static_cast<double>(group));
+  options::annotateOption(annotator, key, label, description, order, group);
 }
 
 void checkWrite(vrd::Status status, const std::wstring& key) {

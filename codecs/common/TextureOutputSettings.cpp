@@ -4,6 +4,8 @@
 #include "codecs/common/OptionReaders.h"
 #include "codecs/common/OptionsUpdater.h"
 #include "codecs/common/TextureExport.h"
+#include "codecs/common/TextureOptionCatalogue.h"
+#include "codecs/common/TextureOptionReaders.h"
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
@@ -15,10 +17,6 @@
 namespace common {
 
 namespace {
-const std::wstring& textureNameKey() {
-  static const std::wstring key(L"textureName");
-  return key;
-}
 constexpr const wchar_t* DEFAULT_TEXTURE_NAME = L"texture.ext";
 constexpr int SKIP_EXISTING = 1;
 } // namespace
@@ -27,13 +25,8 @@ void readTextureOutputSettings(TextureOutputSettings& settings, vrd::Callbacks* 
                                const vrd::AttributeMap& options) {
   settings.callbacks = &toSimpleOutputCallbacks(callbacks);
 
-  vrd::Status status = vrd::STATUS_OK;
-  const wchar_t* name = options.getString(textureNameKey().c_str(), &status);
-  settings.textureName = status == vrd::STATUS_OK && name != nullptr ? name : DEFAULT_TEXTURE_NAME;
-
-  status = vrd::STATUS_OK;
-  const bool flip = options.getBool(L"textureFlipH", &status);
-  settings.flipH = status == vrd::STATUS_OK && flip;
+  settings.textureName = readTextureName(options, DEFAULT_TEXTURE_NAME);
+  settings.flipH = readTextureFlipH(options);
 
   settings.skipExisting = readExistingFiles(options) == SKIP_EXISTING;
 }
@@ -60,7 +53,7 @@ std::optional<uint64_t> openTextureOutput(vrd::SimpleOutputCallbacks& callbacks,
 
 void updateTextureNameOption(const vrd::AttributeMap& values, vrd::AttributeMapBuilder& builder) {
   OptionsUpdater updater(values, builder);
-  if (auto name = updater.stringOption(textureNameKey())) {
+  if (auto name = updater.stringOption(getTextureNameKey())) {
     if (name->value().empty())
       name->value() = DEFAULT_TEXTURE_NAME;
   }

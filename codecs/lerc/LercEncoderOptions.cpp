@@ -3,6 +3,7 @@
 
 #include "codecs/common/OptionReaders.h"
 #include "codecs/common/Options.h"
+#include "codecs/common/TextureOptionCatalogue.h"
 #include "codecs/registration/TextureOptionKeys.h"
 
 #include "vrd/AttributeMap.h"
@@ -22,18 +23,9 @@ namespace {
 constexpr int LERC_V2 = 1;
 constexpr int SKIP = 1;
 constexpr int TEXTURE_SETTINGS = 4;
-constexpr int ADVANCED_SETTINGS = 5;
 
 // The default error bound is the single-precision 0.1, widened.
 constexpr double kDefaultMaxError = static_cast<double>(0.1f);
-
-void annotate(vrdx::EncodeOptionsAnnotator& annotator, const std::wstring& key, const wchar_t* label,
-              const wchar_t* description, double order, int group) {
-  annotator.setLabel(key, label);
-  annotator.setDescription(key, description);
-  annotator.setOrder(key, order);
-  annotator.setGroup(key, opts::groups().getValueById(group), static_cast<double>(group));
-}
 
 } // namespace
 
@@ -67,19 +59,17 @@ LercEncoderOptions readLercEncoderOptions(const vrd::AttributeMap* options, vrd:
   return result;
 }
 
+// The LERC keys equal the other image encoders' in text, so the shared
+// annotations of name, flip and existing files apply.
 void annotateLercEncoderOptions(vrdx::EncodeOptionsAnnotator& annotator) {
-  annotate(annotator, codecs::getLercTextureNameKey(), L"Texture Name", L"Texture base name.", 15100.0,
-           TEXTURE_SETTINGS);
-  annotate(annotator, codecs::getTextureMaxErrorKey(), L"Encoding Error", L"Maximum encoding error.", 15200.0,
-           TEXTURE_SETTINGS);
-  annotate(annotator, codecs::getLercTextureFlipHKey(), L"Flip Horizontally",
-           L"Flip texture horizontally before encoding.", 15140.0, TEXTURE_SETTINGS);
-  annotate(annotator, codecs::getLercVersionKey(), L"Lerc Version", L"Set the version of lerc to create.", 15300.0,
-           TEXTURE_SETTINGS);
+  common::annotateTextureName(annotator);
+  opts::annotateOption(annotator, codecs::getTextureMaxErrorKey(), L"Encoding Error", L"Maximum encoding error.",
+                       15200.0, TEXTURE_SETTINGS);
+  common::annotateTextureFlipH(annotator);
+  opts::annotateOption(annotator, codecs::getLercVersionKey(), L"Lerc Version", L"Set the version of lerc to create.",
+                       15300.0, TEXTURE_SETTINGS);
   annotator.setEnumerants(codecs::getLercVersionKey(), codecs::getLercVersionEnum());
-  annotate(annotator, opts::existingFiles::key(), opts::existingFiles::label().c_str(),
-           opts::existingFiles::description().c_str(), 7100.0, ADVANCED_SETTINGS);
-  annotator.setEnumerants(opts::existingFiles::key(), opts::existingFiles::enumerants());
+  common::annotateTextureExistingFiles(annotator);
 }
 
 void LercEncoderOptionsValidator::validate(const vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap>& options,

@@ -52,22 +52,9 @@ static constexpr int GENERAL_SETTINGS = 0;
 static constexpr int OVERWRITE = 0;
 static constexpr int LERC_V1 = 0;
 
-static const std::wstring& groupName(int id) {
-  return opts::groups().getValueById(id);
-}
-
-// Label, description, order and group, in the order every annotator uses.
-static void annotate(vrdx::EncodeOptionsAnnotator& annotator, const std::wstring& key, const std::wstring& label,
-                     const std::wstring& description, double order, int group) {
-  annotator.setLabel(key, label);
-  annotator.setDescription(key, description);
-  annotator.setOrder(key, order);
-  annotator.setGroup(key, groupName(group), static_cast<double>(group));
-}
-
 static void annotateHiddenGeneral(vrdx::EncodeOptionsAnnotator& annotator, const std::wstring& key,
                                   const std::wstring& label, const std::wstring& description, double order) {
-  annotate(annotator, key, label, description, order, GENERAL_SETTINGS);
+  opts::annotateOption(annotator, key, label, description, order, GENERAL_SETTINGS);
   annotator.flagAsHidden(key);
 }
 
@@ -104,8 +91,8 @@ static void writeMTLDefaults(vrd::AttributeMapBuilder& options) {
 }
 
 static void annotateMTL(vrdx::EncodeOptionsAnnotator& annotator) {
-  annotate(annotator, opts::baseName::key(), opts::baseName::label(), opts::baseName::description(), 1010.0,
-           GENERAL_SETTINGS);
+  opts::annotateOption(annotator, opts::baseName::key(), opts::baseName::label(), opts::baseName::description(), 1010.0,
+                       GENERAL_SETTINGS);
 }
 
 static void writeGLTFDefaults(vrd::AttributeMapBuilder& options) {
