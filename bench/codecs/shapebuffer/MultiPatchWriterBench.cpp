@@ -161,10 +161,11 @@ BENCHMARK(BM_GdalWriteMultiPatchToShapeBin)->Unit(benchmark::kMillisecond);
 // Floor: copying the record's byte count.
 void BM_MemcpyRecordBytes(benchmark::State& state) {
   const std::vector<uint8_t> source(recordBytes(), 1);
+  std::vector<uint8_t> copy(source.size(), 0);
   for (auto _ : state) {
-    std::vector<uint8_t> copy(source.size());
     std::memcpy(copy.data(), source.data(), source.size());
     benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * POINTS);
 }
