@@ -81,14 +81,6 @@ void check(vrd::Status status, const std::wstring& key) {
     throw vrdx::StatusException(status, "cannot write option '" + util::toUTF8FromUTF16(key) + "'");
 }
 
-void annotate(vrdx::EncodeOptionsAnnotator& annotator, const std::wstring& key, const std::wstring& label,
-              const std::wstring& description, double order, int group) {
-  annotator.setLabel(key, label);
-  annotator.setDescription(key, description);
-  annotator.setOrder(key, order);
-  annotator.setGroup(key, opts::groups().getValueById(group), static_cast<double>(group));
-}
-
 bool hasType(const vrd::AttributeMap& options, const std::wstring& key, vrd::Attributable::PrimitiveType type) {
   vrd::Status status = vrd::STATUS_OK;
   return options.getType(key.c_str(), &status) == type && status == vrd::STATUS_OK;
@@ -161,51 +153,52 @@ void setShapeBufferEncoderDefaultOptions(vrd::AttributeMapBuilder& options) {
 }
 
 void annotateShapeBufferEncoderOptions(vrdx::EncodeOptionsAnnotator& annotator) {
-  annotate(annotator, opts::applicationString::key(), opts::applicationString::label(),
-           opts::applicationString::description(), 0.103, GENERAL_SETTINGS);
+  opts::annotateOption(annotator, opts::applicationString::key(), opts::applicationString::label(),
+                       opts::applicationString::description(), 0.103, GENERAL_SETTINGS);
   annotator.flagAsHidden(opts::applicationString::key());
-  annotate(annotator, opts::applicationVendor::key(), opts::applicationVendor::label(),
-           opts::applicationVendor::description(), 0.104, GENERAL_SETTINGS);
+  opts::annotateOption(annotator, opts::applicationVendor::key(), opts::applicationVendor::label(),
+                       opts::applicationVendor::description(), 0.104, GENERAL_SETTINGS);
   annotator.flagAsHidden(opts::applicationVendor::key());
 
-  annotate(annotator, keys::generateModels(), L"Enable Model Generation", L"Enable Model Generation", 20104.0,
-           GENERAL_SETTINGS);
+  opts::annotateOption(annotator, keys::generateModels(), L"Enable Model Generation", L"Enable Model Generation",
+                       20104.0, GENERAL_SETTINGS);
   annotator.flagAsPerLayer(keys::generateModels(), true);
   annotator.flagAsHidden(keys::generateModels());
 
-  annotate(annotator, keys::encodeInitialShapes(), L"Encode InitialShapes",
-           L"Selects how initial shapes geometry is encoded.", 20105.0, GENERAL_SETTINGS);
+  opts::annotateOption(annotator, keys::encodeInitialShapes(), L"Encode InitialShapes",
+                       L"Selects how initial shapes geometry is encoded.", 20105.0, GENERAL_SETTINGS);
   annotator.setEnumerants(keys::encodeInitialShapes(), encodeInitialShapesEnumerants());
   annotator.flagAsPerLayer(keys::encodeInitialShapes(), encodeInitialShapesEnumerants().getCValueById(SHAPE_NULL));
   annotator.flagAsHidden(keys::encodeInitialShapes());
 
-  annotate(annotator, keys::layerUID(), L"Layer UID", L"Unique layer identifier.", 20101.0, LAYER_SETTINGS);
+  opts::annotateOption(annotator, keys::layerUID(), L"Layer UID", L"Unique layer identifier.", 20101.0, LAYER_SETTINGS);
   annotator.flagAsPerLayer(keys::layerUID(), L"");
   annotator.flagAsHidden(keys::layerUID());
 
-  annotate(annotator, keys::featureGranularity(), L"Feature Granularity (for Models)",
-           L"Defines the granularity of a feature.", 10.0, LAYER_SETTINGS);
+  opts::annotateOption(annotator, keys::featureGranularity(), L"Feature Granularity (for Models)",
+                       L"Defines the granularity of a feature.", 10.0, LAYER_SETTINGS);
   annotator.setEnumerants(keys::featureGranularity(), featureGranularityEnumerants());
   annotator.flagAsPerLayer(keys::featureGranularity(), featureGranularityEnumerants().getCValueById(FEATURE_PER_SHAPE));
 
-  annotate(annotator, opts::emitReports::key(), L"Emit Reports",
-           L"Whether and how to emit SRL reports reports on models.", 1030.0, GENERAL_SETTINGS);
+  opts::annotateOption(annotator, opts::emitReports::key(), L"Emit Reports",
+                       L"Whether and how to emit SRL reports reports on models.", 1030.0, GENERAL_SETTINGS);
   annotator.setEnumerants(opts::emitReports::key(), emitReportsEnumerants());
 
-  annotate(annotator, opts::writeLog::key(), opts::writeLog::label(), opts::writeLog::description(), 7005.0,
-           ADVANCED_SETTINGS);
-  annotate(annotator, opts::triangulateMeshes::key(), opts::triangulateMeshes::label(),
-           opts::triangulateMeshes::description(), 9070.0, GEOMETRY_SETTINGS);
-  annotate(annotator, opts::facesWithHoles::key(), opts::facesWithHoles::label(), opts::facesWithHoles::description(),
-           9080.0, GEOMETRY_SETTINGS);
+  opts::annotateOption(annotator, opts::writeLog::key(), opts::writeLog::label(), opts::writeLog::description(), 7005.0,
+                       ADVANCED_SETTINGS);
+  opts::annotateOption(annotator, opts::triangulateMeshes::key(), opts::triangulateMeshes::label(),
+                       opts::triangulateMeshes::description(), 9070.0, GEOMETRY_SETTINGS);
+  opts::annotateOption(annotator, opts::facesWithHoles::key(), opts::facesWithHoles::label(),
+                       opts::facesWithHoles::description(), 9080.0, GEOMETRY_SETTINGS);
   annotator.setEnumerants(opts::facesWithHoles::key(), opts::facesWithHoles::enumerants());
-  annotate(annotator, opts::shapeNameDelimiter::key(), opts::shapeNameDelimiter::label(),
-           opts::shapeNameDelimiter::description(), 7060.0, ADVANCED_SETTINGS);
+  opts::annotateOption(annotator, opts::shapeNameDelimiter::key(), opts::shapeNameDelimiter::label(),
+                       opts::shapeNameDelimiter::description(), 7060.0, ADVANCED_SETTINGS);
 
-  annotate(annotator, keys::textureQuality(), L"JPG Quality", L"JPG image quality factor.", 16100.0, TEXTURE_SETTINGS);
+  opts::annotateOption(annotator, keys::textureQuality(), L"JPG Quality", L"JPG image quality factor.", 16100.0,
+                       TEXTURE_SETTINGS);
   annotator.setRange(keys::textureQuality(), MIN_TEXTURE_QUALITY, MAX_TEXTURE_QUALITY);
-  annotate(annotator, opts::globalScalingFactor::key(), opts::globalScalingFactor::label(),
-           L"Scaling factor for vertex coordinates.", 7025.0, GEOMETRY_SETTINGS);
+  opts::annotateOption(annotator, opts::globalScalingFactor::key(), opts::globalScalingFactor::label(),
+                       L"Scaling factor for vertex coordinates.", 7025.0, GEOMETRY_SETTINGS);
   annotator.setRange(opts::globalScalingFactor::key(), MIN_SCALE, MAX_SCALE);
 }
 
