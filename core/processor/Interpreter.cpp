@@ -297,7 +297,7 @@ bool Processor::runsVerified(Frame& frame) {
   return inShape;
 }
 
-template <bool kVerified> void Processor::runInnermostFrame() {
+template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() {
   OperandStack& stack = mOperandStack;
   {
     Frame& frame = *mFrameStack.back();
@@ -563,54 +563,6 @@ template <bool kVerified> void Processor::runInnermostFrame() {
       case 76:
       case 77:
       case 78: storeLocal(op - 75u, 2); break;
-      case 79: { // iastore
-        const int32_t v = stack.popInt();
-        const int32_t i = stack.popInt();
-        const StackObject array = stack.popObject();
-        listForStore<GC::PrimitiveInts>(array, i)[static_cast<std::size_t>(i)] = v;
-        break;
-      }
-      case 82: { // dastore
-        const double v = stack.popDouble();
-        const int32_t i = stack.popInt();
-        const StackObject array = stack.popObject();
-        listForStore<GC::PrimitiveDoubles>(array, i)[static_cast<std::size_t>(i)] = v;
-        break;
-      }
-      case 83: { // aastore
-        StackObject v = stack.popObject();
-        const int32_t i = stack.popInt();
-        const StackObject array = stack.popObject();
-        if (array.empty())
-          fail("SPU: array store on an empty reference.");
-        const ObjectKind element = elementKindOfList(array.kind());
-        if (element == ObjectKind::EMPTY || (!v.empty() && v.kind() != element))
-          throwStoreMismatch("aastore");
-        switch (array.kind()) {
-        case ObjectKind::PRIMITIVE_STRINGS:
-          listForStore<GC::PrimitiveStrings>(array, i)[static_cast<std::size_t>(i)] = v.as<std::wstring>();
-          break;
-        case ObjectKind::PRIMITIVE_FLOAT_ARRAYS:
-          listForStore<GC::PrimitiveArrays<double>>(array, i)[static_cast<std::size_t>(i)] = v.as<GC::FloatArray>();
-          break;
-        case ObjectKind::PRIMITIVE_BOOL_ARRAYS:
-          listForStore<GC::PrimitiveArrays<unsigned char>>(array, i)[static_cast<std::size_t>(i)] =
-              v.as<GC::BoolArray>();
-          break;
-        default:
-          listForStore<GC::PrimitiveArrays<GC::StringPtr>>(array, i)[static_cast<std::size_t>(i)] =
-              v.as<GC::StringArray>();
-          break;
-        }
-        break;
-      }
-      case 84: { // bastore
-        const int32_t v = stack.popInt();
-        const int32_t i = stack.popInt();
-        const StackObject array = stack.popObject();
-        listForStore<GC::PrimitiveBools>(array, i)[static_cast<std::size_t>(i)] = v != 0 ? 1 : 0;
-        break;
-      }
       case 87: // pop, by tag
         if (!stack.empty() && stack.tags().back() == OperandStack::OBJECT)
           popA();
@@ -637,12 +589,6 @@ template <bool kVerified> void Processor::runInnermostFrame() {
           pushI(v);
         }
         break;
-      case 90:
-      case 91:
-      case 92:
-      case 93:
-      case 94:
-      case 95: shuffle(stack, mRunCache->mScratchStack, op); break;
       case 99: combineD([](double x, double y) { return x + y; }); break;
       case 103: combineD([](double x, double y) { return x - y; }); break;
       case 107: combineD([](double x, double y) { return x * y; }); break;
@@ -729,207 +675,6 @@ template <bool kVerified> void Processor::runInnermostFrame() {
         }
         break;
       }
-      case 172:
-      case 175:
-      case 176:
-      case 177: // returns: the tag decides
-        frame.mPc = pc;
-        returnFromMethod();
-        frameChanged = true;
-        break;
-      case 178: { // getstatic
-        frame.mPc = pc;
-        const CP& entry = poolEntry(model, u2(), bit(CP::FIELD) | bit(CP::ENUM_CONSTANT), "getstatic");
-        if (entry.mKind == CP::ENUM_CONSTANT) {
-          stack.pushObject(entry.enumValue());
-          break;
-        }
-        const SRB::Field* field = entry.fieldRef().mResolved;
-        if (field == nullptr)
-          fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
-        if (field->mKind != 7)
-          fail("SPU: getstatic: type not supported.");
-        const auto found = mRunCache->mStatics.find(field);
-        stack.pushObject(found == mRunCache->mStatics.end() ? StackObject() : found->second);
-        break;
-      }
-      case 179: { // putstatic
-        frame.mPc = pc;
-        const CP& entry = poolEntry(model, u2(), bit(CP::FIELD), "putstatic");
-        const SRB::Field* field = entry.fieldRef().mResolved;
-        if (field == nullptr)
-          fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
-        if (field->mKind != 7)
-          fail("SPU: putstatic: type not supported.");
-        StackObject value = stack.popObject();
-        if (!value.empty() && value.kind() != ObjectKind::SPLIT_NODE)
-          throwStoreMismatch("putstatic");
-        mRunCache->mStatics[field] = std::move(value);
-        break;
-      }
-      case 180: { // getfield
-        frame.mPc = pc;
-        const CP& entry = poolEntry(model, u2(), bit(CP::FIELD), "getfield");
-        const SRB::Field* field = entry.fieldRef().mResolved;
-        if (field == nullptr)
-          fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
-        if (field->mKind > 6)
-          fail("SPU: getfield: type not supported.");
-        const std::shared_ptr<Object> object = stack.popObjectAs<Object>();
-        if (!object)
-          fail("SPU: getfield on an empty reference.");
-        if (field->mKind == 1)
-          stack.pushInt(object->getBoolValue(field));
-        else if (field->mKind == 2)
-          stack.pushDouble(object->getFloatValue(field));
-        else
-          stack.pushObject(asStackObject(referenceKindOfField(field->mKind), object->getSharedValue(field)));
-        frameChanged = leftShape();
-        break;
-      }
-      case 181: { // putfield: the kind check comes before any pop
-        frame.mPc = pc;
-        const CP& entry = poolEntry(model, u2(), bit(CP::FIELD), "putfield");
-        const SRB::Field* field = entry.fieldRef().mResolved;
-        if (field == nullptr)
-          fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
-        if (field->mKind > 6)
-          fail("SPU: putfield: type not supported.");
-        if (field->mKind == 1) {
-          const int32_t v = stack.popInt();
-          const auto object = stack.popObjectAs<Object>();
-          if (!object)
-            fail("SPU: putfield on an empty reference.");
-          object->setBoolValue(field, v);
-        } else if (field->mKind == 2) {
-          const double v = stack.popDouble();
-          const auto object = stack.popObjectAs<Object>();
-          if (!object)
-            fail("SPU: putfield on an empty reference.");
-          object->setFloatValue(field, v);
-        } else {
-          StackObject v = stack.popObject();
-          const auto object = stack.popObjectAs<Object>();
-          if (!object)
-            fail("SPU: putfield on an empty reference.");
-          if (!v.empty() && v.kind() != referenceKindOfField(field->mKind))
-            throwStoreMismatch("putfield");
-          object->setSharedValue(field, v.shared());
-        }
-        frameChanged = leftShape();
-        break;
-      }
-      case 182: { // invokevirtual
-        frame.mPc = pc;
-        const CP& entry = poolEntry(model, u2(), bit(CP::METHOD), "invokevirtual");
-        frame.mPc = pc;
-        const SRB::MethodRef& ref = entry.methodRef();
-        if (ref.mResolved == nullptr || ref.mOwner == nullptr || ref.mOwner->mKind != SRB::ClassRef::RULE_CLASS)
-          fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
-        const StackObject receiver = stack.getObjectAt(static_cast<std::size_t>(ref.mResolved->mArgumentCount - 1));
-        if (receiver.empty())
-          fail("SPU: invokevirtual on an empty reference.");
-        if (receiver.kind() != ObjectKind::RULE_SET)
-          throwOperandStackTypeMismatch();
-        const Object& object = *receiver.as<Object>();
-        const SRB::Method* target = object.mClass != nullptr ? object.mClass->findMethod(ref.mKey) : nullptr;
-        if (target == nullptr)
-          fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
-        enterMethod(*this, *target);
-        frameChanged = true;
-        break;
-      }
-      case 183: { // invokespecial
-        frame.mPc = pc;
-        const CP& entry = poolEntry(model, u2(), bit(CP::METHOD), "invokespecial");
-        frame.mPc = pc;
-        const SRB::MethodRef& ref = entry.methodRef();
-        if (ref.mOwner != nullptr && ref.mOwner->mKind == SRB::ClassRef::OBJECT) {
-          stack.popObject();
-          break;
-        }
-        if (ref.mResolved == nullptr || ref.mOwner == nullptr || ref.mOwner->mKind != SRB::ClassRef::RULE_CLASS)
-          fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
-        enterMethod(*this, *ref.mResolved);
-        frameChanged = true;
-        break;
-      }
-      case 184: { // invokestatic
-        frame.mPc = pc;
-        const uint32_t index = u2();
-        CP& entry = poolEntry(model, index,
-                              bit(CP::METHOD) | bit(CP::BUILTIN) | bit(CP::CREATE_SHAPE) |
-                                  bit(CP::CREATE_SHAPE_SPECIAL) | bit(CP::ENUM_VALUE_OF),
-                              "invokestatic");
-        frame.mPc = pc;
-        switch (entry.mKind) {
-        case CP::METHOD: {
-          const SRB::MethodRef& ref = entry.methodRef();
-          if (ref.mResolved == nullptr || ref.mOwner == nullptr || ref.mOwner->mKind != SRB::ClassRef::RULE_CLASS)
-            fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
-          enterMethod(*this, *ref.mResolved);
-          frameChanged = true;
-          break;
-        }
-        case CP::BUILTIN:
-          callBuiltin(stack, static_cast<uint32_t>(entry.intValue()));
-          frameChanged = leftShape();
-          break;
-        case CP::ENUM_VALUE_OF:
-          enumValueOf(model, static_cast<int32_t>(index), stack);
-          frameChanged = leftShape();
-          break;
-        default:
-          createShape(*this, method, entry.mKind == CP::CREATE_SHAPE_SPECIAL);
-          frameChanged = leftShape();
-          break;
-        }
-        break;
-      }
-      case 187: { // new
-        frame.mPc = pc;
-        const CP& entry = poolEntry(model, u2(), bit(CP::CLASS), "new");
-        const SRB::ClassRef& ref = entry.classRef();
-        if (ref.mKind != SRB::ClassRef::RULE_CLASS || ref.mResolved == nullptr)
-          fail("SPU: illegal new cp index, aborting.");
-        auto object = std::make_shared<Object>(ref.mResolved);
-        if (mDerivationContext)
-          mDerivationContext->registerRuntimeObject(object);
-        stack.pushObject(std::move(object));
-        break;
-      }
-      case 188: { // newarray
-        frame.mPc = pc;
-        const uint32_t type = u1();
-        if (type != 4 && type != 7 && type != 10)
-          fail("SPU: newarray: type not supported.");
-        const std::size_t count = popArrayCount(stack, maxArraySize());
-        if (type == 4)
-          stack.pushObject(std::make_shared<GC::PrimitiveBools>(count, 0));
-        else if (type == 7)
-          stack.pushObject(std::make_shared<GC::PrimitiveDoubles>(count, 0.0));
-        else
-          stack.pushObject(std::make_shared<GC::PrimitiveInts>(count, 0));
-        break;
-      }
-      case 189: { // anewarray
-        frame.mPc = pc;
-        const CP& entry = poolEntry(model, u2(), bit(CP::CLASS), "anewarray");
-        const int32_t kind = entry.classRef().mKind;
-        if (kind != SRB::ClassRef::STRING && kind != SRB::ClassRef::FLOAT_ARRAY && kind != SRB::ClassRef::BOOL_ARRAY &&
-            kind != SRB::ClassRef::STRING_ARRAY)
-          fail("SPU: anewarray: type not supported.");
-        const std::size_t count = popArrayCount(stack, maxArraySize());
-        if (kind == SRB::ClassRef::STRING)
-          stack.pushObject(std::make_shared<GC::PrimitiveStrings>(count));
-        else if (kind == SRB::ClassRef::FLOAT_ARRAY)
-          stack.pushObject(std::make_shared<GC::PrimitiveArrays<double>>(count));
-        else if (kind == SRB::ClassRef::BOOL_ARRAY)
-          stack.pushObject(std::make_shared<GC::PrimitiveArrays<unsigned char>>(count));
-        else
-          stack.pushObject(std::make_shared<GC::PrimitiveArrays<GC::StringPtr>>(count));
-        break;
-      }
       case 199: { // ifnonnull, signed offset
         const int16_t offset = static_cast<int16_t>(u2());
         if (!popA().empty())
@@ -941,7 +686,273 @@ template <bool kVerified> void Processor::runInnermostFrame() {
         branch(opcodePc, offset);
         break;
       }
-      default: frame.mPc = pc; fail("SPU: unhandled opcode.");
+      default:
+        if constexpr (kVerified) {
+          // The other instructions run on the checked loop one at a time:
+          // what they do depends on more than the proved shape (the store,
+          // other methods, the lists they write), and they are rare in loops.
+          frame.mPc = opcodePc;
+          const std::size_t depth = mFrameStack.size();
+          runInnermostFrame<false, true>();
+          if (mFrameStack.size() != depth)
+            return;
+          pc = frame.mPc;
+          frameChanged = leftShape();
+        } else {
+          switch (op) {
+          case 79: { // iastore
+            const int32_t v = stack.popInt();
+            const int32_t i = stack.popInt();
+            const StackObject array = stack.popObject();
+            listForStore<GC::PrimitiveInts>(array, i)[static_cast<std::size_t>(i)] = v;
+            break;
+          }
+          case 82: { // dastore
+            const double v = stack.popDouble();
+            const int32_t i = stack.popInt();
+            const StackObject array = stack.popObject();
+            listForStore<GC::PrimitiveDoubles>(array, i)[static_cast<std::size_t>(i)] = v;
+            break;
+          }
+          case 83: { // aastore
+            StackObject v = stack.popObject();
+            const int32_t i = stack.popInt();
+            const StackObject array = stack.popObject();
+            if (array.empty())
+              fail("SPU: array store on an empty reference.");
+            const ObjectKind element = elementKindOfList(array.kind());
+            if (element == ObjectKind::EMPTY || (!v.empty() && v.kind() != element))
+              throwStoreMismatch("aastore");
+            switch (array.kind()) {
+            case ObjectKind::PRIMITIVE_STRINGS:
+              listForStore<GC::PrimitiveStrings>(array, i)[static_cast<std::size_t>(i)] = v.as<std::wstring>();
+              break;
+            case ObjectKind::PRIMITIVE_FLOAT_ARRAYS:
+              listForStore<GC::PrimitiveArrays<double>>(array, i)[static_cast<std::size_t>(i)] = v.as<GC::FloatArray>();
+              break;
+            case ObjectKind::PRIMITIVE_BOOL_ARRAYS:
+              listForStore<GC::PrimitiveArrays<unsigned char>>(array, i)[static_cast<std::size_t>(i)] =
+                  v.as<GC::BoolArray>();
+              break;
+            default:
+              listForStore<GC::PrimitiveArrays<GC::StringPtr>>(array, i)[static_cast<std::size_t>(i)] =
+                  v.as<GC::StringArray>();
+              break;
+            }
+            break;
+          }
+          case 84: { // bastore
+            const int32_t v = stack.popInt();
+            const int32_t i = stack.popInt();
+            const StackObject array = stack.popObject();
+            listForStore<GC::PrimitiveBools>(array, i)[static_cast<std::size_t>(i)] = v != 0 ? 1 : 0;
+            break;
+          }
+          case 90:
+          case 91:
+          case 92:
+          case 93:
+          case 94:
+          case 95: shuffle(stack, mRunCache->mScratchStack, op); break;
+          case 172:
+          case 175:
+          case 176:
+          case 177: // returns: the tag decides
+            frame.mPc = pc;
+            returnFromMethod();
+            frameChanged = true;
+            break;
+          case 178: { // getstatic
+            frame.mPc = pc;
+            const CP& entry = poolEntry(model, u2(), bit(CP::FIELD) | bit(CP::ENUM_CONSTANT), "getstatic");
+            if (entry.mKind == CP::ENUM_CONSTANT) {
+              stack.pushObject(entry.enumValue());
+              break;
+            }
+            const SRB::Field* field = entry.fieldRef().mResolved;
+            if (field == nullptr)
+              fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
+            if (field->mKind != 7)
+              fail("SPU: getstatic: type not supported.");
+            const auto found = mRunCache->mStatics.find(field);
+            stack.pushObject(found == mRunCache->mStatics.end() ? StackObject() : found->second);
+            break;
+          }
+          case 179: { // putstatic
+            frame.mPc = pc;
+            const CP& entry = poolEntry(model, u2(), bit(CP::FIELD), "putstatic");
+            const SRB::Field* field = entry.fieldRef().mResolved;
+            if (field == nullptr)
+              fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
+            if (field->mKind != 7)
+              fail("SPU: putstatic: type not supported.");
+            StackObject value = stack.popObject();
+            if (!value.empty() && value.kind() != ObjectKind::SPLIT_NODE)
+              throwStoreMismatch("putstatic");
+            mRunCache->mStatics[field] = std::move(value);
+            break;
+          }
+          case 180: { // getfield
+            frame.mPc = pc;
+            const CP& entry = poolEntry(model, u2(), bit(CP::FIELD), "getfield");
+            const SRB::Field* field = entry.fieldRef().mResolved;
+            if (field == nullptr)
+              fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
+            if (field->mKind > 6)
+              fail("SPU: getfield: type not supported.");
+            const std::shared_ptr<Object> object = stack.popObjectAs<Object>();
+            if (!object)
+              fail("SPU: getfield on an empty reference.");
+            if (field->mKind == 1)
+              stack.pushInt(object->getBoolValue(field));
+            else if (field->mKind == 2)
+              stack.pushDouble(object->getFloatValue(field));
+            else
+              stack.pushObject(asStackObject(referenceKindOfField(field->mKind), object->getSharedValue(field)));
+            break;
+          }
+          case 181: { // putfield: the kind check comes before any pop
+            frame.mPc = pc;
+            const CP& entry = poolEntry(model, u2(), bit(CP::FIELD), "putfield");
+            const SRB::Field* field = entry.fieldRef().mResolved;
+            if (field == nullptr)
+              fail("SPU: unresolved field '" + narrow(entry.fieldRef().mName) + "'.");
+            if (field->mKind > 6)
+              fail("SPU: putfield: type not supported.");
+            if (field->mKind == 1) {
+              const int32_t v = stack.popInt();
+              const auto object = stack.popObjectAs<Object>();
+              if (!object)
+                fail("SPU: putfield on an empty reference.");
+              object->setBoolValue(field, v);
+            } else if (field->mKind == 2) {
+              const double v = stack.popDouble();
+              const auto object = stack.popObjectAs<Object>();
+              if (!object)
+                fail("SPU: putfield on an empty reference.");
+              object->setFloatValue(field, v);
+            } else {
+              StackObject v = stack.popObject();
+              const auto object = stack.popObjectAs<Object>();
+              if (!object)
+                fail("SPU: putfield on an empty reference.");
+              if (!v.empty() && v.kind() != referenceKindOfField(field->mKind))
+                throwStoreMismatch("putfield");
+              object->setSharedValue(field, v.shared());
+            }
+            break;
+          }
+          case 182: { // invokevirtual
+            frame.mPc = pc;
+            const CP& entry = poolEntry(model, u2(), bit(CP::METHOD), "invokevirtual");
+            frame.mPc = pc;
+            const SRB::MethodRef& ref = entry.methodRef();
+            if (ref.mResolved == nullptr || ref.mOwner == nullptr || ref.mOwner->mKind != SRB::ClassRef::RULE_CLASS)
+              fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
+            const StackObject receiver = stack.getObjectAt(static_cast<std::size_t>(ref.mResolved->mArgumentCount - 1));
+            if (receiver.empty())
+              fail("SPU: invokevirtual on an empty reference.");
+            if (receiver.kind() != ObjectKind::RULE_SET)
+              throwOperandStackTypeMismatch();
+            const Object& object = *receiver.as<Object>();
+            const SRB::Method* target = object.mClass != nullptr ? object.mClass->findMethod(ref.mKey) : nullptr;
+            if (target == nullptr)
+              fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
+            enterMethod(*this, *target);
+            frameChanged = true;
+            break;
+          }
+          case 183: { // invokespecial
+            frame.mPc = pc;
+            const CP& entry = poolEntry(model, u2(), bit(CP::METHOD), "invokespecial");
+            frame.mPc = pc;
+            const SRB::MethodRef& ref = entry.methodRef();
+            if (ref.mOwner != nullptr && ref.mOwner->mKind == SRB::ClassRef::OBJECT) {
+              stack.popObject();
+              break;
+            }
+            if (ref.mResolved == nullptr || ref.mOwner == nullptr || ref.mOwner->mKind != SRB::ClassRef::RULE_CLASS)
+              fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
+            enterMethod(*this, *ref.mResolved);
+            frameChanged = true;
+            break;
+          }
+          case 184: { // invokestatic
+            frame.mPc = pc;
+            const uint32_t index = u2();
+            CP& entry = poolEntry(model, index,
+                                  bit(CP::METHOD) | bit(CP::BUILTIN) | bit(CP::CREATE_SHAPE) |
+                                      bit(CP::CREATE_SHAPE_SPECIAL) | bit(CP::ENUM_VALUE_OF),
+                                  "invokestatic");
+            frame.mPc = pc;
+            switch (entry.mKind) {
+            case CP::METHOD: {
+              const SRB::MethodRef& ref = entry.methodRef();
+              if (ref.mResolved == nullptr || ref.mOwner == nullptr || ref.mOwner->mKind != SRB::ClassRef::RULE_CLASS)
+                fail("SPU: method '" + narrow(ref.mKey) + "' not found.");
+              enterMethod(*this, *ref.mResolved);
+              frameChanged = true;
+              break;
+            }
+            case CP::BUILTIN: callBuiltin(stack, static_cast<uint32_t>(entry.intValue())); break;
+            case CP::ENUM_VALUE_OF: enumValueOf(model, static_cast<int32_t>(index), stack); break;
+            default: createShape(*this, method, entry.mKind == CP::CREATE_SHAPE_SPECIAL); break;
+            }
+            break;
+          }
+          case 187: { // new
+            frame.mPc = pc;
+            const CP& entry = poolEntry(model, u2(), bit(CP::CLASS), "new");
+            const SRB::ClassRef& ref = entry.classRef();
+            if (ref.mKind != SRB::ClassRef::RULE_CLASS || ref.mResolved == nullptr)
+              fail("SPU: illegal new cp index, aborting.");
+            auto object = std::make_shared<Object>(ref.mResolved);
+            if (mDerivationContext)
+              mDerivationContext->registerRuntimeObject(object);
+            stack.pushObject(std::move(object));
+            break;
+          }
+          case 188: { // newarray
+            frame.mPc = pc;
+            const uint32_t type = u1();
+            if (type != 4 && type != 7 && type != 10)
+              fail("SPU: newarray: type not supported.");
+            const std::size_t count = popArrayCount(stack, maxArraySize());
+            if (type == 4)
+              stack.pushObject(std::make_shared<GC::PrimitiveBools>(count, 0));
+            else if (type == 7)
+              stack.pushObject(std::make_shared<GC::PrimitiveDoubles>(count, 0.0));
+            else
+              stack.pushObject(std::make_shared<GC::PrimitiveInts>(count, 0));
+            break;
+          }
+          case 189: { // anewarray
+            frame.mPc = pc;
+            const CP& entry = poolEntry(model, u2(), bit(CP::CLASS), "anewarray");
+            const int32_t kind = entry.classRef().mKind;
+            if (kind != SRB::ClassRef::STRING && kind != SRB::ClassRef::FLOAT_ARRAY &&
+                kind != SRB::ClassRef::BOOL_ARRAY && kind != SRB::ClassRef::STRING_ARRAY)
+              fail("SPU: anewarray: type not supported.");
+            const std::size_t count = popArrayCount(stack, maxArraySize());
+            if (kind == SRB::ClassRef::STRING)
+              stack.pushObject(std::make_shared<GC::PrimitiveStrings>(count));
+            else if (kind == SRB::ClassRef::FLOAT_ARRAY)
+              stack.pushObject(std::make_shared<GC::PrimitiveArrays<double>>(count));
+            else if (kind == SRB::ClassRef::BOOL_ARRAY)
+              stack.pushObject(std::make_shared<GC::PrimitiveArrays<unsigned char>>(count));
+            else
+              stack.pushObject(std::make_shared<GC::PrimitiveArrays<GC::StringPtr>>(count));
+            break;
+          }
+          default: frame.mPc = pc; fail("SPU: unhandled opcode.");
+          }
+        }
+        break;
+      }
+      if constexpr (kSingleStep) {
+        if (!frameChanged)
+          frame.mPc = pc;
+        return;
       }
     }
   }

@@ -215,10 +215,12 @@ private:
   }
   /// The return of a frame whose stack does not have the common shape.
   void returnFromMethodInGeneral();
-  /// Runs the innermost frame until a call or return changes it; the
-  /// verified form skips the checks the bytecode verifier proved and hands
-  /// the frame to the checked form when its stack leaves the proved shape.
-  template <bool kVerified> void runInnermostFrame();
+  /// Runs the innermost frame until a call or return changes it (or, single
+  /// step, for one instruction); the verified form skips the checks the
+  /// bytecode verifier proved, runs the instructions whose effect depends on
+  /// more than the proved shape as single checked steps, and hands the frame
+  /// to the checked form when its stack leaves the proved shape.
+  template <bool kVerified, bool kSingleStep = false> void runInnermostFrame();
   /// Whether the innermost frame can run verified now: its method verified
   /// and its stack in the shape proved for its pc, with room for the deepest.
   bool runsVerified(Frame& frame);
