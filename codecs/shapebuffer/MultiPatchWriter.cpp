@@ -325,7 +325,8 @@ void writeMultiPatch(const std::vector<std::shared_ptr<vrdx::Geometry>>& geometr
   filler.finish();
 
   buffer.assign(record.getSize(), 0);
-  record.write(buffer.data(), 0);
+  if (record.write(buffer.data(), 0) != buffer.size())
+    throw std::logic_error("MultiPatch record: the bytes written differ from the record's size");
 }
 
 } // namespace shapebuffer
