@@ -7,7 +7,9 @@
 //===----------------------------------------------------------------------===//
 #include "CodecsPluginTest.h"
 
+#include "ShapeBufferFixtures.h"
 #include "codecs/shapebuffer/ShapeBufferOptions.h"
+#include "codecs/shapebuffer/TextureEncoderCache.h"
 #include "support/TestInitialShapes.h"
 
 #include "vrd/Annotation.h"
@@ -274,6 +276,14 @@ TEST_F(ShapeBufferOptions, Validator) {
   EXPECT_EQ(strings(*out, L"encodeInitialShapes"), (std::vector<std::wstring>{L"shapeGeneralPolygon", L"x"}));
   EXPECT_EQ(shapebuffer::readEncodeInitialShapes(*out), (std::vector<int32_t>{51, 0}));
   EXPECT_EQ(bools(*out, L"generateModels"), (std::vector<bool>{false, true}));
+
+  // The texture cache hands the validated quality on to the JPGA encoder.
+  out = validated(*info, [](auto& b) { (void)b.setFloat(L"textureQuality", 0.05); });
+  shapebuffer::JPEGEncoderCache cache(out.get());
+  MaterialSpec spec;
+  spec.textureBytes = {1};
+  cache.encode(makeTexture(spec));
+  EXPECT_EQ(fakeJpga().options, L"false true 0.100000");
 }
 
 // Test the encoder's initial-shape check: no attribute map, a map without
