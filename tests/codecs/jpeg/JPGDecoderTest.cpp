@@ -131,6 +131,34 @@ TEST_F(JPGDecoderTest, PixelsEqualDjpegInBothRowOrders) {
   }
 }
 
+// Test the plug-in's choice of this decoder for the other URIs it takes: a
+// ".jpga" file with its JPEG byte count, and an extension no decoder claims
+// with the JPEG MIME type in the fragment (image-library decoders claim
+// ".bin" and are chosen before this one).
+TEST_F(JPGDecoderTest, ThePlugInChoosesItForJPGAAndTheMimeType) {
+  VRD_REQUIRE_JPEG_CODEC_TOOLS();
+  const std::string jpeg = vrdtest::cjpeg(vrdtest::makePNM(3, 2, 3), {"-quality", "95"});
+  const std::string rgb = vrdtest::djpeg(jpeg).pixels;
+  const std::wstring jpga = writeFile("t.jpga", vrdtest::makeJPGA(jpeg, vrdtest::deflate(std::string(6, '\x33'))));
+  const std::wstring bin = writeFile("t.blob", jpeg);
+  std::wstring warnings;
+  const auto withAlpha = vrdx::DataBackend::resolveTexture(
+      nullptr, jpga + L"?flipH=false&alphaMaskOffset=" + std::to_wstring(jpeg.size()), nullptr, &warnings);
+  ASSERT_TRUE(withAlpha);
+  EXPECT_EQ(vrdx::Texture::RGBA8, withAlpha->getFormat());
+  EXPECT_EQ(std::string(6, '\x33'), [&] {
+    std::string alphas;
+    for (size_t i = 3; i < withAlpha->getBufferSize(); i += 4)
+      alphas.push_back(static_cast<char>(withAlpha->getBuffer()[i]));
+    return alphas;
+  }());
+  const auto typed = vrdx::DataBackend::resolveTexture(nullptr, bin + L"#mimetype=image/jpeg", nullptr, &warnings);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(vrdx::Texture::RGB8, typed->getFormat());
+  EXPECT_EQ(rgb, fileOrderRows(*typed, true));
+  EXPECT_EQ(L"", warnings);
+}
+
 // Test JPGA blobs: with the JPEG's byte count the plane becomes the alphas
 // (plane row i belongs to scanline i), a short plane leaves alphas 0, a
 // broken one fails; without the count the blob is a plain JPEG.
