@@ -12,7 +12,8 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
-  "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder"
+  "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder" \
+  "$C/gdal_decoder"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -134,5 +135,28 @@ import struct, sys, zlib
 jpeg = open(sys.argv[1], 'rb').read()
 blob = jpeg + zlib.compress(bytes(range(12)), 9) + struct.pack('<I', len(jpeg))
 open(sys.argv[2], 'wb').write(b'\x02' + struct.pack('<I', len(jpeg)) + blob)
+PYEOF
+# Image library decoder: a mode byte (1: rows kept; bits 1-3: the key's
+# extension, 0 .png, 1 .tif, 2 .bmp, 3 .gif, 4 .tga), then the image; tiny
+# images written by PIL.
+$PY - "$C/gdal_decoder" <<'PYEOF'
+import io, sys
+from PIL import Image
+out = sys.argv[1]
+def save(name, mode_byte, image, fmt, **kw):
+    b = io.BytesIO(); image.save(b, fmt, **kw)
+    open(out + '/' + name, 'wb').write(bytes([mode_byte]) + b.getvalue())
+rgb = Image.frombytes('RGB', (4, 3), bytes((7 * i) % 256 for i in range(36)))
+rgba = Image.frombytes('RGBA', (3, 2), bytes((11 * i) % 256 for i in range(24)))
+grey16 = Image.frombytes('I;16', (3, 2), bytes(range(12)))
+save('png-rgb', 0, rgb, 'PNG')
+save('png-rgba-rows-kept', 1, rgba, 'PNG')
+save('png-grey16', 0, grey16, 'PNG')
+save('png-palette', 0, rgb.convert('P'), 'PNG')
+save('tiff-rgb', 2, rgb, 'TIFF')
+save('tiff-float', 2, Image.frombytes('F', (2, 2), bytes(range(16))), 'TIFF')
+save('bmp-rgb', 4, rgb, 'BMP')
+save('gif-palette', 6, rgb.convert('P'), 'GIF')
+save('tga-rgba', 8, rgba, 'TGA')
 PYEOF
 echo "corpora written to $C"
