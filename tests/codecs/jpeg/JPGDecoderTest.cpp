@@ -9,6 +9,8 @@
 #include "codecs/jpeg/JPGDecoderFactory.h"
 #include "codecs/jpeg/WorldFile.h"
 
+#include "core/logging/RecordingLogHandler.h"
+
 #include "codecs/jpeg/JPEGFixtures.h"
 #include "support/PythonOracle.h"
 #include "support/TestFiles.h"
@@ -16,6 +18,7 @@
 
 #include "util/StringConversion.h"
 #include "vrd/Init.h"
+#include "vrd/Log.h"
 #include "vrd/Object.h"
 #include "vrdx/DataBackend.h"
 #include "vrdx/ExtensionManager.h"
@@ -471,6 +474,24 @@ TEST(JPGDecoderFactory, DescribesItselfAndChoosesURIs) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.handled, factory->canHandleURI(vrdx::URI::create(c.uri))) << util::toUTF8FromUTF16(c.uri);
+}
+
+// Test the start-up listing of the real plug-in: row 7's line, once.
+TEST(JPGDecoderFactory, StartUpListsIt) {
+  vrdtest::RecordingLogHandler handler;
+  ASSERT_EQ(vrd::STATUS_OK, vrd::addLogHandler(&handler));
+  const std::wstring plugins = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const wchar_t* paths[] = {plugins.c_str()};
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  const vrd::Object* handle = vrd::init(paths, 1, vrd::LOG_DEBUG, &status);
+  ASSERT_EQ(vrd::STATUS_OK, status);
+  // The id padded to 45 characters.
+  const std::wstring line = L"    com.ostrell.vrd.codecs.JPGDecoder" + std::wstring(12, L' ') +
+                            L" (1.0) Reads JPEG JFIF images into textures";
+  const std::vector<std::wstring> texts = handler.texts();
+  EXPECT_EQ(1, std::count(texts.begin(), texts.end(), line));
+  handle->destroy();
+  EXPECT_EQ(vrd::STATUS_OK, vrd::removeLogHandler(&handler));
 }
 
 // Test hostile input: seeded truncations and byte flips of JPEG and JPGA
