@@ -213,7 +213,7 @@ void Processor::returnFromMethodInGeneral() {
   retireInnermostFrame();
 }
 
-static const SRB::Method& resolvedFunction(const std::vector<std::unique_ptr<Frame>>& frames, int32_t index) {
+static const SRB::Method& resolvedFunction(const FrameStack& frames, int32_t index) {
   if (frames.empty() || frames.back()->mMethod == nullptr || frames.back()->mMethod->mOwner == nullptr)
     throwOperandStackUnderflow();
   const SRB& model = *frames.back()->mMethod->mOwner;

@@ -13,6 +13,7 @@
 
 #include "core/derivation/AssetRequester.h"
 #include "core/processor/AttributeDependencyRecorder.h"
+#include "core/processor/FrameStack.h"
 #include "core/processor/ProcRunCache.h"
 #include "core/processor/RunWatch.h"
 #include "core/processor/SRTracker.h"
@@ -173,7 +174,8 @@ public:
   SRB* mRuleClass = nullptr; ///< not owned
   uint64_t mMaxFuncCallDepth = 1024;
   int32_t mFloatCheck = 2;
-  std::vector<std::unique_ptr<Frame>> mFrameStack;
+  /// Active frames, and the retired ones kept for reuse.
+  FrameStack mFrameStack;
   OperandStack mOperandStack;
   Shape* mPredecessorShape = nullptr; ///< not owned
   std::shared_ptr<DerivationContext> mDerivationContext;
@@ -196,7 +198,6 @@ public:
   std::vector<std::pair<GC::StringPtr, double>> mFloatReports;
   std::vector<std::pair<GC::StringPtr, GC::StringPtr>> mStringReports;
   ProcRunCache* mRunCache; ///< mOwnRunCache or a worker's
-  std::vector<std::unique_ptr<Frame>> mRetiredFrames;
 
 private:
   void report(int32_t level, const std::wstring& message);
@@ -209,8 +210,7 @@ private:
   }
   /// Moves the innermost frame to the retired ones and lowers the floor.
   void retireInnermostFrame() {
-    mRetiredFrames.push_back(std::move(mFrameStack.back()));
-    mFrameStack.pop_back();
+    mFrameStack.retireInnermost();
     updateFloor();
   }
   /// The return of a frame whose stack does not have the common shape.
@@ -252,9 +252,7 @@ private:
 
   // The frame stays among the retired ones until its locals are in place,
   // so a failure leaves it there.
-  if (mRetiredFrames.empty())
-    mRetiredFrames.push_back(std::make_unique<Frame>(&mOperandStack));
-  Frame& frame = *mRetiredFrames.back();
+  Frame& frame = mFrameStack.next(&mOperandStack);
   frame.mArgumentCount = method.mArgumentCount;
   frame.mLocalCount = method.mLocalKinds.size();
   frame.mLocalIndex.resize(static_cast<std::size_t>(method.mLocalSlotCount));
@@ -264,8 +262,7 @@ private:
   frame.mMethod = &method;
   frame.mPc = 0;
   frame.mOffVerifiedShape = false;
-  mFrameStack.push_back(std::move(mRetiredFrames.back()));
-  mRetiredFrames.pop_back();
+  mFrameStack.activate();
   // The new frame is the innermost: its base is the floor.
   mOperandStack.setFloor(stackBase);
 }

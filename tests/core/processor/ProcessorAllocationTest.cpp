@@ -61,7 +61,7 @@ TEST(ProcessorAllocationTest, CallAndReturnAllocateNothingAfterWarmUp) {
     callBoth();
   EXPECT_EQ(allocationCount.load() - before, 0u);
   EXPECT_TRUE(processor.mOperandStack.empty());
-  EXPECT_EQ(processor.mRetiredFrames.size(), 2u);
+  EXPECT_EQ(processor.mFrameStack.retiredCount(), 2u);
 }
 
 // Test that builtin calls through the dispatch allocate nothing for rows

@@ -177,7 +177,7 @@ TEST(ProcessorRunTest, ResetAfterFailure) {
   EXPECT_EQ(errorLines(handler), (std::vector<std::wstring>{L"SPU frame stack not empty after run, check SRLErrors!"}));
   EXPECT_EQ(processor.mBuiltinOperation, Processor::NO_BUILTIN);
   EXPECT_TRUE(processor.mFrameStack.empty());
-  EXPECT_EQ(processor.mRetiredFrames.size(), 1u);
+  EXPECT_EQ(processor.mFrameStack.retiredCount(), 1u);
   EXPECT_TRUE(processor.mSuccessors.empty());
   EXPECT_TRUE(processor.mOccluderShapes.empty());
   EXPECT_FALSE(processor.mHasIntraOcclusionQuery);

@@ -103,7 +103,7 @@ TEST(ProcessorTest, ReturnKeepsTheResultAndDropsTheLocals) {
     EXPECT_TRUE(c.keptValue(processor.mOperandStack)) << c.name;
     EXPECT_EQ(processor.mOperandStack.objects().front().get(), caller.get()) << c.name;
     EXPECT_TRUE(processor.mFrameStack.empty()) << c.name;
-    EXPECT_EQ(processor.mRetiredFrames.size(), 1u) << c.name;
+    EXPECT_EQ(processor.mFrameStack.retiredCount(), 1u) << c.name;
     EXPECT_EQ(processor.mOperandStack.floor(), 0u) << c.name;
   }
   EXPECT_EQ(processor.mOperandStack.objects().size(), 1u);
