@@ -9,7 +9,7 @@
 // method's local layout and of the kind each load or store takes, pool
 // entries of the kinds their instructions take, and branch targets and
 // operands inside the code. The interpreter then runs a verified method
-// without those checks.
+// without those checks, and any method it cannot prove on its checked loop.
 //
 // Calls, builtins, field access and shape creation are modelled by their
 // descriptors (shape creation by the constant entry count pushed last); what

@@ -300,12 +300,11 @@ void SRB::link(std::istream& in, const util::Version* mainCompilerVersion) {
   }
 
   // Every method's stack shape is proved once here, so the interpreter can
-  // run it without per-instruction checks; a method that fails is refused.
-  for (const auto& method : mMethods) {
-    const BytecodeVerifier::Outcome outcome = BytecodeVerifier::verify(*method);
-    if (!outcome.ok())
-      throw std::invalid_argument(BytecodeVerifier::describe(*method, outcome));
-  }
+  // run it without per-instruction checks. A method the proof does not cover
+  // still links and runs on the checked loop: refusing the whole file would
+  // also take away the rules that never reach it.
+  for (const auto& method : mMethods)
+    BytecodeVerifier::verify(*method);
 
   RuleFileInfoImpl::registerAttributeTypes(*mRuleFileInfo, mAttributeTypes, mCompilerVersion);
   for (const auto& warning : warnings)

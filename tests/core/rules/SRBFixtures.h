@@ -47,20 +47,6 @@ inline std::unique_ptr<SRB> linkBytes(const std::string& bytes, const util::Vers
   return model;
 }
 
-/// Links \p bytes whose code the bytecode verifier refuses: the model keeps
-/// what was linked before the refusal, whose text goes to \p refusal.
-inline std::unique_ptr<SRB> linkRefusedBytes(const std::string& bytes, std::string& refusal) {
-  auto model = std::make_unique<SRB>();
-  std::istringstream in(bytes);
-  refusal = "(not refused)";
-  try {
-    model->link(in, nullptr);
-  } catch (const std::invalid_argument& e) {
-    refusal = e.what();
-  }
-  return model;
-}
-
 /// Serves files by URI text (SRBLoader::setStreamAdaptorSource) and records
 /// every URI asked for.
 class ServingAdaptor : public vrdx::StreamAdaptor {

@@ -203,13 +203,9 @@ TEST(SRBLinker, MethodRecords) {
   EXPECT_EQ(7, linking->mFields[linking->mFieldIndex.at(L"node")]->mKind);
   EXPECT_TRUE(linking->mFields[linking->mFieldIndex.at(L"node")]->mIsStatic);
 
-  // Without a LocalVariableTable nothing is counted, and code reading a
-  // local is refused.
-  std::string refusal;
-  const auto bare = testsrb::linkRefusedBytes(
-      replaceUtf8(fixtureBytes("Simple"), "LocalVariableTable", "LocalVariableTablX"), refusal);
-  EXPECT_EQ("Method '<init>(Ljava/lang/String;)V' refused by the bytecode verifier at offset 0: illegal local slot 0.",
-            refusal);
+  // Without a LocalVariableTable nothing is counted; code reading a local
+  // cannot be proved and stays on the checked loop.
+  const auto bare = linkBytes(replaceUtf8(fixtureBytes("Simple"), "LocalVariableTable", "LocalVariableTablX"));
   const SRB::Method* lot = bare->findMethod(L"Default$Lot()V");
   ASSERT_NE(nullptr, lot);
   EXPECT_EQ(0, lot->mArgumentCount);
@@ -265,11 +261,12 @@ TEST(SRBLinker, DescriptorLetterClasses) {
   for (const char* name : {"Old112", "New210"}) {
     const std::string bytes = fixtureBytes(std::string("unchecked/") + name);
     // The classes are compared as references (if_acmpne), which the
-    // interpreter cannot run.
-    std::string refusal;
-    const auto model = testsrb::linkRefusedBytes(bytes, refusal);
-    EXPECT_NE(std::string::npos, refusal.find("refused by the bytecode verifier at offset 8: unhandled opcode 166."))
-        << refusal;
+    // interpreter cannot run: the file links with that method unproved.
+    const auto model = linkBytes(bytes);
+    bool anyUnproved = false;
+    for (const auto& method : model->mMethods)
+      anyUnproved = anyUnproved || !method->mVerified;
+    EXPECT_TRUE(anyUnproved);
     const auto ci = classOf(bytes);
     for (const char* letter : {"D", "Z"}) {
       const int index = classIndex(*ci, letter);
