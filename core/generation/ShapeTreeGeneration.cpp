@@ -19,7 +19,6 @@
 #include "vrdx/StatusException.h"
 
 #include <algorithm>
-#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -237,8 +236,9 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
   uint64_t nextSequence = 0;
   uint64_t nextMerge = 0;
   uint64_t outstanding = 0;
-  // Runs that came back before an earlier hand-out, by sequence number.
-  std::map<uint64_t, ProcRunCmd*> reorder;
+  // Runs that came back, at their sequence number modulo the pool size:
+  // fewer than that many hand-outs are ever unmerged, so no two share a slot.
+  std::vector<ProcRunCmd*> reorder(poolSize, nullptr);
 
   auto handOut = [&](Shape* shape) {
     shape->mRandom.mState = shape->mRandom.mSeed;
@@ -259,7 +259,7 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
     outstanding -= batch.size();
     for (util::ThreadedExecutor::Command* finished : batch) {
       auto* command = static_cast<ProcRunCmd*>(finished);
-      reorder.emplace(command->mSequence, command);
+      reorder[command->mSequence % poolSize] = command;
     }
     batch.clear();
     if (watch != nullptr && watch->isStopped()) {
@@ -269,8 +269,8 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
     }
 
     try {
-      for (auto it = reorder.begin(); it != reorder.end() && it->first == nextMerge; it = reorder.erase(it)) {
-        ProcRunCmd* command = it->second;
+      while (ProcRunCmd* command = reorder[nextMerge % poolSize]) {
+        reorder[nextMerge % poolSize] = nullptr;
         ++nextMerge;
         mergeRun(tree, command->mShape, command->getProcessor());
         if (exceedsLimits(tree, command->mShape, context.mSettings, depthOffset))

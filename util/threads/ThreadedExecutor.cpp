@@ -10,26 +10,66 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace util {
 
+namespace {
+
+/// How long a thread that expects work soon polls before it sleeps. Batches
+/// follow each other within microseconds while a derivation runs; a sleep and
+/// the wake-up call that ends it cost more than that, on both threads.
+constexpr std::chrono::microseconds kSpinBeforeSleep{40};
+
+inline void relaxCpu() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+/// Polls \p ready for at most kSpinBeforeSleep; true as soon as it answers
+/// true. Only a hint: callers check again under their lock.
+template <typename Ready> bool spinUntil(Ready ready) {
+  const auto deadline = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready())
+        return true;
+      relaxCpu();
+    }
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
+  }
+}
+
+} // namespace
+
 /// Commands waiting for one thread. Its condition variable wakes the one
 /// thread that takes from it: the worker on its input queue, the submitter on
-/// the done queue.
+/// the done queue. The taker polls a little before it sleeps, and the
+/// condition variable is signalled only when it really sleeps.
 class ThreadedExecutor::CommandQueue {
 public:
   void append(Command* const* first, size_t count) {
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mMutex);
       mItems.insert(mItems.end(), first, first + count);
+      mHasItems.store(true, std::memory_order_release);
+      wake = mSleeping;
     }
-    mReady.notify_one();
+    if (wake)
+      mReady.notify_one();
   }
 
   /// Waits until the queue is not empty, then moves everything into \p out.
   void takeAll(std::vector<Command*>& out) {
+    spinUntil([this] { return hasItems(); });
     std::unique_lock<std::mutex> lock(mMutex);
-    mReady.wait(lock, [this] { return !mItems.empty(); });
+    while (mItems.empty())
+      sleep(lock);
     moveAllTo(out);
   }
 
@@ -37,19 +77,25 @@ public:
   /// count under the same lock, so a submitter that checks the counts under
   /// that lock never misses the wake-up.
   void handBack(const std::vector<Command*>& batch, std::atomic<uint64_t>& outstanding) {
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mMutex);
       mItems.insert(mItems.end(), batch.begin(), batch.end());
+      mHasItems.store(!mItems.empty(), std::memory_order_release);
       outstanding.fetch_sub(batch.size());
+      wake = mSleeping;
     }
-    mReady.notify_one();
+    if (wake)
+      mReady.notify_one();
   }
 
   /// Waits until \p done answers true (checked under the lock), then moves
   /// everything into \p out.
   template <typename Predicate> void takeAllWhen(std::vector<Command*>& out, Predicate done) {
+    spinUntil([&] { return done(!hasItems()); });
     std::unique_lock<std::mutex> lock(mMutex);
-    mReady.wait(lock, [&] { return done(mItems.empty()); });
+    while (!done(mItems.empty()))
+      sleep(lock);
     moveAllTo(out);
   }
 
@@ -57,9 +103,13 @@ public:
   /// moved.
   template <typename Predicate>
   bool takeAllWhenFor(std::vector<Command*>& out, Predicate done, std::chrono::steady_clock::duration timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    spinUntil([&] { return done(!hasItems()); });
     std::unique_lock<std::mutex> lock(mMutex);
-    if (!mReady.wait_for(lock, timeout, [&] { return done(mItems.empty()); }))
-      return false;
+    while (!done(mItems.empty())) {
+      if (!sleepUntil(lock, deadline) && !done(mItems.empty()))
+        return false;
+    }
     moveAllTo(out);
     return true;
   }
@@ -74,14 +124,35 @@ public:
   }
 
 private:
+  bool hasItems() const { return mHasItems.load(std::memory_order_acquire); }
+
+  void sleep(std::unique_lock<std::mutex>& lock) {
+    mSleeping = true;
+    mReady.wait(lock);
+    mSleeping = false;
+  }
+
+  /// False when the deadline passed.
+  bool sleepUntil(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline) {
+    mSleeping = true;
+    const bool signalled = mReady.wait_until(lock, deadline) == std::cv_status::no_timeout;
+    mSleeping = false;
+    return signalled;
+  }
+
   void moveAllTo(std::vector<Command*>& out) {
     out.insert(out.end(), mItems.begin(), mItems.end());
     mItems.clear();
+    mHasItems.store(false, std::memory_order_release);
   }
 
   std::mutex mMutex;
   std::condition_variable mReady;
   std::deque<Command*> mItems;
+  /// mItems is not empty; read without the lock while polling.
+  std::atomic<bool> mHasItems{false};
+  /// The taker waits on mReady (guarded by mMutex).
+  bool mSleeping = false;
 };
 
 struct ThreadedExecutor::Worker {
