@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <thread>
 
 using util::ThreadedExecutor;
 
@@ -61,4 +63,67 @@ TEST(ThreadedExecutor, EveryCommandRunsAndComesBackOnce) {
   for (size_t i = 0; i < kWorkers; ++i)
     EXPECT_LT(0u, perWorker[i]) << i;
   EXPECT_TRUE(executor.clear());
+}
+
+namespace {
+
+/// Runs for a set time, so that the submitter waiting for it outlasts its
+/// polling and falls asleep.
+struct SlowCommand : ThreadedExecutor::Command {
+  bool run() override {
+    std::this_thread::sleep_for(duration);
+    ++runs;
+    return true;
+  }
+  std::chrono::microseconds duration{0};
+  int runs = 0;
+};
+
+} // namespace
+
+// Test that hand-offs arrive whether the other side is still polling or has
+// fallen asleep: commands shorter and longer than the polling period, handed
+// out at once or after a pause that lets the workers sleep. A missed wake-up
+// hangs the test.
+TEST(ThreadedExecutor, HandOffsReachPollingAndSleepingThreads) {
+  struct Case {
+    std::chrono::microseconds commandTime;
+    std::chrono::microseconds pauseBetweenBatches;
+  };
+  const Case cases[] = {
+      {std::chrono::microseconds(0), std::chrono::microseconds(0)},
+      {std::chrono::microseconds(0), std::chrono::microseconds(1000)},
+      {std::chrono::microseconds(1000), std::chrono::microseconds(0)},
+      {std::chrono::microseconds(1000), std::chrono::microseconds(1000)},
+  };
+  constexpr size_t kWorkers = 2;
+  constexpr size_t kRounds = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.commandTime.count() << " us per command, " << c.pauseBetweenBatches.count()
+                                    << " us between batches");
+    ThreadedExecutor executor(kWorkers);
+    vrdtest::Caches caches(kWorkers);
+    std::vector<SlowCommand> commands(kRounds * 3);
+    std::vector<ThreadedExecutor::Command*> list;
+    size_t returned = 0;
+    for (size_t round = 0; round < kRounds; ++round) {
+      std::this_thread::sleep_for(c.pauseBetweenBatches);
+      for (size_t k = 0; k < 3; ++k) {
+        commands[round * 3 + k].duration = c.commandTime;
+        list.push_back(&commands[round * 3 + k]);
+      }
+      size_t out = list.size();
+      while (out > 0) {
+        executor.execute(list, caches.pointers);
+        out -= list.size();
+        returned += list.size();
+        list.clear();
+      }
+    }
+    EXPECT_EQ(kRounds * 3, returned);
+    size_t wrong = 0;
+    for (const SlowCommand& command : commands)
+      wrong += command.runs != 1;
+    EXPECT_EQ(0u, wrong);
+  }
 }
