@@ -244,6 +244,12 @@ const vrd::AttributeMap& GDALEncoder::options() const {
   return getOptions() != nullptr ? *getOptions() : emptyOptions();
 }
 
+bool GDALEncoder::isUnchangedSourceOf(const vrdx::Texture& texture, const std::vector<std::wstring>& extensions) const {
+  const std::shared_ptr<vrdx::URI> uri = texture.getURI();
+  return uri && std::find(extensions.begin(), extensions.end(), uri->getExtension()) != extensions.end() &&
+         isTextureUnchanged(texture, options());
+}
+
 void GDALEncoder::encodeTextures(const std::vector<std::shared_ptr<vrdx::Content>>& contents,
                                  const std::wstring& encoderId, GDALEncoderFormat format, const std::string& mimeType) {
   for (const std::shared_ptr<vrdx::Content>& content : contents) {

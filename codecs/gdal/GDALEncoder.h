@@ -107,6 +107,10 @@ protected:
   void writeTextureBytes(const uint8_t* bytes, size_t length, const std::wstring& encoderId,
                          const std::string& mimeType, bool base64);
 
+  /// Whether \p texture would come out unchanged and its URI's extension is
+  /// exactly (letter case included) one of \p extensions.
+  bool isUnchangedSourceOf(const vrdx::Texture& texture, const std::vector<std::wstring>& extensions) const;
+
   /// The options, or an empty map when the encoder was made without any.
   const vrd::AttributeMap& options() const;
 };
