@@ -84,13 +84,20 @@ VRTDataset* createResizedVRT(GDALDataset* source, int targetWidth, int targetHei
 
 MemoryCopy copyToFormatInMemory(GDALDataset* dataset, const std::string& driverName, char** creationOptions,
                                 int targetWidth, int targetHeight, int bandCount, const vrdx::Texture* texture) {
-  std::unique_ptr<VRTDataset> vrt(createResizedVRT(dataset, targetWidth, targetHeight, bandCount));
+  // Only a resized copy needs the virtual dataset's resampling.
+  std::unique_ptr<VRTDataset> vrt;
+  GDALDataset* source = dataset;
+  if (targetWidth != dataset->GetRasterXSize() || targetHeight != dataset->GetRasterYSize() ||
+      bandCount < dataset->GetRasterCount()) {
+    vrt.reset(createResizedVRT(dataset, targetWidth, targetHeight, bandCount));
+    source = vrt.get();
+  }
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driverName.c_str());
   const std::string name = makeThreadMemFileName("tmp", driverName);
   MemoryCopy copy;
-  GDALDataset* made = driver == nullptr ? nullptr
-                                        : driver->CreateCopy(name.c_str(), vrt.get(), FALSE, creationOptions,
-                                                             GDALDummyProgress, nullptr);
+  GDALDataset* made =
+      driver == nullptr ? nullptr
+                        : driver->CreateCopy(name.c_str(), source, FALSE, creationOptions, GDALDummyProgress, nullptr);
   if (made == nullptr) {
     VSIUnlink(name.c_str());
     return copy;
