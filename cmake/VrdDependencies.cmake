@@ -66,6 +66,8 @@ if(VRD_BUILD_BENCHMARKS)
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
   # The peer of the PNG texture decoder benchmark (PNG::PNG).
   find_package(PNG REQUIRED)
+  # The peer of the TIFF texture encoder benchmark (TIFF::TIFF).
+  find_package(TIFF REQUIRED)
   # The peer of the derivation benchmark: OpenMP through g++'s own libgomp
   # (OpenMP::OpenMP_CXX; comes with g++, no package of its own).
   find_package(OpenMP REQUIRED COMPONENTS CXX)
