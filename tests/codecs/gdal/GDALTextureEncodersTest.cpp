@@ -3,6 +3,7 @@
 // makes, read back by PIL, the image library's command-line tools, pngcheck
 // and tiffinfo.
 #include "codecs/common/RecordingOutputCallbacks.h"
+#include "codecs/common/TextureExport.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "support/ProgramRunner.h"
 #include "support/PythonOracle.h"
@@ -20,6 +21,7 @@
 #include "vrdx/Encoder.h"
 #include "vrdx/ExtensionManager.h"
 #include "vrdx/Texture.h"
+#include "vrdx/TextureBuilder.h"
 #include "vrdx/URIUtils.h"
 #include "vrdx/VRDUtils.h"
 
@@ -634,6 +636,34 @@ TEST_F(GDALTextureEncoders, ExistingFilesAreKeptWhenAskedToSkip) {
   // The default overwrites.
   EXPECT_EQ(vrd::STATUS_OK, encodeToFile(PNG, pixels, "t.png", nullptr));
   EXPECT_EQ("\x89PNG", vrdtest::readFile(path("t.png")).substr(0, 4));
+}
+
+// Model encoders write textures through the codec layer, which names the
+// file and asks for the rows in file order.
+TEST_F(GDALTextureEncoders, TextureFilesOfModelEncodersComeOutInFileRowOrder) {
+  VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
+  const std::vector<uint8_t> rgb = ramp(6 * 4 * 3, 19);
+  auto* buffer = new uint8_t[rgb.size()];
+  std::memcpy(buffer, rgb.data(), rgb.size());
+  vrdx::TextureBuilder builder;
+  const std::shared_ptr<vrdx::Texture> texture = builder.createTexture(
+      vrdx::URIUtils::createMemoryURI(buffer, rgb.size(), L".raw"), 6, 4, vrdx::Texture::RGB8, buffer);
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  const vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> out(vrd::FileOutputCallbacks::create(
+      mFolder->path().wstring().c_str(), vrd::SimpleOutputCallbacks::SE_UTF8, nullptr, &status));
+  ASSERT_EQ(vrd::STATUS_OK, status);
+  struct Case {
+    const wchar_t* encoder;
+    const wchar_t* name;
+  };
+  for (const Case& c : {Case{PNG, L"maps/x.png"}, Case{TIFF, L"maps/x.tif"}, Case{RAW, L"maps/x.mem"}}) {
+    SCOPED_TRACE(util::toUTF8FromUTF16(c.name));
+    EXPECT_EQ(c.name, common::writeTextureFile(texture, c.encoder, out.get(), c.name, 0));
+  }
+  EXPECT_EQ("RGB 6x4 " + hex(reverseRows(rgb, 18)), pilReading(path("maps/x.png")));
+  EXPECT_EQ("RGB 6x4 " + hex(reverseRows(rgb, 18)), pilReading(path("maps/x.tif")));
+  const std::vector<unsigned char> raw = vrdtest::readBytes(path("maps/x.mem"));
+  EXPECT_EQ(hex(reverseRows(rgb, 18)), hex(std::vector<uint8_t>(raw.begin(), raw.end())));
 }
 
 } // namespace
