@@ -1,6 +1,6 @@
 // PNG encoders on many threads at once through the real codecs plug-in: the
 // per-thread "/vsimem/" names keep their files apart.
-#include "codecs/common/RecordingOutputCallbacks.h"
+#include "codecs/common/PluginEncoderTesting.h"
 #include "support/RunTogether.h"
 
 #include "vrd/AttributeMap.h"
@@ -23,15 +23,7 @@ using Map = vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap>;
 
 const wchar_t* const PNG = L"com.ostrell.vrd.codecs.PNGEncoder";
 
-class KeepingOutputCallbacks : public vrdtest::RecordingOutputCallbacks {
-public:
-  std::vector<std::vector<uint8_t>> blobs;
-  vrd::Status write(uint64_t handle, const uint8_t* data, size_t size) override {
-    blobs.emplace_back(data, data + size);
-    return RecordingOutputCallbacks::write(handle, data, size);
-  }
-  using RecordingOutputCallbacks::write;
-};
+using vrdtest::KeepingOutputCallbacks;
 
 Map makeMap(int32_t width, int32_t height) {
   vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> builder(vrd::AttributeMapBuilder::create());

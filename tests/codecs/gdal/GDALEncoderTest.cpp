@@ -4,6 +4,7 @@
 #include "core/logging/RecordingLogHandler.h"
 #include "support/NullCallbacks.h"
 #include "support/OtherContent.h"
+#include "support/ReformattedTexture.h"
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
@@ -46,47 +47,12 @@ std::shared_ptr<vrdx::Texture> makeTexture(const std::wstring& uri, uint32_t wid
   return builder.createTexture(vrdx::URI::create(uri), width, height, format, buffer);
 }
 
-/// A texture that answers what the one it wraps answers, except for the
-/// pixel format and the URI when those are given.
-class ForwardingTexture : public vrdx::Texture {
+/// A texture without URI, as textures made in memory by hosts may be.
+class UnnamedTexture : public vrdtest::ReformattedTexture {
 public:
-  explicit ForwardingTexture(std::shared_ptr<vrdx::Texture> inner) : mInner(std::move(inner)) {}
-  int32_t format = 0;
-  bool withoutURI = false;
-
-  const std::vector<std::wstring>& getKeys() const override { return mInner->getKeys(); }
-  bool hasKey(const std::wstring& key) const override { return mInner->hasKey(key); }
-  uint8_t getType(const std::wstring& key) const override { return mInner->getType(key); }
-  uint8_t getBool(const std::wstring& key) const override { return mInner->getBool(key); }
-  int32_t getInt(const std::wstring& key) const override { return mInner->getInt(key); }
-  double getFloat(const std::wstring& key) const override { return mInner->getFloat(key); }
-  const std::wstring& getString(const std::wstring& key) const override { return mInner->getString(key); }
-  const std::vector<uint8_t>& getBoolArray(const std::wstring& key) const override { return mInner->getBoolArray(key); }
-  const std::vector<int32_t>& getIntArray(const std::wstring& key) const override { return mInner->getIntArray(key); }
-  const std::vector<double>& getFloatArray(const std::wstring& key) const override {
-    return mInner->getFloatArray(key);
-  }
-  const std::vector<std::wstring>& getStringArray(const std::wstring& key) const override {
-    return mInner->getStringArray(key);
-  }
-  void* getBlindData(const std::wstring& key) const override { return mInner->getBlindData(key); }
-  bool operator==(const ComparableContent& other) const override { return this == &other; }
-  bool equals(const ComparableContent& other) const override { return this == &other; }
-  bool operator!=(const ComparableContent& other) const override { return this != &other; }
-  bool operator<(const ComparableContent& other) const override { return this < &other; }
-  std::shared_ptr<vrdx::URI> getURI() const override { return withoutURI ? nullptr : mInner->getURI(); }
-  bool isValid() const override { return mInner->isValid(); }
-  const uint8_t* getBuffer() const override { return mInner->getBuffer(); }
-  size_t getBufferSize() const override { return mInner->getBufferSize(); }
-  uint32_t getWidth() const override { return mInner->getWidth(); }
-  uint32_t getHeight() const override { return mInner->getHeight(); }
-  PixelFormat getFormat() const override {
-    return format != 0 ? static_cast<PixelFormat>(format) : mInner->getFormat();
-  }
-  const std::wstring& getLabel() const override { return mInner->getLabel(); }
-
-private:
-  std::shared_ptr<vrdx::Texture> mInner;
+  explicit UnnamedTexture(const std::shared_ptr<vrdx::Texture>& inner)
+      : ReformattedTexture(inner, inner->getFormat()) {}
+  std::shared_ptr<vrdx::URI> getURI() const override { return nullptr; }
 };
 
 /// The base with a fixed output kind and pass-through answer.
@@ -276,8 +242,9 @@ TEST_F(GDALEncoderCore, UnchangedWhenSizeAndRowOrderComeOutAsDecoded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.uri << " without URI " << c.withoutURI);
-    ForwardingTexture texture(makeTexture(c.uri, 8, 4));
-    texture.withoutURI = c.withoutURI;
+    const std::shared_ptr<vrdx::Texture> named = makeTexture(c.uri, 8, 4);
+    const UnnamedTexture unnamed(named);
+    const vrdx::Texture& texture = c.withoutURI ? static_cast<const vrdx::Texture&>(unnamed) : *named;
     EXPECT_EQ(c.unchanged, GDAL::isTextureUnchanged(texture, *makeOptions(c.options)));
   }
 }
@@ -343,8 +310,7 @@ TEST_F(GDALEncoderCore, BadContentCallbacksAndFormatsAreRefused) {
        {GDAL::GDALEncoderFormat::PNG, GDAL::GDALEncoderFormat::TIFF, GDAL::GDALEncoderFormat::RAW}) {
     vrdtest::RecordingOutputCallbacks out;
     TestEncoder encoder(options.get(), &out, format);
-    auto odd = std::make_shared<ForwardingTexture>(texture);
-    odd->format = 6;
+    const auto odd = std::make_shared<vrdtest::ReformattedTexture>(texture, 6);
     try {
       encoder.encode({odd});
       FAIL() << "no exception";

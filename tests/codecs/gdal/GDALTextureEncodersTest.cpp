@@ -2,7 +2,7 @@
 // host gets from vrd::encodeTexture and from encoders the extension manager
 // makes, read back by PIL, the image library's command-line tools, pngcheck
 // and tiffinfo.
-#include "codecs/common/RecordingOutputCallbacks.h"
+#include "codecs/common/PluginEncoderTesting.h"
 #include "codecs/common/TextureExport.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "support/ProgramRunner.h"
@@ -39,39 +39,15 @@
 
 namespace {
 
-using Map = vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap>;
-using Fill = std::function<void(vrd::AttributeMapBuilder&)>;
+using Map = vrdtest::OptionMap;
+using Fill = vrdtest::OptionFill;
 namespace fs = std::filesystem;
 
 const wchar_t* const PNG = L"com.ostrell.vrd.codecs.PNGEncoder";
 const wchar_t* const TIFF = L"com.ostrell.vrd.codecs.TIFFEncoder";
 const wchar_t* const RAW = L"com.ostrell.vrd.codecs.RAWEncoder";
 
-Map makeMap(const Fill& fill) {
-  vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> builder(vrd::AttributeMapBuilder::create());
-  if (fill)
-    fill(*builder);
-  return Map(builder->createAttributeMap());
-}
-
-/// The validated options of \p encoder for \p given, as a host gets them.
-Map validatedOptions(const wchar_t* encoder, const Fill& given) {
-  const vrdx::VRDUtils::ObjectPtr<const vrd::EncoderInfo> info(vrd::createEncoderInfo(encoder));
-  const vrd::AttributeMap* validated = nullptr;
-  EXPECT_EQ(vrd::STATUS_OK, info->createValidatedOptionsAndStates(makeMap(given).get(), &validated));
-  return Map(validated);
-}
-
-/// Output callbacks that also keep the bytes written.
-class KeepingOutputCallbacks : public vrdtest::RecordingOutputCallbacks {
-public:
-  std::vector<std::vector<uint8_t>> blobs;
-  vrd::Status write(uint64_t handle, const uint8_t* data, size_t size) override {
-    blobs.emplace_back(data, data + size);
-    return RecordingOutputCallbacks::write(handle, data, size);
-  }
-  using RecordingOutputCallbacks::write;
-};
+using vrdtest::KeepingOutputCallbacks;
 
 struct Pixels {
   const wchar_t* format;
@@ -117,31 +93,20 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-/// Starts the core over the built plug-ins and writes into a fresh folder.
-class GDALTextureEncoders : public ::testing::Test {
+/// The core over the built plug-ins, writing into a fresh folder; debug
+/// records are kept.
+class GDALTextureEncoders : public vrdtest::PluginRuntimeTest {
 protected:
   void SetUp() override {
-    const std::wstring dir = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
-    const wchar_t* paths[] = {dir.c_str()};
-    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-    mHandle = vrd::init(paths, 1, vrd::LOG_WARNING, &status);
-    ASSERT_EQ(vrd::STATUS_OK, status);
+    mLogLevel = vrd::LOG_DEBUG;
+    PluginRuntimeTest::SetUp();
     mFolder = std::make_unique<vrdtest::TempFolder>("vrd-gdal-encoders-");
-    mLogged = std::make_unique<vrdtest::ScopedLogHandler>(mLog, vrd::LOG_DEBUG);
-  }
-  void TearDown() override {
-    if (HasFailure())
-      for (const std::wstring& text : mLog.texts())
-        std::cerr << util::toUTF8FromUTF16(text) << "\n";
-    mLogged.reset();
-    if (mHandle != nullptr)
-      mHandle->destroy();
   }
 
   fs::path path(const std::string& name) const { return mFolder->path() / name; }
 
   Map metadataOf(const Pixels& p) {
-    return makeMap([&](vrd::AttributeMapBuilder& b) {
+    return vrdtest::makeOptionMap([&](vrd::AttributeMapBuilder& b) {
       b.setString(L"format", p.format);
       b.setInt(L"width", static_cast<int32_t>(p.width));
       b.setInt(L"height", static_cast<int32_t>(p.height));
@@ -185,10 +150,7 @@ protected:
     made->encode(std::vector<std::shared_ptr<vrdx::Content>>{texture});
   }
 
-  const vrd::Object* mHandle = nullptr;
   std::unique_ptr<vrdtest::TempFolder> mFolder;
-  vrdtest::RecordingLogHandler mLog;
-  std::unique_ptr<vrdtest::ScopedLogHandler> mLogged;
 };
 
 // The PIL reading of \p file: "<mode> <width>x<height> <hex of the bytes>";
@@ -248,36 +210,34 @@ TEST_F(GDALTextureEncoders, DescriptionsListDefaultsWithTheirTypesAndAnnotations
     }
     return text.str();
   };
+  // Each option's display annotations, and the name of a fifth one.
   struct Annotated {
-    const wchar_t *key, *label, *description;
-    double order;
-    const wchar_t* group;
-    double groupOrder;
-    const wchar_t* extra; ///< the fifth annotation's name, if any
+    vrdtest::AnnotatedOption option;
+    const wchar_t* extra;
   };
   const std::vector<Annotated> shared = {
-      {L"textureName", L"Texture Name", L"Texture base name.", 15100, L"Texture Settings", 4, nullptr},
-      {L"textureMaxDimension", L"Maximum Size", L"Maximum size of texture resolution (0 = no limit).", 15110,
-       L"Texture Settings", 4, nullptr},
-      {L"textureScalingFactor", L"Scaling Factor", L"Texture scaling factor.", 15120, L"Texture Settings", 4,
-       L"@Range"},
-      {L"textureFixedDimensions", L"Fixed Size", L"Fixed texture width and height (priority over scaling option).",
-       15125, L"Texture Settings", 4, L"@Point2D"},
-      {L"textureBase64", L"Base64 Encoding", L"Convert to Base64 after encoding.", 15130, L"Texture Settings", 4,
+      {{L"textureName", L"Texture Name", L"Texture base name.", 15100, L"Texture Settings", 4}, nullptr},
+      {{L"textureMaxDimension", L"Maximum Size", L"Maximum size of texture resolution (0 = no limit).", 15110,
+        L"Texture Settings", 4},
        nullptr},
-      {L"textureFlipH", L"Flip Horizontally", L"Flip texture horizontally before encoding.", 15140, L"Texture Settings",
-       4, nullptr},
-      {L"existingFiles", L"Existing Files",
-       L"Specifies how files should be written during the export run. The log file will be written anyways.", 7100,
-       L"Advanced Settings", 5, L"@Range"},
+      {{L"textureScalingFactor", L"Scaling Factor", L"Texture scaling factor.", 15120, L"Texture Settings", 4},
+       L"@Range"},
+      {{L"textureFixedDimensions", L"Fixed Size", L"Fixed texture width and height (priority over scaling option).",
+        15125, L"Texture Settings", 4},
+       L"@Point2D"},
+      {{L"textureBase64", L"Base64 Encoding", L"Convert to Base64 after encoding.", 15130, L"Texture Settings", 4},
+       nullptr},
+      {{L"textureFlipH", L"Flip Horizontally", L"Flip texture horizontally before encoding.", 15140,
+        L"Texture Settings", 4},
+       nullptr},
+      {{L"existingFiles", L"Existing Files",
+        L"Specifies how files should be written during the export run. The log file will be written anyways.", 7100,
+        L"Advanced Settings", 5},
+       L"@Range"},
   };
-  const Annotated compression = {L"textureCompression",
-                                 L"PNG Image Compression",
-                                 L"PNG texture compression.",
-                                 17100,
-                                 L"Texture Settings",
-                                 4,
-                                 L"@Range"};
+  const Annotated compression = {
+      {L"textureCompression", L"PNG Image Compression", L"PNG texture compression.", 17100, L"Texture Settings", 4},
+      L"@Range"};
   for (const Case& c : cases) {
     const std::string encoder = util::toUTF8FromUTF16(c.encoder);
     SCOPED_TRACE(encoder);
@@ -300,39 +260,22 @@ TEST_F(GDALTextureEncoders, DescriptionsListDefaultsWithTheirTypesAndAnnotations
     if (c.encoder == PNG)
       annotated.push_back(compression);
     for (const Annotated& a : annotated) {
-      const std::string key = util::toUTF8FromUTF16(a.key);
-      const size_t n = info->getNumAnnotations(a.key);
-      ASSERT_EQ(a.extra != nullptr ? 5u : 4u, n) << key;
-      const vrd::Annotation* label = info->getAnnotation(a.key, 0);
-      const vrd::Annotation* description = info->getAnnotation(a.key, 1);
-      const vrd::Annotation* order = info->getAnnotation(a.key, 2);
-      const vrd::Annotation* group = info->getAnnotation(a.key, 3);
-      EXPECT_STREQ(L"@Label", label->getName()) << key;
-      EXPECT_STREQ(a.label, label->getArgument(0)->getString()) << key;
-      EXPECT_STREQ(L"@Description", description->getName()) << key;
-      EXPECT_STREQ(a.description, description->getArgument(0)->getString()) << key;
-      EXPECT_STREQ(L"@Order", order->getName()) << key;
-      EXPECT_EQ(a.order, order->getArgument(0)->getFloat()) << key;
-      EXPECT_STREQ(L"@Group", group->getName()) << key;
-      ASSERT_EQ(2u, group->getNumArguments()) << key;
-      EXPECT_STREQ(a.group, group->getArgument(0)->getString()) << key;
-      EXPECT_EQ(a.groupOrder, group->getArgument(1)->getFloat()) << key;
+      const std::string key = util::toUTF8FromUTF16(a.option.key);
+      vrdtest::expectAnnotations(*info, a.option);
+      EXPECT_EQ(a.extra != nullptr ? 5u : 4u, info->getNumAnnotations(a.option.key)) << key;
       if (a.extra == nullptr)
         continue;
-      const vrd::Annotation* extra = info->getAnnotation(a.key, 4);
-      EXPECT_STREQ(a.extra, extra->getName()) << key;
-      if (a.key == std::wstring(L"existingFiles")) {
-        ASSERT_EQ(2u, extra->getNumArguments());
-        EXPECT_STREQ(L"OVERWRITE", extra->getArgument(0)->getKey());
-        EXPECT_STREQ(L"Overwrite existing files", extra->getArgument(0)->getString());
-        EXPECT_STREQ(L"SKIP", extra->getArgument(1)->getKey());
-        EXPECT_STREQ(L"Skip existing files", extra->getArgument(1)->getString());
-      } else if (a.key == std::wstring(L"textureCompression")) {
+      const vrd::Annotation* extra = vrdtest::findAnnotation(*info, a.option.key, a.extra);
+      ASSERT_NE(nullptr, extra) << key;
+      if (a.option.key == std::wstring(L"textureCompression")) {
         ASSERT_EQ(2u, extra->getNumArguments());
         EXPECT_EQ(1.0, extra->getArgument(0)->getFloat());
         EXPECT_EQ(9.0, extra->getArgument(1)->getFloat());
       }
     }
+    const std::vector<std::pair<std::wstring, std::wstring>> choices = {{L"OVERWRITE", L"Overwrite existing files"},
+                                                                        {L"SKIP", L"Skip existing files"}};
+    EXPECT_EQ(choices, vrdtest::choicesOf(*info, L"existingFiles"));
   }
 }
 
