@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <istream>
+#include <memory>
+#include <streambuf>
 
 namespace common {
 
@@ -31,24 +33,41 @@ uint64_t reportedRemaining(std::istream& stream) {
 
 } // namespace
 
+// Reads the protected get-area pointers of any stream buffer: a member
+// pointer formed through a derived class names the base's member.
+struct GetArea : std::streambuf {
+  static const char* next(std::streambuf& buffer) { return (buffer.*&GetArea::gptr)(); }
+  static const char* end(std::streambuf& buffer) { return (buffer.*&GetArea::egptr)(); }
+};
+
 std::vector<uint8_t> readWholeStream(std::istream& stream) {
   std::vector<uint8_t> bytes;
   const uint64_t claimed = reportedRemaining(stream);
-  // One byte beyond the claim, so a stream that holds what it says ends in
-  // one read and the end is seen without growing.
-  bytes.resize(static_cast<size_t>(std::min(claimed, MAX_FIRST_RESERVATION) + 1));
-  size_t used = 0;
+  // Reserved, never zero-filled: the bytes arrive through a small chunk that
+  // stays in cache. One byte beyond the claim, so a stream that holds what it
+  // says ends without growing.
+  bytes.reserve(static_cast<size_t>(std::min(claimed, MAX_FIRST_RESERVATION) + 1));
+  std::unique_ptr<char[]> chunk(new char[MIN_CHUNK]);
   for (;;) {
-    if (used == bytes.size())
-      bytes.resize(std::max(bytes.size() * 2, MIN_CHUNK));
-    stream.read(reinterpret_cast<char*>(bytes.data() + used), static_cast<std::streamsize>(bytes.size() - used));
-    const std::streamsize got = stream.gcount();
-    used += static_cast<size_t>(got);
+    stream.read(chunk.get(), static_cast<std::streamsize>(MIN_CHUNK));
+    const auto got = static_cast<size_t>(stream.gcount());
+    bytes.insert(bytes.end(), chunk.get(), chunk.get() + got);
     if (!stream)
       break;
   }
-  bytes.resize(used);
   return bytes;
+}
+
+StreamBytes viewBufferedStream(std::istream& stream) {
+  std::streambuf* buffer = stream.rdbuf();
+  if (buffer == nullptr || !stream.good())
+    return {};
+  const uint64_t remaining = reportedRemaining(stream);
+  const char* next = GetArea::next(*buffer);
+  const char* end = GetArea::end(*buffer);
+  if (remaining == 0 || next == nullptr || end < next || static_cast<uint64_t>(end - next) != remaining)
+    return {};
+  return {reinterpret_cast<const uint8_t*>(next), static_cast<size_t>(remaining)};
 }
 
 } // namespace common

@@ -9,6 +9,7 @@
 #ifndef VRD_CODECS_COMMON_STREAMREADING_H
 #define VRD_CODECS_COMMON_STREAMREADING_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
@@ -19,6 +20,16 @@ namespace common {
 /// size (seek to the end) only sizes the first reservation, capped, and is
 /// never trusted beyond it.
 std::vector<uint8_t> readWholeStream(std::istream& stream);
+
+/// The bytes from the stream's current position to its end when its buffer
+/// already holds all of them in memory (a stream over a string or a memory
+/// block), without copying: valid while the stream and its buffer live and
+/// are not read. Empty, with nothing consumed, otherwise.
+struct StreamBytes {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+StreamBytes viewBufferedStream(std::istream& stream);
 
 } // namespace common
 

@@ -25,10 +25,12 @@ namespace GDAL {
 
 /// A "/vsimem/" file over a block of bytes it does not own, named
 /// "/vsimem/tmp_<block address><suffix>" so that live blocks never share a
-/// name. The block stays alive and unchanged while the file exists.
+/// name; a block that other threads may use at the same time (a stream's
+/// own memory) is named "/vsimem/tmp_<block address>_<thread id><suffix>".
+/// The block stays alive and unchanged while the file exists.
 class GDALMemoryFile {
 public:
-  GDALMemoryFile(const std::wstring& suffix, const uint8_t* block, size_t length);
+  GDALMemoryFile(const std::wstring& suffix, const uint8_t* block, size_t length, bool sharedBlock = false);
   virtual ~GDALMemoryFile();
   GDALMemoryFile(const GDALMemoryFile&) = delete;
   GDALMemoryFile& operator=(const GDALMemoryFile&) = delete;

@@ -125,8 +125,12 @@ void readBytes(GDALDatasetH dataset, int width, int height, const Layout& layout
   const CPLErr result =
       GDALDatasetRasterIOEx(dataset, GF_Read, 0, 0, width, height, start, width, height, layout.readType,
                             layout.bandsRead, bandMap, spacing(bytesPerPixel), line, 1, nullptr);
-  if (result != CE_None)
+  if (result != CE_None) {
     vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>("detected gdal error: %s") % std::string(CPLGetLastErrorMsg());
+    // The buffer is not cleared up front; a failed read leaves zeros, never
+    // stale memory.
+    std::memset(buffer, 0, static_cast<size_t>(lineBytes * static_cast<uint64_t>(height)));
+  }
 }
 
 std::pair<double, double> sampleRange(GDALDataType type, const std::vector<float>& samples, int channels,
@@ -247,8 +251,13 @@ void decodeWithGDAL(vrdx::TextureBuilder& builder, const std::shared_ptr<vrdx::U
       }
     }
     if (!dataset) {
-      bytes = common::readWholeStream(stream);
-      if (bytes.empty()) {
+      // A stream over bytes already in memory is handed over as it is.
+      common::StreamBytes view = common::viewBufferedStream(stream);
+      if (view.size == 0) {
+        bytes = common::readWholeStream(stream);
+        view = {bytes.data(), bytes.size()};
+      }
+      if (view.size == 0) {
         vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>("Empty stream, failed to decode texture.");
         throw vrdx::StatusException(vrd::STATUS_EMPTY_FILE);
       }
@@ -256,7 +265,7 @@ void decodeWithGDAL(vrdx::TextureBuilder& builder, const std::shared_ptr<vrdx::U
       const std::wstring mimeType = uri ? uri->getFragmentValue(L"mimetype") : std::wstring();
       if (!mimeType.empty())
         suffix = boost::locale::conv::utf_to_utf<wchar_t>(util::mimeTypeToFileExtension(mimeType));
-      memoryFile = std::make_unique<GDALMemoryFile>(suffix, bytes.data(), bytes.size());
+      memoryFile = std::make_unique<GDALMemoryFile>(suffix, view.data, view.size, bytes.empty());
       dataset.reset(openAllowed(memoryFile->name()));
       leftOver.reset();
       if (!dataset || !capture.errors().empty())
@@ -286,7 +295,7 @@ void decodeWithGDAL(vrdx::TextureBuilder& builder, const std::shared_ptr<vrdx::U
 
   if (layout.bandsRead < 3 || firstType == GDT_Byte) {
     const uint64_t size = count * vrdx::Texture::getBytesPerPixel(layout.format);
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]());
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
     readBytes(handle, rasterWidth, rasterHeight, layout, bandMap, buffer.get(), flip);
     pixels = std::move(buffer);
     GDALColorTableH table = GDALGetRasterColorTable(GDALGetRasterBand(handle, 1));

@@ -3,6 +3,7 @@
 // open, one read of all bands), and the PNG also against libpng's own reader.
 #include "codecs/gdal/GDALDrivers.h"
 #include "codecs/gdal/GDALTextureDecoder.h"
+#include "support/InPlaceStreamBuffer.h"
 
 #include "vrdx/Texture.h"
 
@@ -15,7 +16,6 @@
 
 #include <istream>
 #include <memory>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -59,33 +59,11 @@ const std::string& tiff() {
   return bytes;
 }
 
-// A stream over bytes already in memory, as the data backend hands a
-// decoder the bytes of a memory URI: no copy before the decoder reads.
-class BytesBuffer : public std::streambuf {
-public:
-  explicit BytesBuffer(const std::string& bytes) {
-    char* start = const_cast<char*>(bytes.data());
-    setg(start, start, start + bytes.size());
-  }
-
-protected:
-  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
-    char* target = (dir == std::ios_base::beg ? eback() : dir == std::ios_base::cur ? gptr() : egptr()) + off;
-    if (target < eback() || target > egptr())
-      return pos_type(off_type(-1));
-    setg(eback(), target, egptr());
-    return pos_type(target - eback());
-  }
-  pos_type seekpos(pos_type pos, std::ios_base::openmode mode) override {
-    return seekoff(off_type(pos), std::ios_base::beg, mode);
-  }
-};
-
 void decodeOurs(benchmark::State& state, const std::string& bytes, const wchar_t* key) {
   GDAL::GDALTextureDecoder decoder;
   for (auto _ : state) {
     std::vector<std::shared_ptr<vrdx::Content>> results;
-    BytesBuffer buffer(bytes);
+    vrdtest::InPlaceStreamBuffer buffer(bytes);
     std::istream stream(&buffer);
     std::wstring warnings;
     decoder.decode(results, stream, nullptr, key, nullptr, warnings);

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <streambuf>
+#include <string>
 
 namespace {
 
@@ -60,6 +61,61 @@ TEST(StreamReading, ReadsWhatArrivesWhateverTheStreamClaims) {
   partly.ignore(4);
   const std::vector<uint8_t> rest = common::readWholeStream(partly);
   EXPECT_EQ(std::string(rest.begin(), rest.end()), "456789");
+}
+
+// A stream that hands out one byte per refill and never holds the rest.
+class TricklingBuffer : public std::streambuf {
+public:
+  explicit TricklingBuffer(std::string bytes) : mBytes(std::move(bytes)) {}
+
+protected:
+  int_type underflow() override {
+    if (mNext == mBytes.size())
+      return traits_type::eof();
+    setg(&mBytes[mNext], &mBytes[mNext], &mBytes[mNext] + 1);
+    ++mNext;
+    return traits_type::to_int_type(*gptr());
+  }
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    if (dir == std::ios_base::end && off == 0)
+      return pos_type(static_cast<off_type>(mBytes.size()));
+    if (dir == std::ios_base::cur && off == 0)
+      return pos_type(static_cast<off_type>(mNext));
+    return pos_type(off_type(-1));
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode) override { return pos; }
+
+private:
+  std::string mBytes;
+  size_t mNext = 0;
+};
+
+// Test that only a buffer holding every remaining byte is viewed, in place,
+// and that nothing is consumed either way.
+TEST(StreamReading, ViewsOnlyStreamsWhoseBufferHoldsTheRest) {
+  const auto viewed = [](std::istream& stream) {
+    const common::StreamBytes view = common::viewBufferedStream(stream);
+    return std::string(reinterpret_cast<const char*>(view.data), view.size);
+  };
+  std::istringstream whole("abc");
+  EXPECT_EQ("abc", viewed(whole));
+  EXPECT_EQ('a', whole.get());
+
+  std::istringstream partly("0123456789");
+  partly.ignore(4);
+  const common::StreamBytes rest = common::viewBufferedStream(partly);
+  EXPECT_EQ("456789", std::string(reinterpret_cast<const char*>(rest.data), rest.size));
+  EXPECT_EQ('4', partly.get());
+
+  TricklingBuffer trickling("abcdef");
+  std::istream tricklingStream(&trickling);
+  tricklingStream.ignore(1);
+  EXPECT_EQ("", viewed(tricklingStream));
+  const std::vector<uint8_t> read = common::readWholeStream(tricklingStream);
+  EXPECT_EQ("bcdef", std::string(read.begin(), read.end()));
+
+  std::istringstream empty;
+  EXPECT_EQ("", viewed(empty));
 }
 
 TEST(TexturePixelLimit, RefusesMoreThanTheLimitWithoutOverflow) {

@@ -1,5 +1,6 @@
 #include "codecs/gdal/GDALDrivers.h"
 #include "codecs/gdal/GDALTextureDecoder.h"
+#include "support/InPlaceStreamBuffer.h"
 #include "support/ProgramRunner.h"
 #include "support/PythonOracle.h"
 #include "support/TestFiles.h"
@@ -54,6 +55,45 @@ TEST(GDALConcurrency, EachDecodeKeepsItsOwnWarnings) {
         }
         if (warnings != expected)
           failures[t] = "warnings of another decode in thread " + std::to_string(t);
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  for (int t = 0; t < 8; ++t)
+    EXPECT_EQ(failures[t], "") << t;
+}
+
+// Test eight threads decoding one block of bytes at once, each through its
+// own stream over it: every decode sees the whole image and its own
+// warning.
+TEST(GDALConcurrency, OneSharedBlockDecodedOnEveryThread) {
+  VRD_REQUIRE_PYTHON();
+  GDAL::registerDriversIfNone();
+  GDAL::refreshAllowedDrivers();
+  vrdtest::TempFolder folder("vrd-gdal-shared-");
+  vrdtest::runProgram(VRD_PYTHON3, {"-c", MAKE_PNGS, folder.path().string()});
+  const std::string bytes = vrdtest::readFile(folder.path() / "w0.png");
+  std::vector<std::string> failures(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      GDAL::GDALTextureDecoder decoder;
+      for (int round = 0; round < 40 && failures[t].empty(); ++round) {
+        std::vector<std::shared_ptr<vrdx::Content>> results;
+        vrdtest::InPlaceStreamBuffer buffer(bytes);
+        std::istream stream(&buffer);
+        std::wstring warnings;
+        try {
+          decoder.decode(results, stream, nullptr, L"memory://1/2/w.png", nullptr, warnings);
+          const auto* texture = dynamic_cast<const vrdx::Texture*>(results.at(0).get());
+          if (texture == nullptr || texture->getWidth() != 4 || texture->getHeight() != 4)
+            failures[t] = "not the 4 x 4 image";
+        } catch (const std::exception& e) {
+          failures[t] = e.what();
+        }
+        if (failures[t].empty() && warnings != L"libpng: vrAa: CRC error")
+          failures[t] = "warnings of another decode";
       }
     });
   }

@@ -126,6 +126,20 @@ TEST_F(GDALLayer, NamesAndMemoryFiles) {
     EXPECT_EQ(stat.st_size, 3);
   }
   EXPECT_TRUE(memFiles().empty());
+  // A block other threads may hand over too: one file per thread, both live.
+  {
+    GDAL::GDALMemoryFile here(L".png", bytes.data(), bytes.size(), true);
+    EXPECT_EQ(here.name(), "/vsimem/tmp_" + std::to_string(reinterpret_cast<uintptr_t>(bytes.data())) + "_" +
+                               std::to_string(tid) + ".png");
+    std::thread([&] {
+      GDAL::GDALMemoryFile there(L".png", bytes.data(), bytes.size(), true);
+      EXPECT_NE(there.name(), here.name());
+      EXPECT_EQ(memFiles().size(), 2u);
+    }).join();
+    VSIStatBufL stat;
+    EXPECT_EQ(VSIStatL(here.name().c_str(), &stat), 0);
+  }
+  EXPECT_TRUE(memFiles().empty());
   EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
 }
 
