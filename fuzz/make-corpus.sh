@@ -13,7 +13,7 @@ trap 'rm -rf "$WORK"' EXIT
 rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
   "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder" \
-  "$C/gdal_decoder"
+  "$C/gdal_decoder" "$C/obj_decoder"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -159,4 +159,10 @@ save('bmp-rgb', 4, rgb, 'BMP')
 save('gif-palette', 6, rgb.convert('P'), 'GIF')
 save('tga-rgba', 8, rgba, 'TGA')
 PYEOF
+# OBJ and MTL text: a mode byte (0: OBJ file, 1: MTL library), then the text.
+printf '\000v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\ng wall-1\nusemtl a\nf 1/1/1 2/2/1 3/1/1\nf -3//1 -2//1 -1//1\n' \
+  > "$C/obj_decoder/groups-and-corners"
+printf '\000mtllib lib.mtl\nv 1 2 \\\n3\nv 4 5 6\nv 7 8 9\no f 1 2 3 # c\ng\nfo 1/1 2 3 +4\n' > "$C/obj_decoder/continuation"
+printf '\001newmtl a b\nKd 0 0 0\nKs 0.5 0.5 0.5\nNs 10\nd 0.25\nmap_Kd -s 2 2 x.png\nbump -bm 1 y.png\nnewmtl c\nTr 0.5\n' \
+  > "$C/obj_decoder/library"
 echo "corpora written to $C"

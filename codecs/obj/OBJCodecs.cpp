@@ -28,7 +28,11 @@ public:
 
 } // namespace obj
 
+// The decoders bind their rows from their own file.
+void bindOBJDecoderRows(codecs::FactoryRows& rows);
+
 void bindOBJCodecs(codecs::FactoryRows& rows) {
   rows.bind<obj::OBJEncoderFactory>(obj::OBJEncoderFactory::POSITION);
   rows.bind<obj::MTLEncoderFactory>(obj::MTLEncoderFactory::POSITION);
+  bindOBJDecoderRows(rows);
 }

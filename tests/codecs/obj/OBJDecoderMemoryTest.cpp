@@ -1,0 +1,168 @@
+//===- tests/codecs/obj/OBJDecoderMemoryTest.cpp - Peak heap of a large OBJ ===//
+//
+// A file of many triangles made on the fly by a stream buffer (never on
+// disk) is decoded by our decoder and by tinyobjloader; the peak of live
+// heap bytes, counted by this executable's own operator new and delete,
+// is compared. Its own process, no sanitizers (they replace the
+// allocator).
+//
+//===----------------------------------------------------------------------===//
+#include "codecs/obj/OBJDecoder.h"
+
+#include "vrd/Init.h"
+#include "vrd/Object.h"
+#include "vrdx/Geometry.h"
+#include "vrdx/Mesh.h"
+
+#include <gtest/gtest.h>
+#include <tiny_obj_loader.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <istream>
+#include <new>
+#include <streambuf>
+#include <string>
+
+namespace {
+
+std::atomic<size_t> gLive{0};
+std::atomic<size_t> gPeak{0};
+
+void* countedAllocation(size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr)
+    throw std::bad_alloc();
+  const size_t live = gLive += malloc_usable_size(block);
+  size_t peak = gPeak.load();
+  while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
+  }
+  return block;
+}
+
+void countedRelease(void* block) {
+  if (block == nullptr)
+    return;
+  gLive -= malloc_usable_size(block);
+  std::free(block);
+}
+
+} // namespace
+
+void* operator new(size_t size) {
+  return countedAllocation(size);
+}
+void* operator new[](size_t size) {
+  return countedAllocation(size);
+}
+void operator delete(void* block) noexcept {
+  countedRelease(block);
+}
+void operator delete[](void* block) noexcept {
+  countedRelease(block);
+}
+void operator delete(void* block, size_t) noexcept {
+  countedRelease(block);
+}
+void operator delete[](void* block, size_t) noexcept {
+  countedRelease(block);
+}
+
+namespace {
+
+/// An OBJ text of a square grid of vertices and faces triangles over it,
+/// in 16 groups, made line by line as it is read.
+class GeneratedObj : public std::streambuf {
+public:
+  explicit GeneratedObj(uint64_t faces) : mFaces(faces), mSide(1) {
+    while ((mSide - 1) * (mSide - 1) * 2 < faces)
+      ++mSide;
+  }
+
+protected:
+  int_type underflow() override {
+    if (!nextLine())
+      return traits_type::eof();
+    setg(mLine.data(), mLine.data(), mLine.data() + mLine.size());
+    return traits_type::to_int_type(mLine[0]);
+  }
+
+private:
+  bool nextLine() {
+    mLine.clear();
+    const uint64_t vertices = mSide * mSide;
+    if (mVertex < vertices) {
+      mLine = "v " + std::to_string(mVertex % mSide) + " 0 " + std::to_string(mVertex / mSide) + "\n";
+      ++mVertex;
+      return true;
+    }
+    if (mFace >= mFaces)
+      return false;
+    if (mFace % (mFaces / 16 + 1) == 0)
+      mLine = "g part" + std::to_string(mFace / (mFaces / 16 + 1)) + "\n";
+    const uint64_t cell = mFace / 2;
+    const uint64_t x = cell % (mSide - 1), z = cell / (mSide - 1);
+    const uint64_t a = z * mSide + x + 1, b = a + 1, c = a + mSide, d = c + 1;
+    mLine += mFace % 2 == 0 ? "f " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(b) + "\n"
+                            : "f " + std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(d) + "\n";
+    ++mFace;
+    return true;
+  }
+
+  uint64_t mFaces;
+  uint64_t mSide;
+  uint64_t mVertex = 0;
+  uint64_t mFace = 0;
+  std::string mLine;
+};
+
+uint64_t faceCount() {
+  const char* text = std::getenv("VRD_OBJ_MEMORY_FACES");
+  return text != nullptr ? std::strtoull(text, nullptr, 10) : 10000000ull;
+}
+
+// Test a streamed file of ten million triangles (VRD_OBJ_MEMORY_FACES
+// changes the count): it decodes to the face count, and the decoder's peak
+// live heap stays within twice tinyobjloader's on the same stream.
+TEST(OBJDecoderMemory, PeakHeapWithinTwiceTinyObjLoader) {
+  const uint64_t faces = faceCount();
+  const vrd::Object* runtime = vrd::init(nullptr, 0, vrd::LOG_ERROR, nullptr);
+  ASSERT_NE(nullptr, runtime);
+
+  size_t ours = 0;
+  {
+    GeneratedObj source(faces);
+    std::istream stream(&source);
+    const size_t before = gLive.load();
+    gPeak = before;
+    std::vector<std::shared_ptr<vrdx::Content>> results;
+    std::wstring warnings;
+    obj::OBJDecoder().decode(results, stream, nullptr, L"generated.obj", nullptr, warnings);
+    ours = gPeak.load() - before;
+    uint64_t decoded = 0;
+    for (const auto& mesh : std::dynamic_pointer_cast<vrdx::Geometry>(results.at(0))->getMeshes())
+      decoded += mesh->getFaceCount();
+    EXPECT_EQ(faces, decoded);
+  }
+  size_t theirs = 0;
+  {
+    GeneratedObj source(faces);
+    std::istream stream(&source);
+    const size_t before = gLive.load();
+    gPeak = before;
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warn, err;
+    ASSERT_TRUE(tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &stream, nullptr, false)) << err;
+    theirs = gPeak.load() - before;
+  }
+  runtime->destroy();
+  std::cout << "peak live heap for " << faces << " faces: ours " << ours << " bytes, tinyobjloader " << theirs
+            << " bytes, ratio " << double(ours) / double(theirs) << "\n";
+  EXPECT_LE(ours, 2 * theirs);
+}
+
+} // namespace
