@@ -101,9 +101,10 @@ using TableResolveMapProviderFactory =
 /// The encoder factory \p Factory (row Factory::POSITION) making \p Encoder
 /// from the factory's id, the options and the callbacks, with a \p Validator
 /// made once per description (from the encoder's extensions when it takes
-/// them). The description is built when the factory is: the creator's part,
-/// then \p Factory's static writeFormatDefaults and annotateFormatOptions
-/// (these do nothing unless \p Factory declares its own).
+/// them; none when \p Validator is void). The description is built when the
+/// factory is: the creator's part, then \p Factory's static
+/// writeFormatDefaults and annotateFormatOptions (these do nothing unless
+/// \p Factory declares its own).
 template <typename Factory, typename Encoder, typename Validator>
 class EncoderFactorySingleton : public vrdx::EncoderFactory, public vrdx::Singleton<Factory> {
 public:
@@ -130,7 +131,9 @@ private:
 
   static const vrd::EncoderInfo* describe() {
     static_assert(factoryRowKind(Factory::POSITION) == FactoryKind::ENCODER, "the row is no encoder");
-    const FormatPart format = {&Factory::writeFormatDefaults, &makeValidator, &Factory::annotateFormatOptions};
+    FormatPart format = {&Factory::writeFormatDefaults, nullptr, &Factory::annotateFormatOptions};
+    if constexpr (!std::is_void_v<Validator>)
+      format.makeValidator = &makeValidator;
     return buildEncoderDescription(Factory::POSITION, format);
   }
 };
