@@ -1,11 +1,17 @@
 //===- tests/codecs/materialfile/SRLMatDecoderTest.cpp - Material files read through the data backend ===//
 #include "MaterialFileTesting.h"
 
+#include "vrdx/ExtensionManager.h"
 #include "vrdx/MaterialUtils.h"
+#include "vrdx/StreamAdaptor.h"
+#include "vrdx/StreamAdaptorFactory.h"
+#include "vrdx/URI.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <fstream>
+#include <mutex>
 
 using namespace mftest;
 
@@ -112,24 +118,68 @@ TEST_F(SRLMatDecoder, RecordsTable) {
   }
 }
 
+std::mutex gSpyMutex;
+std::vector<std::wstring> gSpyOpened;
+
+// Opens every URI the data backend asks for (files from their path, other
+// schemes not at all) and records it.
+class SpyAdaptor : public vrdx::StreamAdaptor {
+public:
+  std::istream* createStream(const std::shared_ptr<vrdx::URI>& uri) const override {
+    {
+      std::lock_guard<std::mutex> lock(gSpyMutex);
+      gSpyOpened.push_back(uri->wstring());
+    }
+    if (uri->getScheme() != L"file")
+      return nullptr;
+    auto stream = std::make_unique<std::ifstream>(util::toUTF8FromUTF16(uri->getPath()), std::ios::binary);
+    return stream->is_open() ? stream.release() : nullptr;
+  }
+  void destroyStream(std::istream* stream) const override { delete stream; }
+};
+
+// Outranks the adaptors plug-in for every URI.
+class SpyAdaptorFactory : public vrdx::StreamAdaptorFactory {
+public:
+  vrdx::Extension* create() const override { return new SpyAdaptor; }
+  const std::wstring& getID() const override { return id(); }
+  const std::wstring& getName() const override { return id(); }
+  const std::wstring& getDescription() const override { return id(); }
+  float getMerit() const override { return 100.0f; }
+  bool canHandleURI(std::shared_ptr<vrdx::URI> /*uri*/) const override { return true; }
+  static const std::wstring& id() {
+    static const std::wstring text = L"test.SpyAdaptor";
+    return text;
+  }
+};
+
 // Test that texture references that leave the material file's key space (a
 // scheme, an absolute path, climbing above the root) are refused with the
 // record's warning and never opened, while ".." inside the key space still
 // resolves.
 TEST_F(SRLMatDecoder, RefusesReferencesOutsideThePackage) {
+  vrdx::ExtensionManager::instance().addFactory(new SpyAdaptorFactory);
   writeText("secret.png", "not read");
   const std::string secret = path("secret.png").string();
   const std::string references[] = {
       "/etc/hostname", secret, "file:" + secret, "memory://1/2.png", "../../secret.png", "..\\..\\secret.png"};
   for (const std::string& reference : references) {
     SCOPED_TRACE(reference);
+    {
+      std::lock_guard<std::mutex> lock(gSpyMutex);
+      gSpyOpened.clear();
+    }
     std::wstring warnings;
     const MaterialPtr material = decodeText("colormap," + reference + "\n", warnings);
     ASSERT_TRUE(material);
     EXPECT_EQ(L"", material->colormap());
-    EXPECT_THAT(util::toUTF8FromUTF16(warnings),
-                ::testing::StartsWith("key colormap failed, ignoring. Error: texture reference '" + reference +
-                                      "' does not stay relative to the material file.\n"));
+    EXPECT_EQ("key colormap failed, ignoring. Error: texture reference '" + reference +
+                  "' does not stay relative to the material file.\n",
+              util::toUTF8FromUTF16(warnings));
+    std::lock_guard<std::mutex> lock(gSpyMutex);
+    ASSERT_FALSE(gSpyOpened.empty());
+    for (const std::wstring& opened : gSpyOpened)
+      EXPECT_NE(std::wstring::npos, opened.find(L"/assets/m.srlmat")) << util::toUTF8FromUTF16(opened);
   }
   writeText("assets/sub/m.srlmat", "colormap,../tex/a.png\n");
   const ResolveMapPtr map = folderMap();
