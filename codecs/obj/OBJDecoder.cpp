@@ -78,7 +78,7 @@ class OBJParse {
 public:
   OBJParse(vrd::Cache* cache, const std::wstring& key, const vrdx::ResolveMap* resolveMap, std::wstring& warnings)
       : mCache(cache), mKey(key), mResolveMap(resolveMap), mWarnings(warnings) {
-    mMeshes.emplace_back();
+    mMeshes.emplace_back(0, mTables);
   }
 
   void read(OBJTextReader& reader) {
@@ -93,15 +93,15 @@ public:
       case Statement::NONE: break;
       case Statement::POSITION:
         parseNumbers(reader.readLogicalLine(), values, 3, OBJ_DECODER_NAME);
-        mPositions.insert(mPositions.end(), values, values + 3);
+        mPositions.append(values);
         break;
       case Statement::UV:
         parseNumbers(reader.readLogicalLine(), values, 2, OBJ_DECODER_NAME);
-        mUVs.insert(mUVs.end(), values, values + 2);
+        mUVs.append(values);
         break;
       case Statement::NORMAL:
         parseNumbers(reader.readLogicalLine(), values, 3, OBJ_DECODER_NAME);
-        mNormals.insert(mNormals.end(), values, values + 3);
+        mNormals.append(values);
         break;
       case Statement::FACE: readFace(reader.readLogicalLine()); break;
       case Statement::LIBRARY:
@@ -143,7 +143,7 @@ private:
       return;
     }
     if (mMeshes.back().faceCount() > 0)
-      mMeshes.emplace_back();
+      mMeshes.emplace_back(static_cast<uint32_t>(mMeshes.size()), mTables);
     mMeshes.back().setName(util::toUTF16FromOSNarrow(name));
   }
 
@@ -158,9 +158,12 @@ private:
     mCornerPositions.clear();
     mCornerUVs.clear();
     mCornerNormals.clear();
-    const size_t positionCount = mPositions.size() / 3;
-    const size_t uvCount = mUVs.size() / 2;
-    const size_t normalCount = mNormals.size() / 3;
+    const size_t positionCount = mPositions.count();
+    const size_t uvCount = mUVs.count();
+    const size_t normalCount = mNormals.count();
+    mTables[OBJProtoMesh::POSITION].reserve(positionCount);
+    mTables[OBJProtoMesh::UV].reserve(uvCount);
+    mTables[OBJProtoMesh::NORMAL].reserve(normalCount);
     int slot = 0;
     size_t i = 0;
     while (i < line.size()) {
@@ -219,9 +222,10 @@ private:
   const vrdx::ResolveMap* mResolveMap;
   std::wstring& mWarnings;
 
-  std::vector<double> mPositions;
-  std::vector<double> mUVs;
-  std::vector<double> mNormals;
+  CoordinateList mPositions{3};
+  CoordinateList mUVs{2};
+  CoordinateList mNormals{3};
+  LocalIndexTable mTables[3];
   // A deque: meshes stay where they are while groups are added.
   std::deque<OBJProtoMesh> mMeshes;
   std::string mMaterial{DEFAULT_MATERIAL_NAME};

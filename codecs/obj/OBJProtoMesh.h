@@ -8,6 +8,8 @@
 #ifndef VRD_CODECS_OBJ_OBJPROTOMESH_H
 #define VRD_CODECS_OBJ_OBJPROTOMESH_H
 
+#include "codecs/obj/CoordinateList.h"
+
 #include "vrdx/MeshBuilder.h"
 
 #include <cstdint>
@@ -23,22 +25,34 @@ class Material;
 
 namespace obj {
 
-/// Maps global indices to local ones in order of first use (open
-/// addressing: one probe per corner on the hot path).
-class IndexRemap {
+/// The local index of each global entry of one kind (positions, uvs or
+/// normals) for the mesh that is being read. Faces only ever go to the last
+/// mesh, so one table serves every mesh: an entry belongs to the mesh whose
+/// number it carries, and a new mesh starts afresh without clearing. One
+/// direct look-up per corner, and memory for the global list once.
+class LocalIndexTable {
 public:
-  /// The local index of \p global, given the next one when it is new.
-  uint32_t localIndex(uint32_t global);
-  /// The global indices in order of first use.
-  const std::vector<uint32_t>& used() const { return mUsed; }
-  void clear();
+  /// Makes room for global entries below \p count.
+  void reserve(size_t count) {
+    if (mOwner.size() < count) {
+      mOwner.resize(count, 0);
+      mLocal.resize(count, 0);
+    }
+  }
+  /// The local index of \p global (below the reserved count) in mesh
+  /// \p mesh; a global entry new to the mesh is appended to \p used.
+  uint32_t localIndex(uint32_t mesh, uint32_t global, std::vector<uint32_t>& used) {
+    if (mOwner[global] != mesh + 1) {
+      mOwner[global] = mesh + 1;
+      mLocal[global] = static_cast<uint32_t>(used.size());
+      used.push_back(global);
+    }
+    return mLocal[global];
+  }
 
 private:
-  void grow();
-
-  std::vector<uint32_t> mUsed;
-  /// Slots hold local index + 1; 0 is free.
-  std::vector<uint32_t> mSlots;
+  std::vector<uint32_t> mOwner; ///< mesh number + 1; 0 for none
+  std::vector<uint32_t> mLocal;
 };
 
 /// The default material's name in the material table.
@@ -55,11 +69,15 @@ class OBJProtoMesh {
 public:
   enum Kind { POSITION = 0, UV = 1, NORMAL = 2 };
 
+  /// The mesh number \p number, with the decode's index tables per kind.
+  OBJProtoMesh(uint32_t number, LocalIndexTable* tables) : mNumber(number), mTables(tables) {}
+
   void setName(const std::wstring& name) { mName = name; }
   uint32_t faceCount() const { return static_cast<uint32_t>(mMaterialIndices.size()); }
 
-  /// The local index of the global entry \p global of \p kind.
-  uint32_t getLocalIndex(Kind kind, uint32_t global) { return mRemaps[kind].localIndex(global); }
+  /// The local index of the global entry \p global of \p kind (below the
+  /// count reserved in the tables).
+  uint32_t getLocalIndex(Kind kind, uint32_t global) { return mTables[kind].localIndex(mNumber, global, mUsed[kind]); }
 
   /// Adds a face of local indices; \p uvs and \p normals may be shorter than
   /// \p positions (dropped references) and are left out when empty.
@@ -69,8 +87,8 @@ public:
   /// Hands the builder the entries the faces use, the faces, and one
   /// material per material name (the library's, else the default), then
   /// builds the mesh.
-  std::shared_ptr<vrdx::Mesh> finalize(const std::vector<double>& positions, const std::vector<double>& uvs,
-                                       const std::vector<double>& normals, const MaterialsByName& materials,
+  std::shared_ptr<vrdx::Mesh> finalize(const CoordinateList& positions, const CoordinateList& uvs,
+                                       const CoordinateList& normals, const MaterialsByName& materials,
                                        std::wstring& warnings);
 
 private:
@@ -80,7 +98,8 @@ private:
     std::vector<uint32_t> indices;
     void add(const std::vector<uint32_t>& corners) {
       counts.push_back(static_cast<uint32_t>(corners.size()));
-      indices.insert(indices.end(), corners.begin(), corners.end());
+      for (uint32_t corner : corners)
+        indices.push_back(corner);
     }
   };
 
@@ -89,7 +108,10 @@ private:
   std::vector<uint32_t> mMaterialIndices;
   std::unordered_map<std::string, uint32_t> mMaterialTable;
   std::vector<std::string> mMaterialNames;
-  IndexRemap mRemaps[3];
+  uint32_t mNumber;
+  LocalIndexTable* mTables;
+  /// Per kind the global indices the faces use, in order of first use.
+  std::vector<uint32_t> mUsed[3];
   // The last material name's index, so runs of faces skip the look-up.
   std::string mLastMaterial;
   uint32_t mLastMaterialIndex = UINT32_MAX;
