@@ -68,6 +68,19 @@ std::wstring textureReference(const vrdx::Material& material, const std::wstring
   return relative;
 }
 
+// Closes an open output, without initial-shape indices, when it goes.
+class ClosingOutput {
+public:
+  ClosingOutput(vrd::SimpleOutputCallbacks& callbacks, uint64_t handle) : mCallbacks(callbacks), mHandle(handle) {}
+  ClosingOutput(const ClosingOutput&) = delete;
+  ClosingOutput& operator=(const ClosingOutput&) = delete;
+  ~ClosingOutput() { (void)mCallbacks.close(mHandle, nullptr, 0); }
+
+private:
+  vrd::SimpleOutputCallbacks& mCallbacks;
+  uint64_t mHandle;
+};
+
 } // namespace
 
 bool SRLMatEncoder::MaterialOrder::operator()(const std::shared_ptr<vrdx::Material>& a,
@@ -144,6 +157,9 @@ std::wstring SRLMatEncoder::writeMaterialFile(const std::wstring& encoderId, vrd
         encoderId % fileName % common::getStatusDescription(status);
     throw vrdx::StatusException(vrd::STATUS_COULD_NOT_OPEN_FILE);
   }
+  // A texture export that fails leaves the call; the file is closed all the
+  // same.
+  const ClosingOutput output(callbacks, handle);
   for (size_t i = 0; i + 1 < records.size(); i += 2) {
     const std::wstring& key = records[i];
     const std::wstring value = isTextureMapName(key) ? textureReference(material, key, folder, callbacks,
@@ -151,7 +167,6 @@ std::wstring SRLMatEncoder::writeMaterialFile(const std::wstring& encoderId, vrd
                                                      : records[i + 1];
     (void)callbacks.write(handle, formatMaterialFileLine(key, value).c_str());
   }
-  (void)callbacks.close(handle, nullptr, 0);
   return fileName;
 }
 

@@ -45,6 +45,22 @@ std::vector<std::wstring> namesOf(const Blocks& blocks) {
   return names;
 }
 
+// Recording callbacks whose texture outputs (".png") do not open.
+class RefusingTextureOutputs : public vrdtest::RecordingOutputCallbacks {
+public:
+  uint64_t open(const wchar_t* encoderId, vrd::ContentType contentType, const wchar_t* name, StringEncoding encoding,
+                OpenMode openMode, vrd::Status* stat) override {
+    const uint64_t handle =
+        vrdtest::RecordingOutputCallbacks::open(encoderId, contentType, name, encoding, openMode, stat);
+    const std::wstring text = name;
+    if (text.size() < 4 || text.compare(text.size() - 4, 4, L".png") != 0)
+      return handle;
+    if (stat != nullptr)
+      *stat = vrd::STATUS_COULD_NOT_OPEN_FILE;
+    return 0;
+  }
+};
+
 class SRLMatEncoder : public MaterialFileTest {
 protected:
   /// An encoder of this test's own copy of the codec on the validated
@@ -198,6 +214,27 @@ TEST_F(SRLMatEncoder, Failures) {
     }
     EXPECT_TRUE(vrdtest::anyTextContains(mLog, L"Encoder 'com.ostrell.vrd.codecs.SRLMatEncoder' : failed to open "
                                                L"file/block 'out/brick/brick.srlmat': Could not open file."));
+  }
+  {
+    // The texture's output fails to open: the export error passes on, and
+    // the material file written so far is closed.
+    RefusingTextureOutputs refusing;
+    auto encoder = makeEncoder([](auto& b) { b.setString(L"baseName", L"out"); }, &refusing);
+    encoder->collect(makeMaterial([](vrdx::MaterialBuilder& b) {
+      b.name(L"brick");
+      const TexturePtr wall = colourTexture(L"/maps/wall.png", 10);
+      b.diffuseMap({wall}, {L"maps/wall.png"});
+    }));
+    try {
+      encoder->writeMaterials(&refusing);
+      ADD_FAILURE() << "no exception";
+    } catch (const vrdx::StatusException& e) {
+      EXPECT_EQ(vrd::STATUS_COULD_NOT_OPEN_FILE, e.getStatus());
+    }
+    EXPECT_THAT(refusing.calls,
+                ElementsAre(L"open com.ostrell.vrd.codecs.SRLMatEncoder 2 out/brick/brick.srlmat 0",
+                            L"write name,brick\n", L"open com.ostrell.vrd.codecs.PNGEncoder 3 out/brick/wall.png 0",
+                            L"close 7"));
   }
   {
     vrdtest::NullCallbacksOf<vrd::Callbacks> other;
