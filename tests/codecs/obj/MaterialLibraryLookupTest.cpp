@@ -178,6 +178,23 @@ TEST_F(MaterialLibraryLookupTest, SearchSyntaxInNamesRunsNoSearch) {
   EXPECT_EQ(L"Could not resolve material 'models/plain.mtl' - unavailable.\n", warnings);
 }
 
+// Test that faces take the library's materials by the first word of their
+// usemtl name, unknown names the default material, and that the geometry
+// carries the URI the resolve map gives the OBJ key.
+TEST_F(MaterialLibraryLookupTest, FacesTakeLibraryMaterialsByName) {
+  addFile(L"models/lib.mtl", LIBRARY);
+  const ImportResult decoded = decodeOBJ("mtllib lib.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl blue red\nf 1 2 3\nusemtl "
+                                         "nope\nf 1 3 2\nusemtl red\nf 2 3 1\n");
+  ASSERT_TRUE(decoded.geometry()) << decoded.error;
+  const vrdx::Mesh& mesh = *decoded.geometry()->getMeshes().at(0);
+  EXPECT_EQ((std::vector<std::wstring>{L"blue", defaultName(), L"red"}), objtest::materialNames(mesh));
+  EXPECT_EQ((std::vector<double>{0, 0, 1}), mesh.getMaterials().at(0)->getFloatArray(L"diffuseColor"));
+  EXPECT_EQ((std::vector<uint32_t>{0, 1, 2}), mesh.getFaceMaterialIndices());
+  EXPECT_EQ(L"", decoded.warnings);
+  ASSERT_TRUE(decoded.geometry()->getURI());
+  EXPECT_EQ(mFiles.at(L"models/house.obj"), decoded.geometry()->getURI()->wstring());
+}
+
 // Test the tolerant pattern: runs of bytes outside printable ASCII become
 // one bounded class each; everything else is copied.
 TEST(MaterialLibraryLookup, TolerantPatternBoundsEachRun) {

@@ -7,11 +7,13 @@
 //
 //===----------------------------------------------------------------------===//
 #include "codecs/obj/ObjFaceSequence.h"
+#include "codecs/obj/ObjImportSupport.h"
 #include "codecs/obj/ObjTestSupport.h"
 
 #include "vrdx/DataBackend.h"
 #include "vrdx/MaterialBuilder.h"
 #include "vrdx/ResolveMap.h"
+#include "vrdx/Texture.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,57 @@ TEST_F(OBJRoundTripTest, EncodedFilesDecodeToTheirContent) {
       EXPECT_NEAR(peer->dissolve, material->getFloat(L"opacity"), 1e-9) << name;
       EXPECT_NEAR(peer->shininess, material->getFloat(L"shininess"), 1e-9) << name;
     }
+}
+
+// Test a textured footprint: the texture the encoder writes beside the
+// library decodes, through map_Kd, to the source image's pixels.
+TEST_F(OBJRoundTripTest, TexturePixelsSurvive) {
+  vrdtest::TempFolder folder("vrd-obj-roundtrip-");
+  const std::filesystem::path source = folder.path() / "source.png";
+  std::ofstream(source, std::ios::binary) << objtest::makePNG(3, 2, 200, 100, 50);
+  const std::wstring sourceUri = vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(source.string()))->wstring();
+  Footprint quad = objtest::rectangle(0, 0, 2, 1, L"Quad");
+  quad.uvs = {0, 0, 0, 1, 1, 1, 1, 0};
+  quad.uvIndices = {0, 1, 2, 3};
+  quad.textures = {sourceUri.c_str()};
+  vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> callbacks(vrd::MemoryOutputCallbacks::create());
+  ASSERT_EQ(vrd::STATUS_OK, generate(
+                                {quad}, [](vrd::AttributeMapBuilder&) {}, *callbacks));
+
+  const std::filesystem::path package = folder.path() / "package";
+  vrdx::VRDUtils::ObjectPtr<vrd::ResolveMapBuilder> builder(vrd::ResolveMapBuilder::create());
+  std::wstring model;
+  for (size_t i = 0; i < callbacks->getNumBlocks(); ++i) {
+    size_t size = 0;
+    const uint8_t* bytes = callbacks->getBlock(i, &size);
+    const std::wstring name = callbacks->getBlockName(i);
+    const std::filesystem::path path = package / util::toUTF8FromUTF16(name);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
+    const std::wstring uri = vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(path.string()))->wstring();
+    ASSERT_EQ(vrd::STATUS_OK, builder->addEntry((L"out/" + name).c_str(), uri.c_str(), true));
+    if (path.extension() == ".obj")
+      model = L"out/" + name;
+  }
+  ASSERT_FALSE(model.empty());
+  const vrdx::VRDUtils::ObjectPtr<const vrd::ResolveMap> map(builder->createResolveMap());
+  std::wstring warnings;
+  const std::shared_ptr<vrdx::Geometry> geometry =
+      vrdx::DataBackend::resolveGeometry(nullptr, model, dynamic_cast<const vrdx::ResolveMap*>(map.get()), &warnings);
+  ASSERT_TRUE(geometry);
+  EXPECT_EQ(L"", warnings);
+  const auto& material = geometry->getMeshes().at(0)->getMaterials().at(0);
+  const std::shared_ptr<vrdx::Texture> texture = material->getTexture(L"diffuseMap", 0);
+  ASSERT_TRUE(texture && texture->isValid());
+  ASSERT_EQ(3u, texture->getWidth());
+  ASSERT_EQ(2u, texture->getHeight());
+  ASSERT_EQ(vrdx::Texture::RGB8, texture->getFormat());
+  const auto* pixels = static_cast<const uint8_t*>(texture->getBuffer());
+  for (size_t p = 0; p < 6; ++p) {
+    EXPECT_EQ(200, pixels[3 * p]) << p;
+    EXPECT_EQ(100, pixels[3 * p + 1]) << p;
+    EXPECT_EQ(50, pixels[3 * p + 2]) << p;
+  }
 }
 
 } // namespace

@@ -68,6 +68,42 @@ inline std::string makeBMP(uint32_t width, uint32_t height, uint8_t r, uint8_t g
   return bmp;
 }
 
+/// A width x height 8-bit RGB PNG of one colour (zlib stored blocks).
+inline std::string makePNG(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
+  auto crc32 = [](const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+      crc ^= byte;
+      for (int k = 0; k < 8; ++k)
+        crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+  };
+  auto big = [](uint32_t value) {
+    return std::string{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    return big(uint32_t(data.size())) + type + data + big(crc32(type + data));
+  };
+  std::string raw;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw += '\0'; // no filter
+    for (uint32_t x = 0; x < width; ++x)
+      raw += {char(r), char(g), char(b)};
+  }
+  uint32_t a = 1, c = 0;
+  for (unsigned char byte : raw) {
+    a = (a + byte) % 65521;
+    c = (c + a) % 65521;
+  }
+  const auto size = uint16_t(raw.size());
+  std::string zlib = {
+      '\x78', '\x01', '\x01', char(size & 0xFF), char(size >> 8), char(~size & 0xFF), char((~size >> 8) & 0xFF)};
+  zlib += raw + big((c << 16) | a);
+  const std::string header = big(width) + big(height) + std::string{8, 2, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
+}
+
 /// The outcome of one decode: contents, warnings, or the failure.
 struct ImportResult {
   std::vector<std::shared_ptr<vrdx::Content>> contents;
@@ -111,8 +147,8 @@ protected:
     const std::filesystem::path path = mFolder.path() / "package" / util::toUTF8FromUTF16(key);
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-    mFiles[key] =
-        vrdx::URIUtils::createFileURI(vrdx::URIUtils::percentEncode(util::toUTF16FromOSNarrow(path.string())))->wstring();
+    mFiles[key] = vrdx::URIUtils::createFileURI(vrdx::URIUtils::percentEncode(util::toUTF16FromOSNarrow(path.string())))
+                      ->wstring();
   }
 
   /// The resolve map over every added file (rebuilt on each call).
