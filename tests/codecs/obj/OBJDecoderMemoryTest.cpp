@@ -21,6 +21,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <istream>
 #include <new>
 #include <streambuf>
@@ -123,6 +125,17 @@ uint64_t faceCount() {
   return text != nullptr ? std::strtoull(text, nullptr, 10) : 10000000ull;
 }
 
+// The peak of live heap bytes above the start while \p read reads a
+// generated file of \p faces triangles.
+size_t peakHeapWhileReading(uint64_t faces, const std::function<void(std::istream&)>& read) {
+  GeneratedObj source(faces);
+  std::istream stream(&source);
+  const size_t before = gLive.load();
+  gPeak = before;
+  read(stream);
+  return gPeak.load() - before;
+}
+
 // Test a streamed file of ten million triangles (VRD_OBJ_MEMORY_FACES
 // changes the count): it decodes to the face count, and the decoder's peak
 // live heap stays within twice tinyobjloader's on the same stream.
@@ -131,34 +144,22 @@ TEST(OBJDecoderMemory, PeakHeapWithinTwiceTinyObjLoader) {
   const vrd::Object* runtime = vrd::init(nullptr, 0, vrd::LOG_ERROR, nullptr);
   ASSERT_NE(nullptr, runtime);
 
-  size_t ours = 0;
-  {
-    GeneratedObj source(faces);
-    std::istream stream(&source);
-    const size_t before = gLive.load();
-    gPeak = before;
+  uint64_t decoded = 0;
+  const size_t ours = peakHeapWhileReading(faces, [&decoded](std::istream& stream) {
     std::vector<std::shared_ptr<vrdx::Content>> results;
     std::wstring warnings;
     obj::OBJDecoder().decode(results, stream, nullptr, L"generated.obj", nullptr, warnings);
-    ours = gPeak.load() - before;
-    uint64_t decoded = 0;
     for (const auto& mesh : std::dynamic_pointer_cast<vrdx::Geometry>(results.at(0))->getMeshes())
       decoded += mesh->getFaceCount();
-    EXPECT_EQ(faces, decoded);
-  }
-  size_t theirs = 0;
-  {
-    GeneratedObj source(faces);
-    std::istream stream(&source);
-    const size_t before = gLive.load();
-    gPeak = before;
+  });
+  EXPECT_EQ(faces, decoded);
+  const size_t theirs = peakHeapWhileReading(faces, [](std::istream& stream) {
     tinyobj::attrib_t attrib;
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
     std::string warn, err;
-    ASSERT_TRUE(tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &stream, nullptr, false)) << err;
-    theirs = gPeak.load() - before;
-  }
+    EXPECT_TRUE(tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &stream, nullptr, false)) << err;
+  });
   runtime->destroy();
   std::cout << "peak live heap for " << faces << " faces: ours " << ours << " bytes, tinyobjloader " << theirs
             << " bytes, ratio " << double(ours) / double(theirs) << "\n";

@@ -236,19 +236,10 @@ TEST_F(OBJDecoderTest, UsemtlNamesIndexMaterialsInFirstUseOrder) {
 // Test the start-up listing lines of both decoders through the built
 // plug-in: id padded to 45 characters, the merit and the description.
 TEST(OBJDecoderListing, StartupListsBothDecoders) {
-  vrdtest::RecordingLogHandler log;
-  vrdtest::ScopedLogHandler scoped(log, vrd::LOG_INFO);
-  const std::wstring dir = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
-  const wchar_t* paths[] = {dir.c_str()};
-  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-  const vrdx::VRDUtils::ObjectPtr<const vrd::Object> handle(vrd::init(paths, 1, vrd::LOG_INFO, &status));
-  ASSERT_EQ(vrd::STATUS_OK, status);
-  const std::vector<std::wstring> texts = log.texts();
-  for (const wchar_t* line : {L"    com.ostrell.vrd.codecs.OBJDecoder             (1.0) Decodes geometry from the "
-                              L"Wavefront OBJ format.",
-                              L"    com.ostrell.vrd.codecs.MTLDecoder             (1.0) Reads materials in "
-                              L"Wavefront MTL format."})
-    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), std::wstring(line))) << util::toUTF8FromUTF16(line);
+  objtest::expectListedOnceAtStartup({L"    com.ostrell.vrd.codecs.OBJDecoder             (1.0) Decodes geometry "
+                                      L"from the Wavefront OBJ format.",
+                                      L"    com.ostrell.vrd.codecs.MTLDecoder             (1.0) Reads materials in "
+                                      L"Wavefront MTL format."});
 }
 
 } // namespace

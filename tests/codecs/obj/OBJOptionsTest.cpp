@@ -421,19 +421,10 @@ TEST_F(OBJOptions, ValidateNeedsAnAttributeMap) {
 // Test the start-up listing lines of both encoders: id padded to 45
 // characters, the merit and the description.
 TEST(OBJListing, StartupListsBothEncoders) {
-  vrdtest::RecordingLogHandler log;
-  vrdtest::ScopedLogHandler scoped(log, vrd::LOG_INFO);
-  const std::wstring dir = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
-  const wchar_t* paths[] = {dir.c_str()};
-  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-  const vrdx::VRDUtils::ObjectPtr<const vrd::Object> handle(vrd::init(paths, 1, vrd::LOG_INFO, &status));
-  ASSERT_EQ(vrd::STATUS_OK, status);
-  const std::vector<std::wstring> texts = log.texts();
-  for (const wchar_t* line : {L"    com.ostrell.vrd.codecs.OBJEncoder             (1.0) Encodes geometry into the "
-                              L"Wavefront OBJ format.",
-                              L"    com.ostrell.vrd.codecs.MTLEncoder             (1.0) Converts materials into "
-                              L"Wavefront MTL format."})
-    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), std::wstring(line))) << util::toUTF8FromUTF16(line);
+  expectListedOnceAtStartup({L"    com.ostrell.vrd.codecs.OBJEncoder             (1.0) Encodes geometry into the "
+                             L"Wavefront OBJ format.",
+                             L"    com.ostrell.vrd.codecs.MTLEncoder             (1.0) Converts materials into "
+                             L"Wavefront MTL format."});
 }
 
 } // namespace

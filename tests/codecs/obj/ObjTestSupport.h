@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -97,6 +98,21 @@ protected:
   vrdtest::RecordingLogHandler mLog;
   std::unique_ptr<vrdtest::ScopedLogHandler> mLogged;
 };
+
+/// Starts the core over the built plug-ins with info records and expects
+/// each of \p lines (factory listing lines) exactly once among them.
+inline void expectListedOnceAtStartup(const std::vector<std::wstring>& lines) {
+  vrdtest::RecordingLogHandler log;
+  vrdtest::ScopedLogHandler scoped(log, vrd::LOG_INFO);
+  const std::wstring dir = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const wchar_t* paths[] = {dir.c_str()};
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  const vrdx::VRDUtils::ObjectPtr<const vrd::Object> handle(vrd::init(paths, 1, vrd::LOG_INFO, &status));
+  ASSERT_EQ(vrd::STATUS_OK, status);
+  const std::vector<std::wstring> texts = log.texts();
+  for (const std::wstring& line : lines)
+    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), line)) << util::toUTF8FromUTF16(line);
+}
 
 /// Output callbacks that record every output call, the statistics handed to
 /// logStats, the initial shapes named at close and the generate errors; open
