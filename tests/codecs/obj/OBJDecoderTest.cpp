@@ -233,6 +233,23 @@ TEST_F(OBJDecoderTest, UsemtlNamesIndexMaterialsInFirstUseOrder) {
   EXPECT_EQ(L"", decoded.warnings);
 }
 
+// Test statements that straddle the reader's 256 KiB block boundary at
+// every offset near it: tokens, numbers, continued lines and group names
+// read the same as anywhere else.
+TEST_F(OBJDecoderTest, StatementsAcrossTheReadBlockBoundary) {
+  const std::string body = "v 1.5 -2 3\nv 4 5 \\\n6\nv 7 8 9\nvt 0.25 1\ng wall-1\nusemtl m\nf 1/1 2/1 3/1\n";
+  constexpr size_t BLOCK = 1 << 18;
+  for (size_t padding = BLOCK - body.size() - 4; padding < BLOCK + 2; ++padding) {
+    const ObjDecoded decoded = decodeObj("#" + std::string(padding, 'x') + "\n" + body);
+    ASSERT_TRUE(decoded.geometry) << padding << ": " << decoded.error;
+    const vrdx::Mesh& mesh = *decoded.geometry->getMeshes().at(0);
+    EXPECT_EQ(L"wall_1", mesh.getName()) << padding;
+    EXPECT_EQ((std::vector<double>{1.5, -2, 3, 4, 5, 6, 7, 8, 9}), mesh.getVertexCoords()) << padding;
+    EXPECT_EQ((std::vector<double>{0.25, 1}), mesh.getUVCoords(0)) << padding;
+    EXPECT_EQ(3u, mesh.getFaceUVCount(0, 0)) << padding;
+  }
+}
+
 // Test the start-up listing lines of both decoders through the built
 // plug-in: id padded to 45 characters, the merit and the description.
 TEST(OBJDecoderListing, StartupListsBothDecoders) {
