@@ -141,16 +141,22 @@ void setDatasetMetadata(const vrdx::Texture& texture, GDALDataset* dataset) {
   if (texture.hasKey(vrdx::Texture::METADATA_KEY_PROJECTIONREF))
     logLastGDALError(
         dataset->SetProjection(toUtf8(texture.getString(vrdx::Texture::METADATA_KEY_PROJECTIONREF)).c_str()));
-  const auto forBands = [&](const std::wstring& key, CPLErr (GDALRasterBand::*set)(double)) {
+  const auto forBands = [&](const std::wstring& key, CPLErr (GDALRasterBand::*set)(double), const double* skipped) {
     if (!texture.hasKey(key))
       return;
     const std::vector<double>& values = texture.getFloatArray(key);
     for (size_t i = 0; i < values.size() && i < bands; ++i)
-      logLastGDALError((dataset->GetRasterBand(static_cast<int>(i) + 1)->*set)(values[i]));
+      if (skipped == nullptr || values[i] != *skipped)
+        logLastGDALError((dataset->GetRasterBand(static_cast<int>(i) + 1)->*set)(values[i]));
   };
-  forBands(vrdx::Texture::METADATA_KEY_OFFSET, &GDALRasterBand::SetOffset);
-  forBands(vrdx::Texture::METADATA_KEY_SCALE, &GDALRasterBand::SetScale);
-  forBands(vrdx::Texture::METADATA_KEY_NODATAVALUE, &GDALRasterBand::SetNoDataValue);
+  forBands(vrdx::Texture::METADATA_KEY_OFFSET, &GDALRasterBand::SetOffset, nullptr);
+  forBands(vrdx::Texture::METADATA_KEY_SCALE, &GDALRasterBand::SetScale, nullptr);
+  // Every texture carries three no-data entries, "none" for a band without
+  // one. Written as a value, "none" would claim the largest double as the
+  // band's no-data, and a TIFF, which keeps one value for all bands, would
+  // lose the first band's real one.
+  forBands(vrdx::Texture::METADATA_KEY_NODATAVALUE, &GDALRasterBand::SetNoDataValue,
+           &vrdx::Texture::METADATA_NODATAVALUE_NONE);
   if (texture.hasKey(vrdx::Texture::METADATA_KEY_UNIT)) {
     const std::string text = toUtf8(texture.getString(vrdx::Texture::METADATA_KEY_UNIT));
     std::vector<std::string> pieces(1);

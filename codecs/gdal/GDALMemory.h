@@ -73,7 +73,9 @@ struct MemoryCopy {
 MemoryCopy copyToFormatInMemory(GDALDataset* dataset, const std::string& driverName, char** creationOptions,
                                 int targetWidth, int targetHeight, int bandCount, const vrdx::Texture* texture);
 
-/// Copies the georeferencing and band metadata \p texture has onto \p dataset.
+/// Copies the georeferencing and band metadata \p texture has onto \p dataset;
+/// a band whose no-data entry is vrdx::Texture::METADATA_NODATAVALUE_NONE gets
+/// no no-data value.
 void setDatasetMetadata(const vrdx::Texture& texture, GDALDataset* dataset);
 
 } // namespace GDAL

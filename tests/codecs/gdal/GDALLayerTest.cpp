@@ -2,6 +2,8 @@
 #include "codecs/gdal/GDALErrors.h"
 #include "codecs/gdal/GDALMemory.h"
 #include "core/logging/RecordingLogHandler.h"
+#include "support/PythonOracle.h"
+#include "support/TestFiles.h"
 
 #include "vrdx/TextureBuilder.h"
 #include "vrdx/URI.h"
@@ -160,6 +162,20 @@ TEST_F(GDALLayer, MemDatasetRowOrder) {
   ASSERT_EQ(one->RasterIO(GF_Read, 0, 0, 3, 1, read, 3, 1, GDT_Byte, 1, nullptr, 1, 3, 1, nullptr), CE_None);
   EXPECT_EQ(std::vector<uint8_t>(read, read + 3), (std::vector<uint8_t>{9, 8, 7}));
   GDALClose(one);
+
+  // Sizes and band counts the library refuses to create.
+  struct Refused {
+    int width, height, bands;
+  };
+  for (const Refused& r : {Refused{0, 1, 1}, Refused{2, -1, 1}, Refused{1, 1, -1}}) {
+    try {
+      GDALClose(GDAL::createMemDataset(row, GDT_Byte, GDT_Byte, r.width, r.height, 1, r.bands, 1, false));
+      ADD_FAILURE() << r.width << " x " << r.height << " x " << r.bands;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ("GDAL could not create an in-memory dataset", e.what());
+    }
+  }
+  CPLErrorReset();
 }
 
 TEST_F(GDALLayer, CopyToPngResizesByNearestNeighbour) {
@@ -186,7 +202,19 @@ TEST_F(GDALLayer, CopyToPngResizesByNearestNeighbour) {
   ASSERT_EQ(GDALDatasetRasterIO(back, GF_Read, 0, 0, 2, 1, read, 2, 1, GDT_Byte, 4, nullptr, 4, 8, 1), CE_None);
   GDALClose(back);
   // Target pixel i samples source column floor((i + 0.5) × 2) and row 1.
-  EXPECT_EQ(std::vector<uint8_t>(read, read + 8), (std::vector<uint8_t>{11, 101, 199, 255, 31, 103, 199, 255}));
+  const std::vector<uint8_t> nearest = {11, 101, 199, 255, 31, 103, 199, 255};
+  EXPECT_EQ(std::vector<uint8_t>(read, read + 8), nearest);
+
+  // PIL, which shares no code with the library, reads the same pixels.
+  VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
+  vrdtest::TempFolder folder("vrd-gdal-layer-");
+  vrdtest::writeFile(folder.path() / "copy.png",
+                     std::vector<unsigned char>(png.bytes.get(), png.bytes.get() + png.length));
+  const std::string reading = vrdtest::runPython("import sys\nfrom PIL import Image\n"
+                                                 "im = Image.open(sys.stdin.read().strip())\n"
+                                                 "print(im.mode, *im.size, *im.tobytes())\n",
+                                                 (folder.path() / "copy.png").string());
+  EXPECT_EQ("RGBA 2 1 11 101 199 255 31 103 199 255\n", reading);
 }
 
 TEST_F(GDALLayer, DatasetMetadataFromTexture) {
@@ -229,7 +257,42 @@ TEST_F(GDALLayer, DatasetMetadataFromTexture) {
   EXPECT_EQ(std::vector<double>(transform, transform + 6), expected);
   EXPECT_EQ(mem->GetRasterBand(1)->GetNoDataValue(), -1.0);
   EXPECT_EQ(mem->GetRasterBand(2)->GetNoDataValue(), 7.0);
+  // The texture's third entry is its "none" marker: no value at all.
+  int hasNoData = 1;
+  mem->GetRasterBand(3)->GetNoDataValue(&hasNoData);
+  EXPECT_EQ(hasNoData, 0);
   GDALClose(mem);
+}
+
+TEST_F(GDALLayer, TiffCopyMetadataAsGdalinfoReportsIt) {
+  VRD_REQUIRE_PYTHON();
+  vrdx::TextureBuilder builder;
+  builder.setFloatArray(vrdx::Texture::METADATA_KEY_GEOTRANSFORM, {10.0, 0.5, 0.0, 20.0, 0.0, -0.5});
+  builder.setFloatArray(vrdx::Texture::METADATA_KEY_OFFSET, {1.5, 2.5, 3.5});
+  builder.setFloatArray(vrdx::Texture::METADATA_KEY_SCALE, {2.0});
+  builder.setFloatArray(vrdx::Texture::METADATA_KEY_NODATAVALUE, {-1.0});
+  builder.setString(vrdx::Texture::METADATA_KEY_UNIT, L"m;;ft");
+  builder.setString(vrdx::Texture::METADATA_KEY_PROJECTIONREF, L"LOCAL_CS[\"here\"]");
+  auto* block = new uint8_t[6]{1, 2, 3, 4, 5, 6};
+  auto texture = builder.createTexture(vrdx::URI::create(L"memory://1/6/t.raw"), 2, 1, vrdx::Texture::RGB8, block);
+  GDALDataset* ds = GDAL::createMemDataset(block, GDT_Byte, GDT_Byte, 2, 1, 3, 3, 1, false);
+  GDAL::MemoryCopy tif = GDAL::copyToFormatInMemory(ds, "GTiff", nullptr, 2, 1, 3, texture.get());
+  GDALClose(ds);
+  ASSERT_GT(tif.length, 0u);
+  vrdtest::TempFolder folder("vrd-gdal-layer-");
+  vrdtest::writeFile(folder.path() / "copy.tif",
+                     std::vector<unsigned char>(tif.bytes.get(), tif.bytes.get() + tif.length));
+  const std::string reported = vrdtest::runPython(
+      "import json, subprocess, sys\n"
+      "info = json.loads(subprocess.run(['gdalinfo', '-json', sys.stdin.read().strip()], capture_output=True,\n"
+      "                                 check=True).stdout)\n"
+      "print(*info['geoTransform'])\n"
+      "print('here' in info['coordinateSystem']['wkt'])\n"
+      "for band in info['bands']:\n"
+      "    print(band.get('offset'), band.get('scale'), band.get('noDataValue'), repr(band.get('unit', '')))\n",
+      (folder.path() / "copy.tif").string());
+  // The TIFF keeps one no-data value for all its bands.
+  EXPECT_EQ("10.0 0.5 0.0 20.0 0.0 -0.5\nTrue\n1.5 2.0 -1.0 'm'\n2.5 1.0 -1.0 ''\n3.5 1.0 -1.0 'ft'\n", reported);
 }
 
 TEST_F(GDALLayer, UnsafePaths) {

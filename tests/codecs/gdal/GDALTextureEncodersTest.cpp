@@ -5,10 +5,12 @@
 #include "codecs/common/PluginEncoderTesting.h"
 #include "codecs/common/TextureExport.h"
 #include "core/logging/RecordingLogHandler.h"
+#include "support/OtherContent.h"
 #include "support/ProgramRunner.h"
 #include "support/PythonOracle.h"
 #include "support/TestFiles.h"
 #include "support/TestLocales.h"
+#include "support/Thrown.h"
 
 #include "vrd/Annotation.h"
 #include "vrd/AttributeMap.h"
@@ -22,6 +24,7 @@
 #include "vrdx/ExtensionManager.h"
 #include "vrdx/Texture.h"
 #include "vrdx/TextureBuilder.h"
+#include "vrdx/URI.h"
 #include "vrdx/URIUtils.h"
 #include "vrdx/VRDUtils.h"
 
@@ -396,6 +399,24 @@ TEST_F(GDALTextureEncoders, TIFFKeepsFloatSamplesAndGeoreferencing) {
             reading);
   const std::string info = vrdtest::runProgram("tiffinfo", {file});
   EXPECT_NE(std::string::npos, info.find("IEEE floating point")) << info;
+
+  // A texture without a no-data value gives a file without one, and a value
+  // on the first band only stays that band's (the file keeps one for all).
+  const auto noDataOf = [&](const std::string& name) {
+    return vrdtest::runPython("import sys\nfrom osgeo import gdal\nds = gdal.Open(sys.stdin.read().strip())\n"
+                              "print(*[ds.GetRasterBand(b + 1).GetNoDataValue() for b in range(ds.RasterCount)])\n",
+                              path(name).string());
+  };
+  const Pixels rgb = {L"RGB8", 2, 2, ramp(12), nullptr};
+  ASSERT_EQ(vrd::STATUS_OK, encodeToFile(TIFF, rgb, "none.tif", nullptr));
+  EXPECT_EQ("None None None\n", noDataOf("none.tif"));
+  Pixels first = rgb;
+  first.metadata = [](vrd::AttributeMapBuilder& b) {
+    const double noData = 12;
+    b.setFloatArray(L"noDataValue", &noData, 1);
+  };
+  ASSERT_EQ(vrd::STATUS_OK, encodeToFile(TIFF, first, "first.tif", nullptr));
+  EXPECT_EQ("12.0 12.0 12.0\n", noDataOf("first.tif"));
 }
 
 TEST_F(GDALTextureEncoders, RAWBlobsAreNearestNeighbourSamplesWithoutHeader) {
@@ -579,6 +600,29 @@ TEST_F(GDALTextureEncoders, ExistingFilesAreKeptWhenAskedToSkip) {
   // The default overwrites.
   EXPECT_EQ(vrd::STATUS_OK, encodeToFile(PNG, pixels, "t.png", nullptr));
   EXPECT_EQ("\x89PNG", vrdtest::readFile(path("t.png")).substr(0, 4));
+}
+
+// Entries a host may hand over by mistake: nothing, content of another kind,
+// a texture without pixels. Each encoder answers "Illegal value." before it
+// opens anything.
+TEST_F(GDALTextureEncoders, EntriesWithoutPixelsAreRefused) {
+  vrdx::TextureBuilder builder;
+  const std::vector<std::pair<const char*, std::shared_ptr<vrdx::Content>>> entries = {
+      {"no entry", nullptr},
+      {"other content", std::make_shared<vrdtest::OtherContent>()},
+      {"no pixels", builder.createTexture(vrdx::URI::create(L"memory://1/0.raw"), 0, 0, vrdx::Texture::RGBA8, nullptr)},
+  };
+  for (const wchar_t* id : {PNG, TIFF, RAW}) {
+    const Map options = validatedOptions(id, nullptr);
+    for (const auto& [what, entry] : entries) {
+      SCOPED_TRACE(util::toUTF8FromUTF16(id) + ", " + what);
+      KeepingOutputCallbacks out;
+      const auto encoder = vrdx::ExtensionManager::instance().createEncoder(id, options.get(), &out);
+      ASSERT_NE(nullptr, encoder);
+      EXPECT_EQ(vrd::STATUS_ILLEGAL_VALUE, vrdtest::thrownStatus([&] { encoder->encode({entry}); }));
+      EXPECT_TRUE(out.calls.empty());
+    }
+  }
 }
 
 // Model encoders write textures through the codec layer, which names the
