@@ -21,10 +21,12 @@
 #include "vrd/EncoderInfo.h"
 #include "vrd/Init.h"
 #include "vrd/Texture.h"
+#include "vrdx/DataBackend.h"
 #include "vrdx/StatusException.h"
 #include "vrdx/Texture.h"
 #include "vrdx/TextureBuilder.h"
 #include "vrdx/URI.h"
+#include "vrdx/URIUtils.h"
 #include "vrdx/VRDUtils.h"
 
 #include "util/StringConversion.h"
@@ -391,6 +393,72 @@ TEST_F(LercTextureCodec, DecoderFlipsAndMarksInvalidPixels) {
   float second;
   std::memcpy(&second, texture->getBuffer() + 4, 4);
   EXPECT_NEAR(40000.0f, second, 0.1 + 1e-3);
+}
+
+// Test the round trip through the host's entry points: vrd::encodeTexture
+// writes the blob, the data backend picks the decoder by the extension and
+// gives the values back within the default error, rows in the texture's own
+// order (flipped on writing and on reading, or on neither).
+TEST_F(LercTextureCodec, RoundTripThroughTheHost) {
+  std::vector<float> terrain(7 * 5);
+  for (size_t k = 0; k < terrain.size(); ++k)
+    terrain[k] = 100.0f + 3.7f * std::sin(float(k)) + 0.5f * float(k);
+  std::vector<uint16_t> counts(7 * 5);
+  for (size_t k = 0; k < counts.size(); ++k)
+    counts[k] = static_cast<uint16_t>(k * 1871 % 65536);
+  std::vector<uint8_t> greys(7 * 5);
+  for (size_t k = 0; k < greys.size(); ++k)
+    greys[k] = static_cast<uint8_t>(k * 37);
+  const std::vector<Pixels> textures = {{L"GREY8", 7, 5, greys, std::nullopt},
+                                        {L"GREY16", 7, 5, bytesOf(counts), std::nullopt},
+                                        {L"FLOAT32", 7, 5, bytesOf(terrain), std::nullopt}};
+  const auto valuesOf = [](const Pixels& p) {
+    std::vector<float> values;
+    for (size_t k = 0; k < size_t(p.width) * p.height; ++k) {
+      if (p.format == std::wstring(L"GREY8"))
+        values.push_back(p.bytes[k]);
+      else if (p.format == std::wstring(L"GREY16"))
+        values.push_back(float(uint16_t(p.bytes[2 * k] | p.bytes[2 * k + 1] << 8)));
+      else {
+        float v;
+        std::memcpy(&v, p.bytes.data() + 4 * k, 4);
+        values.push_back(v);
+      }
+    }
+    return values;
+  };
+  // Blobs stay alive to the end: a memory URI names its block's address.
+  std::vector<std::vector<uint8_t>> blobs;
+  blobs.reserve(20);
+  for (const Pixels& p : textures)
+    for (const wchar_t* version : {L"LERC_V1", L"LERC_V2"}) {
+      if (p.format == std::wstring(L"GREY16") && version == std::wstring(L"LERC_V2"))
+        continue; // unsigned 16-bit LERC2 is refused by the decoder (tested above)
+      for (const bool flip : {true, false}) {
+        const std::string what = util::toUTF8FromUTF16(p.format) + " " + util::toUTF8FromUTF16(version) +
+                                 (flip ? " flipped both ways" : " in file order");
+        SCOPED_TRACE(what);
+        blobs.push_back(blobOf(p, [&](vrd::AttributeMapBuilder& b) {
+          b.setString(L"lercVersion", version);
+          b.setBool(L"textureFlipH", flip);
+        }));
+        const std::vector<uint8_t>& blob = blobs.back();
+        const std::wstring uri = vrdx::URIUtils::createMemoryURI(blob.data(), blob.size(), L".lerc")->wstring();
+        std::wstring warnings;
+        const auto texture =
+            vrdx::DataBackend::resolveTexture(nullptr, flip ? uri : uri + L"?flipH=false", nullptr, &warnings);
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(L"", warnings);
+        ASSERT_EQ(vrdx::Texture::FLOAT32, texture->getFormat());
+        ASSERT_EQ(p.width, texture->getWidth());
+        ASSERT_EQ(p.height, texture->getHeight());
+        const std::vector<float> expected = valuesOf(p);
+        std::vector<float> got(expected.size());
+        std::memcpy(got.data(), texture->getBuffer(), 4 * got.size());
+        for (size_t k = 0; k < got.size(); ++k)
+          EXPECT_NEAR(expected[k], got[k], 0.10000000149011612) << k;
+      }
+    }
 }
 
 // Test the decoder's refusals: too short, damaged, too large.
