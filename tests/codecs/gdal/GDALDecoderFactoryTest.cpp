@@ -1,11 +1,11 @@
 #include "codecs/gdal/GDALDecoderFactory.h"
+#include "codecs/gdal/GDALDecoderTable.h"
 #include "codecs/gdal/GDALTextureDecoder.h"
 #include "support/UnusedExtensionManager.h"
 
 #include "vrd/DecoderInfo.h"
 #include "vrdx/URI.h"
 
-#include <cpl_string.h>
 #include <gdal.h>
 
 #include <gtest/gtest.h>
@@ -38,51 +38,6 @@ public:
   int adds = 0;
 };
 
-struct Row {
-  std::wstring name, description, extensions;
-  bool operator==(const Row& o) const {
-    return name == o.name && description == o.description && extensions == o.extensions;
-  }
-};
-
-std::wstring wide(const char* s) {
-  return std::wstring(s, s + std::strlen(s));
-}
-
-// The table written out from the drivers' metadata: last driver first, so the
-// earliest driver of an id wins.
-std::map<std::wstring, Row> expectedTable() {
-  std::map<std::wstring, Row> table;
-  for (int i = GDALGetDriverCount() - 1; i >= 0; --i) {
-    GDALDriverH d = GDALGetDriver(i);
-    const char* ext = GDALGetMetadataItem(d, "DMD_EXTENSION", nullptr);
-    const char* longName = GDALGetMetadataItem(d, "DMD_LONGNAME", nullptr);
-    const std::string shortName = GDALGetDriverShortName(d);
-    if (!CSLFetchBoolean(GDALGetMetadata(d, nullptr), "DCAP_VIRTUALIO", FALSE) || !ext || !*ext || !longName ||
-        !*longName || std::string(longName) == "JPEG JFIF" || shortName == "VRT" || shortName == "KMLSUPEROVERLAY")
-      continue;
-    std::vector<std::wstring> pieces(1, L".");
-    for (const char* p = ext; *p; ++p)
-      if (std::strchr(";/,:", *p))
-        pieces.emplace_back(L".");
-      else
-        pieces.back() += wchar_t(*p);
-    const size_t n = pieces.size();
-    for (size_t k = 0; k < n; ++k)
-      if (pieces[k] == L".tif")
-        pieces.emplace_back(L".tiff");
-    std::wstring joined;
-    for (const std::wstring& piece : pieces)
-      joined += piece + L";";
-    std::wstring id = L"com.ostrell.vrd.codecs";
-    for (wchar_t c : pieces[0])
-      id += static_cast<wchar_t>(std::toupper(c));
-    id += L"Decoder";
-    table[id] = {wide(longName) + L" Image Decoder", L"Reads " + wide(longName) + L" images into textures", joined};
-  }
-  return table;
-}
-
 class GDALFactories : public ::testing::Test {
 protected:
   void SetUp() override { GDAL::registerGDALDecoderFactories(manager); }
@@ -91,8 +46,8 @@ protected:
 };
 
 TEST_F(GDALFactories, TableFollowsTheDriversMetadata) {
-  const std::map<std::wstring, Row> expected = expectedTable();
-  std::map<std::wstring, Row> actual;
+  const std::map<std::wstring, vrdtest::GDALDecoderRow> expected = vrdtest::expectedGDALDecoderTable();
+  std::map<std::wstring, vrdtest::GDALDecoderRow> actual;
   for (const auto& [id, f] : manager.factories) {
     auto* factory = dynamic_cast<GDAL::GDALDecoderFactory*>(f);
     ASSERT_NE(factory, nullptr);
@@ -109,6 +64,7 @@ TEST_F(GDALFactories, TableFollowsTheDriversMetadata) {
     EXPECT_EQ(actual[id].extensions, row.extensions) << std::string(id.begin(), id.end());
   }
   // Facts of the linked release.
+  using vrdtest::wide;
   const auto name = [&](const wchar_t* id) {
     return manager.factories.at(std::wstring(L"com.ostrell.vrd.codecs.") + id)->getName();
   };

@@ -4,6 +4,7 @@
 // and tiffinfo.
 #include "codecs/common/PluginEncoderTesting.h"
 #include "codecs/common/TextureExport.h"
+#include "codecs/gdal/GDALDecoderTable.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "support/OtherContent.h"
 #include "support/ProgramRunner.h"
@@ -15,6 +16,7 @@
 #include "vrd/Annotation.h"
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
+#include "vrd/DecoderInfo.h"
 #include "vrd/EncoderInfo.h"
 #include "vrd/FileOutputCallbacks.h"
 #include "vrd/Init.h"
@@ -622,6 +624,54 @@ TEST_F(GDALTextureEncoders, EntriesWithoutPixelsAreRefused) {
       EXPECT_EQ(vrd::STATUS_ILLEGAL_VALUE, vrdtest::thrownStatus([&] { encoder->encode({entry}); }));
       EXPECT_TRUE(out.calls.empty());
     }
+  }
+}
+
+// The decoders the host sees equal the table written out from the metadata
+// of the drivers the plug-in registered: every id listed at start-up with
+// its description, and the name and extensions of its description.
+TEST_F(GDALTextureEncoders, HostListsOneDecoderPerQualifyingDriver) {
+  const std::map<std::wstring, vrdtest::GDALDecoderRow> expected = vrdtest::expectedGDALDecoderTable();
+  ASSERT_EQ(1u, expected.count(L"com.ostrell.vrd.codecs.PNGDecoder")); // the plug-in's drivers are visible here
+  std::vector<wchar_t> buffer(1 << 16);
+  size_t size = buffer.size();
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  vrd::listDecoderIds(buffer.data(), &size, &status);
+  ASSERT_EQ(vrd::STATUS_OK, status);
+  std::map<std::wstring, vrdtest::GDALDecoderRow> listed;
+  const std::wstring ids(buffer.data());
+  const std::vector<std::wstring> texts = mLog.texts();
+  for (size_t start = 0, end; (end = ids.find(L';', start)) != std::wstring::npos; start = end + 1) {
+    const std::wstring id = ids.substr(start, end - start);
+    if (id == L"com.ostrell.vrd.codecs.JPGDecoder")
+      continue; // the JPEG area's decoder, named in the same form
+    const vrdx::VRDUtils::ObjectPtr<const vrd::DecoderInfo> info(vrd::createDecoderInfo(id.c_str()));
+    ASSERT_NE(nullptr, info.get()) << util::toUTF8FromUTF16(id);
+    const std::wstring name = info->getName();
+    if (id.rfind(L"com.ostrell.vrd.codecs.", 0) != 0 || name.size() < 14 ||
+        name.compare(name.size() - 14, 14, L" Image Decoder") != 0)
+      continue; // the core's or another codec area's decoder
+    listed[id] = {name, info->getDescription(), info->getExtensions()};
+    std::wstring line = L"    " + id;
+    line.resize(std::max<size_t>(line.size(), 49), L' ');
+    line += L" (1.0) " + std::wstring(info->getDescription());
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), line)) << util::toUTF8FromUTF16(line);
+  }
+  const auto idsOf = [](const std::map<std::wstring, vrdtest::GDALDecoderRow>& rows) {
+    std::string text;
+    for (const auto& row : rows)
+      text += util::toUTF8FromUTF16(row.first) + " ";
+    return text;
+  };
+  EXPECT_EQ(idsOf(expected), idsOf(listed));
+  for (const auto& [id, row] : expected) {
+    if (listed.count(id) == 0)
+      continue;
+    const vrdtest::GDALDecoderRow& got = listed.at(id);
+    EXPECT_EQ(util::toUTF8FromUTF16(row.name), util::toUTF8FromUTF16(got.name));
+    EXPECT_EQ(util::toUTF8FromUTF16(row.description), util::toUTF8FromUTF16(got.description));
+    EXPECT_EQ(util::toUTF8FromUTF16(row.extensions), util::toUTF8FromUTF16(got.extensions))
+        << util::toUTF8FromUTF16(id);
   }
 }
 
