@@ -153,6 +153,25 @@ TEST_F(LercTextureCodec, DefaultsWriteOneLerc1Blob) {
     EXPECT_EQ(d.valid[k], 1);
     EXPECT_NEAR(d.values[k], kGrey8.bytes[k], 0.1 + 1e-6);
   }
+
+  // The reference library reads the same blob: LERC1 of floats, the same values.
+  VRD_REQUIRE_LERC_ORACLE();
+  vrdtest::TempFolder folder("vrd-lerc-texture-default-");
+  const std::string base = (folder.path() / "default").string();
+  vrdtest::writeFile(base + ".lerc", blob);
+  const std::vector<std::string> answers = vrdtest::runLercOracle(
+      {"info " + base + ".lerc", "decode 6 3 2 1 " + base + ".lerc " + base + ".values " + base + ".valid"});
+  ASSERT_EQ(2u, answers.size());
+  EXPECT_EQ(0u, answers[0].rfind("ok 0 6 ", 0)) << answers[0];
+  ASSERT_EQ("ok", answers[1]);
+  const std::vector<unsigned char> values = vrdtest::readBytes(base + ".values");
+  ASSERT_EQ(24u, values.size());
+  EXPECT_EQ(std::vector<unsigned char>(6, 1), vrdtest::readBytes(base + ".valid"));
+  for (size_t k = 0; k < 6; ++k) {
+    float v;
+    std::memcpy(&v, values.data() + 4 * k, 4);
+    EXPECT_NEAR(v, kGrey8.bytes[k], 0.1 + 1e-6) << k;
+  }
 }
 
 // Test which version and element type each "lercVersion" writes, and what
