@@ -396,9 +396,11 @@ TEST_F(ShapeBufferEncoder, OutputFailures) {
     host.writeStatus = row.write;
     host.closeStatus = row.close;
     mLog.clear();
-    EXPECT_NE(generate(host, [](auto&) {}), vrd::STATUS_OK);
+    EXPECT_EQ(generate(host, [](auto&) {}), vrd::STATUS_NOT_ALL_IS_GENERATED);
     const auto errors = records(vrd::LOG_ERROR);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), row.error), 1) << util::toUTF8FromUTF16(row.error);
+    // The framework names the status the encoder threw.
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), L"Status code = 43 = Encode failed"), 1);
     // A write that failed still gives its handle back.
     if (row.write != vrd::STATUS_OK) {
       EXPECT_EQ(host.calls.back(), L"close [0]");

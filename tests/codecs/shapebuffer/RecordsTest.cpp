@@ -348,6 +348,33 @@ std::string describeStats(const StatisticsList& stats) {
   return out;
 }
 
+// Test the statistics of a MultiPatch record: only the meshes it collects
+// (a mesh of edges is left to the polyline record), each with its face
+// count and its geometry's first material, then the materials with their
+// texture names.
+TEST_F(ShapeBufferRecords, MultiPatchStatistics) {
+  MeshSpec walls = quad();
+  walls.name = L"walls";
+  MeshSpec roof = squareWithHole();
+  roof.name = L"roof";
+  const MeshSpec edges{{0, 0, 0, 1, 0, 0}, {{{0, 1}}}, {}, {}, L"edges"};
+  MaterialSpec plaster;
+  plaster.name = L"plaster";
+  MaterialSpec tiles;
+  tiles.name = L"tiles";
+  tiles.textureBytes = {1, 2, 3};
+  tiles.textureUri = L"memory://x/tex/tiles.jpg";
+  FixedTextures textures;
+  StatisticsList stats;
+  const Bytes bytes = writeRecord({"multipatch", 1.0, {{walls, edges}, {roof}}, {plaster, tiles}}, textures, &stats);
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(describeStats(stats), "1: Material=plaster,tiles Name=walls,roof Polygons=1,2 Total Meshes=2 "
+                                  "Total Polygons=3;"
+                                  "2: Name=plaster,tiles Texture=,tiles Total Materials=2;");
+  EXPECT_EQ(stats[0].type, vrd::CT_GEOMETRY);
+  EXPECT_EQ(stats[1].type, vrd::CT_MATERIAL);
+}
+
 // Test the polygon, polyline and point records against the reference writer
 // and GDAL, and the statistics each writes.
 TEST_F(ShapeBufferRecords, PolygonPolylinePointRecords) {

@@ -4,6 +4,7 @@
 #include "codecs/common/InitializedRuntimeTest.h"
 
 #include "codecs/shapebuffer/MultiPatchWriter.h"
+#include "codecs/shapebuffer/ShapeBufferEncoder.h"
 #include "codecs/shapebuffer/TextureEncoderCache.h"
 #include "support/Thrown.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -150,13 +152,19 @@ TEST_F(ShapeBufferTextureCache, OneUriTwoTexturesEmbedTheirOwnBytes) {
 
 class ShapeBufferWithoutJpga : public vrdtest::InitializedRuntimeTest {};
 
-// Test that without a JPGA encoder the cache (and so the shape-buffer
-// encoder) cannot be made.
-TEST_F(ShapeBufferWithoutJpga, CacheCannotBeMade) {
-  const auto make = [] { JPEGEncoderCache cache(nullptr); };
-  EXPECT_EQ(vrdtest::thrownStatus(make), vrd::STATUS_ENCODER_NOT_FOUND);
-  EXPECT_EQ(vrdtest::thrownText<vrdx::StatusException>(make),
-            "Encoder not found. Could not create EncoderInfo for dependent encoder com.ostrell.vrd.codecs.JPGAEncoder");
+// Test that without a JPGA encoder neither the cache nor the shape-buffer
+// encoder that owns it can be made.
+TEST_F(ShapeBufferWithoutJpga, CacheAndEncoderCannotBeMade) {
+  const std::function<void()> makers[] = {
+      [] { JPEGEncoderCache cache(nullptr); },
+      [] { shapebuffer::ShapeBufferEncoder encoder(L"com.ostrell.vrd.codecs.ShapeBufferEncoder", nullptr, nullptr); },
+  };
+  for (const auto& make : makers) {
+    EXPECT_EQ(vrdtest::thrownStatus(make), vrd::STATUS_ENCODER_NOT_FOUND);
+    EXPECT_EQ(
+        vrdtest::thrownText<vrdx::StatusException>(make),
+        "Encoder not found. Could not create EncoderInfo for dependent encoder com.ostrell.vrd.codecs.JPGAEncoder");
+  }
 }
 
 } // namespace
