@@ -1,5 +1,6 @@
 //===- codecs/shapebuffer/ShapeBufferCodecs.cpp - The shape-buffer rows of the codecs plug-in ===//
 #include "codecs/shapebuffer/ShapeBufferEncoder.h"
+#include "codecs/shapebuffer/ShapeBufferImportFactories.h"
 #include "codecs/shapebuffer/ShapeBufferOptions.h"
 
 #include "codecs/registration/FactoryRows.h"
@@ -21,5 +22,9 @@ public:
 } // namespace shapebuffer
 
 void bindShapeBufferCodecs(codecs::FactoryRows& rows) {
+  rows.bind<shapebuffer::ShapeBufferDecoderFactory>(shapebuffer::ShapeBufferDecoderFactory::POSITION);
   rows.bind<shapebuffer::ShapeBufferEncoderFactory>(shapebuffer::ShapeBufferEncoderFactory::POSITION);
+  rows.bind<shapebuffer::ShapeBufferResolveMapProviderFactory>(
+      shapebuffer::ShapeBufferResolveMapProviderFactory::POSITION);
+  rows.bind<shapebuffer::ShapeBufferAdaptorFactory>(shapebuffer::ShapeBufferAdaptorFactory::POSITION);
 }

@@ -260,12 +260,91 @@ def points(doc):
     return bytes(out)
 
 
+def property_bytes(prop):
+    """One material property from its field-level description."""
+    if "color" in prop:
+        return struct.pack("<B3B", 1, *prop["color"])
+    if "transparency" in prop:
+        return struct.pack("<BB", 3, prop["transparency"])
+    if "shininess" in prop:
+        return struct.pack("<BB", 4, prop["shininess"])
+    if "shared" in prop:
+        return struct.pack("<Bi", 5, prop["shared"])
+    if "cull" in prop:
+        return struct.pack("<B", 6)
+    t = prop["texture"]
+    data = bytes.fromhex(t["data"])
+    tail = b""
+    if "alphaOffset" in t:
+        tail = struct.pack("<I", t["alphaOffset"])
+    size = t.get("size", len(data) + len(tail))
+    return struct.pack("<BBHHIi", 2, t["bpp"], t["width"], t["height"], size, t["tc"]) + data + tail
+
+
+def fields(doc):
+    """A MultiPatch record from its fields, for readers' tests: "shapeType",
+    "parts" (starts), "desc" (descriptors), "points" ([x, y, z] each), "noZ",
+    "normals" (flat), "texDim", "texParts", "uvs" (flat), "blocks" (lists of
+    properties) and "numPoints" (a count that need not match the points)."""
+    shape_type = doc.get("shapeType", 0x80000036)
+    pts = doc.get("points", [])
+    n = doc.get("numPoints", len(pts))
+    starts = doc.get("parts", [])
+    out = bytearray(struct.pack("<I", shape_type))
+    xs = [p[0] for p in pts] or [0.0]
+    ys = [p[1] for p in pts] or [0.0]
+    out += struct.pack("<4d", min(xs), min(ys), max(xs), max(ys))
+    out += struct.pack("<ii", len(starts), n)
+    out += struct.pack("<%di" % len(starts), *starts)
+    out += struct.pack("<%di" % len(starts), *doc.get("desc", []))
+    for p in pts:
+        out += struct.pack("<2d", p[0], p[1])
+    if not doc.get("noZ"):
+        zs = [p[2] for p in pts] or [0.0]
+        out += struct.pack("<2d", min(zs), max(zs))
+        for p in pts:
+            out += struct.pack("<d", p[2])
+    out += struct.pack("<i", 0)
+    if shape_type & 0xFF != 54:
+        return bytes(out)
+    normals = doc.get("normals", [])
+    out += struct.pack("<ii", 0, len(normals) // 3)
+    out += struct.pack("<%df" % len(normals), *normals)
+    uvs = doc.get("uvs", [])
+    dim = doc.get("texDim", 2)
+    out += struct.pack("<i", len(uvs) // dim if uvs else 0)
+    if uvs:
+        tex_parts = doc.get("texParts", starts)
+        out += struct.pack("<i", dim)
+        out += struct.pack("<%di" % len(tex_parts), *tex_parts)
+        out += struct.pack("<%df" % len(uvs), *uvs)
+    blocks = [b"".join(property_bytes(p) for p in block) for block in doc.get("blocks", [])]
+    out += struct.pack("<i", len(blocks))
+    if not blocks:
+        return bytes(out)
+    textured = any("texture" in p for block in doc["blocks"] for p in block)
+    extra = 4 if textured else 0
+    offsets, running = [], extra
+    for block in blocks:
+        offsets.append(running)
+        running += len(block)
+    offsets.append(running)
+    out += struct.pack("<i", 3)
+    out += struct.pack("<%di" % len(offsets), *offsets)
+    if textured:
+        out += struct.pack("<i", running - extra)
+    for block in blocks:
+        out += block
+    return bytes(out)
+
+
 def main():
     for line in sys.stdin:
         if not line.strip():
             continue
         doc = json.loads(line)
-        record = {"multipatch": multipatch, "polygon": polygons, "polyline": polylines, "points": points}[doc["kind"]]
+        record = {"multipatch": multipatch, "polygon": polygons, "polyline": polylines, "points": points,
+                  "fields": fields}[doc["kind"]]
         print(record(doc).hex())
 
 
