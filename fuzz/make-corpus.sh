@@ -13,7 +13,7 @@ trap 'rm -rf "$WORK"' EXIT
 rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
   "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder" \
-  "$C/gdal_decoder" "$C/obj_decoder"
+  "$C/gdal_decoder" "$C/obj_decoder" "$C/shapebuffer_decoder" "$C/embedded_resource_path"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -165,4 +165,28 @@ printf '\000v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\ng wall-1\nusemt
 printf '\000mtllib lib.mtl\nv 1 2 \\\n3\nv 4 5 6\nv 7 8 9\no f 1 2 3 # c\ng\nfo 1/1 2 3 +4\n' > "$C/obj_decoder/continuation"
 printf '\001newmtl a b\nKd 0 0 0\nKs 0.5 0.5 0.5\nNs 10\nd 0.25\nmap_Kd -s 2 2 x.png\nbump -bm 1 y.png\nnewmtl c\nTr 0.5\n' \
   > "$C/obj_decoder/library"
+
+# Shape buffers from the reference writer's field documents: part types,
+# normals and texture coordinates, material blocks with raw and JPGA textures.
+n=0
+while read -r doc; do
+  n=$((n + 1))
+  echo "{\"kind\":\"fields\",$doc}" | $PY "$T/codecs/shapebuffer/shape_records.py" |
+    $PY -c 'import sys; open(sys.argv[1], "wb").write(bytes.fromhex(sys.stdin.read().strip()))' \
+      "$C/shapebuffer_decoder/buffer-$n"
+done <<'EOF2'
+"points":[[0,0,0],[1,0,0],[0,1,1],[1,1,1],[0,2,0]],"parts":[0],"desc":[0]
+"points":[[0,0,0],[2,0,0],[2,2,0],[0,2,0],[0,0,0],[0.5,0.5,0],[0.5,1,0],[1,1,0],[0.5,0.5,0]],"parts":[0,5],"desc":[2,3]
+"points":[[0,0,0],[1,0,0],[1,1,0],[0,1,1]],"parts":[0,3],"desc":[6,65537],"normals":[0,0,1,0,0,1,0,0,1,0,0,1],"uvs":[0,0,1,0,1,1,0,1],"blocks":[[{"color":[255,0,0]},{"transparency":20}],[{"shared":0},{"cull":true}]]
+"points":[[0,0,0],[1,0,0],[1,1,0]],"parts":[0],"desc":[6],"blocks":[[{"texture":{"bpp":3,"width":1,"height":1,"tc":1,"data":"ff0000"}},{"texture":{"bpp":4,"width":1,"height":1,"tc":3,"alphaOffset":2,"data":"ffd8789c"}},{"shininess":50}]]
+"shapeType":32,"noZ":true,"points":[[0,0,0],[1,0,0],[1,1,0]],"parts":[0],"desc":[6]
+EOF2
+
+# Embedded resource paths: offset, size, name.
+n=0
+for p in '/300/5000/house_0.jpga' '/300/5000/' '/0/0/x' '/ +12/-3/y' '/2147483647/1/z' '/a/b/c' '//' '/1/2/3/4'; do
+  n=$((n + 1))
+  printf '%s' "$p" > "$C/embedded_resource_path/path-$n"
+done
+
 echo "corpora written to $C"
