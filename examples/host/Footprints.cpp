@@ -1,6 +1,7 @@
 //===- examples/host/Footprints.cpp - Footprints from WKT polygons --------===//
 #include "Footprints.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <stdexcept>
@@ -98,6 +99,28 @@ Footprint parsePolygonWKT(const std::string& text) {
     footprint.holes.push_back(0xFFFFFFFFu);
   }
   return footprint;
+}
+
+void addPlanarUVs(Footprint& footprint) {
+  const std::vector<double>& v = footprint.vertices;
+  if (v.size() < 3)
+    return;
+  // Plan x is the model's x and plan y the model's -z.
+  double minX = v[0], maxX = v[0], minY = -v[2], maxY = -v[2];
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    minX = std::min(minX, v[i]);
+    maxX = std::max(maxX, v[i]);
+    minY = std::min(minY, -v[i + 2]);
+    maxY = std::max(maxY, -v[i + 2]);
+  }
+  const double width = maxX - minX;
+  const double depth = maxY - minY;
+  footprint.uvs.clear();
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    footprint.uvs.push_back(width > 0 ? (v[i] - minX) / width : 0.0);
+    footprint.uvs.push_back(depth > 0 ? (-v[i + 2] - minY) / depth : 0.0);
+  }
+  footprint.uvIndices = footprint.indices;
 }
 
 const char* defaultFootprintWKT() {

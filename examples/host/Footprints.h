@@ -16,6 +16,8 @@ struct Footprint {
   std::vector<uint32_t> indices;
   std::vector<uint32_t> faceCounts;
   std::vector<uint32_t> holes;
+  std::vector<double> uvs;         ///< u, v per vertex, for uv set 0
+  std::vector<uint32_t> uvIndices; ///< one per entry of indices
 };
 
 /// Reads "POLYGON ((x y, …), (x y, …) …)": the first ring is the outline, the
@@ -23,6 +25,12 @@ struct Footprint {
 /// point (equal to its first) is dropped. Throws std::invalid_argument with
 /// the reason for anything else, or for a ring of fewer than three points.
 Footprint parsePolygonWKT(const std::string& text);
+
+/// Gives \p footprint uv set 0 projected from above over its bounding box:
+/// u runs from 0 to 1 along plan x, v along plan y, so a texture lies on the
+/// footprint as on a map with north up. A box without extent in a direction
+/// keeps 0 there.
+void addPlanarUVs(Footprint& footprint);
 
 /// The built-in footprint: a 40 × 30 rectangle with a 20 × 10 courtyard.
 const char* defaultFootprintWKT();

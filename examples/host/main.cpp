@@ -9,6 +9,7 @@
 #include "Footprints.h"
 
 #include "vrd/AttributeMapBuilder.h"
+#include "vrd/CacheObject.h"
 #include "vrd/EncoderInfo.h"
 #include "vrd/FileOutputCallbacks.h"
 #include "vrd/Generate.h"
@@ -37,7 +38,9 @@ namespace {
 
 const char* const kProgram = "vrd-example";
 const wchar_t* const kErrorLog = L"generate-errors.txt";
-const std::vector<std::wstring> kDefaultEncoders = {L"com.ostrell.vrd.core.SRLPrintEncoder",
+const wchar_t* const kDefaultTexture = L"assets/example.png";
+const std::vector<std::wstring> kDefaultEncoders = {L"com.ostrell.vrd.codecs.OBJEncoder",
+                                                    L"com.ostrell.vrd.core.SRLPrintEncoder",
                                                     L"com.ostrell.vrd.core.SRLReportEncoder",
                                                     L"com.ostrell.vrd.core.SRLErrorEncoder"};
 
@@ -105,6 +108,7 @@ struct Options {
   fs::path output = "vrd-example-output";
   std::vector<fs::path> plugins;
   std::vector<std::wstring> encoders;
+  std::wstring texture = kDefaultTexture;
   int32_t threads = 0;
   bool listEncoders = false;
   bool help = false;
@@ -118,7 +122,9 @@ void printUsage(std::ostream& out) {
       << "  --footprints FILE   one WKT POLYGON per line (x, y in plan); default: the built-in footprint\n"
       << "  --output DIR        output folder; default: ./vrd-example-output\n"
       << "  --plugins DIR       plug-in folder (repeatable); default: the one installed beside the program\n"
-      << "  --encoder ID        encoder to run (repeatable); default: the print, report and error encoders\n"
+      << "  --encoder ID        encoder to run (repeatable); default: the OBJ, print, report and error encoders\n"
+      << "  --texture KEY       package texture laid over each footprint (\"\" for none); default: "
+      << narrow(kDefaultTexture) << "\n"
       << "  --threads N         worker threads (0-1024); default 0\n"
       << "  --list-encoders     list the encoder ids and stop\n"
       << "  --help              show this text\n"
@@ -148,6 +154,8 @@ Options parseArguments(int argc, char** argv) {
       options.plugins.emplace_back(value());
     } else if (arg == "--encoder") {
       options.encoders.push_back(wide(value()));
+    } else if (arg == "--texture") {
+      options.texture = wide(value());
     } else if (arg == "--threads") {
       const std::string text = value();
       char* end = nullptr;
@@ -309,7 +317,9 @@ int run(const Options& options) {
   std::cout << "package:    " << package.string() << "\n"
             << "rule file:  " << narrow(ruleKey) << "\n"
             << "start rule: " << narrow(startRule) << "\n";
-  const std::vector<example::Footprint> footprints = readFootprints(options);
+  std::vector<example::Footprint> footprints = readFootprints(options);
+  if (!options.texture.empty() && map->getString(options.texture.c_str()) == nullptr)
+    throw Failure{1, "--texture", "the package has no key '" + narrow(options.texture) + "'"};
 
   // Encoders and their options completed with the defaults.
   const std::vector<std::wstring> encoders = options.encoders.empty() ? kDefaultEncoders : options.encoders;
@@ -338,16 +348,29 @@ int run(const Options& options) {
     throw Failure{1, options.output.string(), error ? error.message() : "is not a folder"};
   const fs::path output = fs::canonical(options.output);
 
-  // One initial shape per footprint.
+  // One initial shape per footprint. The cache lets them share one decoded
+  // texture, so the model carries one material instead of one per footprint.
+  const Owned<vrd::CacheObject> cache(vrd::CacheObject::create(vrd::CacheObject::CACHE_TYPE_DEFAULT));
   const Owned<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create(&status));
   if (builder == nullptr)
     throw Failure{1, "initial shapes", statusText(status)};
   std::vector<Owned<const vrd::InitialShape>> shapes;
+  const wchar_t* const textureKeys[] = {options.texture.c_str()};
   for (size_t i = 0; i < footprints.size(); ++i) {
-    const example::Footprint& f = footprints[i];
+    example::Footprint& f = footprints[i];
     status = builder->setGeometry(f.vertices.data(), f.vertices.size(), f.indices.data(), f.indices.size(),
                                   f.faceCounts.data(), f.faceCounts.size(), f.holes.data(), f.holes.size());
     const std::wstring name = L"footprint " + std::to_wstring(i + 1);
+    if (status == vrd::STATUS_OK && !options.texture.empty()) {
+      // Every face, holes included, shows texture 0 through uv set 0.
+      example::addPlanarUVs(f);
+      status = builder->setUVs(f.uvs.data(), f.uvs.size(), f.uvIndices.data(), f.uvIndices.size(),
+                               f.faceCounts.data(), f.faceCounts.size(), 0);
+      const std::vector<uint32_t> faceTextures(f.faceCounts.size(), 0);
+      if (status == vrd::STATUS_OK)
+        status = builder->resolveTextures(textureKeys, 1, faceTextures.data(), faceTextures.size(), map.get(),
+                                          cache.get());
+    }
     if (status == vrd::STATUS_OK)
       status = builder->setAttributes(ruleURI.c_str(), startRule.c_str(), static_cast<int32_t>(i), name.c_str(),
                                       noOptions.get(), map.get());
@@ -378,7 +401,7 @@ int run(const Options& options) {
   }
 
   status = vrd::generate(shapePointers.data(), shapePointers.size(), nullptr, ids.data(), ids.size(),
-                         encoderOptions.data(), callbacks.get(), nullptr, nullptr, nullptr, generateMap.get());
+                         encoderOptions.data(), callbacks.get(), cache.get(), nullptr, nullptr, generateMap.get());
   std::cout << "status:     " << statusText(status) << "\n"
             << "output:     " << output.string() << "\n";
 

@@ -8,10 +8,17 @@
 #include "support/PythonOracle.h"
 #include "support/TestFiles.h"
 
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -154,7 +161,8 @@ TEST(ExampleHost, FailuresNameTheirCause) {
 }
 
 // Test the first run of a new user: the shipped package over the built-in
-// footprint into ./vrd-example-output, the rule's print and report lines.
+// footprint into ./vrd-example-output, the rule's print and report lines
+// beside the model (read by the next test).
 TEST(ExampleHost, DefaultRunWritesTheRuleOutputs) {
   vrdtest::TempFolder folder("vrd-example-");
   const ProgramRun run = runExample(folder.path(), {});
@@ -166,7 +174,13 @@ TEST(ExampleHost, DefaultRunWritesTheRuleOutputs) {
   std::string printed;
   std::string reported;
   std::string others;
+  std::set<std::string> models;
   for (const fs::directory_entry& entry : fs::directory_iterator(output)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension == ".obj" || extension == ".mtl" || extension == ".png") {
+      models.insert(entry.path().filename().string());
+      continue;
+    }
     const std::string text = vrdtest::readFile(entry.path());
     if (text.find("Lot: planning a building of height 12") != std::string::npos)
       printed = text;
@@ -176,9 +190,124 @@ TEST(ExampleHost, DefaultRunWritesTheRuleOutputs) {
       others += text;
   }
   EXPECT_TRUE(others.empty()) << others;
+  EXPECT_EQ((std::set<std::string>{"base_name_0.obj", "base_name.mtl", "example.png"}), models);
   EXPECT_NE(printed.find("Building: reporting its height"), std::string::npos) << printed;
   EXPECT_NE(reported.find("12"), std::string::npos) << reported;
   EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+// "%f" of the float nearest \p v, as `assimp info` prints coordinates.
+std::string assimpNumber(double v) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%f", static_cast<double>(static_cast<float>(v)));
+  return text;
+}
+
+// Test the textured model of the default encoders over a plain rectangle and
+// one with a courtyard on a 1 mm grid: the files printed with their sizes;
+// libassimp sees the faces (the courtyard triangulated), the corners, the
+// library's material and the footprints mapped to (x, 0, -y) exactly; the
+// texture is a sound PNG with the package texture's pixels; `assimp info`
+// agrees after its own triangulation.
+TEST(ExampleHost, DefaultEncodersWriteATexturedModel) {
+  VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
+  VRD_REQUIRE_PROGRAM("/usr/bin/assimp", "Debian package assimp-utils");
+  VRD_REQUIRE_PROGRAM("/usr/bin/pngcheck", "Debian package pngcheck");
+  vrdtest::TempFolder folder("vrd-example-");
+  writeText(folder.path() / "lots.wkt", "POLYGON ((0 0, 12.345 0, 12.345 6.789, 0 6.789, 0 0))\n"
+                                        "POLYGON ((20 -5.5, 40.001 -5.5, 40.001 30, 20 30, 20 -5.5), "
+                                        "(25 10, 25 20, 35.125 20, 35.125 10, 25 10))\n");
+  const ProgramRun run = runExample(folder.path(), {"--footprints", "lots.wkt", "--output", "out"});
+  ASSERT_EQ(0, run.exitCode) << run.err << run.out;
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  const fs::path out = folder.path() / "out";
+  for (const char* file : {"base_name_0.obj", "base_name.mtl", "example.png"}) {
+    ASSERT_TRUE(fs::is_regular_file(out / file)) << file << "\n" << run.out;
+    EXPECT_NE(run.out.find("  " + std::string(file) + " (" + std::to_string(fs::file_size(out / file)) + " bytes)\n"),
+              std::string::npos)
+        << file << "\n"
+        << run.out;
+  }
+
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile((out / "base_name_0.obj").string(), aiProcess_ValidateDataStructure);
+  ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+  size_t faces = 0;
+  size_t corners = 0;
+  std::array<float, 6> box = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiMesh* mesh = scene->mMeshes[m];
+    faces += mesh->mNumFaces;
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+      corners += mesh->mFaces[f].mNumIndices;
+    for (unsigned v = 0; v < mesh->mNumVertices; ++v)
+      for (unsigned c = 0; c < 3; ++c) {
+        box[c] = std::min(box[c], mesh->mVertices[v][c]);
+        box[c + 3] = std::max(box[c + 3], mesh->mVertices[v][c]);
+      }
+  }
+  EXPECT_EQ(9u, faces);
+  EXPECT_EQ(28u, corners);
+  const std::array<double, 6> expectedBox = {0, 0, -30, 40.001, 0, 5.5};
+  for (size_t c = 0; c < 6; ++c)
+    EXPECT_EQ(static_cast<float>(expectedBox[c]), box[c]) << c;
+  std::set<std::string> materials;
+  std::string diffuseMap;
+  for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
+    aiString name;
+    scene->mMaterials[i]->Get(AI_MATKEY_NAME, name);
+    materials.insert(name.C_Str());
+    aiString map;
+    if (scene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &map) == AI_SUCCESS)
+      diffuseMap = map.C_Str();
+  }
+  const std::string mtl = vrdtest::readFile(out / "base_name.mtl");
+  const size_t newmtl = mtl.find("newmtl ");
+  ASSERT_NE(std::string::npos, newmtl) << mtl;
+  const std::string materialName = mtl.substr(newmtl + 7, mtl.find_first_of("\r\n", newmtl) - newmtl - 7);
+  EXPECT_EQ((std::set<std::string>{materialName, "DefaultMaterial"}), materials);
+  EXPECT_EQ("example.png", diffuseMap);
+  EXPECT_NE(mtl.find("map_Kd example.png"), std::string::npos) << mtl;
+
+  EXPECT_NE(vrdtest::runProgram("/usr/bin/pngcheck", {(out / diffuseMap).string()}).find("OK"), std::string::npos);
+  const std::string pixels = "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1] if len(sys.argv) > 1 "
+                             "else sys.stdin.readline().strip())\nprint(im.mode, im.size, im.tobytes().hex())\n";
+  EXPECT_EQ(vrdtest::runPython(pixels, VRD_EXAMPLE_DATA_DIR "/example.png\n"),
+            vrdtest::runPython(pixels, (out / diffuseMap).string() + "\n"));
+
+  const std::string info = vrdtest::runProgram("/usr/bin/assimp", {"info", (out / "base_name_0.obj").string()});
+  EXPECT_NE(info.find("Faces:              10\n"), std::string::npos) << info;
+  const std::string minimum = "Minimum point      (" + assimpNumber(0) + " " + assimpNumber(0) + " " +
+                              assimpNumber(-30) + ")";
+  const std::string maximum = "Maximum point      (" + assimpNumber(40.001) + " " + assimpNumber(0) + " " +
+                              assimpNumber(5.5) + ")";
+  EXPECT_NE(info.find(minimum), std::string::npos) << minimum << "\n" << info;
+  EXPECT_NE(info.find(maximum), std::string::npos) << maximum << "\n" << info;
+}
+
+// Test --texture: another package key, none, and a key the package lacks.
+TEST(ExampleHost, TextureOptionPicksThePackageTexture) {
+  vrdtest::TempFolder temp("vrd-example-");
+  const fs::path dir = temp.path();
+  const std::string png = vrdtest::readFile(VRD_EXAMPLE_DATA_DIR "/example.png");
+  const fs::path package =
+      makePackage(dir, "walls.qbx", {{"bin/Example.srb", exampleRule()}, {"assets/brick.png", png}});
+  const ProgramRun other = runExample(dir, {"--package", package.string(), "--texture", "assets/brick.png",
+                                            "--output", "other"});
+  ASSERT_EQ(0, other.exitCode) << other.err;
+  EXPECT_TRUE(fs::is_regular_file(dir / "other" / "brick.png"));
+  EXPECT_NE(vrdtest::readFile(dir / "other" / "base_name.mtl").find("map_Kd brick.png"), std::string::npos);
+
+  const ProgramRun none = runExample(dir, {"--texture", "", "--output", "none"});
+  ASSERT_EQ(0, none.exitCode) << none.err;
+  EXPECT_FALSE(fs::exists(dir / "none" / "example.png"));
+  const std::string obj = vrdtest::readFile(dir / "none" / "base_name_0.obj");
+  EXPECT_EQ(std::string::npos, obj.find("\nvt ")) << obj;
+  EXPECT_EQ(std::string::npos, vrdtest::readFile(dir / "none" / "base_name.mtl").find("map_Kd")) << obj;
+
+  const ProgramRun missing = runExample(dir, {"--texture", "assets/none.png", "--output", "missing"});
+  EXPECT_EQ(1, missing.exitCode);
+  EXPECT_EQ("vrd-example: --texture: the package has no key 'assets/none.png'\n", missing.err);
 }
 
 // Test that footprints from a WKT file reach the encoders as initial shapes

@@ -36,6 +36,9 @@ grep -qx "com.ostrell.vrd.core.SRLPrintEncoder" "$T/installed.txt" || fail "inst
 (cd "$T/cwd" && "$P/bin/vrd-example") >"$T/run.txt" 2>&1 || { cat "$T/run.txt"; fail "installed program's default run failed"; }
 grep -q "^status:     Ok.$" "$T/run.txt" || fail "installed program's default run did not succeed"
 [ -d "$T/cwd/vrd-example-output" ] || fail "installed program wrote no ./vrd-example-output"
+for f in base_name_0.obj base_name.mtl example.png; do
+  [ -s "$T/cwd/vrd-example-output/$f" ] || fail "installed program's default run wrote no textured model ($f)"
+done
 
 # CMake: find_package(vrd CONFIG REQUIRED) and vrd::core.
 cmake -S "$SRC/examples/host" -B "$T/cmake-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -30,6 +30,44 @@ TexturePtr fileTexture(const std::wstring& uri) {
   return vrdtest::makeUniformTexture(uri, 2, 2, vrdx::Texture::RGB8, {10, 20, 30});
 }
 
+// The colours of the library's worked example material M1.
+void fillM1(vrdx::MaterialBuilder& b) {
+  b.name(L"M1");
+  b.ambientColor({0, 0, 0});
+  b.diffuseColor({1, 0.5, 0.25});
+  b.specularColor({0, 0, 0});
+  b.reflectivity(0);
+  b.opacity(1);
+}
+
+// 3 x 2 RGB pixels whose two rows differ: texture row 0 first.
+const std::vector<uint8_t> kRow0 = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+const std::vector<uint8_t> kRow1 = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+
+TexturePtr twoRowTexture(const std::wstring& uri) {
+  std::vector<uint8_t> bytes = kRow0;
+  bytes.insert(bytes.end(), kRow1.begin(), kRow1.end());
+  return vrdtest::makeTexture(uri, 3, 2, vrdx::Texture::RGB8, bytes);
+}
+
+std::string hexOf(const std::vector<uint8_t>& bytes) {
+  static const char* const digits = "0123456789abcdef";
+  std::string text;
+  for (uint8_t b : bytes) {
+    text += digits[b >> 4];
+    text += digits[b & 15];
+  }
+  return text;
+}
+
+// PIL's reading of twoRowTexture as written: the first file row is the
+// texture's last row.
+std::string twoRowTextureInFileRowOrder() {
+  return "RGB 3x2 " + hexOf(kRow1) + hexOf(kRow0);
+}
+
+constexpr const wchar_t* PNG_ENCODER = L"com.ostrell.vrd.codecs.PNGEncoder";
+
 class MTLEncoderDirect : public ObjRuntimeTest {
 protected:
   /// Runs the MTL encoder over \p materials with \p options into memory
@@ -49,14 +87,7 @@ protected:
 
 // Test a library with every statement, and the specular term's thresholds.
 TEST_F(MTLEncoderDirect, Statements) {
-  const MaterialPtr m1 = material([](vrdx::MaterialBuilder& b) {
-    b.name(L"M1");
-    b.ambientColor({0, 0, 0});
-    b.diffuseColor({1, 0.5, 0.25});
-    b.specularColor({0, 0, 0});
-    b.reflectivity(0);
-    b.opacity(1);
-  });
+  const MaterialPtr m1 = material(fillM1);
   const auto blocks = encode({m1}, [](auto& b) { (void)b.setString(L"baseName", L"lib"); });
   ASSERT_EQ(1u, blocks.size());
   EXPECT_EQ(L"lib.mtl", blocks[0].name);
@@ -104,6 +135,68 @@ TEST_F(MTLEncoderDirect, Statements) {
         lines.push_back(line);
     EXPECT_EQ(c.lines, lines) << c.name;
   }
+}
+
+// Test the library of one material with one diffuse texture, exported by the
+// PNG encoder beside it in file row order, byte for byte as specified.
+TEST_F(MTLEncoderDirect, OneMaterialWithItsTexture) {
+  VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
+  const TexturePtr tex = twoRowTexture(L"file:///maps/tex.png");
+  const MaterialPtr m1 = material([&](vrdx::MaterialBuilder& b) {
+    fillM1(b);
+    b.diffuseMap({tex}, {tex->getURI()->wstring()});
+  });
+  const auto blocks = encode({m1}, [](auto& b) { (void)b.setString(L"baseName", L"lib"); });
+  ASSERT_THAT(namesOf(blocks), ElementsAre("lib.mtl", "tex.png"));
+  EXPECT_EQ("newmtl M1\n"
+            "illum 3\n"
+            "Ka 0 0 0\n"
+            "Kd 1 0.5 0.25\n"
+            "Ks 0 0 0\n"
+            "Ns 0\n"
+            "d 1\n"
+            "Tf 1.0 1.0 1.0\n"
+            "Ni 1.0\n"
+            "map_Kd tex.png\n"
+            "\n",
+            blocks[0].text);
+  EXPECT_EQ(PNG_ENCODER, blocks[1].encoder);
+  EXPECT_EQ(twoRowTextureInFileRowOrder(), pilReading(blocks[1].bytes));
+}
+
+// Test which textures are exported: one shared by two materials once, under
+// one name; with collectTextures false one inside a rule package all the
+// same, while a plain file is named by its path.
+TEST_F(MTLEncoderDirect, TextureExports) {
+  VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
+  const TexturePtr shared = twoRowTexture(L"file:///maps/wall.png");
+  const TexturePtr packaged = twoRowTexture(
+      vrdx::URIUtils::createCompositeURI(vrdx::URI::create(L"file:///rules/city.qbx"), vrdx::URI::SCHEME_QBX,
+                                         L"/assets/roof.png", L"", L"")
+          ->wstring());
+  ASSERT_TRUE(packaged->isValid());
+  ASSERT_FALSE(packaged->getURI()->isFilePath());
+  const auto withDiffuse = [](const std::wstring& name, const TexturePtr& texture) {
+    return material([&](vrdx::MaterialBuilder& b) {
+      b.name(name);
+      b.diffuseMap({texture}, {texture->getURI()->wstring()});
+    });
+  };
+  const std::vector<MaterialPtr> materials = {withDiffuse(L"a", shared), withDiffuse(L"b", shared),
+                                              withDiffuse(L"c", packaged)};
+
+  const auto collected = encode(materials, [](auto&) {});
+  ASSERT_THAT(namesOf(collected), ElementsAre("vrd_mtl_encoder.mtl", "wall.png", "roof.png"));
+  EXPECT_THAT(linesStarting(collected[0].text, "map_Kd "),
+              ElementsAre("map_Kd wall.png", "map_Kd wall.png", "map_Kd roof.png"));
+  for (size_t i = 1; i < collected.size(); ++i)
+    EXPECT_EQ(twoRowTextureInFileRowOrder(), pilReading(collected[i].bytes)) << narrow(collected[i].name);
+
+  const auto referenced = encode(materials, [](auto& b) { (void)b.setBool(L"collectTextures", false); });
+  ASSERT_THAT(namesOf(referenced), ElementsAre("vrd_mtl_encoder.mtl", "roof.png"));
+  EXPECT_THAT(linesStarting(referenced[0].text, "map_Kd "),
+              ElementsAre("map_Kd /maps/wall.png", "map_Kd /maps/wall.png", "map_Kd roof.png"));
+  EXPECT_EQ(twoRowTextureInFileRowOrder(), pilReading(referenced[1].bytes));
 }
 
 // Test the texture statements without collecting textures: file textures

@@ -31,13 +31,6 @@ std::string header(const char* mtllib = "base_name") {
   return text;
 }
 
-std::vector<std::string> namesOf(const std::vector<Block>& blocks) {
-  std::vector<std::string> names;
-  for (const Block& b : blocks)
-    names.push_back(narrow(b.name));
-  return names;
-}
-
 // A convex polygon of \p n corners around (cx, cz) with radius r.
 Footprint polygon(size_t n, double cx, double cz, double r, const std::wstring& name) {
   Footprint f;
@@ -99,6 +92,61 @@ TEST_F(OBJEncoder, DefaultRunWritesOneFileAndOneLibrary) {
             "Ni 1.0\n"
             "\n",
             blocks[1].text);
+  expectPeersRead(blocks);
+}
+
+// Test the default run over two shapes showing one texture (resolved through
+// one cache, so they share the texture and thereby their material): the
+// model, the library naming the texture, and the texture with the source
+// file's pixels.
+TEST_F(OBJEncoder, DefaultRunWritesTheTextureOfItsLibrary) {
+  VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
+  Footprint a = texturedRectangle(0, 0, 2, 1);
+  Footprint b = texturedRectangle(3, 0, 4, 1);
+  a.name = L"Lot1";
+  b.name = L"Lot2";
+  a.textures = b.textures = {L"assets/example.png"};
+  const auto blocks = generateBlocks({a, b}, [](auto&) {});
+  ASSERT_THAT(namesOf(blocks), ElementsAre("base_name_0.obj", "base_name.mtl", "example.png"));
+  EXPECT_EQ(header() + "# mesh 'mesh_PlenwickMaterial' from geometry 'mesh_PlenwickMaterial'\n"
+                       "v 0.000 0.000 0.000\n"
+                       "v 0.000 0.000 1.000\n"
+                       "v 2.000 0.000 1.000\n"
+                       "v 2.000 0.000 0.000\n"
+                       "v 3.000 0.000 0.000\n"
+                       "v 3.000 0.000 1.000\n"
+                       "v 4.000 0.000 1.000\n"
+                       "v 4.000 0.000 0.000\n"
+                       "# 8 vertices\n"
+                       "\n"
+                       "vt 0.0000 0.0000\n"
+                       "vt 0.0000 1.0000\n"
+                       "vt 1.0000 1.0000\n"
+                       "vt 1.0000 0.0000\n"
+                       "# 4 texture coordinates\n"
+                       "\n"
+                       "g PlenwickMaterial\n"
+                       "s off\n"
+                       "usemtl PlenwickMaterial\n"
+                       "f 1/1 2/2 3/3 4/4\n"
+                       "f 5/1 6/2 7/3 8/4\n"
+                       "# 2 faces\n"
+                       "\n",
+            blocks[0].text);
+  EXPECT_EQ("newmtl PlenwickMaterial\n"
+            "illum 3\n"
+            "Ka 0 0 0\n"
+            "Kd 1 1 1\n"
+            "Ks 0 0 0\n"
+            "Ns 0\n"
+            "d 1\n"
+            "Tf 1.0 1.0 1.0\n"
+            "Ni 1.0\n"
+            "map_Kd example.png\n"
+            "\n",
+            blocks[1].text);
+  EXPECT_EQ(L"com.ostrell.vrd.codecs.PNGEncoder", blocks[2].encoder);
+  EXPECT_EQ(pilReading(vrdtest::readFile(exampleTexturePath())), pilReading(blocks[2].bytes));
   expectPeersRead(blocks);
 }
 

@@ -1,6 +1,7 @@
 //===- tests/codecs/obj/ObjPeers.h - What other OBJ readers see ----------===//
 //
-// libassimp and tinyobjloader read the files the encoders write. Link
+// libassimp and tinyobjloader read the files the encoders write, PIL the
+// textures. Link
 // assimp::assimp and tinyobjloader::tinyobjloader_double.
 //
 //===----------------------------------------------------------------------===//
@@ -9,6 +10,7 @@
 
 #include "codecs/obj/ObjTestSupport.h"
 #include "support/ProgramRunner.h"
+#include "support/PythonOracle.h"
 #include "support/TestFiles.h"
 #include "support/TestLocales.h"
 
@@ -36,8 +38,11 @@ struct PeerModel {
   size_t faces = 0;
   size_t corners = 0;
   std::vector<std::string> materials;
-  std::vector<std::array<double, 3>> diffuse; ///< per material
-  std::vector<std::string> diffuseMaps;       ///< per material, "" without
+  std::vector<std::array<double, 3>> ambient;  ///< per material
+  std::vector<std::array<double, 3>> diffuse;  ///< per material
+  std::vector<std::array<double, 3>> specular; ///< per material
+  std::vector<double> opacity;                 ///< per material
+  std::vector<std::string> diffuseMaps;        ///< per material, "" without
   std::array<double, 6> box = {std::numeric_limits<double>::infinity(),  std::numeric_limits<double>::infinity(),
                                std::numeric_limits<double>::infinity(),  -std::numeric_limits<double>::infinity(),
                                -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
@@ -75,9 +80,18 @@ inline PeerModel readWithAssimp(const std::filesystem::path& path) {
     aiString name;
     material->Get(AI_MATKEY_NAME, name);
     model.materials.emplace_back(name.C_Str());
+    aiColor3D ka(0, 0, 0);
     aiColor3D kd(0, 0, 0);
+    aiColor3D ks(0, 0, 0);
+    float d = 1;
+    material->Get(AI_MATKEY_COLOR_AMBIENT, ka);
     material->Get(AI_MATKEY_COLOR_DIFFUSE, kd);
+    material->Get(AI_MATKEY_COLOR_SPECULAR, ks);
+    material->Get(AI_MATKEY_OPACITY, d);
+    model.ambient.push_back({ka.r, ka.g, ka.b});
     model.diffuse.push_back({kd.r, kd.g, kd.b});
+    model.specular.push_back({ks.r, ks.g, ks.b});
+    model.opacity.push_back(d);
     aiString map;
     model.diffuseMaps.emplace_back(material->GetTexture(aiTextureType_DIFFUSE, 0, &map) == AI_SUCCESS ? map.C_Str()
                                                                                                       : "");
@@ -106,7 +120,10 @@ inline PeerModel readWithTinyObj(const std::string& obj, const std::string& mtl)
     model.extend(v[i], v[i + 1], v[i + 2]);
   for (const tinyobj::material_t& material : reader.GetMaterials()) {
     model.materials.push_back(material.name);
+    model.ambient.push_back({material.ambient[0], material.ambient[1], material.ambient[2]});
     model.diffuse.push_back({material.diffuse[0], material.diffuse[1], material.diffuse[2]});
+    model.specular.push_back({material.specular[0], material.specular[1], material.specular[2]});
+    model.opacity.push_back(material.dissolve);
     model.diffuseMaps.push_back(material.diffuse_texname);
   }
   return model;
@@ -114,6 +131,14 @@ inline PeerModel readWithTinyObj(const std::string& obj, const std::string& mtl)
 
 inline std::string narrow(const std::wstring& text) {
   return util::toUTF8FromUTF16(text);
+}
+
+/// The names of \p blocks, in write order.
+inline std::vector<std::string> namesOf(const std::vector<Block>& blocks) {
+  std::vector<std::string> names;
+  for (const Block& b : blocks)
+    names.push_back(narrow(b.name));
+  return names;
 }
 
 /// The lines of \p text that start with \p prefix.
@@ -126,26 +151,53 @@ inline std::vector<std::string> linesStarting(const std::string& text, const std
   return lines;
 }
 
+/// PIL's reading of the image file \p bytes: "<mode> <width>x<height> <hex
+/// of the pixels, first file row first>".
+inline std::string pilReading(const std::string& bytes) {
+  std::string text = vrdtest::runPython("import io, sys\nfrom PIL import Image\n"
+                                        "im = Image.open(io.BytesIO(sys.stdin.buffer.read()))\n"
+                                        "print(im.mode, '%dx%d' % im.size, im.tobytes().hex())\n",
+                                        bytes);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
+  return text;
+}
+
 /// Every OBJ block read by libassimp and tinyobjloader: the faces, the
 /// corners, the box of the "v" lines and the materials of the library as
-/// written.
+/// written (names, Ka, Kd, Ks, d and map_Kd).
 inline void expectPeersRead(const std::vector<Block>& blocks) {
   vrdtest::TempFolder folder("vrd-obj-peers-");
   std::string mtl;
   std::vector<std::string> newmtl;
-  std::vector<std::array<double, 3>> diffuse;
+  PeerModel library; ///< the materials as the library states them, in newmtl order
   for (const Block& b : blocks) {
-    std::ofstream(folder.path() / narrow(b.name), std::ios::binary) << b.text;
-    if (narrow(b.name).size() > 4 && narrow(b.name).substr(narrow(b.name).size() - 4) == ".mtl") {
+    const std::filesystem::path file = folder.path() / narrow(b.name);
+    const bool isText = file.extension() == ".obj" || file.extension() == ".mtl";
+    std::ofstream(file, std::ios::binary) << (isText ? b.text : b.bytes);
+    if (file.extension() == ".mtl") {
       mtl = b.text;
-      for (const std::string& line : linesStarting(b.text, "newmtl "))
-        newmtl.push_back(line.substr(7));
-      for (const std::string& line : linesStarting(b.text, "Kd ")) {
-        std::array<double, 3> kd = {0, 0, 0};
-        std::istringstream in(line.substr(3));
-        in.imbue(std::locale::classic());
-        in >> kd[0] >> kd[1] >> kd[2];
-        diffuse.push_back(kd);
+      std::istringstream lines(b.text);
+      lines.imbue(std::locale::classic());
+      for (std::string statement; lines >> statement;) {
+        std::array<double, 3> colour = {0, 0, 0};
+        if (statement == "newmtl") {
+          newmtl.emplace_back();
+          lines >> newmtl.back();
+          library.diffuseMaps.emplace_back();
+        } else if (statement == "Ka" && lines >> colour[0] >> colour[1] >> colour[2]) {
+          library.ambient.push_back(colour);
+        } else if (statement == "Kd" && lines >> colour[0] >> colour[1] >> colour[2]) {
+          library.diffuse.push_back(colour);
+        } else if (statement == "Ks" && lines >> colour[0] >> colour[1] >> colour[2]) {
+          library.specular.push_back(colour);
+        } else if (statement == "d") {
+          library.opacity.emplace_back();
+          lines >> library.opacity.back();
+        } else if (statement == "map_Kd" && !library.diffuseMaps.empty()) {
+          lines >> library.diffuseMaps.back();
+        }
+        std::getline(lines, statement);
       }
     }
   }
@@ -183,12 +235,22 @@ inline void expectPeersRead(const std::vector<Block>& blocks) {
     if (hasLibrary) {
       std::vector<std::string> expected = newmtl;
       EXPECT_EQ(expected, tiny.materials) << name;
-      EXPECT_EQ(diffuse, tiny.diffuse) << name;
+      EXPECT_EQ(library.ambient, tiny.ambient) << name;
+      EXPECT_EQ(library.diffuse, tiny.diffuse) << name;
+      EXPECT_EQ(library.specular, tiny.specular) << name;
+      EXPECT_EQ(library.opacity, tiny.opacity) << name;
+      EXPECT_EQ(library.diffuseMaps, tiny.diffuseMaps) << name;
       for (size_t m = 0; m < assimp.materials.size(); ++m) {
         const auto at = std::find(newmtl.begin(), newmtl.end(), assimp.materials[m]);
         if (at != newmtl.end()) {
-          for (size_t c = 0; c < 3; ++c)
-            EXPECT_NEAR(diffuse[static_cast<size_t>(at - newmtl.begin())][c], assimp.diffuse[m][c], 1e-6) << name;
+          const auto index = static_cast<size_t>(at - newmtl.begin());
+          for (size_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(library.ambient[index][c], assimp.ambient[m][c], 1e-6) << name;
+            EXPECT_NEAR(library.diffuse[index][c], assimp.diffuse[m][c], 1e-6) << name;
+            EXPECT_NEAR(library.specular[index][c], assimp.specular[m][c], 1e-6) << name;
+          }
+          EXPECT_NEAR(library.opacity[index], assimp.opacity[m], 1e-6) << name;
+          EXPECT_EQ(library.diffuseMaps[index], assimp.diffuseMaps[m]) << name;
         }
       }
       expected.push_back("DefaultMaterial");

@@ -10,6 +10,7 @@
 #include "util/StringConversion.h"
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
+#include "vrd/CacheObject.h"
 #include "vrd/EncoderInfo.h"
 #include "vrd/Generate.h"
 #include "vrd/Init.h"
@@ -221,6 +222,7 @@ struct Block {
   std::wstring encoder;
   std::wstring name;
   std::string text;
+  std::string bytes; ///< as stored: binary blocks such as textures are read from here
   std::vector<size_t> initialShapes;
 };
 
@@ -234,6 +236,7 @@ inline std::vector<Block> blocksOf(const vrd::MemoryOutputCallbacks& callbacks) 
     block.encoder = callbacks.getBlockEncoderId(i);
     block.name = callbacks.getBlockName(i);
     const std::string raw(reinterpret_cast<const char*>(bytes), size);
+    block.bytes = raw;
     for (size_t c = 0; c < raw.size(); ++c)
       if (!(raw[c] == '\r' && c + 1 < raw.size() && raw[c + 1] == '\n'))
         block.text += raw[c];
@@ -246,11 +249,12 @@ inline std::vector<Block> blocksOf(const vrd::MemoryOutputCallbacks& callbacks) 
 
 /// The runtime with rule files in a resolve map: "bin/Example.srb" (Lot
 /// hands its footprint to a leaf unchanged) and "bin/Simple.srb" (Lot
-/// extrudes by 10). Creation dates come from a fixed clock.
+/// extrudes by 10), and the example's texture file as "assets/example.png". Creation dates come from a fixed clock.
 class ObjGenerateTest : public ObjRuntimeTest {
 protected:
   void SetUp() override {
     ObjRuntimeTest::SetUp();
+    mCache = vrdx::VRDUtils::ObjectPtr<vrd::CacheObject>(vrd::CacheObject::create(vrd::CacheObject::CACHE_TYPE_DEFAULT));
     mSavedEpoch = std::getenv("SOURCE_DATE_EPOCH") != nullptr ? std::getenv("SOURCE_DATE_EPOCH") : "";
     mSavedTZ = std::getenv("TZ") != nullptr ? std::getenv("TZ") : "";
     setenv("SOURCE_DATE_EPOCH", "1796454249", 1); // Sat Dec  5 07:04:09 2026 UTC
@@ -267,14 +271,24 @@ protected:
                                                        mRuleBytes.back().size(), L".srb");
       ASSERT_EQ(vrd::STATUS_OK, builder->addEntry(key, uri->wstring().c_str(), false));
     }
+    ASSERT_EQ(vrd::STATUS_OK, builder->addEntry(L"assets/example.png",
+                                                vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(
+                                                                                  exampleTexturePath()))
+                                                    ->wstring()
+                                                    .c_str(),
+                                                false));
     mResolveMap = vrdx::VRDUtils::ObjectPtr<const vrd::ResolveMap>(builder->createResolveMap());
   }
   void TearDown() override {
     restore("SOURCE_DATE_EPOCH", mSavedEpoch);
     restore("TZ", mSavedTZ);
     tzset();
+    mCache = vrdx::VRDUtils::ObjectPtr<vrd::CacheObject>();
     ObjRuntimeTest::TearDown();
   }
+
+  /// The example's 64 x 64 RGB texture.
+  static std::string exampleTexturePath() { return std::string(VRD_TEST_SOURCE_DIR) + "/../examples/data/example.png"; }
 
   static void restore(const char* name, const std::string& value) {
     if (value.empty())
@@ -299,7 +313,7 @@ protected:
       if (!f.textures.empty()) {
         const std::vector<uint32_t> faceTextures(f.faceCounts.size(), 0);
         EXPECT_EQ(vrd::STATUS_OK, builder->resolveTextures(f.textures.data(), f.textures.size(), faceTextures.data(),
-                                                           faceTextures.size(), mResolveMap.get()));
+                                                           faceTextures.size(), mResolveMap.get(), mCache.get()));
       }
       EXPECT_EQ(vrd::STATUS_OK, builder->setAttributes(f.ruleKey.c_str(), f.startRule.c_str(), 0, f.name.c_str(),
                                                        mNoAttributes.get(), mResolveMap.get()));
@@ -340,6 +354,8 @@ protected:
 
   std::vector<std::string> mRuleBytes;
   vrdx::VRDUtils::ObjectPtr<const vrd::ResolveMap> mResolveMap;
+  /// Shapes that name the same texture share it through this cache.
+  vrdx::VRDUtils::ObjectPtr<vrd::CacheObject> mCache;
   Map mNoAttributes = makeMap([](vrd::AttributeMapBuilder&) {});
   std::string mSavedEpoch;
   std::string mSavedTZ;
