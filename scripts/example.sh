@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the libraries, installs them into install/ and
-# runs the example host on its shipped rule package; exits with its status.
+# runs the example host on its shipped rule package, which ends by writing a
+# textured OBJ model into example-output/ (base_name_0.obj, base_name.mtl,
+# example.png); exits with its status.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"

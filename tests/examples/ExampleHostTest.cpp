@@ -87,7 +87,7 @@ TEST(ExampleHost, HelpShowsOptionsAndFootprint) {
   const ProgramRun run = runExample(folder.path(), {"--help"});
   EXPECT_EQ(0, run.exitCode);
   for (const char* option : {"--package", "--rule", "--start-rule", "--footprints", "--output", "--plugins",
-                             "--encoder", "--threads", "--list-encoders", "--help"})
+                             "--encoder", "--texture", "--threads", "--list-encoders", "--help"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   EXPECT_NE(run.out.find("built-in footprint: POLYGON ((0 0, 40 0, 40 30, 0 30, 0 0), (10 10, 10 20, 30 20, 30 10, "
                          "10 10))"),
