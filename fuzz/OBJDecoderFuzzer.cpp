@@ -13,6 +13,7 @@
 #include "codecs/obj/MTLDecoder.h"
 #include "codecs/obj/OBJDecoder.h"
 #include "vrd/Init.h"
+#include "vrd/Object.h"
 #include "vrdx/Geometry.h"
 
 #include <sstream>
@@ -20,10 +21,22 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+struct Runtime {
+  const vrd::Object* handle = vrd::init(nullptr, 0, vrd::LOG_FATAL, nullptr);
+  ~Runtime() {
+    if (handle != nullptr)
+      handle->destroy();
+  }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Materials need the built-in shader a started runtime installs.
-  static const vrd::Object* const runtime = vrd::init(nullptr, 0, vrd::LOG_FATAL, nullptr);
-  (void)runtime;
+  // Materials need the built-in shader a started runtime installs; it is
+  // shut down when the process ends.
+  static const Runtime runtime;
   if (size < 1)
     return 0;
   const bool library = (data[0] & 1) != 0;
