@@ -85,7 +85,7 @@ inline Bytes fromBase64(const std::string& text) {
 /// The core over the built plug-ins; encoders are made by its extension
 /// manager with validated options.
 class JPEGEncoderTest : public vrdtest::PluginRuntimeTest {
-protected:
+public:
   /// Runs a fresh \p encoder on \p contents into \p callbacks.
   static void encode(const wchar_t* encoder, const vrdtest::OptionFill& options, const Contents& contents,
                      vrd::Callbacks* callbacks) {

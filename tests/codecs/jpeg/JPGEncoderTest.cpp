@@ -122,7 +122,7 @@ TEST_F(JPGEncoder, Base64WritesOneDataURIOfTheSameBytes) {
 
 // Test what ends an encode call: entries that are no valid texture (30),
 // callbacks of another kind (27), a pixel format the encoder does not know,
-// and writes the callbacks refuse, with bytes and with base64 (their status,
+// a size the library refuses, and writes the callbacks refuse, with bytes and with base64 (their status,
 // after an error line). A kept existing target writes nothing.
 TEST_F(JPGEncoder, FailuresEndTheCallWithTheirStatus) {
   const auto texture = jpegtest::makeTexture(Texture::RGB8, 2, 2, ramp(12));
@@ -138,6 +138,17 @@ TEST_F(JPGEncoder, FailuresEndTheCallWithTheirStatus) {
 
   EXPECT_EQ("Unsupported texture format for JPEG encoding", vrdtest::thrownText<std::invalid_argument>([&] {
               encode(JPG_ENCODER, nullptr, {std::make_shared<vrdtest::ReformattedTexture>(texture, 9)}, &out);
+            }));
+  EXPECT_TRUE(out.calls.empty());
+  // The library's own refusal comes back through its error jump.
+  EXPECT_EQ("Unable to write JPEG file: Maximum supported image dimension is 65500 pixels",
+            vrdtest::thrownText<std::runtime_error>([&] {
+              encode(
+                  JPG_ENCODER,
+                  [](vrd::AttributeMapBuilder& b) {
+                    b.setIntArray(L"textureFixedDimensions", std::vector<int32_t>{70000, 1}.data(), 2);
+                  },
+                  {texture}, &out);
             }));
   EXPECT_TRUE(out.calls.empty());
 
