@@ -6,8 +6,10 @@
 #include "core/logging/RecordingLogHandler.h"
 
 #include "util/StringConversion.h"
+#include "vrd/EncoderInfo.h"
 #include "vrd/Init.h"
 #include "vrd/Log.h"
+#include "vrdx/VRDUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +20,8 @@ namespace sbtest {
 const wchar_t* const ENCODER_ID = L"com.ostrell.vrd.codecs.ShapeBufferEncoder";
 
 /// Starts the core on the built plug-in folder at debug level with every
-/// record kept, and registers the counting JPGA stand-in unless the codecs
-/// plug-in brings the real one and the test asks for it.
+/// record kept, and registers the counting JPGA stand-in when the codecs
+/// plug-in brings no JPGA encoder and the test does not ask for the real one.
 class CodecsPluginTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -29,7 +31,10 @@ protected:
     vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
     mHandle = vrd::init(paths, 1, vrd::LOG_DEBUG, &status);
     ASSERT_EQ(vrd::STATUS_OK, status);
-    if (!useRealJpga())
+    // A factory registered over the plug-in's own would leave that one
+    // undeleted, so the stand-in comes only where the plug-in has none.
+    const vrdx::VRDUtils::ObjectPtr<const vrd::EncoderInfo> jpga(vrd::createEncoderInfo(JPGA_ID));
+    if (!useRealJpga() && !jpga)
       registerFakeJpga();
     mLog.clear();
   }

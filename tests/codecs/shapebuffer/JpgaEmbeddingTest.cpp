@@ -38,8 +38,7 @@ TEST_F(ShapeBufferRealJpga, GradientWithAlpha) {
   {
     // Row 21 of the plug-in: the JPGA encoder comes with the JPEG codecs.
     const vrdx::VRDUtils::ObjectPtr<const vrd::EncoderInfo> jpga(vrd::createEncoderInfo(JPGA_ID));
-    if (!jpga)
-      GTEST_SKIP() << "the codecs plug-in registers no JPGA encoder yet";
+    ASSERT_NE(jpga.get(), nullptr) << "the codecs plug-in registers no JPGA encoder";
   }
   const vrdx::VRDUtils::ObjectPtr<const vrd::EncoderInfo> info(vrd::createEncoderInfo(ENCODER_ID));
   ASSERT_NE(info.get(), nullptr);

@@ -112,7 +112,6 @@ TEST_F(ShapeBufferOptions, ListingLineAndDefaults) {
       L"    " + id + L" (1.0) Encodes geometry into the ostrell shape buffer format (revision 2012-02-17).";
   const auto texts = mLog.texts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 1);
-  registerFakeJpga();
 
   const InfoPtr info(vrd::createEncoderInfo(ENCODER_ID));
   ASSERT_NE(info.get(), nullptr);
@@ -280,10 +279,13 @@ TEST_F(ShapeBufferOptions, Validator) {
   // The texture cache hands the validated quality on to the JPGA encoder.
   out = validated(*info, [](auto& b) { (void)b.setFloat(L"textureQuality", 0.05); });
   shapebuffer::JPEGEncoderCache cache(out.get());
+  const vrd::AttributeMap& dependent = cache.getDependentOptions();
+  EXPECT_EQ(dependent.getFloat(L"textureQuality"), 0.1);
+  EXPECT_FALSE(dependent.getBool(L"textureFlipH"));
+  EXPECT_TRUE(dependent.getBool(L"forceJFIFHeaders"));
   MaterialSpec spec;
   spec.textureBytes = {1};
-  cache.encode(makeTexture(spec));
-  EXPECT_EQ(fakeJpga().options, L"false true 0.100000");
+  EXPECT_GT(cache.encode(makeTexture(spec)).size, 0u);
 }
 
 // Test the encoder's initial-shape check: no attribute map, a map without
