@@ -1,6 +1,8 @@
 //===- core/shapes/Shape.cpp - The rule engine's record of one shape ------===//
 #include "core/shapes/Shape.h"
 
+#include "core/shapes/RecordRecycler.h"
+
 #include "core/assets/BuiltinAssets.h"
 #include "core/tracking/GTNode.h"
 
@@ -9,6 +11,42 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstddef>
+#include <new>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// A recycled record would hide a use after release from the sanitizer.
+constexpr bool kRecycleRecords = false;
+#else
+constexpr bool kRecycleRecords = true;
+#endif
+
+struct ShapeRecordTraits {
+  static constexpr std::size_t kBlockSize = sizeof(Shape);
+  static constexpr std::size_t kBatchSize = 64;
+  // About 32 MiB of released records: the largest tree that is made again
+  // without new memory has some 70,000 shapes.
+  static constexpr std::size_t kMaxStoredBlocks = (std::size_t{32} << 20) / sizeof(Shape);
+};
+
+using ShapeRecords = RecordRecycler<ShapeRecordTraits>;
+
+} // namespace
+
+void* Shape::operator new(std::size_t size) {
+  if (!kRecycleRecords || size != sizeof(Shape))
+    return ::operator new(size);
+  return ShapeRecords::allocate();
+}
+
+void Shape::operator delete(void* record, std::size_t size) noexcept {
+  if (!kRecycleRecords || size != sizeof(Shape))
+    ::operator delete(record);
+  else
+    ShapeRecords::release(record);
+}
 
 Shape::Shape()
     : mGeometry(vrdx::BuiltinAssets::createUnitCube()), mMaterial(util::Shader::getDefaultShader()),

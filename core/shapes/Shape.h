@@ -44,6 +44,10 @@ public:
   /// geometry, a material on the default shader, a fresh empty attribute
   /// index set, seed and state 1234, pending, no rule, not in a tree.
   Shape();
+  /// Records are recycled (see RecordRecycler.h): deriving tree after tree
+  /// reuses the memory of the trees released before.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* record, std::size_t size) noexcept;
   /// A copy of \p source that shares its geometry, material, trim planes,
   /// attribute index set and rule owner and deep-copies the projections; it
   /// has no stored arguments, parent, children or tracking node, id 0, depth
