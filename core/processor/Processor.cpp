@@ -34,6 +34,26 @@ std::wstring decimal(int64_t n) {
   return std::to_wstring(n);
 }
 
+/// The index of the first element that is NaN or infinite; size() when all
+/// are finite. Whole blocks are tested without an early exit so the test
+/// vectorises: array arguments of thousands of elements are checked on every
+/// builtin call.
+std::size_t firstNonFinite(const std::vector<double>& elements) {
+  constexpr std::size_t kBlock = 8;
+  std::size_t first = 0;
+  for (; first + kBlock <= elements.size(); first += kBlock) {
+    bool allFinite = true;
+    // x - x is 0 for every finite x, NaN for NaN and infinities.
+    for (std::size_t k = 0; k < kBlock; ++k)
+      allFinite &= elements[first + k] - elements[first + k] == 0.0;
+    if (!allFinite)
+      break;
+  }
+  while (first < elements.size() && std::isfinite(elements[first]))
+    ++first;
+  return first;
+}
+
 } // namespace
 
 Processor::Processor(std::shared_ptr<DerivationContext> context, bool accessTracking, bool tracking,
@@ -298,9 +318,7 @@ GC::FloatArrayPtr Processor::popFloatArrayArgument(int64_t n) {
   if (array == nullptr || (mFloatCheck != 1 && mFloatCheck != 2))
     return array;
   const std::vector<double>& elements = array->elements();
-  std::size_t first = 0;
-  while (first < elements.size() && std::isfinite(elements[first]))
-    ++first;
+  const std::size_t first = firstNonFinite(elements);
   if (first == elements.size())
     return array;
   auto copy = std::make_shared<std::vector<double>>(elements);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -321,6 +322,35 @@ TEST(ProcessorTest, FloatArrayArgumentIsCopiedOnlyWhenChanged) {
   EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { aborting.popFloatArrayArgument(4); }), "NaN check!");
   EXPECT_EQ(messages(aborting),
             (std::vector<std::wstring>{L"[Method: ''] array parameter 4 contains NaN, aborting operation."}));
+}
+
+// Test that the float check finds a non-finite value at every place of
+// arrays longer than the blocks it tests at once, and passes extreme finite
+// values through uncopied.
+TEST(ProcessorTest, FloatArrayCheckFindsEveryPlace) {
+  EnvironmentSettings replace;
+  replace.floatCheck = 2;
+  Processor processor(makeContext(nullptr, replace), false, false, nullptr);
+  const std::vector<double> finite = {DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324, -0.0, 0.0, 1e308, -1.5};
+  for (const size_t size : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{16}, size_t{17}, size_t{41}}) {
+    std::vector<double> values(size);
+    for (size_t i = 0; i < size; ++i)
+      values[i] = finite[i % finite.size()];
+    const GC::FloatArrayPtr clean = GC::makeArray(std::make_shared<std::vector<double>>(values), 1);
+    processor.mOperandStack.pushObject(clean);
+    EXPECT_EQ(processor.popFloatArrayArgument(1), clean) << size;
+    for (size_t at = 0; at < size; ++at) {
+      for (const double bad : {NaN, INF, -INF}) {
+        std::vector<double> dirtyValues = values;
+        dirtyValues[at] = bad;
+        processor.mOperandStack.pushObject(GC::makeArray(std::make_shared<std::vector<double>>(dirtyValues), 1));
+        std::vector<double> expected = values;
+        expected[at] = 0;
+        EXPECT_EQ(processor.popFloatArrayArgument(1)->elements(), expected) << size << " " << at << " " << bad;
+      }
+    }
+  }
+  EXPECT_EQ(processor.mErrors.size(), size_t{3} * (1 + 7 + 8 + 9 + 16 + 17 + 41));
 }
 
 // Test the run-time conversion of a string to an enumeration constant.
