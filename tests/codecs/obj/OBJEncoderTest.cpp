@@ -52,12 +52,49 @@ Footprint texturedRectangle(double x0, double z0, double x1, double z1) {
   return f;
 }
 
-class OBJEncoder : public ObjGenerateTest {};
+using Options = std::function<void(vrd::AttributeMapBuilder&)>;
+
+class OBJEncoder : public ObjGenerateTest {
+protected:
+  /// The readers over \p blocks, written from \p footprints with \p options,
+  /// against what the encoder states of the same run with its write log on
+  /// and against the footprints' box (the rule hands them on unchanged), up
+  /// to half the default precision's step.
+  void expectPeersReadRun(const std::vector<Block>& blocks, const std::vector<Footprint>& footprints,
+                          const Options& options) {
+    LoggingOutputCallbacks logged;
+    ASSERT_EQ(vrd::STATUS_OK, generate(
+                                  footprints,
+                                  [&options](auto& b) {
+                                    options(b);
+                                    (void)b.setBool(L"writeLog", true);
+                                  },
+                                  logged));
+    Generated generated;
+    const std::wstring total = L"Total Polygons=";
+    for (const std::wstring& stats : logged.stats) {
+      const size_t at = stats.find(total);
+      if (stats.find(L" type 1 ") != std::wstring::npos && at != std::wstring::npos)
+        generated.totalPolygons[narrow(stats.substr(0, stats.find(L" type ")))] =
+            std::stoul(stats.substr(at + total.size()));
+    }
+    PeerModel footprintBox;
+    for (const Footprint& f : footprints)
+      for (size_t v = 0; v + 2 < f.vertices.size(); v += 3)
+        footprintBox.extend(f.vertices[v], f.vertices[v + 1], f.vertices[v + 2]);
+    EXPECT_FALSE(generated.totalPolygons.empty()) << "no model statistics";
+    generated.box = footprintBox.box;
+    generated.tolerance = 0.0005 + 1e-6;
+    expectPeersRead(blocks, generated);
+  }
+};
 
 // Test the default run over two small shapes: one file at finish holding
 // both, then one library, each written exactly as specified.
 TEST_F(OBJEncoder, DefaultRunWritesOneFileAndOneLibrary) {
-  const auto blocks = generateBlocks({rectangle(0, 0, 2, 1, L"Lot1"), rectangle(3, 0, 4, 1, L"Lot2")}, [](auto&) {});
+  const std::vector<Footprint> footprints = {rectangle(0, 0, 2, 1, L"Lot1"), rectangle(3, 0, 4, 1, L"Lot2")};
+  const Options defaults = [](auto&) {};
+  const auto blocks = generateBlocks(footprints, defaults);
   ASSERT_THAT(namesOf(blocks), ElementsAre("base_name_0.obj", "base_name.mtl"));
   EXPECT_EQ(OBJ_ENCODER, blocks[0].encoder);
   EXPECT_THAT(blocks[0].initialShapes, ElementsAre(0u, 1u));
@@ -92,7 +129,7 @@ TEST_F(OBJEncoder, DefaultRunWritesOneFileAndOneLibrary) {
             "Ni 1.0\n"
             "\n",
             blocks[1].text);
-  expectPeersRead(blocks);
+  expectPeersReadRun(blocks, footprints, defaults);
 }
 
 // Test the default run over two shapes showing one texture (resolved through
@@ -106,7 +143,8 @@ TEST_F(OBJEncoder, DefaultRunWritesTheTextureOfItsLibrary) {
   a.name = L"Lot1";
   b.name = L"Lot2";
   a.textures = b.textures = {L"assets/example.png"};
-  const auto blocks = generateBlocks({a, b}, [](auto&) {});
+  const Options defaults = [](auto&) {};
+  const auto blocks = generateBlocks({a, b}, defaults);
   ASSERT_THAT(namesOf(blocks), ElementsAre("base_name_0.obj", "base_name.mtl", "example.png"));
   EXPECT_EQ(header() + "# mesh 'mesh_PlenwickMaterial' from geometry 'mesh_PlenwickMaterial'\n"
                        "v 0.000 0.000 0.000\n"
@@ -147,7 +185,7 @@ TEST_F(OBJEncoder, DefaultRunWritesTheTextureOfItsLibrary) {
             blocks[1].text);
   EXPECT_EQ(L"com.ostrell.vrd.codecs.PNGEncoder", blocks[2].encoder);
   EXPECT_EQ(pilReading(vrdtest::readFile(exampleTexturePath())), pilReading(blocks[2].bytes));
-  expectPeersRead(blocks);
+  expectPeersReadRun(blocks, {a, b}, defaults);
 }
 
 // Test that a run that adds nothing writes neither a model nor a library,
@@ -172,6 +210,7 @@ TEST_F(OBJEncoder, FilesByGranularityAndBudget) {
     std::function<void(vrd::AttributeMapBuilder&)> options;
     std::vector<std::string> files;
     std::vector<std::vector<size_t>> shapes;
+    bool peersRead = true;
   };
   const Case cases[] = {
       {"unlimited",
@@ -194,7 +233,9 @@ TEST_F(OBJEncoder, FilesByGranularityAndBudget) {
        {polygon(60000, 0, 0, 10, L"Big1"), polygon(60000, 30, 0, 10, L"Big2"), rectangle(50, 0, 51, 1, L"Small")},
        [](auto& b) { (void)b.setInt(L"memoryBudget", 1); },
        {"base_name_0.obj", "base_name_1.obj", "base_name_2.obj", "base_name.mtl"},
-       {{0}, {1}, {2}, {}}},
+       {{0}, {1}, {2}, {}},
+       // libassimp refuses faces of more than 32767 corners.
+       false},
   };
   for (const Case& c : cases) {
     const auto blocks = generateBlocks(c.footprints, c.options);
@@ -205,6 +246,10 @@ TEST_F(OBJEncoder, FilesByGranularityAndBudget) {
       if (!faces.empty()) {
         EXPECT_EQ(0u, faces[0].rfind("f 1 2 3 ", 0)) << c.name << " " << faces[0];
       }
+    }
+    if (c.peersRead) {
+      SCOPED_TRACE(c.name);
+      expectPeersReadRun(blocks, c.footprints, c.options);
     }
   }
 }
@@ -261,17 +306,19 @@ TEST_F(OBJEncoder, FaceFormsAndCounts) {
     EXPECT_EQ(text.find("vt ") != std::string::npos,
               std::string(c.name).rfind("uvs", 0) == 0 && std::string(c.name) != "uvs not written")
         << c.name;
-    expectPeersRead(blocks);
+    SCOPED_TRACE(c.name);
+    expectPeersReadRun(blocks, {c.footprint}, c.options);
   }
 
   // Meshes as generated: the second mesh's indices start after the first's
   // four vertices.
-  const auto blocks = generateBlocks({rectangle(0, 0, 1, 1, L"A"), rectangle(2, 0, 3, 1, L"B")},
-                                     [](auto& b) { (void)b.setString(L"meshGranularity", L"AS_GENERATED"); });
+  const std::vector<Footprint> two = {rectangle(0, 0, 1, 1, L"A"), rectangle(2, 0, 3, 1, L"B")};
+  const Options asGenerated = [](auto& b) { (void)b.setString(L"meshGranularity", L"AS_GENERATED"); };
+  const auto blocks = generateBlocks(two, asGenerated);
   ASSERT_FALSE(blocks.empty());
   EXPECT_THAT(linesStarting(blocks[0].text, "f "), ElementsAre("f 1 2 3 4", "f 5 6 7 8"));
   EXPECT_EQ(2u, linesStarting(blocks[0].text, "g ").size());
-  expectPeersRead(blocks);
+  expectPeersReadRun(blocks, two, asGenerated);
 }
 
 // The "v" lines of the first block written for \p footprints.
@@ -284,31 +331,37 @@ std::vector<std::string> vertexLines(const std::vector<Block>& blocks) {
 // the offsets. (Exact ties are pinned on the writer itself: a derived
 // shape's coordinates need not be the footprint's bits.)
 TEST_F(OBJEncoder, Numbers) {
+  // Every file here is read by the peers too.
+  const auto written = [this](const std::vector<Footprint>& footprints, const Options& options) {
+    const auto blocks = generateBlocks(footprints, options);
+    expectPeersRead(blocks);
+    return blocks;
+  };
   Footprint near;
   near.vertices = {-0.0004, 0, 0, -0.0016, 0, 1, 0.0024, 0, 2, 0.0036, 0, 3, 1, 0, 3, 1, 0, 0};
   near.indices = {0, 1, 2, 3, 4, 5};
   near.faceCounts = {6};
   const auto unmerged = [](auto& b) { (void)b.setBool(L"mergeVertices", false); };
-  EXPECT_THAT(vertexLines(generateBlocks({near}, unmerged)),
+  EXPECT_THAT(vertexLines(written({near}, unmerged)),
               ElementsAre("v 0.000 0.000 0.000", "v -0.002 0.000 1.000", "v 0.002 0.000 2.000", "v 0.004 0.000 3.000",
                           "v 1.000 0.000 3.000", "v 1.000 0.000 0.000"));
 
   // 5 is clamped to 1: whole numbers, 1.5 and 2.5 both to 2.
-  EXPECT_THAT(vertexLines(generateBlocks({rectangle(1.5, 0, 2.5, 1)},
+  EXPECT_THAT(vertexLines(written({rectangle(1.5, 0, 2.5, 1)},
                                          [](auto& b) {
                                            (void)b.setBool(L"mergeVertices", false);
                                            (void)b.setFloat(L"vertexPrecision", 5.0);
                                          })),
               ElementsAre("v 2 0 0", "v 2 0 1", "v 2 0 1", "v 2 0 0"));
   // 0.005 writes 3 decimals.
-  EXPECT_THAT(vertexLines(generateBlocks({rectangle(0, 0, 0.0125, 1)},
+  EXPECT_THAT(vertexLines(written({rectangle(0, 0, 0.0125, 1)},
                                          [](auto& b) {
                                            (void)b.setBool(L"mergeVertices", false);
                                            (void)b.setFloat(L"vertexPrecision", 0.005);
                                          })),
               ElementsAre("v 0.000 0.000 0.000", "v 0.000 0.000 1.000", "v 0.012 0.000 1.000", "v 0.012 0.000 0.000"));
   // Texture coordinates with 4 decimals.
-  const auto textured = generateBlocks({texturedRectangle(0, 0, 1, 1)}, [](auto&) {});
+  const auto textured = written({texturedRectangle(0, 0, 1, 1)}, [](auto&) {});
   ASSERT_FALSE(textured.empty());
   EXPECT_THAT(linesStarting(textured[0].text, "vt "),
               ElementsAre("vt 0.0000 0.0000", "vt 0.0000 1.0000", "vt 1.0000 1.0000", "vt 1.0000 0.0000"));
@@ -316,13 +369,13 @@ TEST_F(OBJEncoder, Numbers) {
   // The global offset moves every file; per start shape, the shape centroid
   // centres each file on its own shape.
   EXPECT_THAT(
-      vertexLines(generateBlocks({rectangle(0, 0, 1, 1)},
+      vertexLines(written({rectangle(0, 0, 1, 1)},
                                  [](auto& b) {
                                    const double offset[] = {10, 0, 0};
                                    (void)b.setFloatArray(L"globalOffset", offset, 3);
                                  })),
       ElementsAre("v 10.000 0.000 0.000", "v 10.000 0.000 1.000", "v 11.000 0.000 1.000", "v 11.000 0.000 0.000"));
-  const auto centred = generateBlocks({rectangle(10, 10, 12, 12, L"A"), rectangle(20, 0, 24, 2, L"B")}, [](auto& b) {
+  const auto centred = written({rectangle(10, 10, 12, 12, L"A"), rectangle(20, 0, 24, 2, L"B")}, [](auto& b) {
     (void)b.setString(L"fileGranularity", L"START_SHAPE");
     (void)b.setString(L"localOffset", L"SHAPE_CENTROID");
   });
@@ -339,6 +392,7 @@ TEST_F(OBJEncoder, SameBytesUnderOtherLocales) {
   const auto options = [](auto& b) { (void)b.setString(L"vertexNormals", L"SET_ALL"); };
   const auto classic = generateBlocks(footprints, options);
   ASSERT_FALSE(classic.empty());
+  expectPeersReadRun(classic, footprints, options);
   EXPECT_THAT(classic[0].text, HasSubstr("v 1234.568 0.000 0.250\n"));
   {
     vrdtest::ScopedGlobalLocale grouping(vrdtest::makeGroupingLocale());
@@ -360,10 +414,11 @@ TEST_F(OBJEncoder, SameBytesUnderOtherLocales) {
 // own names; equal materials share one name and one library entry.
 TEST_F(OBJEncoder, GroupAndMaterialNames) {
   const std::vector<Footprint> two = {rectangle(0, 0, 1, 1, L"A"), rectangle(2, 0, 3, 1, L"B")};
-  const auto noLibrary = generateBlocks(two, [](auto& b) {
+  const Options perShapeWithoutLibrary = [](auto& b) {
     (void)b.setString(L"fileGranularity", L"START_SHAPE");
     (void)b.setBool(L"includeMaterials", false);
-  });
+  };
+  const auto noLibrary = generateBlocks(two, perShapeWithoutLibrary);
   ASSERT_THAT(namesOf(noLibrary), ElementsAre("base_name_A.obj", "base_name_B.obj"));
   EXPECT_EQ(header(nullptr), noLibrary[0].text.substr(0, header(nullptr).size()));
   EXPECT_THAT(linesStarting(noLibrary[0].text, "g "), ElementsAre("g PlenwickMaterial"));
@@ -372,10 +427,11 @@ TEST_F(OBJEncoder, GroupAndMaterialNames) {
     EXPECT_THAT(b.text, Not(HasSubstr("mtllib")));
     EXPECT_THAT(b.text, Not(HasSubstr("usemtl")));
   }
-  expectPeersRead(noLibrary);
+  expectPeersReadRun(noLibrary, two, perShapeWithoutLibrary);
 
   // Two shapes, two material objects of one content: one name, one entry.
-  const auto generated = generateBlocks(two, [](auto& b) { (void)b.setString(L"meshGranularity", L"AS_GENERATED"); });
+  const Options asGenerated = [](auto& b) { (void)b.setString(L"meshGranularity", L"AS_GENERATED"); };
+  const auto generated = generateBlocks(two, asGenerated);
   ASSERT_EQ(2u, generated.size());
   EXPECT_THAT(linesStarting(generated[0].text, "usemtl "),
               ElementsAre("usemtl PlenwickMaterial", "usemtl PlenwickMaterial"));
@@ -387,7 +443,7 @@ TEST_F(OBJEncoder, GroupAndMaterialNames) {
   EXPECT_NE(groups[0], groups[1]);
   for (size_t i = 0; i < 2; ++i)
     EXPECT_EQ(0u, meshes[i].rfind("# mesh '" + groups[i].substr(2) + "'", 0)) << meshes[i];
-  expectPeersRead(generated);
+  expectPeersReadRun(generated, two, asGenerated);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 //===- tests/codecs/obj/ObjPeers.h - What other OBJ readers see ----------===//
 //
-// libassimp and tinyobjloader read the files the encoders write, PIL the
-// textures. Link
-// assimp::assimp and tinyobjloader::tinyobjloader_double.
+// libassimp, assimp's command-line tool and tinyobjloader read the files the
+// encoders write, PIL the textures. Link assimp::assimp and
+// tinyobjloader::tinyobjloader_double.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_TESTS_CODECS_OBJ_OBJPEERS_H
@@ -22,12 +22,18 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace objtest {
 
@@ -163,10 +169,45 @@ inline std::string pilReading(const std::string& bytes) {
   return text;
 }
 
-/// Every OBJ block read by libassimp and tinyobjloader: the faces, the
-/// corners, the box of the "v" lines and the materials of the library as
-/// written (names, Ka, Kd, Ks, d and map_Kd).
-inline void expectPeersRead(const std::vector<Block>& blocks) {
+/// How far libassimp's reading of \p v may be from it: it keeps coordinates
+/// as float.
+inline double floatError(double v) {
+  return 1e-6 + std::abs(v) * std::numeric_limits<float>::epsilon();
+}
+
+/// What the run behind the files states about them, independent of their
+/// text: each OBJ file's "Total Polygons" from the encoder's statistics, and
+/// the box of the geometry the rules generated (over all OBJ files) with the
+/// distance quantising may move a coordinate.
+struct Generated {
+  std::map<std::string, size_t> totalPolygons;
+  std::optional<std::array<double, 6>> box;
+  double tolerance = 0;
+};
+
+/// `assimp info` over \p file exits 0: the tool runs the importer with its
+/// own post-processing (triangulation, joined vertices), which the library
+/// reading above leaves out.
+inline void expectAssimpInfoReads(const std::filesystem::path& file) {
+  const std::string program = "/usr/bin/assimp";
+  if (access(program.c_str(), X_OK) != 0) {
+    if (vrdtest::isCI())
+      ADD_FAILURE() << "missing program " << program << " (Debian package assimp-utils)";
+    return;
+  }
+  try {
+    vrdtest::runProgram(program, {"info", file.string()});
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << file.filename().string() << ": " << e.what();
+  }
+}
+
+/// Every OBJ block read by libassimp, `assimp info` and tinyobjloader: the
+/// faces, the corners, the box of the "v" lines and the materials of the
+/// library as written (names, Ka, Kd, Ks, d and map_Kd); with \p generated,
+/// the faces against the encoder's statistics and the box against the
+/// generated geometry's.
+inline void expectPeersRead(const std::vector<Block>& blocks, const Generated& generated = {}) {
   vrdtest::TempFolder folder("vrd-obj-peers-");
   std::string mtl;
   std::vector<std::string> newmtl;
@@ -201,6 +242,7 @@ inline void expectPeersRead(const std::vector<Block>& blocks) {
       }
     }
   }
+  PeerModel readBox; ///< the readers' boxes of all OBJ files
   for (const Block& b : blocks) {
     const std::string name = narrow(b.name);
     if (name.size() < 4 || name.substr(name.size() - 4) != ".obj")
@@ -229,9 +271,25 @@ inline void expectPeersRead(const std::vector<Block>& blocks) {
     EXPECT_EQ(written.faces, tiny.faces) << name;
     EXPECT_EQ(written.corners, tiny.corners) << name;
     for (size_t c = 0; c < 6 && written.faces > 0; ++c) {
-      EXPECT_NEAR(written.box[c], assimp.box[c], 1e-6) << name;
+      EXPECT_NEAR(written.box[c], assimp.box[c], floatError(written.box[c])) << name;
       EXPECT_NEAR(written.box[c], tiny.box[c], 1e-9) << name;
     }
+    if (!generated.totalPolygons.empty()) {
+      const auto total = generated.totalPolygons.find(name);
+      if (total == generated.totalPolygons.end()) {
+        ADD_FAILURE() << name << ": no statistics";
+      } else {
+        EXPECT_EQ(total->second, assimp.faces) << name;
+        EXPECT_EQ(total->second, tiny.faces) << name;
+      }
+    }
+    for (const PeerModel* reader : {&assimp, &tiny}) {
+      if (reader->faces > 0) {
+        readBox.extend(reader->box[0], reader->box[1], reader->box[2]);
+        readBox.extend(reader->box[3], reader->box[4], reader->box[5]);
+      }
+    }
+    expectAssimpInfoReads(folder.path() / name);
     if (hasLibrary) {
       std::vector<std::string> expected = newmtl;
       EXPECT_EQ(expected, tiny.materials) << name;
@@ -259,6 +317,11 @@ inline void expectPeersRead(const std::vector<Block>& blocks) {
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(expected, seen) << name;
     }
+  }
+  if (generated.box) {
+    for (size_t c = 0; c < 6; ++c)
+      EXPECT_NEAR((*generated.box)[c], readBox.box[c], generated.tolerance + floatError((*generated.box)[c]))
+          << "box coordinate " << c;
   }
 }
 
