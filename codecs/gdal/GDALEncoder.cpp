@@ -60,15 +60,6 @@ using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
 
 const std::wstring DEFAULT_TEXTURE_NAME = L"texture.ext";
 
-double firstNoDataValue(const vrdx::Texture& texture) {
-  if (texture.hasKey(vrdx::Texture::METADATA_KEY_NODATAVALUE)) {
-    const std::vector<double>& values = texture.getFloatArray(vrdx::Texture::METADATA_KEY_NODATAVALUE);
-    if (!values.empty())
-      return values[0];
-  }
-  return vrdx::Texture::METADATA_NODATAVALUE_NONE;
-}
-
 DatasetPtr createTextureDataset(const vrdx::Texture& texture, const PixelLayout& layout, GDALDataType datasetType,
                                 bool flip) {
   return DatasetPtr(createMemDataset(texture.getBuffer(), layout.type, datasetType,
@@ -153,6 +144,15 @@ std::wstring uriText(const vrdx::Texture& texture) {
 }
 
 } // namespace
+
+double firstNoDataValue(const vrdx::Texture& texture) {
+  if (texture.hasKey(vrdx::Texture::METADATA_KEY_NODATAVALUE)) {
+    const std::vector<double>& values = texture.getFloatArray(vrdx::Texture::METADATA_KEY_NODATAVALUE);
+    if (!values.empty())
+      return values[0];
+  }
+  return vrdx::Texture::METADATA_NODATAVALUE_NONE;
+}
 
 TargetSize computeTargetSize(const vrdx::Texture& texture, const vrd::AttributeMap& options) {
   const uint32_t w = texture.getWidth();

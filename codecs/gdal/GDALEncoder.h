@@ -75,6 +75,10 @@ struct EncodedTexture {
 EncodedTexture encodeTextureWithGDAL(const vrdx::Texture& texture, GDALEncoderFormat format,
                                      const vrd::AttributeMap& options);
 
+/// The texture's first no-data value, or vrdx::Texture::METADATA_NODATAVALUE_NONE
+/// when it has none: the value the float-to-byte mapping leaves out.
+double firstNoDataValue(const vrdx::Texture& texture);
+
 /// Maps float samples onto 0..255 between their smallest and largest values
 /// other than \p noData; samples equal to \p noData become 0.
 /// vrdx::Texture::METADATA_NODATAVALUE_NONE means there is no no-data value.

@@ -188,15 +188,6 @@ WriteResult guardedJPEGWrite(jpeg_compress_struct& info, ErrorJump& error, Growi
   return writeJPEGScanlines(info, destination, job);
 }
 
-double firstNoDataValue(const vrdx::Texture& texture) {
-  if (texture.hasKey(vrdx::Texture::METADATA_KEY_NODATAVALUE)) {
-    const std::vector<double>& values = texture.getFloatArray(vrdx::Texture::METADATA_KEY_NODATAVALUE);
-    if (!values.empty())
-      return values[0];
-  }
-  return vrdx::Texture::METADATA_NODATAVALUE_NONE;
-}
-
 void releaseMalloced(void* bytes) {
   std::free(bytes);
 }
@@ -244,7 +235,7 @@ util::FreeingSizedData encodeTextureToJPEG(const vrdx::Texture& texture, const v
   if (texture.getFormat() == vrdx::Texture::FLOAT32)
     job.range = computeFloatRange(reinterpret_cast<const float*>(texture.getBuffer()),
                                   static_cast<size_t>(texture.getWidth()) * texture.getHeight(),
-                                  firstNoDataValue(texture));
+                                  GDAL::firstNoDataValue(texture));
   const std::unique_ptr<uint8_t[]> fetchBuffer(new uint8_t[static_cast<size_t>(format.bytesPerPixel) * target.width]);
   const std::unique_ptr<uint8_t[]> convertBuffer(new uint8_t[static_cast<size_t>(format.components) * target.width]);
   job.fetchBuffer = fetchBuffer.get();
