@@ -29,12 +29,22 @@
 
 namespace {
 
-// The factory lines of the start-up listing, taken out of the recorded lines.
+// The lines of this plug-in's factories in the start-up listing, taken out of
+// the recorded lines. Other plug-ins in the folder may list adaptors under the
+// same id prefix (the codecs plug-in's shape-buffer adaptor), so the ids are
+// named one by one.
 std::vector<std::wstring> adaptorLines(vrdtest::RecordingLogHandler& handler) {
+  static const wchar_t* const ids[] = {
+      L"com.ostrell.vrd.adaptors.FileSystemAdaptor ",         L"com.ostrell.vrd.adaptors.SevenZipStreamAdaptor ",
+      L"com.ostrell.vrd.adaptors.SevenZipResolveMapProvider ", L"com.ostrell.vrd.adaptors.ZipFileStreamAdaptor ",
+      L"com.ostrell.vrd.adaptors.ZipFileResolveMapProvider "};
   std::vector<std::wstring> found;
   for (const auto& line : handler.texts())
-    if (line.find(L"com.ostrell.vrd.adaptors.") != std::wstring::npos)
-      found.push_back(line);
+    for (const wchar_t* id : ids)
+      if (line.find(id) != std::wstring::npos) {
+        found.push_back(line);
+        break;
+      }
   handler.clear();
   return found;
 }
