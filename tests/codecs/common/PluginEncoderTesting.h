@@ -25,6 +25,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +163,28 @@ protected:
   RecordingLogHandler mLog;
   std::unique_ptr<ScopedLogHandler> mLogged;
 };
+
+// An option value as "<type> <value>" ("int[] 0 0" for arrays), so a table
+// of expected defaults states each key's type and value in one text.
+inline std::wstring optionValueText(const vrd::AttributeMap& map, const wchar_t* key) {
+  std::wostringstream text;
+  switch (map.getType(key)) {
+  case vrd::Attributable::PT_STRING: text << L"string " << map.getString(key); break;
+  case vrd::Attributable::PT_INT: text << L"int " << map.getInt(key); break;
+  case vrd::Attributable::PT_FLOAT: text << L"float " << map.getFloat(key); break;
+  case vrd::Attributable::PT_BOOL: text << L"bool " << map.getBool(key); break;
+  case vrd::Attributable::PT_INT_ARRAY: {
+    size_t n = 0;
+    const int32_t* v = map.getIntArray(key, &n);
+    text << L"int[]";
+    for (size_t i = 0; i < n; ++i)
+      text << L" " << v[i];
+    break;
+  }
+  default: text << L"type " << map.getType(key);
+  }
+  return text.str();
+}
 
 } // namespace vrdtest
 

@@ -196,25 +196,6 @@ TEST_F(GDALTextureEncoders, DescriptionsListDefaultsWithTheirTypesAndAnnotations
       {TIFF, L".tif;.tiff;", defaultsOf(L"string texture.tif", false)},
       {RAW, L".mem;", defaultsOf(L"string texture.mem", false)},
   };
-  const auto valueText = [](const vrd::AttributeMap& map, const wchar_t* key) -> std::wstring {
-    std::wostringstream text;
-    switch (map.getType(key)) {
-    case vrd::Attributable::PT_STRING: text << L"string " << map.getString(key); break;
-    case vrd::Attributable::PT_INT: text << L"int " << map.getInt(key); break;
-    case vrd::Attributable::PT_FLOAT: text << L"float " << map.getFloat(key); break;
-    case vrd::Attributable::PT_BOOL: text << L"bool " << map.getBool(key); break;
-    case vrd::Attributable::PT_INT_ARRAY: {
-      size_t n = 0;
-      const int32_t* v = map.getIntArray(key, &n);
-      text << L"int[]";
-      for (size_t i = 0; i < n; ++i)
-        text << L" " << v[i];
-      break;
-    }
-    default: text << L"type " << map.getType(key);
-    }
-    return text.str();
-  };
   // Each option's display annotations, and the name of a fifth one.
   struct Annotated {
     vrdtest::AnnotatedOption option;
@@ -259,7 +240,7 @@ TEST_F(GDALTextureEncoders, DescriptionsListDefaultsWithTheirTypesAndAnnotations
     std::set<std::wstring> listed(keys, keys + count);
     for (const Default& d : c.defaults) {
       EXPECT_EQ(1u, listed.count(d.key)) << util::toUTF8FromUTF16(d.key);
-      EXPECT_EQ(d.value, valueText(*defaults, d.key)) << util::toUTF8FromUTF16(d.key);
+      EXPECT_EQ(d.value, vrdtest::optionValueText(*defaults, d.key)) << util::toUTF8FromUTF16(d.key);
     }
     std::vector<Annotated> annotated = shared;
     if (c.encoder == PNG)

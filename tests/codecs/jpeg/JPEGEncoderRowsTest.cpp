@@ -21,26 +21,6 @@ protected:
   }
 };
 
-std::wstring valueText(const vrd::AttributeMap& map, const wchar_t* key) {
-  std::wostringstream text;
-  switch (map.getType(key)) {
-  case vrd::Attributable::PT_STRING: text << L"string " << map.getString(key); break;
-  case vrd::Attributable::PT_INT: text << L"int " << map.getInt(key); break;
-  case vrd::Attributable::PT_FLOAT: text << L"float " << map.getFloat(key); break;
-  case vrd::Attributable::PT_BOOL: text << L"bool " << map.getBool(key); break;
-  case vrd::Attributable::PT_INT_ARRAY: {
-    size_t n = 0;
-    const int32_t* v = map.getIntArray(key, &n);
-    text << L"int[]";
-    for (size_t i = 0; i < n; ++i)
-      text << L" " << v[i];
-    break;
-  }
-  default: text << L"type " << map.getType(key);
-  }
-  return text.str();
-}
-
 // Test both rows' descriptions: extensions, the nine defaults with their
 // types, every option's annotations and the start-up line.
 TEST_F(JPEGEncoderRows, DescribeNineOptionsAndAreListed) {
@@ -103,7 +83,7 @@ TEST_F(JPEGEncoderRows, DescribeNineOptionsAndAreListed) {
     const vrdtest::OptionMap values(validated);
     for (const auto& [key, value] : defaults) {
       EXPECT_EQ(1u, listed.count(key)) << util::toUTF8FromUTF16(key);
-      EXPECT_EQ(value, valueText(*values, key)) << util::toUTF8FromUTF16(key);
+      EXPECT_EQ(value, vrdtest::optionValueText(*values, key)) << util::toUTF8FromUTF16(key);
     }
     for (const auto& [option, extra] : annotated) {
       vrdtest::expectAnnotations(*info, option);
