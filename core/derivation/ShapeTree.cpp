@@ -40,6 +40,16 @@ ShapeTree::~ShapeTree() {
   mContext.reset();
 }
 
+std::vector<Shape*> ShapeTree::takeShapes() {
+  std::vector<Shape*> shapes;
+  shapes.swap(mIdTable);
+  mRoot = nullptr;
+  mPending.clear();
+  mLeaves.clear();
+  mOccluderShapes.clear();
+  return shapes;
+}
+
 void ShapeTree::setIdAndAddToMap(Shape* shape) {
   const int32_t id = mNextId;
   if (id == std::numeric_limits<int32_t>::max())

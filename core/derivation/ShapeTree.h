@@ -162,6 +162,11 @@ public:
   const ShapeRecordGroup<vrdx::StringReportEntries>& getStringReportGroup() const { return mStringReports; }
   const ShapeRecordGroup<std::shared_ptr<SRData>>& getSRDataGroup() const { return mSRData; }
 
+  /// Hands every shape of the id table (with null slots) to the caller, who
+  /// deletes them on any thread in any order; the tree is then empty and fit
+  /// only for destruction. Lets a large tree be released by several threads.
+  std::vector<Shape*> takeShapes();
+
   /// Tests only: the id the next entered shape would get.
   void setNextIdForTesting(int32_t id) { mNextId = id; }
 

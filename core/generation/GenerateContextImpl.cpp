@@ -6,6 +6,7 @@
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/ShapeTree.h"
 #include "core/generation/ShapeTreeGeneration.h"
+#include "core/generation/ShapeTreeRelease.h"
 #include "util/threads/ThreadedExecutorPool.h"
 
 #include "vrd/Cache.h"
@@ -39,10 +40,10 @@ void warnForeignEntry(const std::wstring& key) {
 } // namespace
 
 GenerateContextImpl::~GenerateContextImpl() {
+  releaseShapeTree(mTree, mExecutor);
   if (mExecutor != nullptr)
     mPool->release(mExecutor);
   mDerivationContext.reset();
-  mTree.reset();
 }
 
 void GenerateContextImpl::setExecutor(util::ThreadedExecutorPool* pool, util::ThreadedExecutor* executor) {
@@ -59,7 +60,7 @@ std::shared_ptr<ShapeTree> GenerateContextImpl::getShapeTree(size_t index) {
   if (mTree != nullptr) {
     if (mTreeIndex == index)
       return mTree;
-    mTree.reset();
+    releaseShapeTree(mTree, mExecutor);
     mTreeIndex = kNone;
   }
   if (getInitialShape(index) == nullptr)

@@ -114,6 +114,11 @@ public:
     return true;
   }
 
+  bool empty() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mItems.empty();
+  }
+
   /// Moves everything into \p out without waiting; false when it was empty.
   bool tryTakeAll(std::vector<Command*>& out) {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -146,7 +151,7 @@ private:
     mHasItems.store(false, std::memory_order_release);
   }
 
-  std::mutex mMutex;
+  mutable std::mutex mMutex;
   std::condition_variable mReady;
   std::deque<Command*> mItems;
   /// mItems is not empty; read without the lock while polling.
@@ -347,6 +352,13 @@ void ThreadedExecutor::takeFinished(std::vector<Command*>& commands, WaitPoll* w
 void ThreadedExecutor::collectAfterFailure(std::vector<Command*>& commands) {
   mDone->takeAllWhen(commands, [this](bool) { return outstandingOfLiveWorkers() == 0; });
   throw std::runtime_error("ThreadedExecutor: worker thread failed");
+}
+
+bool ThreadedExecutor::isIdle() const {
+  for (const auto& worker : mWorkers)
+    if (worker->mOutstanding.load() != 0)
+      return false;
+  return mDone->empty();
 }
 
 bool ThreadedExecutor::clear() {

@@ -119,6 +119,10 @@ public:
   /// True once a worker has ended on an exception.
   bool hasFailedWorker() const { return mWorkerFailed.load(); }
 
+  /// True when nothing is handed out and no finished command waits to be
+  /// collected: an execute() now gets back exactly what it hands out.
+  bool isIdle() const;
+
 private:
   class CommandQueue;
   struct Worker;

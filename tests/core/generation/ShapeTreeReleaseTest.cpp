@@ -1,0 +1,148 @@
+//===- tests/core/generation/ShapeTreeReleaseTest.cpp - Releasing trees ---===//
+#include "DriverFixtures.h"
+
+#include "core/generation/ShapeTreeRelease.h"
+#include "core/tracking/GTNode.h"
+
+#include "util/threads/ThreadedExecutor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+/// Where the shapes of a tree were deleted: deletions per thread.
+struct Deletions {
+  std::mutex mutex;
+  std::map<std::thread::id, int> perThread;
+
+  int total() {
+    std::lock_guard<std::mutex> lock(mutex);
+    int sum = 0;
+    for (const auto& entry : perThread)
+      sum += entry.second;
+    return sum;
+  }
+  int elsewhere() {
+    std::lock_guard<std::mutex> lock(mutex);
+    int sum = 0;
+    for (const auto& entry : perThread)
+      sum += entry.first != std::this_thread::get_id() ? entry.second : 0;
+    return sum;
+  }
+};
+
+/// Held by one shape only, so its end is that shape's deletion.
+class WitnessNode final : public GTNode {
+public:
+  explicit WitnessNode(Deletions& deletions) : mDeletions(deletions) {}
+  ~WitnessNode() override {
+    std::lock_guard<std::mutex> lock(mDeletions.mutex);
+    ++mDeletions.perThread[std::this_thread::get_id()];
+  }
+
+private:
+  Deletions& mDeletions;
+};
+
+/// A root with \p shapes - 1 children, each shape witnessed.
+std::shared_ptr<ShapeTree> witnessedTree(int shapes, Deletions& deletions) {
+  auto tree = std::make_shared<ShapeTree>(vrddrv::makeContext(L"Default$Final()V"));
+  tree->getRoot()->setGTNode(std::make_shared<WitnessNode>(deletions));
+  for (int i = 1; i < shapes; ++i) {
+    auto shape = std::make_unique<Shape>();
+    shape->setGTNode(std::make_shared<WitnessNode>(deletions));
+    tree->addShape(tree->getRoot(), shape.release());
+  }
+  return tree;
+}
+
+class ReturningCommand final : public util::ThreadedExecutor::Command {
+public:
+  bool run() override { return true; }
+};
+
+/// Stays on its worker until let go.
+class HeldBackCommand final : public util::ThreadedExecutor::Command {
+public:
+  bool run() override {
+    while (!mLetGo.load())
+      std::this_thread::yield();
+    return true;
+  }
+  std::atomic<bool> mLetGo{false};
+};
+
+// Test that a large tree nobody else holds is deleted by the workers, each
+// shape once, and that every other case deletes it on the calling thread
+// (or not at all while someone still holds it), leaving the executor as it
+// was.
+TEST(ShapeTreeReleaseTest, LargeSoleTreesAreDeletedByTheWorkers) {
+  enum class Executor { None, NoWorkers, FourIdle, FourBusy };
+  struct Case {
+    const char* name;
+    Executor executor;
+    int shapes;
+    bool sharedElsewhere;
+    bool onWorkers;
+  };
+  const Case cases[] = {
+      {"large tree, idle workers", Executor::FourIdle, 5000, false, true},
+      {"small tree", Executor::FourIdle, 100, false, false},
+      {"no executor", Executor::None, 5000, false, false},
+      {"executor without workers", Executor::NoWorkers, 5000, false, false},
+      {"a command still out", Executor::FourBusy, 5000, false, false},
+      {"another owner", Executor::FourIdle, 5000, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<util::ThreadedExecutor> executor;
+    if (c.executor != Executor::None)
+      executor = std::make_unique<util::ThreadedExecutor>(c.executor == Executor::NoWorkers ? 0 : 4);
+    HeldBackCommand held;
+    ReturningCommand quick;
+    std::vector<util::ThreadedExecutor::Command*> busy;
+    if (c.executor == Executor::FourBusy) {
+      // One command each for workers 0 and 1; only the quick one can come
+      // back before the release.
+      busy = {&held, &quick};
+      executor->execute(busy, {});
+      ASSERT_EQ(busy, std::vector<util::ThreadedExecutor::Command*>{&quick});
+    }
+    Deletions deletions;
+    std::shared_ptr<ShapeTree> tree = witnessedTree(c.shapes, deletions);
+    std::shared_ptr<ShapeTree> other = c.sharedElsewhere ? tree : nullptr;
+
+    releaseShapeTree(tree, executor.get());
+
+    EXPECT_EQ(tree, nullptr);
+    if (c.sharedElsewhere) {
+      EXPECT_EQ(deletions.total(), 0);
+      EXPECT_EQ(other->getIdTable().size(), static_cast<size_t>(c.shapes) + 1);
+      other.reset();
+    }
+    EXPECT_EQ(deletions.total(), c.shapes);
+    if (c.onWorkers)
+      EXPECT_EQ(deletions.elsewhere(), c.shapes);
+    else
+      EXPECT_EQ(deletions.elsewhere(), 0);
+    if (c.executor == Executor::FourBusy) {
+      // What was still out comes back to its submitter, not to the release.
+      held.mLetGo.store(true);
+      busy.clear();
+      executor->execute(busy, {});
+      EXPECT_EQ(busy, std::vector<util::ThreadedExecutor::Command*>{&held});
+    }
+    if (executor != nullptr) {
+      EXPECT_TRUE(executor->isIdle());
+    }
+  }
+}
+
+} // namespace
