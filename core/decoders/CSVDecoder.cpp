@@ -15,9 +15,10 @@ const std::wstring kCSVDecoderDescription = L"Decodes csv files (in ASCII, UTF-8
 
 } // namespace
 
-static std::shared_ptr<TableImpl> makeTable(std::wstring text) {
-  while (!text.empty() && text.back() == L'\n')
-    text.pop_back();
+// \p text is cleaned wide text or cleaned UTF-8.
+template <typename TextView> static std::shared_ptr<TableImpl> makeTable(TextView text) {
+  while (!text.empty() && text.back() == '\n')
+    text.remove_suffix(1);
   // The empty text has no line at all, not one line with one empty cell.
   if (text.empty())
     return std::make_shared<TableImpl>();
@@ -32,7 +33,16 @@ CSVDecoder::~CSVDecoder() = default;
 void CSVDecoder::decode(std::vector<std::shared_ptr<Content>>& results, std::istream& stream, vrd::Cache* /*cache*/,
                         const std::wstring& /*key*/, const ResolveMap* /*resolveMap*/, std::wstring& /*warnings*/) {
   results.clear();
-  results.push_back(makeTable(readCleanText(stream)));
+  std::string bytes = readAllBytes(stream);
+  const TextEncoding encoding = detectTextEncoding(bytes);
+  if (encoding.kind != TextEncoding::UTF8) {
+    results.push_back(makeTable(std::wstring_view(decodeCleanText(bytes))));
+    return;
+  }
+  // UTF-8 is cleaned where it stands and split as bytes: a wide copy of the
+  // whole text would cost more than the splitting.
+  cleanUTF8InPlace(bytes, encoding.markLength);
+  results.push_back(makeTable(std::string_view(bytes).substr(encoding.markLength)));
 }
 
 CSVDecoderFactory::CSVDecoderFactory()

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <new>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -75,15 +78,31 @@ private:
 // plain.
 enum CharClass : uint8_t { kPlain = 0, kQuote = 1, kLineFeed = 2, kFirstCandidate = 3 };
 
+// The walks below run over wide characters or over the bytes of cleaned
+// UTF-8. In the latter every character they look at is one byte below 128 and
+// every byte of other characters is from 128 up, so both walks see the same
+// structure and differ only in how a cell's characters become its string.
+template <typename CharT> inline std::size_t unitOf(CharT c) {
+  return static_cast<std::make_unsigned_t<CharT>>(c);
+}
+
+inline const wchar_t* findUnit(const wchar_t* p, const wchar_t* end, wchar_t c) {
+  return std::wmemchr(p, c, static_cast<std::size_t>(end - p));
+}
+
+inline const char* findUnit(const char* p, const char* end, char c) {
+  return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+}
+
 // Passes over the rest of a quoted field from \p p (just after the opening
 // quote): a doubled quote is passed over, any other quote closes. Answers the
 // position after the closing quote, or \p end.
-static const wchar_t* skipQuoted(const wchar_t* p, const wchar_t* end) {
+template <typename CharT> static const CharT* skipQuoted(const CharT* p, const CharT* end) {
   for (;;) {
-    p = std::wmemchr(p, L'"', static_cast<std::size_t>(end - p));
+    p = findUnit(p, end, CharT('"'));
     if (p == nullptr)
       return end;
-    if (end - p > 1 && p[1] == L'"') {
+    if (end - p > 1 && p[1] == CharT('"')) {
       p += 2;
       continue;
     }
@@ -93,11 +112,61 @@ static const wchar_t* skipQuoted(const wchar_t* p, const wchar_t* end) {
 
 namespace {
 
-// Counts the candidates of the text up to the next line feed or quote four
-// characters at a time, one lane set per distinct candidate. Serves candidate
-// lists of a few characters that are neither a line feed nor a quote (the
-// standard list among them); others leave every character to the caller.
-class CandidateCounter {
+#if defined(__SSE2__)
+// One SSE2 register of characters: four wide characters or sixteen bytes.
+// Comparisons give a lane of all ones per hit; counters add one per hit and
+// lane, and hold kMaxRounds hits before they could overflow.
+template <typename CharT> struct Lanes;
+
+template <> struct Lanes<wchar_t> {
+  static_assert(sizeof(wchar_t) == 4, "four wide characters per SSE2 register");
+  static constexpr std::ptrdiff_t kWidth = 4;
+  static constexpr std::ptrdiff_t kMaxRounds = std::ptrdiff_t(1) << 20;
+  static __m128i splat(wchar_t c) { return _mm_set1_epi32(static_cast<int>(c)); }
+  static __m128i equal(__m128i a, __m128i b) { return _mm_cmpeq_epi32(a, b); }
+  // One bit per character, the first character in bit 0.
+  static unsigned bits(__m128i hits) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(hits))); }
+  static __m128i count(__m128i counters, __m128i hits) { return _mm_sub_epi32(counters, hits); }
+  static uint64_t total(__m128i counters) {
+    alignas(16) uint32_t sums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), counters);
+    return uint64_t(sums[0]) + sums[1] + sums[2] + sums[3];
+  }
+  // All ones in the lanes of the first \p n characters.
+  static __m128i firstLanes(unsigned n) {
+    return _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(static_cast<int>(n)));
+  }
+};
+
+template <> struct Lanes<char> {
+  static constexpr std::ptrdiff_t kWidth = 16;
+  static constexpr std::ptrdiff_t kMaxRounds = 255;
+  static __m128i splat(char c) { return _mm_set1_epi8(c); }
+  static __m128i equal(__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); }
+  static unsigned bits(__m128i hits) { return static_cast<unsigned>(_mm_movemask_epi8(hits)); }
+  static __m128i count(__m128i counters, __m128i hits) { return _mm_sub_epi8(counters, hits); }
+  static uint64_t total(__m128i counters) {
+    alignas(16) uint64_t sums[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_sad_epu8(counters, _mm_setzero_si128()));
+    return sums[0] + sums[1];
+  }
+  static __m128i firstLanes(unsigned n) {
+    return _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                          _mm_set1_epi8(static_cast<char>(n)));
+  }
+};
+
+template <typename CharT> inline __m128i loadLanes(const CharT* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+#endif
+
+// Counts the candidates of the text up to the next line feed or quote a
+// register of characters at a time, one lane set per distinct candidate.
+// Serves candidate lists of a few characters that are neither a line feed nor
+// a quote (the standard list among them); others leave every character to the
+// caller.
+template <typename CharT> class CandidateCounter {
 public:
   CandidateCounter(const std::array<uint8_t, kAsciiRange>& classes, const std::wstring& candidates) {
 #if defined(__SSE2__)
@@ -110,7 +179,7 @@ public:
         continue;
       if (mSize == kLanes)
         return;
-      mWanted[mSize] = _mm_set1_epi32(static_cast<int>(c));
+      mWanted[mSize] = Lanes<CharT>::splat(static_cast<CharT>(c));
       mIndex[mSize++] = index;
     }
     for (std::size_t k = mSize; k < kLanes; ++k)
@@ -126,39 +195,43 @@ public:
   // from \p p, \p end, or an earlier plain position. Counts nothing where the
   // list is not served.
   template <typename ClassOf>
-  const wchar_t* count(const wchar_t* p, const wchar_t* end, const ClassOf& classOf, LineCountSummary& summary) const {
+  const CharT* count(const CharT* p, const CharT* end, const ClassOf& classOf, LineCountSummary& summary) const {
 #if defined(__SSE2__)
+    using L = Lanes<CharT>;
     if (!mUsable)
       return p;
-    const __m128i lineFeed = _mm_set1_epi32(L'\n');
-    const __m128i quote = _mm_set1_epi32(L'"');
+    const __m128i lineFeed = L::splat(CharT('\n'));
+    const __m128i quote = L::splat(CharT('"'));
     __m128i lanes[kLanes];
     for (auto& lane : lanes)
       lane = _mm_setzero_si128();
     // Bounded so that no lane can overflow.
-    const wchar_t* const limit = end - p > kMaxRun ? p + kMaxRun : end;
-    const wchar_t* stop = nullptr;
-    for (; limit - p >= 4; p += 4) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const int stops = _mm_movemask_ps(
-          _mm_castsi128_ps(_mm_or_si128(_mm_cmpeq_epi32(chunk, lineFeed), _mm_cmpeq_epi32(chunk, quote))));
+    constexpr std::ptrdiff_t kMaxRun = L::kWidth * L::kMaxRounds;
+    const CharT* const limit = end - p > kMaxRun ? p + kMaxRun : end;
+    const CharT* stop = nullptr;
+    for (; limit - p >= L::kWidth; p += L::kWidth) {
+      const __m128i chunk = loadLanes(p);
+      const unsigned stops = L::bits(_mm_or_si128(L::equal(chunk, lineFeed), L::equal(chunk, quote)));
       if (stops != 0) {
-        stop = p + __builtin_ctz(static_cast<unsigned>(stops));
+        // Only the characters before the stop count.
+        const auto before = static_cast<unsigned>(__builtin_ctz(stops));
+        const __m128i counted = L::firstLanes(before);
+        for (std::size_t k = 0; k < kLanes; ++k)
+          lanes[k] = L::count(lanes[k], _mm_and_si128(counted, L::equal(chunk, mWanted[k])));
+        stop = p + before;
         break;
       }
       for (std::size_t k = 0; k < kLanes; ++k)
-        lanes[k] = _mm_sub_epi32(lanes[k], _mm_cmpeq_epi32(chunk, mWanted[k]));
+        lanes[k] = L::count(lanes[k], L::equal(chunk, mWanted[k]));
     }
-    for (std::size_t k = 0; k < mSize; ++k) {
-      alignas(16) int32_t sums[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes[k]);
-      summary.add(mIndex[k], uint64_t(uint32_t(sums[0])) + uint32_t(sums[1]) + uint32_t(sums[2]) + uint32_t(sums[3]));
-    }
-    // The characters of the last block before the stop, or of the tail.
-    const wchar_t* const last = stop != nullptr ? stop : limit;
-    for (; p != last; ++p) {
-      const wchar_t c = *p;
-      if (stop == nullptr && (c == L'\n' || c == L'"'))
+    for (std::size_t k = 0; k < mSize; ++k)
+      summary.add(mIndex[k], L::total(lanes[k]));
+    if (stop != nullptr)
+      return stop;
+    // The tail shorter than a register, or up to the bound.
+    for (; p != limit; ++p) {
+      const CharT c = *p;
+      if (c == CharT('\n') || c == CharT('"'))
         return p;
       const uint8_t type = classOf(c);
       if (type >= kFirstCandidate)
@@ -175,7 +248,6 @@ public:
 
 private:
   static constexpr std::size_t kLanes = 6;
-  static constexpr std::ptrdiff_t kMaxRun = std::ptrdiff_t(1) << 30;
 #if defined(__SSE2__)
   __m128i mWanted[kLanes];
 #endif
@@ -184,9 +256,7 @@ private:
   bool mUsable = false;
 };
 
-} // namespace
-
-CSVLayout detectCSVLayout(const std::wstring& text, const std::wstring& candidates) {
+template <typename CharT> CSVLayout detectLayout(const CharT* begin, const CharT* end, const std::wstring& candidates) {
   // Class by character, so that the walk costs one look-up per unit. A quote
   // always means a quote and a candidate wins over the line feed, as the
   // per-character rules are tested in that order.
@@ -200,17 +270,16 @@ CSVLayout detectCSVLayout(const std::wstring& text, const std::wstring& candidat
     classes[static_cast<std::size_t>(candidate)] = static_cast<uint8_t>(kFirstCandidate + c);
   }
   classes[L'"'] = kQuote;
-  if (text.empty())
+  if (begin == end)
     return {L'\n', 0};
 
-  const auto classOf = [&classes](wchar_t c) {
-    return static_cast<uint32_t>(c) < kAsciiRange ? classes[static_cast<std::size_t>(c)] : uint8_t(kPlain);
+  const auto classOf = [&classes](CharT c) {
+    const std::size_t unit = unitOf(c);
+    return unit < kAsciiRange ? classes[unit] : uint8_t(kPlain);
   };
   LineCountSummary summary(candidates.size());
-  const CandidateCounter counter(classes, candidates);
-  const wchar_t* const begin = text.data();
-  const wchar_t* const end = begin + text.size();
-  for (const wchar_t* p = begin; p != end;) {
+  const CandidateCounter<CharT> counter(classes, candidates);
+  for (const CharT* p = begin; p != end;) {
     p = counter.count(p, end, classOf, summary);
     if (p == end)
       break;
@@ -236,6 +305,16 @@ CSVLayout detectCSVLayout(const std::wstring& text, const std::wstring& candidat
   return {chosen == kNoCandidate ? L'\n' : candidates[static_cast<std::size_t>(chosen)], summary.lines()};
 }
 
+} // namespace
+
+CSVLayout detectCSVLayout(std::wstring_view text, const std::wstring& candidates) {
+  return detectLayout(text.data(), text.data() + text.size(), candidates);
+}
+
+CSVLayout detectCSVLayout(std::string_view utf8Text, const std::wstring& candidates) {
+  return detectLayout(utf8Text.data(), utf8Text.data() + utf8Text.size(), candidates);
+}
+
 namespace {
 
 // The cells' texts, in blocks that never move, shared by every cell: one
@@ -258,7 +337,9 @@ public:
     }
   }
 
-  const std::wstring* add(const wchar_t* first, const wchar_t* last) {
+  // A string made of the characters from \p first to \p last, which may be
+  // any iterators that std::wstring's range constructor takes.
+  template <typename Iterator> const std::wstring* add(Iterator first, Iterator last) {
     if (mUsed == kBlockSize || mBlocks.empty()) {
       // Not value-initialised: each slot is written once, by its string.
       mBlocks.push_back(std::unique_ptr<Slot[]>(new Slot[kBlockSize]));
@@ -277,21 +358,21 @@ private:
   std::size_t mUsed = 0;
 };
 
-// The first of [p, end) equal to \p a, \p b or \p c, or \p end. Looks at four
-// characters at a time where the target has SSE2 (every x86-64 does).
-const wchar_t* findFirstOf(const wchar_t* p, const wchar_t* end, wchar_t a, wchar_t b, wchar_t c) {
+// The first of [p, end) equal to \p a, \p b or \p c, or \p end. Looks at a
+// register of characters at a time where the target has SSE2 (every x86-64
+// does).
+template <typename CharT> const CharT* findFirstOf(const CharT* p, const CharT* end, CharT a, CharT b, CharT c) {
 #if defined(__SSE2__)
-  static_assert(sizeof(wchar_t) == 4, "four wide characters per SSE2 register");
-  const __m128i wantA = _mm_set1_epi32(static_cast<int>(a));
-  const __m128i wantB = _mm_set1_epi32(static_cast<int>(b));
-  const __m128i wantC = _mm_set1_epi32(static_cast<int>(c));
-  for (; end - p >= 4; p += 4) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(chunk, wantA), _mm_cmpeq_epi32(chunk, wantB)),
-                                      _mm_cmpeq_epi32(chunk, wantC));
-    const int mask = _mm_movemask_ps(_mm_castsi128_ps(hits));
-    if (mask != 0)
-      return p + __builtin_ctz(static_cast<unsigned>(mask));
+  using L = Lanes<CharT>;
+  const __m128i wantA = L::splat(a);
+  const __m128i wantB = L::splat(b);
+  const __m128i wantC = L::splat(c);
+  for (; end - p >= L::kWidth; p += L::kWidth) {
+    const __m128i chunk = loadLanes(p);
+    const unsigned hits =
+        L::bits(_mm_or_si128(_mm_or_si128(L::equal(chunk, wantA), L::equal(chunk, wantB)), L::equal(chunk, wantC)));
+    if (hits != 0)
+      return p + __builtin_ctz(hits);
   }
 #endif
   while (p != end && *p != a && *p != b && *p != c)
@@ -300,23 +381,22 @@ const wchar_t* findFirstOf(const wchar_t* p, const wchar_t* end, wchar_t a, wcha
 }
 
 // How many characters of [p, end) equal \p a or \p b (counted once if both).
-std::size_t countEither(const wchar_t* p, const wchar_t* end, wchar_t a, wchar_t b) {
+template <typename CharT> std::size_t countEither(const CharT* p, const CharT* end, CharT a, CharT b) {
   std::size_t count = 0;
 #if defined(__SSE2__)
-  const __m128i wantA = _mm_set1_epi32(static_cast<int>(a));
-  const __m128i wantB = _mm_set1_epi32(static_cast<int>(b));
-  // Each lane subtracts one per hit; summed before a lane could overflow.
-  constexpr std::ptrdiff_t kRound = 4 * (1 << 20);
-  while (end - p >= 4) {
-    const wchar_t* const roundEnd = p + std::min<std::ptrdiff_t>(kRound, (end - p) & ~std::ptrdiff_t(3));
+  using L = Lanes<CharT>;
+  const __m128i wantA = L::splat(a);
+  const __m128i wantB = L::splat(b);
+  while (end - p >= L::kWidth) {
+    // Summed before a lane could overflow.
+    const std::ptrdiff_t whole = (end - p) / L::kWidth * L::kWidth;
+    const CharT* const roundEnd = p + std::min(L::kWidth * L::kMaxRounds, whole);
     __m128i lanes = _mm_setzero_si128();
-    for (; p != roundEnd; p += 4) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      lanes = _mm_add_epi32(lanes, _mm_or_si128(_mm_cmpeq_epi32(chunk, wantA), _mm_cmpeq_epi32(chunk, wantB)));
+    for (; p != roundEnd; p += L::kWidth) {
+      const __m128i chunk = loadLanes(p);
+      lanes = L::count(lanes, _mm_or_si128(L::equal(chunk, wantA), L::equal(chunk, wantB)));
     }
-    alignas(16) int32_t sums[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
-    count += static_cast<std::size_t>(-(int64_t(sums[0]) + sums[1] + sums[2] + sums[3]));
+    count += static_cast<std::size_t>(L::total(lanes));
   }
 #endif
   for (; p != end; ++p)
@@ -327,20 +407,21 @@ std::size_t countEither(const wchar_t* p, const wchar_t* end, wchar_t a, wchar_t
 // Builds a cell that holds quotes, with the per-character rules: \p p is the
 // cell's first character, \p quoteAt the first quote in it. Answers the
 // position of the delimiter or line feed that ends the cell, or \p end.
-const wchar_t* buildQuotedCell(const wchar_t* p, const wchar_t* quoteAt, const wchar_t* end, wchar_t delimiter,
-                               std::wstring& cell) {
+template <typename CharT>
+const CharT* buildQuotedCell(const CharT* p, const CharT* quoteAt, const CharT* end, CharT delimiter,
+                             std::basic_string<CharT>& cell) {
   cell.assign(p, quoteAt);
   bool quoted = false;
   bool atFieldStart = quoteAt == p;
   for (p = quoteAt; p != end; ++p) {
-    const wchar_t c = *p;
-    if (c == L'\n') {
+    const CharT c = *p;
+    if (c == CharT('\n')) {
       if (!quoted)
         return p;
-    } else if (c == L'"') {
+    } else if (c == CharT('"')) {
       if (quoted) {
-        if (end - p > 1 && p[1] == L'"') {
-          cell.push_back(L'"');
+        if (end - p > 1 && p[1] == CharT('"')) {
+          cell.push_back(CharT('"'));
           ++p;
         } else {
           quoted = false;
@@ -359,87 +440,294 @@ const wchar_t* buildQuotedCell(const wchar_t* p, const wchar_t* quoteAt, const w
   return end;
 }
 
-} // namespace
-
-namespace {
-
-// Remembers recent cell texts by a hash of their characters, so that equal
-// cells share one string: tables repeat values a lot, and each string saved
-// is an allocation and a release saved. Direct-mapped: a colliding text
-// replaces the older one, so the memory and the cost per cell stay fixed.
-class RecentCells {
-public:
-  RecentCells() { mSlots.fill(Slot{nullptr, 0}); }
-
-  // The remembered string equal to [first, last), or null; \p slot receives
-  // where to remember a new one.
-  const std::wstring* find(const wchar_t* first, const wchar_t* last, const std::wstring**& slot) {
-    const auto length = static_cast<std::size_t>(last - first);
-    uint64_t hash = length;
-    const wchar_t* p = first;
-    for (; last - p >= 2; p += 2)
-      hash = (hash ^ (static_cast<uint32_t>(p[0]) | (uint64_t(static_cast<uint32_t>(p[1])) << 32))) *
-             0x9E3779B97F4A7C15ull;
-    if (p != last)
-      hash = (hash ^ static_cast<uint32_t>(*p)) * 0x9E3779B97F4A7C15ull;
-    Slot& entry = mSlots[(hash >> 40) & (kSlots - 1)];
-    slot = &entry.text;
-    // The hash kept beside the string spares loading strings that differ.
-    const auto tag = static_cast<uint32_t>(hash);
-    const bool same = entry.text != nullptr && entry.tag == tag && entry.text->size() == length &&
-                      std::wmemcmp(entry.text->data(), first, length) == 0;
-    entry.tag = tag;
-    return same ? entry.text : nullptr;
-  }
-
-private:
-  struct Slot {
-    const std::wstring* text;
-    uint32_t tag;
-  };
-  static constexpr std::size_t kSlots = 4096;
-  std::array<Slot, kSlots> mSlots;
-};
+// The bytes at \p p as one unaligned word.
+template <typename Word> inline Word loadWord(const char* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof(word));
+  return word;
+}
 
 // libstdc++ keeps up to 3 wide characters inside the string object: such
 // cells cost no allocation, and sharing them saves nothing.
 constexpr std::size_t kInlineLength = 3;
 
-} // namespace
+// Remembers recent cell texts by a hash of their characters, so that equal
+// cells share one string: tables repeat values a lot, and each string saved
+// is an allocation and a release saved. Direct-mapped: a colliding text
+// replaces the older one, so the memory and the cost per cell stay fixed.
+// Each entry keeps the characters it was made of, which must outlive the
+// cache.
+template <typename CharT> class RecentCells {
+public:
+  // Longer cells are rarely repeated and are not remembered.
+  static constexpr std::size_t kLongest = 1024;
 
-std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(const std::wstring& text, wchar_t delimiter) {
-  const wchar_t* const begin = text.data();
-  const wchar_t* const end = begin + text.size();
+  // Room for about \p cellBound cells, so that a small table does not pay
+  // for the table of a large one.
+  explicit RecentCells(std::size_t cellBound) {
+    std::size_t slots = kMinSlots;
+    while (slots < kMaxSlots && slots < cellBound)
+      slots *= 2;
+    mSlots.assign(slots, Slot{nullptr, nullptr, 0, 0});
+  }
+
+  // Whether the characters a cell is made of stay in place while cells are
+  // made, or are overwritten (a quoted cell's buffer).
+  enum class Source { kStays, kOverwritten };
+
+  // The remembered string of the characters [first, last), or the one that
+  // \p make answers, then remembered. A wide cell made from characters that
+  // are overwritten is remembered by the characters of its own string.
+  template <typename Make>
+  const std::wstring* findOrMake(const CharT* first, const CharT* last, Source source, const Make& make) {
+    if (static_cast<std::size_t>(last - first) <= kInlineLength)
+      return make();
+    Slot* slot = nullptr;
+    if (const std::wstring* known = find(first, last, slot))
+      return known;
+    const std::wstring* cell = make();
+    if (slot != nullptr) {
+      slot->text = cell;
+      if (source == Source::kOverwritten) {
+        if constexpr (std::is_same_v<CharT, wchar_t>)
+          slot->source = cell->data();
+        else
+          slot->text = nullptr;
+      }
+    }
+    return cell;
+  }
+
+private:
+  struct Slot {
+    const CharT* source;
+    const std::wstring* text;
+    uint32_t length;
+    uint32_t tag;
+  };
+
+  // The remembered string made of the characters [first, last), or null;
+  // \p slot receives where to remember a new one, or null.
+  const std::wstring* find(const CharT* first, const CharT* last, Slot*& slot) {
+    const auto length = static_cast<std::size_t>(last - first);
+    slot = nullptr;
+    if (length > kLongest)
+      return nullptr;
+    const uint64_t hash = hashOf(first, length);
+    Slot& entry = mSlots[(hash >> 40) & (mSlots.size() - 1)];
+    slot = &entry;
+    // The hash kept beside the source spares comparing texts that differ.
+    const auto tag = static_cast<uint32_t>(hash);
+    const bool same = entry.text != nullptr && entry.tag == tag && entry.length == length &&
+                      sameUnits(entry.source, first, length);
+    if (same)
+      return entry.text;
+    entry = Slot{first, nullptr, static_cast<uint32_t>(length), tag};
+    return nullptr;
+  }
+
+  static uint64_t mix(uint64_t hash, uint64_t word) { return (hash ^ word) * 0x9E3779B97F4A7C15ull; }
+
+  // Eight bytes of characters per step.
+  static uint64_t hashOf(const wchar_t* p, std::size_t length) {
+    uint64_t hash = length;
+    const wchar_t* const last = p + length;
+    for (; last - p >= 2; p += 2)
+      hash = mix(hash, static_cast<uint32_t>(p[0]) | (uint64_t(static_cast<uint32_t>(p[1])) << 32));
+    if (p != last)
+      hash = mix(hash, static_cast<uint32_t>(*p));
+    return hash;
+  }
+
+  static uint64_t hashOf(const char* p, std::size_t length) {
+    uint64_t hash = length;
+    if (length >= 8) {
+      // The last word may overlap the one before it.
+      const char* const lastWord = p + length - 8;
+      for (; p < lastWord; p += 8)
+        hash = mix(hash, loadWord<uint64_t>(p));
+      return mix(hash, loadWord<uint64_t>(lastWord));
+    }
+    if (length >= 4)
+      return mix(hash, loadWord<uint32_t>(p) | (uint64_t(loadWord<uint32_t>(p + length - 4)) << 32));
+    if (length > 0) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+      hash = mix(hash, bytes[0] | (uint32_t(bytes[length / 2]) << 8) | (uint32_t(bytes[length - 1]) << 16));
+    }
+    return hash;
+  }
+
+  static bool sameUnits(const wchar_t* a, const wchar_t* b, std::size_t length) {
+    return std::wmemcmp(a, b, length) == 0;
+  }
+
+  // Inline for the short cells that are the rule; a call costs more than
+  // their comparison.
+  static bool sameUnits(const char* a, const char* b, std::size_t length) {
+    if (length >= 8) {
+      for (std::size_t i = 0; i + 8 < length; i += 8) {
+        if (loadWord<uint64_t>(a + i) != loadWord<uint64_t>(b + i))
+          return false;
+      }
+      return loadWord<uint64_t>(a + length - 8) == loadWord<uint64_t>(b + length - 8);
+    }
+    if (length >= 4)
+      return loadWord<uint32_t>(a) == loadWord<uint32_t>(b) &&
+             loadWord<uint32_t>(a + length - 4) == loadWord<uint32_t>(b + length - 4);
+    for (std::size_t i = 0; i < length; ++i) {
+      if (a[i] != b[i])
+        return false;
+    }
+    return true;
+  }
+
+  static constexpr std::size_t kMinSlots = 16;
+  static constexpr std::size_t kMaxSlots = 4096;
+  std::vector<Slot> mSlots;
+};
+
+// Makes the strings of cells from wide characters.
+class WideCellMaker {
+public:
+  WideCellMaker(CellStore& store, std::size_t cellBound) : mStore(store), mRecent(cellBound) {}
+
+  // A cell of the characters [first, last), which stay in place while cells
+  // are made.
+  const std::wstring* fromText(const wchar_t* first, const wchar_t* last) {
+    return mRecent.findOrMake(first, last, RecentCells<wchar_t>::Source::kStays,
+                              [&] { return mStore.add(first, last); });
+  }
+
+  // A cell of \p characters, which the caller will overwrite.
+  const std::wstring* fromBuffer(const std::wstring& characters) {
+    const wchar_t* const first = characters.data();
+    const wchar_t* const last = first + characters.size();
+    return mRecent.findOrMake(first, last, RecentCells<wchar_t>::Source::kOverwritten,
+                              [&] { return mStore.add(first, last); });
+  }
+
+private:
+  CellStore& mStore;
+  RecentCells<wchar_t> mRecent;
+};
+
+// The characters of cleaned UTF-8 (one to three bytes each, validated) one by
+// one, for std::wstring's range constructor.
+class CleanUTF8Iterator {
+public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = wchar_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const wchar_t*;
+  using reference = wchar_t;
+
+  explicit CleanUTF8Iterator(const char* p) : mP(reinterpret_cast<const unsigned char*>(p)) {}
+
+  wchar_t operator*() const {
+    const unsigned lead = mP[0];
+    if (lead < 0x80)
+      return static_cast<wchar_t>(lead);
+    if (lead < 0xE0)
+      return static_cast<wchar_t>(((lead & 0x1Fu) << 6) | (mP[1] & 0x3Fu));
+    return static_cast<wchar_t>(((lead & 0x0Fu) << 12) | ((mP[1] & 0x3Fu) << 6) | (mP[2] & 0x3Fu));
+  }
+  CleanUTF8Iterator& operator++() {
+    const unsigned lead = mP[0];
+    mP += lead < 0x80 ? 1 : (lead < 0xE0 ? 2 : 3);
+    return *this;
+  }
+  CleanUTF8Iterator operator++(int) {
+    CleanUTF8Iterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const CleanUTF8Iterator& other) const { return mP == other.mP; }
+  bool operator!=(const CleanUTF8Iterator& other) const { return mP != other.mP; }
+
+private:
+  const unsigned char* mP;
+};
+
+// Whether [first, last) holds only bytes below 128.
+inline bool isAscii(const char* first, const char* last) {
+  const auto length = static_cast<std::size_t>(last - first);
+  uint64_t high = 0;
+  if (length >= 8) {
+    for (const char* p = first; p < last - 8; p += 8)
+      high |= loadWord<uint64_t>(p);
+    high |= loadWord<uint64_t>(last - 8);
+  } else if (length >= 4) {
+    high = loadWord<uint32_t>(first) | loadWord<uint32_t>(last - 4);
+  } else {
+    for (const char* p = first; p != last; ++p)
+      high |= static_cast<unsigned char>(*p);
+  }
+  return (high & 0x8080808080808080ull) == 0;
+}
+
+// Makes the strings of cells from cleaned UTF-8.
+class UTF8CellMaker {
+public:
+  UTF8CellMaker(CellStore& store, std::size_t cellBound)
+      : mStore(store), mRecent(cellBound), mDecoded(store, cellBound) {}
+
+  // A cell of the bytes [first, last), which stay in place while cells are
+  // made.
+  const std::wstring* fromText(const char* first, const char* last) {
+    return mRecent.findOrMake(first, last, RecentCells<char>::Source::kStays, [&] { return add(first, last); });
+  }
+
+  // A cell of \p bytes, which the caller will overwrite: remembered by its
+  // decoded characters.
+  const std::wstring* fromBuffer(const std::string& bytes) {
+    const char* const first = bytes.data();
+    const char* const last = first + bytes.size();
+    mCharacters.assign(CleanUTF8Iterator(first), CleanUTF8Iterator(last));
+    return mDecoded.fromBuffer(mCharacters);
+  }
+
+private:
+  const std::wstring* add(const char* first, const char* last) {
+    // ASCII bytes widen one to one, and the string's copy loop widens them
+    // without decoding.
+    if (isAscii(first, last))
+      return mStore.add(reinterpret_cast<const unsigned char*>(first), reinterpret_cast<const unsigned char*>(last));
+    return mStore.add(CleanUTF8Iterator(first), CleanUTF8Iterator(last));
+  }
+
+  CellStore& mStore;
+  RecentCells<char> mRecent;
+  WideCellMaker mDecoded;
+  std::wstring mCharacters;
+};
+
+template <typename CharT> struct CellMakerFor;
+template <> struct CellMakerFor<wchar_t> { using Type = WideCellMaker; };
+template <> struct CellMakerFor<char> { using Type = UTF8CellMaker; };
+
+template <typename CharT>
+std::vector<std::shared_ptr<const std::wstring>> splitCells(const CharT* begin, const CharT* end, CharT delimiter) {
   // Every cell ends at a delimiter or a line feed, or at the end: a bound that
   // saves the regrowth of millions of entries in large tables.
-  const std::size_t bound = 1 + countEither(begin, end, delimiter, L'\n');
+  const std::size_t bound = 1 + countEither(begin, end, delimiter, CharT('\n'));
   std::vector<std::shared_ptr<const std::wstring>> cells;
   cells.reserve(bound);
 
   // Each cell shares the store's ownership instead of a block of its own.
   auto store = std::make_shared<CellStore>();
   const std::shared_ptr<const CellStore> owner = store;
-  RecentCells recent;
-  std::wstring quotedCell;
-  for (const wchar_t* p = begin;;) {
+  typename CellMakerFor<CharT>::Type maker(*store, bound);
+  std::basic_string<CharT> quotedCell;
+  for (const CharT* p = begin;;) {
     // Up to the cell's end or its first quote; a cell without quotes is its
     // characters as they stand.
-    const wchar_t* q = findFirstOf(p, end, delimiter, L'\n', L'"');
-    const wchar_t* first = p;
-    const wchar_t* last = q;
-    if (q != end && *q == L'"') {
-      q = buildQuotedCell(p, q, end, delimiter, quotedCell);
-      first = quotedCell.data();
-      last = first + quotedCell.size();
-    }
+    const CharT* q = findFirstOf(p, end, delimiter, CharT('\n'), CharT('"'));
     const std::wstring* cell = nullptr;
-    if (static_cast<std::size_t>(last - first) <= kInlineLength) {
-      cell = store->add(first, last);
+    if (q != end && *q == CharT('"')) {
+      q = buildQuotedCell(p, q, end, delimiter, quotedCell);
+      cell = maker.fromBuffer(quotedCell);
     } else {
-      const std::wstring** slot = nullptr;
-      cell = recent.find(first, last, slot);
-      if (cell == nullptr)
-        *slot = cell = store->add(first, last);
+      cell = maker.fromText(p, q);
     }
     cells.emplace_back(owner, cell);
     if (q == end)
@@ -447,6 +735,18 @@ std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(const std::wstrin
     p = q + 1;
   }
   return cells;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(std::wstring_view text, wchar_t delimiter) {
+  return splitCells(text.data(), text.data() + text.size(), delimiter);
+}
+
+std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(std::string_view utf8Text, wchar_t delimiter) {
+  if (delimiter < 0 || static_cast<std::size_t>(delimiter) >= kAsciiRange)
+    throw util::RuntimeErrorST("unexpected delimiter candidate!");
+  return splitCells(utf8Text.data(), utf8Text.data() + utf8Text.size(), static_cast<char>(delimiter));
 }
 
 } // namespace vrdx

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vrdx {
@@ -29,7 +30,12 @@ struct CSVLayout {
 /// counted the same non-zero number of times on every line. Throws
 /// util::RuntimeErrorST "unexpected delimiter candidate!" when a candidate is
 /// not below 128.
-CSVLayout detectCSVLayout(const std::wstring& text, const std::wstring& candidates = kCSVDelimiterCandidates);
+CSVLayout detectCSVLayout(std::wstring_view text, const std::wstring& candidates = kCSVDelimiterCandidates);
+
+/// The same for the cleaned text held as UTF-8 (as cleanUTF8InPlace leaves
+/// it): every character that the rules look at is one byte below 128, and no
+/// byte of another character is below 128.
+CSVLayout detectCSVLayout(std::string_view utf8Text, const std::wstring& candidates = kCSVDelimiterCandidates);
 
 /// Splits \p text into cells at \p delimiter and at line feeds outside quotes,
 /// in one row-major list. Quotes as in detectCSVLayout; a line feed inside
@@ -38,7 +44,12 @@ CSVLayout detectCSVLayout(const std::wstring& text, const std::wstring& candidat
 /// are not trimmed. The cells share the ownership of one store of strings
 /// (any cell keeps them all alive), and cells of equal text may point to one
 /// string.
-std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(const std::wstring& text, wchar_t delimiter);
+std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(std::wstring_view text, wchar_t delimiter);
+
+/// The same for the cleaned text held as UTF-8 (see detectCSVLayout); the
+/// cells are the characters decoded. Throws util::RuntimeErrorST "unexpected
+/// delimiter candidate!" when \p delimiter is not below 128.
+std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(std::string_view utf8Text, wchar_t delimiter);
 
 } // namespace vrdx
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <streambuf>
 
@@ -114,8 +115,9 @@ private:
 };
 
 #if defined(__SSE2__)
-// Bit i is set when byte i of the 16 at \p p needs more than widening: a byte
-// of a multi-byte sequence, or a control other than tab and line feed, or DEL.
+// Bit i is set when byte i of the 16 is not a character that stays as it is:
+// a byte of a multi-byte sequence, or a control other than tab and line feed,
+// or DEL.
 inline unsigned specialBytes(__m128i bytes) {
   // Signed compare: bytes from 0x80 up count as negative, below 0x20.
   const __m128i low = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
@@ -207,16 +209,87 @@ static std::wstring decodeUTF8(const char* first, const char* last) {
   return out;
 }
 
-std::wstring decodeCleanText(const std::string& bytes) {
+TextEncoding detectTextEncoding(const std::string& bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
-    return decodeUTF8(bytes.data() + 3, bytes.data() + size);
+    return {TextEncoding::UTF8, 3};
   if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE)
-    return decodeUTF16(data + 2, data + size, false);
+    return {TextEncoding::UTF16LE, 2};
   if (size >= 2 && data[0] == 0xFE && data[1] == 0xFF)
-    return decodeUTF16(data + 2, data + size, true);
-  return decodeUTF8(bytes.data(), bytes.data() + size);
+    return {TextEncoding::UTF16BE, 2};
+  return {TextEncoding::UTF8, 0};
+}
+
+std::wstring decodeCleanText(const std::string& bytes) {
+  const TextEncoding encoding = detectTextEncoding(bytes);
+  const char* const first = bytes.data() + encoding.markLength;
+  const char* const last = bytes.data() + bytes.size();
+  if (encoding.kind == TextEncoding::UTF8)
+    return decodeUTF8(first, last);
+  return decodeUTF16(reinterpret_cast<const unsigned char*>(first), reinterpret_cast<const unsigned char*>(last),
+                     encoding.kind == TextEncoding::UTF16BE);
+}
+
+// Cleans the one character that starts at \p in (a control, DEL or a
+// multi-byte sequence) into \p out, which never runs ahead of \p in, and
+// moves both past it. Validates as cleanSpecial does, so that both answers
+// refuse the same bytes.
+static void cleanSpecialInPlace(const char*& in, const char* last, char*& out) {
+  using Traits = boost::locale::utf::utf_traits<char>;
+  const char byte = *in;
+  if (static_cast<unsigned char>(byte) < 0x80) {
+    ++in;
+    if (byte == '\r') {
+      // CR LF keeps the LF that follows; a lone CR becomes one.
+      if (in == last || *in != '\n')
+        *out++ = '\n';
+    } else {
+      // A control other than tab and line feed, or DEL.
+      *out++ = '?';
+    }
+    return;
+  }
+  const char* const start = in;
+  const boost::locale::utf::code_point c = Traits::decode(in, last);
+  if (c == boost::locale::utf::illegal || c == boost::locale::utf::incomplete)
+    throw boost::locale::conv::conversion_error();
+  if (c >= 0x10000) {
+    *out++ = '?';
+    return;
+  }
+  for (const char* p = start; p != in; ++p)
+    *out++ = *p;
+}
+
+void cleanUTF8InPlace(std::string& bytes, std::size_t from) {
+  char* const data = bytes.data();
+  const char* in = data + from;
+  const char* const last = data + bytes.size();
+  // Nothing is written while nothing has shrunk (out == in), the usual case
+  // of a file without CR LF or characters above U+FFFF.
+  char* out = data + from;
+#if defined(__SSE2__)
+  while (last - in >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const unsigned special = specialBytes(chunk);
+    const auto plain = special == 0 ? std::size_t(16) : static_cast<std::size_t>(__builtin_ctz(special));
+    if (out != in)
+      std::memmove(out, in, plain);
+    in += plain;
+    out += plain;
+    if (special != 0)
+      cleanSpecialInPlace(in, last, out);
+  }
+#endif
+  while (in != last) {
+    const unsigned char byte = static_cast<unsigned char>(*in);
+    if ((byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n')
+      *out++ = *in++;
+    else
+      cleanSpecialInPlace(in, last, out);
+  }
+  bytes.resize(static_cast<std::size_t>(out - data));
 }
 
 // The bytes that \p buffer says are left without blocking (all of them for
@@ -228,7 +301,7 @@ static std::size_t remainingBytesOf(std::streambuf& buffer) {
   return available > 0 ? static_cast<std::size_t>(std::min(available, kReserveLimit)) : 0;
 }
 
-std::wstring readCleanText(std::istream& stream) {
+std::string readAllBytes(std::istream& stream) {
   std::string bytes;
   if (std::streambuf* buffer = stream.rdbuf()) {
     bytes.reserve(remainingBytesOf(*buffer));
@@ -236,7 +309,11 @@ std::wstring readCleanText(std::istream& stream) {
     for (std::streamsize n; (n = buffer->sgetn(chunk, sizeof(chunk))) > 0;)
       bytes.append(chunk, static_cast<std::size_t>(n));
   }
-  return decodeCleanText(bytes);
+  return bytes;
+}
+
+std::wstring readCleanText(std::istream& stream) {
+  return decodeCleanText(readAllBytes(stream));
 }
 
 } // namespace vrdx

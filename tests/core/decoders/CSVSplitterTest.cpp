@@ -1,11 +1,17 @@
 //===- tests/core/decoders/CSVSplitterTest.cpp - Delimiters and cells -----===//
 #include "core/decoders/CSVSplitter.h"
 
+#include "core/decoders/CSVDecoder.h"
 #include "core/decoders/DecoderTestSupport.h"
+#include "core/decoders/TextReader.h"
+#include "util/RuntimeErrorST.h"
 #include "util/StringConversion.h"
+
+#include <boost/locale/encoding_errors.hpp>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -160,6 +166,53 @@ std::wstring randomText(std::mt19937& random) {
   return text;
 }
 
+// A random CSV file in bytes: the UTF-8 of a random text with what only bytes
+// have: CR LF and lone CR line ends, characters of every UTF-8 length (some
+// above U+FFFF), controls, DEL, a UTF-8 mark, trailing line ends and, in
+// about one file of ten, an invalid sequence. Some files are UTF-16LE with
+// their mark instead.
+std::string randomCSVBytes(std::mt19937& random) {
+  static const std::vector<std::string> broken = {"\xc3", "\x80", "\xff", "\xc0\xaf", "\xed\xa0\x80", "\xe4\xb8,",
+                                                  "\xf4\x90\x80\x80"};
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<std::size_t> pickBroken(0, broken.size() - 1);
+  const std::wstring text = randomText(random);
+  if (percent(random) < 8) {
+    std::string bytes = "\xff\xfe";
+    for (wchar_t c : text) {
+      bytes.push_back(static_cast<char>(c & 0xFF));
+      bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
+    }
+    return bytes;
+  }
+  std::string bytes = percent(random) < 15 ? "\xef\xbb\xbf" : "";
+  const bool invalid = percent(random) < 10;
+  const std::size_t brokenAt = invalid ? std::uniform_int_distribution<std::size_t>(0, text.size())(random) : ~0u;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == brokenAt)
+      bytes += broken[pickBroken(random)];
+    if (i == text.size())
+      break;
+    const int roll = percent(random);
+    if (text[i] == L'\n') {
+      bytes += roll < 30 ? "\r\n" : (roll < 40 ? "\r" : "\n");
+      continue;
+    }
+    bytes += util::toUTF8FromUTF16(text.substr(i, 1));
+    if (roll < 3)
+      bytes += "\xf0\x9f\x98\x80";
+    else if (roll < 5)
+      bytes += "\x01";
+    else if (roll < 6)
+      bytes += "\x7f";
+    else if (roll < 8)
+      bytes += roll == 6 ? "\xe8\xaa\x9e" : "\xdf\xbf";
+  }
+  const int tail = percent(random);
+  bytes += tail < 10 ? "\r\n\r\n" : (tail < 20 ? "\n\r" : "");
+  return bytes;
+}
+
 std::vector<std::wstring> cellTextsOf(const std::vector<std::shared_ptr<const std::wstring>>& cells) {
   std::vector<std::wstring> texts;
   for (const auto& cell : cells)
@@ -203,4 +256,67 @@ TEST(CSVSplitter, CellsOutliveTheirList) {
     kept = cells[5];
   }
   EXPECT_EQ(L"gamma", *kept);
+}
+
+// Test that thousands of random files in bytes give through the CSV decoder the table that the per-character walks
+// give over the text decoder's answer (invalid UTF-8 refused alike), and that the cleaned UTF-8 splits and detects as
+// its characters do with odd candidate lists and delimiters.
+TEST(CSVSplitter, BytesAgreeWithPerCharacterWalksOverDecodedText) {
+  std::mt19937 random(1812);
+  const std::vector<std::wstring> candidateLists = {L";,", L"\n,", L"\",;", L",,;", L"", L",;:|!#=\t"};
+  vrdx::CSVDecoder decoder;
+  int refused = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string bytes = randomCSVBytes(random);
+    SCOPED_TRACE(vrdtest::toHex(bytes));
+    std::optional<std::wstring> text;
+    try {
+      text = vrdx::decodeCleanText(bytes);
+    } catch (const boost::locale::conv::conversion_error&) {
+    }
+    if (!text) {
+      ++refused;
+      EXPECT_THROW(vrdtest::decodeBytes(decoder, bytes), boost::locale::conv::conversion_error);
+      continue;
+    }
+    while (!text->empty() && text->back() == L'\n')
+      text->pop_back();
+    const vrdx::CSVLayout layout = referenceLayout(*text, vrdx::kCSVDelimiterCandidates);
+    const std::vector<std::wstring> cells =
+        text->empty() ? std::vector<std::wstring>{} : referenceCells(*text, layout.delimiter);
+    const auto table = vrdtest::decodeTable(decoder, bytes);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(layout.rows, table->getNumRows());
+    ASSERT_EQ(layout.rows == 0 ? 0 : cells.size() / layout.rows, table->getNumColumns());
+    ASSERT_EQ(cells, vrdtest::cellTexts(*table));
+
+    const vrdx::TextEncoding encoding = vrdx::detectTextEncoding(bytes);
+    if (encoding.kind != vrdx::TextEncoding::UTF8)
+      continue;
+    std::string cleaned = bytes;
+    vrdx::cleanUTF8InPlace(cleaned, encoding.markLength);
+    std::string_view utf8 = std::string_view(cleaned).substr(encoding.markLength);
+    while (!utf8.empty() && utf8.back() == '\n')
+      utf8.remove_suffix(1);
+    const std::wstring& candidates = candidateLists[static_cast<std::size_t>(i) % candidateLists.size()];
+    const vrdx::CSVLayout expected = referenceLayout(*text, candidates);
+    const vrdx::CSVLayout actual = vrdx::detectCSVLayout(utf8, candidates);
+    ASSERT_EQ(expected.delimiter, actual.delimiter);
+    ASSERT_EQ(expected.rows, actual.rows);
+    for (wchar_t delimiter : {L';', L'\n'})
+      ASSERT_EQ(referenceCells(*text, delimiter), cellTextsOf(vrdx::splitCSVCells(utf8, delimiter)));
+  }
+  // Both outcomes were met often.
+  EXPECT_GT(refused, 200);
+  EXPECT_LT(refused, 800);
+}
+
+// Test that the byte splitter refuses a delimiter that no single byte of UTF-8 can be.
+TEST(CSVSplitter, ByteSplittingNeedsAnAsciiDelimiter) {
+  try {
+    (void)vrdx::splitCSVCells(std::string_view("a\xc2\xa7" "b"), L'\u00a7');
+    FAIL() << "no exception";
+  } catch (const util::RuntimeErrorST& e) {
+    EXPECT_STREQ(e.what(), "unexpected delimiter candidate!");
+  }
 }

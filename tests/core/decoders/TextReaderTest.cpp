@@ -2,6 +2,7 @@
 #include "core/decoders/TextReader.h"
 
 #include "core/decoders/DecoderTestSupport.h"
+#include "util/StringConversion.h"
 
 #include <boost/locale/encoding_errors.hpp>
 #include <boost/locale/utf.hpp>
@@ -67,6 +68,26 @@ std::optional<std::wstring> decoded(const std::string& bytes) {
   }
 }
 
+// The text that cleaning in place leaves behind the mark, decoded; nothing
+// when the cleaning refuses the bytes. Checks that the mark stays and that the
+// cleaned bytes hold no CR and no four-byte sequence.
+std::optional<std::wstring> cleanedInPlace(const std::string& bytes) {
+  const vrdx::TextEncoding encoding = vrdx::detectTextEncoding(bytes);
+  EXPECT_EQ(encoding.kind, vrdx::TextEncoding::UTF8);
+  std::string cleaned = bytes;
+  try {
+    vrdx::cleanUTF8InPlace(cleaned, encoding.markLength);
+  } catch (const boost::locale::conv::conversion_error&) {
+    return std::nullopt;
+  }
+  EXPECT_EQ(cleaned.substr(0, encoding.markLength), bytes.substr(0, encoding.markLength));
+  const std::string text = cleaned.substr(encoding.markLength);
+  EXPECT_EQ(text.find('\r'), std::string::npos) << vrdtest::toHex(bytes);
+  for (char byte : text)
+    EXPECT_LT(static_cast<unsigned char>(byte), 0xF0) << vrdtest::toHex(bytes);
+  return util::toUTF16FromUTF8(text);
+}
+
 // Random bytes built from pieces that meet every branch of the reader: runs
 // of plain ASCII long enough for the block path, controls, CR and LF in all
 // combinations, valid sequences of 2 to 4 bytes, and (rarely) invalid ones:
@@ -120,7 +141,8 @@ std::string randomUTF8(std::mt19937& random, bool allowInvalid) {
 
 } // namespace
 
-// Test that thousands of random byte texts, valid and invalid, decode exactly as the per-code-point reading does.
+// Test that thousands of random byte texts, valid and invalid, decode exactly as the per-code-point reading does,
+// and that cleaning them in place as UTF-8 keeps those characters and refuses the same texts.
 TEST(TextReader, AgreesWithPerCodePointReading) {
   std::mt19937 random(20261217);
   int invalid = 0;
@@ -128,10 +150,11 @@ TEST(TextReader, AgreesWithPerCodePointReading) {
     const std::string bytes = randomUTF8(random, i % 4 == 0);
     const std::optional<std::wstring> expected = referenceUTF8(bytes);
     invalid += expected ? 0 : 1;
-    const std::optional<std::wstring> actual = decoded(bytes);
-    ASSERT_EQ(expected.has_value(), actual.has_value()) << vrdtest::toHex(bytes);
-    if (expected) {
-      ASSERT_EQ(*expected, *actual) << vrdtest::toHex(bytes);
+    for (const std::optional<std::wstring>& actual : {decoded(bytes), cleanedInPlace(bytes)}) {
+      ASSERT_EQ(expected.has_value(), actual.has_value()) << vrdtest::toHex(bytes);
+      if (expected) {
+        ASSERT_EQ(*expected, *actual) << vrdtest::toHex(bytes);
+      }
     }
   }
   // Both outcomes were met often.
