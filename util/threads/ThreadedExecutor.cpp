@@ -16,10 +16,15 @@ namespace util {
 
 namespace {
 
-/// How long a thread that expects work soon polls before it sleeps. Batches
-/// follow each other within microseconds while a derivation runs; a sleep and
-/// the wake-up call that ends it cost more than that, on both threads.
-constexpr std::chrono::microseconds kSpinBeforeSleep{40};
+/// The longest a thread that expects work soon polls before it sleeps.
+/// Batches follow each other within microseconds while a derivation runs on
+/// idle cores; a sleep and the wake-up call that ends it cost more than that,
+/// on both threads.
+constexpr std::chrono::nanoseconds kLongestPoll = std::chrono::microseconds(40);
+/// The shortest: on a loaded machine the other side is often descheduled,
+/// hand-offs take far longer than any poll, and polling only uses up the time
+/// slices that the threads doing the work need.
+constexpr std::chrono::nanoseconds kShortestPoll = std::chrono::microseconds(2);
 
 inline void relaxCpu() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -29,10 +34,9 @@ inline void relaxCpu() {
 #endif
 }
 
-/// Polls \p ready for at most kSpinBeforeSleep; true as soon as it answers
-/// true. Only a hint: callers check again under their lock.
-template <typename Ready> bool spinUntil(Ready ready) {
-  const auto deadline = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+/// Polls \p ready until \p deadline; true as soon as it answers true. Only a
+/// hint: callers check again under their lock.
+template <typename Ready> bool spinUntil(Ready ready, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     for (int i = 0; i < 64; ++i) {
       if (ready())
@@ -49,7 +53,9 @@ template <typename Ready> bool spinUntil(Ready ready) {
 /// Commands waiting for one thread. Its condition variable wakes the one
 /// thread that takes from it: the worker on its input queue, the submitter on
 /// the done queue. The taker polls a little before it sleeps, and the
-/// condition variable is signalled only when it really sleeps.
+/// condition variable is signalled only when it really sleeps. How long it
+/// polls follows how long its recent waits took: doubled after a wait that
+/// a poll of the longest length would have ended, halved after a longer one.
 class ThreadedExecutor::CommandQueue {
 public:
   void append(Command* const* first, size_t count) {
@@ -66,11 +72,12 @@ public:
 
   /// Waits until the queue is not empty, then moves everything into \p out.
   void takeAll(std::vector<Command*>& out) {
-    spinUntil([this] { return hasItems(); });
+    const auto start = poll([this] { return hasItems(); });
     std::unique_lock<std::mutex> lock(mMutex);
     while (mItems.empty())
       sleep(lock);
     moveAllTo(out);
+    adaptPoll(start);
   }
 
   /// Appends a worker's finished batch and lowers the worker's outstanding
@@ -92,25 +99,27 @@ public:
   /// Waits until \p done answers true (checked under the lock), then moves
   /// everything into \p out.
   template <typename Predicate> void takeAllWhen(std::vector<Command*>& out, Predicate done) {
-    spinUntil([&] { return done(!hasItems()); });
+    const auto start = poll([&] { return done(!hasItems()); });
     std::unique_lock<std::mutex> lock(mMutex);
     while (!done(mItems.empty()))
       sleep(lock);
     moveAllTo(out);
+    adaptPoll(start);
   }
 
   /// The same, but gives up after \p timeout; false then, with nothing
   /// moved.
   template <typename Predicate>
   bool takeAllWhenFor(std::vector<Command*>& out, Predicate done, std::chrono::steady_clock::duration timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    spinUntil([&] { return done(!hasItems()); });
+    const auto start = poll([&] { return done(!hasItems()); });
+    const auto deadline = start + timeout;
     std::unique_lock<std::mutex> lock(mMutex);
     while (!done(mItems.empty())) {
       if (!sleepUntil(lock, deadline) && !done(mItems.empty()))
         return false;
     }
     moveAllTo(out);
+    adaptPoll(start);
     return true;
   }
 
@@ -130,6 +139,23 @@ public:
 
 private:
   bool hasItems() const { return mHasItems.load(std::memory_order_acquire); }
+
+  /// Polls \p ready for the current polling time; answers when the wait
+  /// began.
+  template <typename Ready> std::chrono::steady_clock::time_point poll(Ready ready) {
+    const auto start = std::chrono::steady_clock::now();
+    spinUntil(ready, start + mPollTime);
+    return start;
+  }
+
+  /// Lengthens the polling time after a wait that began at \p start and
+  /// ended within the longest poll, shortens it after a longer one.
+  void adaptPoll(std::chrono::steady_clock::time_point start) {
+    if (std::chrono::steady_clock::now() - start <= kLongestPoll)
+      mPollTime = std::min(mPollTime * 2, kLongestPoll);
+    else
+      mPollTime = std::max(mPollTime / 2, kShortestPoll);
+  }
 
   void sleep(std::unique_lock<std::mutex>& lock) {
     mSleeping = true;
@@ -158,6 +184,8 @@ private:
   std::atomic<bool> mHasItems{false};
   /// The taker waits on mReady (guarded by mMutex).
   bool mSleeping = false;
+  /// How long the taker polls before it sleeps; only the taker uses it.
+  std::chrono::nanoseconds mPollTime = kLongestPoll;
 };
 
 struct ThreadedExecutor::Worker {

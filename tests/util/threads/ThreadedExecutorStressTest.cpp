@@ -127,3 +127,56 @@ TEST(ThreadedExecutor, HandOffsReachPollingAndSleepingThreads) {
     EXPECT_EQ(0u, wrong);
   }
 }
+
+// Test that hand-offs keep arriving while the time the threads poll before
+// they sleep adapts: on one executor, stretches of quick hand-offs (which
+// lengthen the polls) alternate with slow ones (which shorten them), so
+// every wait meets polls of every length. A missed wake-up hangs the test.
+TEST(ThreadedExecutor, HandOffsArriveWhilePollingAdaptsToTheirPace) {
+  struct Stretch {
+    std::chrono::microseconds commandTime;
+    std::chrono::microseconds pauseBetweenBatches;
+    size_t rounds;
+  };
+  const Stretch stretches[] = {
+      {std::chrono::microseconds(0), std::chrono::microseconds(0), 200},
+      {std::chrono::microseconds(300), std::chrono::microseconds(0), 20},
+      {std::chrono::microseconds(0), std::chrono::microseconds(0), 200},
+      {std::chrono::microseconds(0), std::chrono::microseconds(300), 20},
+      {std::chrono::microseconds(20), std::chrono::microseconds(20), 100},
+      {std::chrono::microseconds(0), std::chrono::microseconds(0), 200},
+  };
+  constexpr size_t kWorkers = 3;
+  constexpr size_t kPerRound = 2 * kWorkers + 1;
+  ThreadedExecutor executor(kWorkers);
+  vrdtest::Caches caches(kWorkers);
+  std::deque<SlowCommand> commands;
+  std::vector<ThreadedExecutor::Command*> list;
+  size_t returned = 0;
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    for (const Stretch& stretch : stretches) {
+      for (size_t round = 0; round < stretch.rounds; ++round) {
+        std::this_thread::sleep_for(stretch.pauseBetweenBatches);
+        for (size_t k = 0; k < kPerRound; ++k) {
+          commands.emplace_back();
+          commands.back().duration = stretch.commandTime;
+          list.push_back(&commands.back());
+        }
+        size_t out = list.size();
+        while (out > 0) {
+          executor.execute(list, caches.pointers);
+          ASSERT_FALSE(list.empty());
+          out -= list.size();
+          returned += list.size();
+          list.clear();
+        }
+      }
+    }
+  }
+  EXPECT_EQ(commands.size(), returned);
+  size_t wrong = 0;
+  for (const SlowCommand& command : commands)
+    wrong += command.runs != 1;
+  EXPECT_EQ(0u, wrong);
+  EXPECT_TRUE(executor.isIdle());
+}
