@@ -130,10 +130,7 @@ void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance
       FinalizedInstanceBase& fields = getBase(instances.back());
       try {
         fields.mGeometry = geometry;
-        fields.mMaterials.reserve(instance->mMaterials.size());
-        for (size_t i = 0; i < instance->mMaterials.size(); ++i)
-          if (prototype.mDroppedMeshes.count(i) == 0)
-            fields.mMaterials.push_back(getSharedMaterial(instance->mMaterials[i]));
+        fields.mMaterials = getSharedMaterials(*instance->mMaterials, prototype);
         fields.mTransformation.assign(instance->mTransformation.data(), instance->mTransformation.data() + 16);
         for (size_t a = 0; a < 3; ++a)
           fields.mTransformation[12 + a] += instance->mPosition[a] + offset[a];
@@ -222,7 +219,7 @@ void EncodePreparatorImpl::mergeInstances(const Instances& instances, const Prep
       const auto& prototypeMeshes = instance->mPrototype->mMeshes;
       for (size_t i = 0; i < prototypeMeshes.size(); ++i) {
         meshes.push_back(prototypeMeshes[i]);
-        materials.push_back(instance->mMaterials[i]);
+        materials.push_back(instance->mMaterials->mCombined[i]);
         materials.back().removeNonColormapTextures();
         owners.push_back(instance.get());
       }
@@ -255,9 +252,10 @@ void EncodePreparatorImpl::mergeInstances(const Instances& instances, const Prep
     for (const auto& instance : instances) {
       const auto& prototypeMeshes = instance->mPrototype->mMeshes;
       for (size_t i = 0; i < prototypeMeshes.size(); ++i) {
-        getSharedMaterial(instance->mMaterials[i]);
-        groupMesh(groups, instance->mMaterials[i], *prototypeMeshes[i], nullptr, instance->mPosition,
-                  instance->mTransformation, flags, *instance);
+        const util::Material& material = instance->mMaterials->mCombined[i];
+        getSharedMaterial(material);
+        groupMesh(groups, material, *prototypeMeshes[i], nullptr, instance->mPosition, instance->mTransformation, flags,
+                  *instance);
       }
     }
   }

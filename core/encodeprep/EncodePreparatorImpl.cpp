@@ -173,22 +173,21 @@ void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetPro
     if (found != mPrototypes.end())
       instance->mPrototype = found->second;
   }
+  mMeshMaterials.clear();
   if (instance->mPrototype) {
     // The meshes would only be copied to be thrown away: the materials come
     // from the runs.
-    collectMeshMaterials(*proxy, instance->mMaterials);
-    if (instance->mMaterials.size() != instance->mPrototype->mMeshes.size())
+    collectMeshMaterials(*proxy, mMeshMaterials);
+    if (mMeshMaterials.size() != instance->mPrototype->mMeshes.size())
       throw std::logic_error("EncodePreparator: cached geometry changed its meshes");
   } else {
     std::vector<std::shared_ptr<util::Mesh>> meshes;
-    collectMeshes(proxy, meshes, instance->mMaterials);
+    collectMeshes(proxy, meshes, mMeshMaterials);
     created = std::make_shared<Prototype>(key, std::move(meshes));
     instance->mPrototype = created;
   }
   Prototype& prototype = *instance->mPrototype;
-  for (size_t i = 0; i < instance->mMaterials.size(); ++i)
-    instance->mMaterials[i] =
-        combinePrototypeMaterial(prototype, i, shapeMaterial, instance->mMaterials[i], initialShapeAttributes);
+  instance->mMaterials = combineMaterials(prototype, shapeMaterial, mMeshMaterials, initialShapeAttributes);
   instance->mInitialShapeName = internName(mLastInitialShapeName, initialShapeName);
   instance->mShapeName = internName(mLastShapeName, shapeName);
   instance->mInitialShapeIndex = initialShapeIndex;
@@ -244,24 +243,34 @@ util::Material EncodePreparatorImpl::combineMeshMaterial(const util::Material& s
   return combined;
 }
 
-util::Material EncodePreparatorImpl::combinePrototypeMaterial(Prototype& prototype, size_t index,
-                                                              const util::Material& shapeMaterial,
-                                                              const util::Material& meshMaterial,
-                                                              const vrd::AttributeMap* initialShapeAttributes) const {
-  const util::Mesh& mesh = *prototype.mMeshes[index];
+std::shared_ptr<MeshMaterials>
+EncodePreparatorImpl::combineMaterials(Prototype& prototype, const util::Material& shapeMaterial,
+                                       const std::vector<util::Material>& meshMaterials,
+                                       const vrd::AttributeMap* initialShapeAttributes) const {
   // A transformer may answer differently on every call, and a prototype
-  // without a key is never met again.
-  if (mMaterialTransformer != nullptr || !prototype.mKey)
-    return combineMeshMaterial(shapeMaterial, meshMaterial, initialShapeAttributes, mesh);
-  // Equal handles are equal values, and prototype meshes are never changed,
-  // so a repeated pair combines to the same material.
-  if (prototype.mLastCombined.size() != prototype.mMeshes.size())
-    prototype.mLastCombined.resize(prototype.mMeshes.size());
-  std::optional<Prototype::CombinedMaterial>& last = prototype.mLastCombined[index];
-  if (last && last->mShapeMaterial == shapeMaterial && last->mMeshMaterial == meshMaterial)
-    return last->mCombined;
-  util::Material combined = combineMeshMaterial(shapeMaterial, meshMaterial, initialShapeAttributes, mesh);
-  last = Prototype::CombinedMaterial{shapeMaterial, meshMaterial, combined};
+  // without a key is never met again. Otherwise equal handles are equal
+  // values and prototype meshes are never changed, so a repeated pair
+  // combines to the same material.
+  const bool repeatable = mMaterialTransformer == nullptr && prototype.mKey;
+  const bool sameShapeMaterial =
+      repeatable && prototype.mLastCombined && *prototype.mLastShapeMaterial == shapeMaterial;
+  if (sameShapeMaterial && prototype.mLastMeshMaterials == meshMaterials)
+    return prototype.mLastCombined;
+  auto combined = std::make_shared<MeshMaterials>();
+  combined->mCombined.reserve(meshMaterials.size());
+  for (size_t i = 0; i < meshMaterials.size(); ++i) {
+    if (sameShapeMaterial && i < prototype.mLastMeshMaterials.size() &&
+        prototype.mLastMeshMaterials[i] == meshMaterials[i])
+      combined->mCombined.push_back(prototype.mLastCombined->mCombined[i]);
+    else
+      combined->mCombined.push_back(
+          combineMeshMaterial(shapeMaterial, meshMaterials[i], initialShapeAttributes, *prototype.mMeshes[i]));
+  }
+  if (repeatable) {
+    prototype.mLastShapeMaterial = shapeMaterial;
+    prototype.mLastMeshMaterials = meshMaterials;
+    prototype.mLastCombined = combined;
+  }
   return combined;
 }
 
@@ -286,6 +295,20 @@ const std::shared_ptr<Material>& EncodePreparatorImpl::getSharedMaterial(const u
   }
   mLastSharedMaterial = found;
   return found->second;
+}
+
+const std::vector<std::shared_ptr<Material>>& EncodePreparatorImpl::getSharedMaterials(MeshMaterials& materials,
+                                                                                       const Prototype& prototype) {
+  if (!materials.mSharedResolved) {
+    std::vector<std::shared_ptr<Material>> shared;
+    shared.reserve(materials.mCombined.size());
+    for (size_t i = 0; i < materials.mCombined.size(); ++i)
+      if (prototype.mDroppedMeshes.count(i) == 0)
+        shared.push_back(getSharedMaterial(materials.mCombined[i]));
+    materials.mShared = std::move(shared);
+    materials.mSharedResolved = true;
+  }
+  return materials.mShared;
 }
 
 void EncodePreparatorImpl::prepareMaterialName(util::Material& material) const {

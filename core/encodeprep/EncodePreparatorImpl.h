@@ -75,14 +75,18 @@ public:
   /// for (when asked to).
   util::Material combineMeshMaterial(const util::Material& shapeMaterial, const util::Material& meshMaterial,
                                      const vrd::AttributeMap* initialShapeAttributes, const util::Mesh& mesh) const;
-  /// combineMeshMaterial for mesh \p index of \p prototype, answered from
-  /// the prototype's last combination when both materials repeat.
-  util::Material combinePrototypeMaterial(Prototype& prototype, size_t index, const util::Material& shapeMaterial,
-                                          const util::Material& meshMaterial,
-                                          const vrd::AttributeMap* initialShapeAttributes) const;
+  /// combineMeshMaterial for every mesh of \p prototype, whose meshes carry
+  /// \p meshMaterials: the prototype's last list when the materials repeat.
+  std::shared_ptr<MeshMaterials> combineMaterials(Prototype& prototype, const util::Material& shapeMaterial,
+                                                  const std::vector<util::Material>& meshMaterials,
+                                                  const vrd::AttributeMap* initialShapeAttributes) const;
   /// The one named extension material of \p material's value for the
   /// preparator's life.
   const std::shared_ptr<Material>& getSharedMaterial(const util::Material& material);
+  /// The shared materials of the meshes \p prototype keeps after its
+  /// preparation, in mesh order, made once per list.
+  const std::vector<std::shared_ptr<Material>>& getSharedMaterials(MeshMaterials& materials,
+                                                                   const Prototype& prototype);
   /// Makes the material's "name" legal and unique among the materials.
   void prepareMaterialName(util::Material& material) const;
 
@@ -164,6 +168,8 @@ private:
   uint64_t mDistinctSize = 0;
   uint64_t mTotalSize = 0;
   uint64_t mPreparedPrototypeCount = 0;
+  /// The materials of the meshes being added, kept for its room.
+  std::vector<util::Material> mMeshMaterials;
   InternedWString mLastInitialShapeName;
   InternedWString mLastShapeName;
   /// The material cache's entry found last (map iterators stay valid).

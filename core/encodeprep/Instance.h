@@ -2,16 +2,15 @@
 #ifndef VRD_CORE_ENCODEPREP_INSTANCE_H
 #define VRD_CORE_ENCODEPREP_INSTANCE_H
 
+#include "core/encodeprep/MeshMaterials.h"
 #include "core/encodeprep/Prototype.h"
 #include "core/uri/InternedString.h"
 
-#include "util/Material.h"
 #include "util/Matrix.h"
 #include "util/Vector.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace vrdx {
 
@@ -31,8 +30,8 @@ public:
   /// Added after the transformation.
   util::Vector3<double> mPosition{0.0, 0.0, 0.0};
   util::Matrix<double> mTransformation;
-  /// One per mesh of the prototype, in mesh order.
-  std::vector<util::Material> mMaterials;
+  /// One per mesh of the prototype, in mesh order; never null once added.
+  std::shared_ptr<MeshMaterials> mMaterials;
   std::shared_ptr<Reports> mReports;
 };
 

@@ -2,6 +2,9 @@
 #ifndef VRD_CORE_ENCODEPREP_PROTOTYPE_H
 #define VRD_CORE_ENCODEPREP_PROTOTYPE_H
 
+#include "core/encodeprep/MeshMaterials.h"
+
+#include "util/Material.h"
 #include "util/Mesh.h"
 
 #include <cstddef>
@@ -39,15 +42,11 @@ public:
   /// Set once the first instanced fetch prepared it, whatever came out.
   bool mPrepared = false;
 
-  /// A mesh's combined material with the two materials it came from.
-  struct CombinedMaterial {
-    util::Material mShapeMaterial;
-    util::Material mMeshMaterial;
-    util::Material mCombined;
-  };
-  /// Per mesh, the combination made last: shapes on one cached geometry
-  /// mostly repeat their materials.
-  std::vector<std::optional<CombinedMaterial>> mLastCombined;
+  /// The combination made last, with the materials it came from: shapes on
+  /// one cached geometry mostly repeat their materials.
+  std::optional<util::Material> mLastShapeMaterial;
+  std::vector<util::Material> mLastMeshMaterials;
+  std::shared_ptr<MeshMaterials> mLastCombined;
 };
 
 } // namespace vrdx

@@ -75,8 +75,8 @@ TEST(EncodePreparatorAdd, CachedGeometrySharesOnePrototype) {
   EXPECT_EQ(instances[0]->mPrototype, instances[1]->mPrototype);
   EXPECT_EQ(instances[0]->mPrototype->mKey, uri);
   EXPECT_EQ(p.impl().getPrototypes().size(), 1u);
-  EXPECT_EQ(nameOf(instances[0]->mMaterials.at(0)), L"brick");
-  EXPECT_EQ(nameOf(instances[1]->mMaterials.at(0)), L"glass");
+  EXPECT_EQ(nameOf(instances[0]->mMaterials->mCombined.at(0)), L"brick");
+  EXPECT_EQ(nameOf(instances[1]->mMaterials->mCombined.at(0)), L"glass");
   EXPECT_EQ(instances[0]->mTransformation[12], 10.0);
   EXPECT_EQ(instances[1]->mTransformation[14], 20.0);
   // The quarter turn about y maps x onto -z.
@@ -213,9 +213,9 @@ TEST(EncodePreparatorAdd, MaterialRunsBecomeMeshesInMaterialOrder) {
   EXPECT_EQ(blueMesh.mFaces.size(), 1u);
   EXPECT_EQ(nameOf(redMesh.mMaterial), L"red");
   for (const auto& instance : instances) {
-    ASSERT_EQ(instance->mMaterials.size(), 2u);
-    EXPECT_EQ(nameOf(instance->mMaterials[redFirst ? 0 : 1]), L"red");
-    EXPECT_EQ(nameOf(instance->mMaterials[redFirst ? 1 : 0]), L"blue");
+    ASSERT_EQ(instance->mMaterials->mCombined.size(), 2u);
+    EXPECT_EQ(nameOf(instance->mMaterials->mCombined[redFirst ? 0 : 1]), L"red");
+    EXPECT_EQ(nameOf(instance->mMaterials->mCombined[redFirst ? 1 : 0]), L"blue");
   }
 }
 
@@ -250,7 +250,7 @@ TEST(EncodePreparatorAdd, ShapeMaterialAndTransformerOverTheMeshMaterial) {
   HalfOpacity transformer;
   Preparator p(&transformer);
   p.preparator->add(nullptr, scene.view(shape), attributes, nullptr);
-  const auto& materials = p.impl().getInstances().at(0)->mMaterials;
+  const auto& materials = p.impl().getInstances().at(0)->mMaterials->mCombined;
   ASSERT_EQ(materials.size(), 2u);
   const std::wstring names[] = {L"wall", L"roof"};
   for (size_t i = 0; i < 2; ++i) {
@@ -300,7 +300,7 @@ TEST(EncodePreparatorAdd, TexturesWithoutUVsAreCleared) {
     Scene scene;
     Preparator p(nullptr, clear);
     p.preparator->add(nullptr, scene.view(scene.addShape(enctest::proxyOf({bare, mapped}))), nullptr, nullptr);
-    const auto& materials = p.impl().getInstances().at(0)->mMaterials;
+    const auto& materials = p.impl().getInstances().at(0)->mMaterials->mCombined;
     const uint64_t key = keyId(util::Material::KEY_DIFFUSEMAP);
     EXPECT_EQ(materials.at(0).findTextures(key)[0] == texture, !clear) << clear;
     EXPECT_EQ(materials.at(1).findTextures(key)[0], texture) << clear;
@@ -339,11 +339,11 @@ TEST(EncodePreparatorAdd, RepeatedMaterialsCombineAsAfresh) {
   ASSERT_EQ(p.impl().getPrototypes().size(), 2u);
   for (size_t k = 0; k < sequence.size(); ++k) {
     const auto& meshes = instances[k]->mPrototype->mMeshes;
-    ASSERT_EQ(instances[k]->mMaterials.size(), meshes.size());
+    ASSERT_EQ(instances[k]->mMaterials->mCombined.size(), meshes.size());
     for (size_t i = 0; i < meshes.size(); ++i) {
       const util::Material afresh =
           p.impl().combineMeshMaterial(shapeMaterials[sequence[k]], meshes[i]->mMaterial, nullptr, *meshes[i]);
-      EXPECT_TRUE(instances[k]->mMaterials[i] == afresh) << k << ' ' << i;
+      EXPECT_TRUE(instances[k]->mMaterials->mCombined[i] == afresh) << k << ' ' << i;
     }
   }
 }

@@ -135,6 +135,57 @@ TEST(EncodePreparatorFetch, EmptiedPrototypeMeshesAreDropped) {
   }
 }
 
+// Test that instances on cached geometry get the shared material of their
+// own shape's combination, without the dropped meshes, while shapes switch
+// materials within and across fetches, and that prototypes are numbered in
+// the order each fetch meets them.
+TEST(EncodePreparatorFetch, InstancedMaterialsFollowEveryShape) {
+  const util::Mesh speck = vrdtest::polygonMesh({{0, 0, 0}, {0.0001, 0, 0}, {0, 0, 0.0001}});
+  Scene scene;
+  const auto cache = enctest::makeCache();
+  const GeometryAssetProxyRef box = enctest::proxyOf({vrdtest::boxMesh({0, 0, 0}, {1, 1, 1})});
+  const GeometryAssetProxyRef mixed =
+      enctest::proxyOf({coloured(speck, enctest::namedMaterial(L"dust")),
+                        coloured(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}), enctest::namedMaterial(L"stone"))});
+  enctest::markCached(*cache, *scene.registerGeometry(box, L"file:/box.obj"));
+  enctest::markCached(*cache, *scene.registerGeometry(mixed, L"file:/mixed.obj"));
+  const std::vector<util::Material> shapeMaterials = {enctest::namedMaterial(L"brick", 1.0),
+                                                      enctest::namedMaterial(L"brick", 0.0),
+                                                      util::Material(util::Shader::getDefaultShader())};
+  struct Add {
+    const GeometryAssetProxyRef* proxy;
+    size_t material;
+  };
+  const std::vector<std::vector<Add>> fetches = {{{&box, 0}, {&box, 1}, {&box, 0}, {&mixed, 2}, {&mixed, 2}, {&box, 1}},
+                                                 {{&mixed, 0}, {&box, 1}, {&mixed, 1}, {&box, 2}, {&box, 2}}};
+  const std::vector<std::vector<int32_t>> prototypeIndices = {{0, 0, 0, 1, 1, 0}, {0, 1, 0, 1, 1}};
+  const std::vector<std::vector<std::wstring>> names = {
+      {L"brick", L"brick_1", L"brick", L"stone", L"stone", L"brick_1"},
+      {L"brick", L"brick_1", L"brick_1", L"PlenwickMaterial", L"PlenwickMaterial"}};
+  Preparator p;
+  for (size_t f = 0; f < fetches.size(); ++f) {
+    std::vector<const Shape*> shapes;
+    for (const Add& add : fetches[f]) {
+      Shape* shape = scene.addShape(*add.proxy);
+      shape->mMaterial = shapeMaterials[add.material];
+      p.preparator->add(cache.get(), scene.view(shape), nullptr, nullptr);
+      shapes.push_back(shape);
+    }
+    const std::vector<Finalized> results = p.fetch(Flags().instancing(true));
+    ASSERT_EQ(results.size(), fetches[f].size()) << f;
+    for (size_t k = 0; k < results.size(); ++k) {
+      const bool isMixed = fetches[f][k].proxy == &mixed;
+      const util::Mesh& kept = *(*fetches[f][k].proxy)->mMeshes.back();
+      const util::Material afresh = p.impl().combineMeshMaterial(shapes[k]->mMaterial, kept.mMaterial, nullptr, kept);
+      ASSERT_EQ(results[k].getMaterials().size(), 1u) << f << ' ' << k;
+      EXPECT_EQ(results[k].getMaterials()[0], p.impl().getSharedMaterial(afresh)) << f << ' ' << k;
+      EXPECT_EQ(results[k].getMaterials()[0]->name(), names[f][k]) << f << ' ' << k;
+      EXPECT_EQ(results[k].getPrototypeIndex(), prototypeIndices[f][k]) << f << ' ' << k;
+      EXPECT_EQ(results[k].getGeometry()->getMeshes().size(), 1u) << isMixed;
+    }
+  }
+}
+
 // Test that with instancing and only uncached geometry every result is
 // merged: identity transformation and no prototype.
 TEST(EncodePreparatorFetch, UncachedGeometryIsMergedUnderInstancing) {
