@@ -121,7 +121,7 @@ void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance
         mergeList.push_back(instance);
         continue;
       }
-      const std::shared_ptr<Geometry> geometry = preparePrototype(prototype, flags);
+      const std::shared_ptr<Geometry>& geometry = preparePrototype(prototype, flags);
       if (!geometry)
         continue;
       // Built in place: moving a finished record in costs as much as filling
@@ -178,13 +178,13 @@ void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance
 
   mInstances.clear();
   mInstanceBlock.reset();
-  mInstanceBlockUsed = 0;
   mBoundingBoxValid = false;
   mDistinctSize = 0;
   mTotalSize = 0;
 }
 
-std::shared_ptr<Geometry> EncodePreparatorImpl::preparePrototype(Prototype& prototype, const PreparationFlags& flags) {
+const std::shared_ptr<Geometry>& EncodePreparatorImpl::preparePrototype(Prototype& prototype,
+                                                                        const PreparationFlags& flags) {
   if (prototype.mPrepared)
     return prototype.mPreparedGeometry;
   std::vector<std::shared_ptr<Mesh>> kept;

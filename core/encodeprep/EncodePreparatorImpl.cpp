@@ -214,13 +214,17 @@ void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetPro
 std::shared_ptr<Instance> EncodePreparatorImpl::newInstance() {
   constexpr size_t kFirstBlock = 16;
   constexpr size_t kLargestBlock = 1024;
-  if (!mInstanceBlock || mInstanceBlockUsed == mInstanceBlock->size()) {
-    // Blocks grow with the list, so a few shapes take little room.
-    const size_t size = std::min(kLargestBlock, std::max(kFirstBlock, mInstances.size()));
-    mInstanceBlock = std::make_shared<std::vector<Instance>>(size);
-    mInstanceBlockUsed = 0;
+  if (!mInstanceBlock || mInstanceBlock->size() == mInstanceBlock->capacity()) {
+    // Blocks grow with the list, so a few shapes take little room. Only the
+    // room is taken here: each instance is made when it is added, so the
+    // block is written once, while it is in the cache.
+    auto block = std::make_shared<std::vector<Instance>>();
+    block->reserve(std::min(kLargestBlock, std::max(kFirstBlock, mInstances.size())));
+    mInstanceBlock = std::move(block);
   }
-  return std::shared_ptr<Instance>(mInstanceBlock, &(*mInstanceBlock)[mInstanceBlockUsed++]);
+  // Within the reserved room: no instance ever moves.
+  mInstanceBlock->emplace_back();
+  return std::shared_ptr<Instance>(mInstanceBlock, &mInstanceBlock->back());
 }
 
 util::Material EncodePreparatorImpl::combineMeshMaterial(const util::Material& shapeMaterial,
@@ -345,7 +349,6 @@ uint64_t EncodePreparatorImpl::estimateSize(bool countEveryInstance) const {
 void EncodePreparatorImpl::clear() {
   mInstances.clear();
   mInstanceBlock.reset();
-  mInstanceBlockUsed = 0;
   mDistinctSize = 0;
   mTotalSize = 0;
   mBoundingBoxValid = false;

@@ -136,7 +136,9 @@ private:
     void take(const GroupEntry& entry);
   };
 
-  std::shared_ptr<Geometry> preparePrototype(Prototype& prototype, const PreparationFlags& flags);
+  /// The prepared geometry of \p prototype (null when its meshes all emptied
+  /// out), made on the first call; held by the prototype.
+  const std::shared_ptr<Geometry>& preparePrototype(Prototype& prototype, const PreparationFlags& flags);
   void mergeInstances(const Instances& instances, const PreparationFlags& flags, vrd::SimpleOutputCallbacks* callbacks,
                       std::vector<MergedResult>& results);
   void groupMesh(Groups& groups, const util::Material& material, const util::Mesh& mesh,
@@ -178,7 +180,6 @@ private:
   /// lives while one of its instances is held. Dropped by fetch and clear,
   /// so nothing an instance holds outlives them here.
   std::shared_ptr<std::vector<Instance>> mInstanceBlock;
-  size_t mInstanceBlockUsed = 0;
 };
 
 /// Texture regions of the merge path: \p appended (null: none) joins
