@@ -105,8 +105,13 @@ TEST(ShapeViewConcurrency, ReadersAndARegisteringWriter) {
       ready.fetch_add(1);
       int n = 0;
       while (!readersDone.load()) {
-        std::unique_lock<ReaderWriterLock> lock(f.context->mAttributeStore.getLock());
-        f.context->mAttributeStore.getAttributeId(L"registered" + std::to_wstring(n++), ATTRIBUTE_FLOAT);
+        {
+          std::unique_lock<ReaderWriterLock> lock(f.context->mAttributeStore.getLock());
+          f.context->mAttributeStore.getAttributeId(L"registered" + std::to_wstring(n++), ATTRIBUTE_FLOAT);
+        }
+        // Taking the lock again at once starves the readers on a machine
+        // with few cores: the round then takes minutes instead of moments.
+        std::this_thread::yield();
       }
     });
     for (int t = 0; t < kReaders; ++t)
