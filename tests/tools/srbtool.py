@@ -8,7 +8,9 @@ rules of the runtime's reader, linker and interpreter.
   python3 srbtool.py model FILE.srb                                   # class model facts, one per line
   python3 srbtool.py setcode IN.srb OUT.srb 'Name(Desc)' 'TOKENS' [max_stack]
         replace one method's bytecode (for opcode-level interpreter tests); TOKENS: mnemonics (iconst_1, bipush,
-        goto_w, ...), b:N (one byte), u2:N, s2:N (signed 16-bit), s4:N (signed 32-bit), cp:N (u2 pool index);
+        goto_w, ...), b:N (one byte), u2:N, s2:N (signed 16-bit), s4:N (signed 32-bit), cp:N (u2 pool index),
+        cp:KIND:TEXT / cpb:KIND:TEXT (u2 / one-byte index of the only pool entry of KIND, as `model` names kinds,
+        whose value text is TEXT, e.g. cp:Fieldref:Opcodes.flagZ, cpb:Double:2.5);
         the method's StackMapTable and LineNumberTable are dropped, its LocalVariableTable is kept
 
 patch:  * major version -> 50 (the reader refuses > 50), minor -> 0
@@ -608,10 +610,22 @@ MNEMONICS = {"nop": 0, "aconst_null": 1, "iconst_m1": 2, "iconst_0": 3, "iconst_
     "invokestatic": 184, "new": 187, "newarray": 188, "anewarray": 189, "ifnull": 198, "ifnonnull": 199, "goto_w": 200,
     "iadd": 96, "iinc": 132, "i2d": 135, "arraylength": 190, "checkcast": 192}
 
-def assemble(tokens):
+def pool_index(cf, kind, text):
+    """The index of the only pool entry of this kind (a KINDS name) whose value text is this text."""
+    found = [i for i, e in enumerate(cf.pool) if e and KINDS[e[0]] == kind and value_text(cf, i) == text]
+    if len(found) != 1: raise SystemExit(f"{len(found)} pool entries {kind} '{text}' (need exactly one)")
+    return found[0]
+
+def assemble(tokens, cf=None):
     out = bytearray()
     for t in tokens.split():
-        if t in MNEMONICS: out.append(MNEMONICS[t])
+        symbolic = t.startswith(("cp:", "cpb:")) and t.count(":") >= 2
+        if symbolic:
+            form, kind, text = t.split(":", 2)
+            i = pool_index(cf, kind, text)
+            if form == "cpb" and i > 0xFF: raise SystemExit(f"{t}: index {i} does not fit one byte")
+            out += struct.pack(">B" if form == "cpb" else ">H", i)
+        elif t in MNEMONICS: out.append(MNEMONICS[t])
         elif t.startswith("b:"): out += struct.pack(">B", int(t[2:], 0) & 0xFF)
         elif t.startswith("u2:") or t.startswith("cp:"): out += struct.pack(">H", int(t[3:], 0))
         elif t.startswith("s2:"): out += struct.pack(">h", int(t[3:], 0))
@@ -625,7 +639,7 @@ def setcode(inp, outp, key, tokens, max_stack=None):
         if cf.utf8(m["name"]) + cf.utf8(m["desc"]) != key: continue
         for a in m["attrs"]:
             if cf.attr_name(a) == "Code":
-                c = Code(a[1]); c.code = bytearray(assemble(tokens))
+                c = Code(a[1]); c.code = bytearray(assemble(tokens, cf))
                 if max_stack is not None: c.max_stack = int(max_stack)
                 c.attrs = [x for x in c.attrs if cf.attr_name(x) not in ("StackMapTable", "LineNumberTable")]
                 a[1] = c.serialize()
