@@ -22,6 +22,9 @@
 #   Fan                         the derivation benchmark's rules: a sum per shape, two successors to depth 12
 #   Reports                     reports on a root, an inner shape and leaves, for the reporting strategies
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
+#   Opcodes                     the interpreter's opcode cases: carrier methods whose code setcode replaces;
+#                               the stack layouts the JVM leaves for its shuffles (jvm_stack_oracle.py)
+#   Calls + Calls$lib + CallsLib   an import set whose call code setcode replaces
 #   diamond/: Diamond0..Diamond17 (+ Diamond<k>$i), a diamond of imports written by gen_diamond.py
 #     (only the .srb files are kept; the sources are regenerated)
 #   Example (examples/data)     the example host's rule
@@ -29,6 +32,7 @@
 #     StringPlus, NoCode         files the linker rejects
 #     NoStringConstructor        a 2.10 file without the constructor that takes the import prefix
 #     Old112, New210, OwnerD (+ D, Z)   class entries named D and Z at compiler 1.12 and 2.10
+#     OpcodeErrors               malformed code (setcode) that the interpreter must end the run on
 set -e
 T=$(cd "$(dirname "$0")" && pwd)
 D=$(cd "$T/../data/srb" && pwd)
@@ -40,6 +44,9 @@ trap 'rm -rf "$WORK"' EXIT
 build() {   # build OUTNAME STACKMAP Source.java...
   name=$1; sm=$2; shift 2
   CHECK=${CHECK:-yes} STACKMAP=$sm sh "$T/build_fixture.sh" "$TABLE" "$WORK/$name" "$@" >"$WORK/$name.log" || { cat "$WORK/$name.log"; exit 1; }
+}
+setcode() {  # setcode SRB-FILE 'Name(Desc)' 'TOKENS' MAX_STACK: replaces one method's code in place
+  $PY "$T/srbtool.py" setcode "$1" "$1.new" "$2" "$3" "$4" >/dev/null && mv "$1.new" "$1"
 }
 record() {  # record FIXTURE-NAME SRB-FILE
   cp "$2" "$D/$1.srb"
@@ -100,20 +107,83 @@ CHECK=skip build JvmArith strip "$WORK/jvm-src/JvmArith.java" "$WORK/jvm-src/Jvm
 cp "$WORK/jvm-src/JvmArith.java" "$D/JvmArith.java"
 record JvmArith "$WORK/JvmArith/JvmArith.srb"
 java -cp "$WORK/JvmArith/classes" JvmArithRun >"$D/JvmArith.results.txt"
+# Opcodes: one carrier method per opcode case, its code written here (see srbtool.py setcode for the tokens)
+build Opcodes strip Opcodes.java
+O="$WORK/Opcodes/Opcodes.srb"
+setcode "$O" 'bipushFB()I' 'bipush b:0xFB ireturn' 1
+setcode "$O" 'sipush8000()I' 'sipush u2:0x8000 ireturn' 1
+for c in lt gt ge le; do   # 1 2 if_icmpXX +5; iconst_0 ireturn; iconst_1 ireturn
+  setcode "$O" "icmp$c()I" "iconst_1 iconst_2 if_icmp$c s2:5 iconst_0 ireturn iconst_1 ireturn" 2
+done
+setcode "$O" 'dcmpl(DD)I' 'dload_0 dload_2 dcmpl ireturn' 4
+setcode "$O" 'dcmpg(DD)I' 'dload_0 dload_2 dcmpg ireturn' 4
+setcode "$O" 'd2i(D)I' 'dload_0 d2i ireturn' 2
+setcode "$O" 'drem(DD)D' 'dload_0 dload_2 drem dreturn' 4
+setcode "$O" 'dneg(D)D' 'dload_0 dneg dreturn' 2
+# tableswitch at 4, 5 and 7: the default always at 8, low 1, high 2; the answers at 28 (default 100), 31 (11),
+# 34 (22), each target relative to the opcode
+answers='bipush b:100 ireturn bipush b:11 ireturn bipush b:22 ireturn'
+setcode "$O" 'switchAt4(I)I' "iload_0 nop nop nop tableswitch b:0 b:0 b:0 s4:24 s4:1 s4:2 s4:27 s4:30 $answers" 1
+setcode "$O" 'switchAt5(I)I' "iload_0 nop nop nop nop tableswitch b:0 b:0 s4:23 s4:1 s4:2 s4:26 s4:29 $answers" 1
+setcode "$O" 'switchAt7(I)I' "iload_0 nop nop nop nop nop nop tableswitch s4:21 s4:1 s4:2 s4:24 s4:27 $answers" 1
+# 0: goto 19; 4: 77; 19: aload_0; 20: ifnonnull FF F0 (back to 4); 23: 1
+setcode "$O" 'nonnullBack(Ljava/lang/String;)I' \
+  'goto s2:19 nop bipush b:77 ireturn nop nop nop nop nop nop nop nop nop nop nop nop aload_0 ifnonnull s2:-16 bipush b:1 ireturn' 1
+# the stack shuffles of Opcodes.shuffles.tsv, and the layouts the JVM leaves for the same code
+grep -v '^#' Opcodes.shuffles.tsv | while IFS='	' read -r key code kinds; do
+  setcode "$O" "$key" "$code return" 8
+done
+$PY "$T/jvm_stack_oracle.py" Opcodes.shuffles.tsv "$WORK/stack-oracle" >"$D/Opcodes.jvm.txt"
+setcode "$O" 'newArrays()V' 'iconst_3 newarray b:4 iconst_3 newarray b:7 iconst_3 newarray b:10 return' 3
+setcode "$O" 'newCharArray()V' 'iconst_3 newarray b:5 return' 1
+setcode "$O" 'newRuleArray()V' 'iconst_2 anewarray cp:Class:Opcodes return' 1
+setcode "$O" 'newNegativeArray()V' 'iconst_m1 newarray b:7 return' 1
+setcode "$O" 'storePastTheEnd()V' 'iconst_3 newarray b:10 iconst_3 iconst_3 iastore return' 3
+setcode "$O" 'storeIntoNothing()V' 'aconst_null iconst_0 dconst_1 dastore return' 4
+record Opcodes "$O"
+# Calls: Default$Part answers an int; callPart calls it through the import, then Object's constructor
+build Calls strip Calls.java 'Calls$lib.java' CallsLib.java
+setcode "$WORK/Calls/Calls.srb" 'callPart()Ljava/lang/Object;' \
+  'aload_0 getfield cp:Fieldref:Calls.libLCalls$lib; invokevirtual cp:Methodref:Calls$lib.Default$Part()V aload_0 invokespecial cp:Methodref:java/lang/Object.<init>()V areturn' 2
+setcode "$WORK/Calls/CallsLib.srb" 'Default$Part()V' 'bipush b:9 ireturn' 1
+record Calls "$WORK/Calls/Calls.srb"
+record 'Calls$lib' "$WORK/Calls/Calls\$lib.srb"
+record CallsLib "$WORK/Calls/CallsLib.srb"
 unchecked() {  # unchecked OUTNAME CLASS-NAMES -- Source.java...
   out=$1; shift; names=
   while [ "$1" != -- ]; do names="$names $1"; shift; done; shift
   CHECK=skip build "$out" strip "$@"
-  for n in $names; do
-    cp "$WORK/$out/$n.srb" "$D/unchecked/$n.srb"
-    mkdir -p "$WORK/javap" && cp "$WORK/$out/$n.srb" "$WORK/javap/$n.class"
-    (cd "$WORK/javap" && javap -v -p "$n.class") | grep -v -e '^Classfile ' -e '^  Last modified ' >"$D/unchecked/$n.javap.txt"
-  done
+  for n in $names; do record_unchecked "$n" "$WORK/$out/$n.srb"; done
+}
+record_unchecked() {  # record_unchecked FIXTURE-NAME SRB-FILE: only the file and its javap listing
+  cp "$2" "$D/unchecked/$1.srb"
+  mkdir -p "$WORK/javap" && cp "$2" "$WORK/javap/$1.class"
+  (cd "$WORK/javap" && javap -v -p "$1.class") | grep -v -e '^Classfile ' -e '^  Last modified ' >"$D/unchecked/$1.javap.txt"
 }
 unchecked StringPlus StringPlus -- unchecked/StringPlus.java
 unchecked NoCode NoCode -- unchecked/NoCode.java
 unchecked NoStringConstructor NoStringConstructor -- unchecked/NoStringConstructor.java
 unchecked DZ Old112 New210 OwnerD -- unchecked/Old112.java unchecked/New210.java unchecked/OwnerD.java unchecked/D.java unchecked/Z.java
+# OpcodeErrors: malformed code; every body ends the run with its own error
+BAD="$WORK/OpcodeErrors/OpcodeErrors.srb"
+CHECK=skip build OpcodeErrors strip unchecked/OpcodeErrors.java
+setcode "$BAD" 'poolIndexOutOfRange()V' 'ldc b:0xFA return' 1
+setcode "$BAD" 'emptyPoolSlot()V' 'ldc b:0 return' 1
+setcode "$BAD" 'getfieldOfAnInt()V' 'aload_0 getfield cp:Integer:100000 return' 2
+for k in static virtual special; do
+  setcode "$BAD" "invoke${k}OfAnInt()V" "aload_0 invoke$k cp:Integer:100000 return" 1
+done
+setcode "$BAD" 'slotOutside(I)V' 'iload b:5 return' 1
+setcode "$BAD" 'slotOfAnotherKind(I)V' 'dload_1 return' 2
+setcode "$BAD" 'operandsPastTheCode()V' 'sipush b:1' 1
+setcode "$BAD" 'targetBelowZero()V' 'goto_w s4:-256' 1
+setcode "$BAD" 'tableswitchHighBelowLow()V' 'iconst_0 tableswitch b:0 b:0 s4:0 s4:5 s4:1' 1
+setcode "$BAD" 'stackOverflow()V' 'iconst_0 goto_w s4:-1' 1
+setcode "$BAD" 'gotoPastTheEnd()V' 'goto s2:-16 return' 1
+setcode "$BAD" 'iadd()V' 'iconst_1 iconst_2 iadd pop return' 2
+setcode "$BAD" 'getfieldOnNothing()V' 'aconst_null getfield cp:Fieldref:OpcodeErrors.numberD pop2 return' 2
+setcode "$BAD" 'putfieldOfAnotherKind()V' 'aload_0 iconst_1 putfield cp:Fieldref:OpcodeErrors.numberD return' 2
+record_unchecked OpcodeErrors "$BAD"
 # The example host's rule (its package is packed at build time).
 E=$(cd "$T/../../examples/data" && pwd)
 build Example strip "$E/Example.java"

@@ -11,12 +11,14 @@
 
 #include "core/processor/Processor.h"
 #include "core/rules/BytecodeVerifier.h"
+#include "core/rules/OperandStack.h"
 #include "core/rules/SRB.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,24 @@ inline uint8_t hi(int32_t v) {
 }
 inline uint8_t lo(int32_t v) {
   return static_cast<uint8_t>(v & 0xFF);
+}
+
+/// The stack as text from the bottom: I<int>, D<double>, N (empty
+/// reference), S (any other object).
+inline std::string stackText(const OperandStack& stack) {
+  std::ostringstream out;
+  std::size_t i = 0, d = 0, o = 0;
+  for (int32_t tag : stack.tags()) {
+    if (out.tellp() > 0)
+      out << ' ';
+    if (tag == OperandStack::INT)
+      out << 'I' << stack.ints()[i++];
+    else if (tag == OperandStack::DOUBLE)
+      out << 'D' << stack.doubles()[d++];
+    else
+      out << (stack.objects()[o++].empty() ? "N" : "S");
+  }
+  return out.str();
 }
 
 /// Whether the models run unverified, on the interpreter's checked loop:

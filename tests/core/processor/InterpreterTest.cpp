@@ -19,7 +19,6 @@
 #include <limits>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,24 +31,6 @@ constexpr double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::string failure(const std::function<void()>& f) {
   return vrdtest::thrownText<std::exception>(f);
-}
-
-/// The stack as text from the bottom: I<int>, D<double>, N (empty
-/// reference), S (string).
-std::string stackText(const OperandStack& stack) {
-  std::ostringstream out;
-  std::size_t i = 0, d = 0, o = 0;
-  for (int32_t tag : stack.tags()) {
-    if (out.tellp() > 0)
-      out << ' ';
-    if (tag == OperandStack::INT)
-      out << 'I' << stack.ints()[i++];
-    else if (tag == OperandStack::DOUBLE)
-      out << 'D' << stack.doubles()[d++];
-    else
-      out << (stack.objects()[o++].empty() ? "N" : "S");
-  }
-  return out.str();
 }
 
 struct Fixture {
