@@ -25,6 +25,7 @@
 #   Opcodes                     the interpreter's opcode cases: carrier methods whose code setcode replaces;
 #                               the stack layouts the JVM leaves for its shuffles (jvm_stack_oracle.py)
 #   Calls + Calls$lib + CallsLib   an import set whose call code setcode replaces
+#   Shapes112                   shape creation in a file of compiler 1.12 (no rule-file instance operand)
 #   diamond/: Diamond0..Diamond17 (+ Diamond<k>$i), a diamond of imports written by gen_diamond.py
 #     (only the .srb files are kept; the sources are regenerated)
 #   Example (examples/data)     the example host's rule
@@ -149,6 +150,8 @@ setcode "$WORK/Calls/CallsLib.srb" 'Default$Part()V' 'bipush b:9 ireturn' 1
 record Calls "$WORK/Calls/Calls.srb"
 record 'Calls$lib' "$WORK/Calls/Calls\$lib.srb"
 record CallsLib "$WORK/Calls/CallsLib.srb"
+build Shapes112 strip Shapes112.java
+record Shapes112 "$WORK/Shapes112/Shapes112.srb"
 unchecked() {  # unchecked OUTNAME CLASS-NAMES -- Source.java...
   out=$1; shift; names=
   while [ "$1" != -- ]; do names="$names $1"; shift; done; shift

@@ -10,6 +10,7 @@
 
 #include "core/processor/ProcRunCache.h"
 #include "core/rules/SRBFixtures.h"
+#include "core/shapes/Shape.h"
 #include "core/values/PrimitiveArrays.h"
 #include "util/StringConversion.h"
 
@@ -258,6 +259,24 @@ TEST_F(OpcodeCallsTest, InvocationsFindTheirMethods) {
   processor.mOperandStack.pushObject(instance);
   EXPECT_EQ(runMethod(processor, *mCalls, L"callPart()Ljava/lang/Object;"), "nothing thrown");
   EXPECT_EQ(stackText(processor.mOperandStack), "I9");
+}
+
+// Test shape creation in a file of compiler 1.12: no rule-file instance
+// operand, the count covers the index and itself, and the successor's rule
+// is the index's method of the file, without owner or arguments.
+TEST(OpcodeFixtureTest, ShapeCreationBeforeCompiler2) {
+  const std::shared_ptr<SRB> model = decodeFixture("Shapes112");
+  Processor processor(makeContext(model), false, false, nullptr);
+  processor.mShapeStack.push(std::make_unique<Shape>());
+  processor.mOperandStack.pushObject(std::make_shared<Object>(model.get()));
+  EXPECT_EQ(runMethod(processor, *model, L"Default$Lot()V"), "nothing thrown");
+  ASSERT_EQ(processor.mSuccessors.size(), 1u);
+  const Shape& successor = *processor.mSuccessors[0];
+  EXPECT_EQ(successor.mRule, model->findMethod(L"Default$Part()V"));
+  EXPECT_EQ(successor.mRuleOwner, nullptr);
+  EXPECT_EQ(successor.mState, Shape::STATE_PENDING);
+  EXPECT_TRUE(successor.mStoredArguments.empty());
+  EXPECT_TRUE(processor.mOperandStack.empty());
 }
 
 // Test that f(x) = f(x) as compiled ends at the call depth limit.
