@@ -24,7 +24,6 @@
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   Opcodes                     the interpreter's opcode cases: carrier methods whose code setcode replaces;
 #                               the stack layouts the JVM leaves for its shuffles (jvm_stack_oracle.py)
-#   Calls + Calls$lib + CallsLib   an import set whose call code setcode replaces
 #   Shapes112                   shape creation in a file of compiler 1.12 (no rule-file instance operand)
 #   diamond/: Diamond0..Diamond17 (+ Diamond<k>$i), a diamond of imports written by gen_diamond.py
 #     (only the .srb files are kept; the sources are regenerated)
@@ -34,6 +33,7 @@
 #     NoStringConstructor        a 2.10 file without the constructor that takes the import prefix
 #     Old112, New210, OwnerD (+ D, Z)   class entries named D and Z at compiler 1.12 and 2.10
 #     OpcodeErrors               malformed code (setcode) that the interpreter must end the run on
+#     Calls + Calls$lib + CallsLib   an import set whose call code (setcode) returns an int by areturn
 set -e
 T=$(cd "$(dirname "$0")" && pwd)
 D=$(cd "$T/../data/srb" && pwd)
@@ -142,14 +142,6 @@ setcode "$O" 'newNegativeArray()V' 'iconst_m1 newarray b:7 return' 1
 setcode "$O" 'storePastTheEnd()V' 'iconst_3 newarray b:10 iconst_3 iconst_3 iastore return' 3
 setcode "$O" 'storeIntoNothing()V' 'aconst_null iconst_0 dconst_1 dastore return' 4
 record Opcodes "$O"
-# Calls: Default$Part answers an int; callPart calls it through the import, then Object's constructor
-build Calls strip Calls.java 'Calls$lib.java' CallsLib.java
-setcode "$WORK/Calls/Calls.srb" 'callPart()Ljava/lang/Object;' \
-  'aload_0 getfield cp:Fieldref:Calls.libLCalls$lib; invokevirtual cp:Methodref:Calls$lib.Default$Part()V aload_0 invokespecial cp:Methodref:java/lang/Object.<init>()V areturn' 2
-setcode "$WORK/Calls/CallsLib.srb" 'Default$Part()V' 'bipush b:9 ireturn' 1
-record Calls "$WORK/Calls/Calls.srb"
-record 'Calls$lib' "$WORK/Calls/Calls\$lib.srb"
-record CallsLib "$WORK/Calls/CallsLib.srb"
 build Shapes112 strip Shapes112.java
 record Shapes112 "$WORK/Shapes112/Shapes112.srb"
 unchecked() {  # unchecked OUTNAME CLASS-NAMES -- Source.java...
@@ -187,6 +179,15 @@ setcode "$BAD" 'iadd()V' 'iconst_1 iconst_2 iadd pop return' 2
 setcode "$BAD" 'getfieldOnNothing()V' 'aconst_null getfield cp:Fieldref:OpcodeErrors.numberD pop2 return' 2
 setcode "$BAD" 'putfieldOfAnotherKind()V' 'aload_0 iconst_1 putfield cp:Fieldref:OpcodeErrors.numberD return' 2
 record_unchecked OpcodeErrors "$BAD"
+# Calls: Default$Part answers an int; callPart calls it through the import, then Object's constructor, and
+# returns the int with areturn, which the verifier cannot prove
+build Calls strip unchecked/Calls.java 'unchecked/Calls$lib.java' unchecked/CallsLib.java
+setcode "$WORK/Calls/Calls.srb" 'callPart()Ljava/lang/Object;' \
+  'aload_0 getfield cp:Fieldref:Calls.libLCalls$lib; invokevirtual cp:Methodref:Calls$lib.Default$Part()V aload_0 invokespecial cp:Methodref:java/lang/Object.<init>()V areturn' 2
+setcode "$WORK/Calls/CallsLib.srb" 'Default$Part()V' 'bipush b:9 ireturn' 1
+record_unchecked Calls "$WORK/Calls/Calls.srb"
+record_unchecked 'Calls$lib' "$WORK/Calls/Calls\$lib.srb"
+record_unchecked CallsLib "$WORK/Calls/CallsLib.srb"
 # The example host's rule (its package is packed at build time).
 E=$(cd "$T/../../examples/data" && pwd)
 build Example strip "$E/Example.java"

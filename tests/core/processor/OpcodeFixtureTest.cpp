@@ -237,10 +237,10 @@ class OpcodeCallsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     auto adaptor = std::make_shared<testsrb::ServingAdaptor>();
-    adaptor->mFiles[L"bin/Calls%24lib.srb"] = testsrb::fixtureBytes("Calls$lib");
-    adaptor->mFiles[L"bin/CallsLib.srb"] = testsrb::fixtureBytes("CallsLib");
+    adaptor->mFiles[L"bin/Calls%24lib.srb"] = testsrb::fixtureBytes("unchecked/Calls$lib");
+    adaptor->mFiles[L"bin/CallsLib.srb"] = testsrb::fixtureBytes("unchecked/CallsLib");
     SRBLoader::setStreamAdaptorSource([adaptor](const std::shared_ptr<vrdx::URI>&) { return adaptor; });
-    mCalls = testsrb::decodeModel(testsrb::fixtureBytes("Calls"), L"bin/Calls.srb");
+    mCalls = testsrb::decodeModel(testsrb::fixtureBytes("unchecked/Calls"), L"bin/Calls.srb");
     ASSERT_EQ(mCalls->mDecodeError, L"");
     followRegistration(*mCalls);
   }
@@ -250,7 +250,8 @@ protected:
 };
 
 // Test the calls: invokevirtual finds Default$Part along the import's class
-// Calls$lib in CallsLib, whose int answer an areturn passes on as an int;
+// Calls$lib in CallsLib, whose int answer an areturn passes on as an int
+// (the caller runs on the checked loop: the verifier cannot prove that);
 // invokespecial of Object's constructor only pops its receiver.
 TEST_F(OpcodeCallsTest, InvocationsFindTheirMethods) {
   Processor processor(makeContext(mCalls), false, false, nullptr);

@@ -1,7 +1,8 @@
 import com.ostrell.gc.*;
 
 /* An import set for the interpreter's call tests: callPart's body is replaced (srbtool.py setcode) by a call of
-   Default$Part through the import, which Calls$lib inherits from CallsLib, and an Object constructor call. */
+   Default$Part through the import, which Calls$lib inherits from CallsLib, and an Object constructor call; it
+   returns Default$Part's int by areturn, which no verifier proves (hence unchecked/). */
 @SRLAnnotations({
     @SRLAnnotation(name = "@_VERSION", types = {'s', 's'}, names = {"srlc", "srl"}, svals = {"2.10", "2023.1"})
 })
