@@ -187,8 +187,10 @@ TEST(OpcodeFixtureTest, Fields) {
     r.stack().pushObject(object);
     EXPECT_EQ(runMethod(r.processor, *model, method), "nothing thrown");
     EXPECT_EQ(stackText(r.stack()), value);
-    if (value == "S") {
-      EXPECT_EQ(r.stack().popObjectAs<SRB::Enum>()->mValue, 28);
+    if (value == "S" && stackText(r.stack()) == value) {
+      const auto constant = r.stack().popObjectAs<SRB::Enum>();
+      ASSERT_NE(constant, nullptr);
+      EXPECT_EQ(constant->mValue, 28);
     }
   }
 
@@ -197,7 +199,9 @@ TEST(OpcodeFixtureTest, Fields) {
   EXPECT_EQ(runMethod(w.processor, *model, L"write()V"), "nothing thrown");
   EXPECT_EQ(object->getBoolValue(model->findField(L"flag")), 1);
   EXPECT_EQ(object->getFloatValue(model->findField(L"number")), 1.0);
-  EXPECT_EQ(*std::static_pointer_cast<std::wstring>(object->getSharedValue(model->findField(L"text"))), L"hello");
+  const auto text = std::static_pointer_cast<std::wstring>(object->getSharedValue(model->findField(L"text")));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(*text, L"hello");
 
   MethodRun bad;
   bad.stack().pushObject(object);
