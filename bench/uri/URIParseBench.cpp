@@ -43,7 +43,7 @@ void BM_URICreate(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_URICreate)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_URICreate)->Threads(1)->Threads(2)->Threads(4)->Threads(6)->Threads(8)->UseRealTime();
 
 void BM_UriparserBaseline(benchmark::State& state) {
   std::vector<std::string> narrow;
@@ -60,6 +60,6 @@ void BM_UriparserBaseline(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_UriparserBaseline)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_UriparserBaseline)->Threads(1)->Threads(2)->Threads(4)->Threads(6)->Threads(8)->UseRealTime();
 
 } // namespace

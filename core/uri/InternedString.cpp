@@ -1,10 +1,12 @@
 //===- core/uri/InternedString.cpp - Process-wide interned wide strings ---===//
 #include "core/uri/InternedString.h"
 
+#include "core/uri/InternSet.h"
+#include "core/uri/ThreadInternCache.h"
+
 #include <array>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 
 namespace vrdx {
 
@@ -20,23 +22,16 @@ constexpr size_t kMaxCommonLength = 32;
 constexpr size_t kCommonCapacity = 4096;
 constexpr size_t kCommonSlots = 2 * kCommonCapacity; // a power of two
 
-struct Key {
-  std::wstring_view mText;
-  size_t mHash;
-  bool operator==(const Key& other) const { return mHash == other.mHash && mText == other.mText; }
-};
-
-struct KeyHash {
-  size_t operator()(const Key& key) const { return key.mHash; }
-};
-
-// Apart, so that threads working on neighbouring shards share no cache line.
+// Apart, so that threads working on neighbouring shards share no cache line,
+// and within one line, so that storing or dropping a text moves few lines
+// between the cores.
 struct alignas(64) Shard {
   std::mutex mMutex;
-  // Keys view the stored texts themselves. A node in the map always has a
-  // count of at least one: the last release erases it under the same lock.
-  std::unordered_map<Key, InternNode*, KeyHash> mEntries;
+  // A node in the set always has a count of at least one: the last release
+  // erases it under the same lock.
+  InternSet mEntries;
 };
+static_assert(sizeof(Shard) == 64, "a shard fills one cache line");
 
 // The texts made permanent by InternedWString::common: an open-addressing set
 // that is only ever added to, so reads take no lock.
@@ -120,23 +115,16 @@ InternNode* findFixed(std::wstring_view text) {
 // The counted node of \p text in \p shard with one more count, or null.
 // Needs the shard lock: a count only drops to zero under it.
 InternNode* takeEntry(Shard& shard, std::wstring_view text, size_t hash) {
-  auto it = shard.mEntries.find(Key{text, hash});
-  if (it == shard.mEntries.end())
-    return nullptr;
-  it->second->mRefs.fetch_add(1, std::memory_order_relaxed);
-  return it->second;
+  InternNode* node = shard.mEntries.find(text, hash);
+  if (node != nullptr)
+    node->mRefs.fetch_add(1, std::memory_order_relaxed);
+  return node;
 }
 
-// \p text as a node of \p which with one count for the caller. Moves from
-// \p owned (the same text) when a new node is needed and it is not null.
-InternNode* intern(InternTable which, std::wstring_view text, std::wstring* owned) {
-  if (InternNode* fixed = findFixed(text))
-    return fixed;
-  Table& table = tableOf(which);
-  const size_t hash = hashOf(text);
-  if (table.mCommon != nullptr)
-    if (InternNode* common = table.mCommon->find(text, hash))
-      return common;
+// \p text as a node of \p table, found or stored under the shard lock, with
+// one count for the caller. Moves from \p owned (the same text) when a new
+// node is needed and it is not null.
+InternNode* internShared(Table& table, InternTable which, std::wstring_view text, size_t hash, std::wstring* owned) {
   // Most texts given to keep are new: make their node before taking the
   // lock, so that the lock is held for the table alone.
   std::unique_ptr<InternNode> made;
@@ -153,7 +141,27 @@ InternNode* intern(InternTable which, std::wstring_view text, std::wstring* owne
     if (InternNode* common = table.mCommon->find(text, hash))
       return common;
   InternNode* node = made ? made.release() : new InternNode(std::wstring(text), hash, which, false);
-  shard.mEntries.emplace(Key{node->mText, hash}, node);
+  shard.mEntries.insert(node);
+  return node;
+}
+
+// \p text as a node of \p which with one count for the caller. Moves from
+// \p owned (the same text) when a new node is needed and it is not null.
+InternNode* intern(InternTable which, std::wstring_view text, std::wstring* owned) {
+  if (InternNode* fixed = findFixed(text))
+    return fixed;
+  Table& table = tableOf(which);
+  const size_t hash = hashOf(text);
+  if (table.mCommon != nullptr)
+    if (InternNode* common = table.mCommon->find(text, hash))
+      return common;
+  ThreadInternCache* cache = ThreadInternCache::ofThisThread();
+  if (cache != nullptr)
+    if (InternNode* cached = cache->take(text, hash, which))
+      return cached;
+  InternNode* node = internShared(table, which, text, hash, owned);
+  if (cache != nullptr && !node->mPinned)
+    cache->noteInterned(node);
   return node;
 }
 
@@ -188,25 +196,32 @@ InternedWString InternedWString::common(std::wstring&& text) {
   if (InternNode* added = table.mCommon->add(std::move(text), hash))
     return InternedWString(added);
   auto* node = new InternNode(std::move(text), hash, InternTable::Strings, false);
-  shard.mEntries.emplace(Key{node->mText, hash}, node);
+  shard.mEntries.insert(node);
   return InternedWString(node);
 }
 
-void InternedWString::releaseCounted(InternNode* node) {
-  // Counts above one drop without a lock; the last one is dropped under the
-  // shard lock, where a concurrent intern of the same text may take it back.
+void releaseInternCounts(InternNode* node, uint32_t counts) {
+  // Counts that leave some behind drop without a lock; the last ones are
+  // dropped under the shard lock, where a concurrent intern of the same text
+  // may take the node back.
   uint32_t refs = node->mRefs.load(std::memory_order_relaxed);
-  while (refs > 1)
-    if (node->mRefs.compare_exchange_weak(refs, refs - 1, std::memory_order_release, std::memory_order_relaxed))
+  while (refs > counts)
+    if (node->mRefs.compare_exchange_weak(refs, refs - counts, std::memory_order_release, std::memory_order_relaxed))
       return;
   Shard& shard = tableOf(node->mTable).shardOf(node->mHash);
   {
     std::lock_guard<std::mutex> lock(shard.mMutex);
-    if (node->mRefs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    if (node->mRefs.fetch_sub(counts, std::memory_order_acq_rel) != counts)
       return;
-    shard.mEntries.erase(Key{node->mText, node->mHash});
+    shard.mEntries.erase(node);
   }
   delete node;
+}
+
+void InternedWString::releaseCounted(InternNode* node) {
+  ThreadInternCache* cache = ThreadInternCache::ofThisThread();
+  if (cache == nullptr || !cache->giveBack(node))
+    releaseInternCounts(node, 1);
 }
 
 std::optional<InternedWString> InternedWString::find(std::wstring_view text, InternTable which) {
@@ -217,6 +232,9 @@ std::optional<InternedWString> InternedWString::find(std::wstring_view text, Int
   if (table.mCommon != nullptr)
     if (InternNode* common = table.mCommon->find(text, hash))
       return InternedWString(common);
+  if (ThreadInternCache* cache = ThreadInternCache::ofThisThread())
+    if (InternNode* cached = cache->take(text, hash, which))
+      return InternedWString(cached);
   Shard& shard = table.shardOf(hash);
   std::lock_guard<std::mutex> lock(shard.mMutex);
   if (InternNode* existing = takeEntry(shard, text, hash))
@@ -225,6 +243,9 @@ std::optional<InternedWString> InternedWString::find(std::wstring_view text, Int
 }
 
 size_t InternedWString::tableSize(InternTable which) {
+  // Counts this thread holds in reserve would keep texts no handle holds.
+  if (ThreadInternCache* cache = ThreadInternCache::ofThisThread())
+    cache->returnAll();
   size_t n = 0;
   for (Shard& shard : tableOf(which).mShards) {
     std::lock_guard<std::mutex> lock(shard.mMutex);

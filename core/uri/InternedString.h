@@ -76,7 +76,9 @@ public:
   size_t hash() const { return std::hash<const void*>()(mNode); }
 
   /// Number of counted texts stored in \p table (for tests); texts kept for
-  /// the life of the process are not counted.
+  /// the life of the process are not counted. The calling thread first gives
+  /// back the counts it holds in reserve for texts it repeats, so only
+  /// handles and other threads' reserves keep a text stored.
   static size_t tableSize(InternTable table);
 
 private:

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,41 @@ TEST(InternedWString, CommonTextsAreOneHandle) {
   EXPECT_EQ(before, InternedWString::tableSize(InternTable::Strings));
   EXPECT_EQ(InternedWString(), InternedWString::common(L""));
   EXPECT_EQ(InternedWString(std::wstring(L"file")), InternedWString::common(L"file"));
+}
+
+// Test that a text a thread repeats stays one handle, that the counts the
+// thread held in reserve for it go back when the thread ends (a handle
+// dropped elsewhere is then its last), and that tableSize gives back the
+// calling thread's reserve first.
+TEST(InternedWString, RepeatedTextsGiveTheirCountsBack) {
+  const std::wstring text = L"repeated-probe";
+  const size_t before = InternedWString::tableSize(InternTable::Paths);
+  std::vector<InternedWString> kept;
+  bool sameHandle = true;
+  std::thread([&] {
+    // More handles at once than any reserve keeps, then many made and dropped.
+    std::vector<InternedWString> held(300, InternedWString(text, InternTable::Paths));
+    for (int i = 0; i < 300; ++i)
+      held[static_cast<size_t>(i)] = InternedWString(text, InternTable::Paths);
+    for (int i = 0; i < 1000; ++i) {
+      const InternedWString again(std::wstring(text), InternTable::Paths);
+      sameHandle = sameHandle && again == held.front() && &again.get() == &held.back().get();
+    }
+    kept.push_back(held[7]);
+  }).join();
+  EXPECT_TRUE(sameHandle);
+  EXPECT_EQ(text, kept.front().get());
+  ASSERT_TRUE(InternedWString::find(text, InternTable::Paths).has_value());
+  kept.clear();
+  EXPECT_EQ(std::nullopt, InternedWString::find(text, InternTable::Paths));
+
+  {
+    const InternedWString first(text, InternTable::Paths);
+    const InternedWString second(text, InternTable::Paths);
+    EXPECT_EQ(&first.get(), &second.get());
+  }
+  EXPECT_EQ(before, InternedWString::tableSize(InternTable::Paths));
+  EXPECT_EQ(std::nullopt, InternedWString::find(text, InternTable::Paths));
 }
 
 } // namespace

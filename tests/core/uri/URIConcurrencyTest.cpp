@@ -71,24 +71,31 @@ struct URIAnswers {
   std::wstring text, scheme, authority, path, extension, query, fragment, nested;
   const std::wstring* storedScheme;
   const std::wstring* storedExtension;
+  const std::wstring* storedText;
+  const std::wstring* storedAuthority;
+  const std::wstring* storedQuery;
+  const std::wstring* storedFragment;
 
   explicit URIAnswers(const vrdx::URI& uri)
       : valid(uri.isValid()), text(uri.wstring()), scheme(uri.getScheme()), authority(uri.getAuthority()),
         path(uri.getPath()), extension(uri.getExtension()), query(uri.getQuery()), fragment(uri.getFragment()),
         nested(uri.getNestedURI() ? uri.getNestedURI()->wstring() : L"-"), storedScheme(&uri.getScheme()),
-        storedExtension(&uri.getExtension()) {}
+        storedExtension(&uri.getExtension()), storedText(&uri.wstring()), storedAuthority(&uri.getAuthority()),
+        storedQuery(&uri.getQuery()), storedFragment(&uri.getFragment()) {}
 
   bool operator==(const URIAnswers& o) const {
     return valid == o.valid && text == o.text && scheme == o.scheme && authority == o.authority && path == o.path &&
            extension == o.extension && query == o.query && fragment == o.fragment && nested == o.nested &&
-           storedScheme == o.storedScheme && storedExtension == o.storedExtension;
+           storedScheme == o.storedScheme && storedExtension == o.storedExtension && storedText == o.storedText &&
+           storedAuthority == o.storedAuthority && storedQuery == o.storedQuery && storedFragment == o.storedFragment;
   }
 };
 
 // Test that 16 threads making URIs of every shape at once (shared and unique
 // paths, escapes, composites, invalid texts) each get exactly the answers
-// the same texts give on one thread, with schemes and extensions shared, and
-// that the tables hold nothing more once the URIs are gone.
+// the same texts give on one thread, equal texts and components sharing the
+// stored copies of the URIs this thread keeps, and that the tables hold
+// nothing more once the URIs are gone.
 TEST(URIConcurrency, MixedTextsFromSixteenThreads) {
   std::vector<std::wstring> texts;
   for (int i = 0; i < 200; ++i) {
@@ -123,6 +130,54 @@ TEST(URIConcurrency, MixedTextsFromSixteenThreads) {
   }
   EXPECT_EQ(stringsBefore, vrdx::InternedWString::tableSize(vrdx::InternTable::Strings));
   EXPECT_EQ(pathsBefore, vrdx::InternedWString::tableSize(vrdx::InternTable::Paths));
+}
+
+// Test that 16 threads interning the components of mixed URI texts at once,
+// the few repeated ones (which threads keep in reserve) among many unique
+// ones, always get the one stored copy of a text, also for handles dropped
+// on another thread than the one that made them, and that every text is
+// gone once the handles and the threads are.
+TEST(URIConcurrency, RepeatedComponentsStayOneHandle) {
+  using vrdx::InternedWString;
+  using vrdx::InternTable;
+  const size_t stringsBefore = InternedWString::tableSize(InternTable::Strings);
+  const size_t pathsBefore = InternedWString::tableSize(InternTable::Paths);
+  {
+    const std::vector<std::pair<std::wstring, InternTable>> repeated = {
+        {L"/1000.png", InternTable::Paths},
+        {L"/assets/facade.jpg", InternTable::Paths},
+        {L"width=4", InternTable::Strings},
+        {L"7f3a2b", InternTable::Strings},
+        {L"/1000.png", InternTable::Strings},
+    };
+    std::vector<InternedWString> reference;
+    for (const auto& [text, table] : repeated)
+      reference.emplace_back(text, table);
+    std::vector<std::vector<InternedWString>> handedOver(kThreads);
+    expectNoFailuresOnSixteenThreads([&](int t, int& failures) {
+      std::vector<InternedWString>& kept = handedOver[static_cast<size_t>(t)];
+      for (int i = 0; i < 3000; ++i) {
+        const size_t k = static_cast<size_t>(i + t) % repeated.size();
+        const InternedWString handle(repeated[k].first, repeated[k].second);
+        if (handle != reference[k] || &handle.get() != &reference[k].get())
+          ++failures;
+        const std::wstring unique = L"/model" + std::to_wstring(t) + L"_" + std::to_wstring(i) + L".obj";
+        const InternedWString once(std::wstring(unique), InternTable::Paths);
+        if (once.get() != unique || once == handle)
+          ++failures;
+        // Some handles outlive the thread and are dropped by another one.
+        if (i % 5 == 0)
+          kept.push_back(handle);
+        if (i % 7 == 0)
+          kept.push_back(once);
+      }
+    });
+    for (auto& kept : handedOver)
+      for (const InternedWString& handle : kept)
+        EXPECT_FALSE(handle.get().empty());
+  }
+  EXPECT_EQ(stringsBefore, InternedWString::tableSize(InternTable::Strings));
+  EXPECT_EQ(pathsBefore, InternedWString::tableSize(InternTable::Paths));
 }
 
 } // namespace

@@ -1,0 +1,78 @@
+//===- core/uri/InternSet.cpp - One shard's stored texts ------------------===//
+#include "core/uri/InternSet.h"
+
+#include <cstdint>
+
+namespace vrdx {
+
+// Never a node's address, never read through.
+static InternNode* const kTombstone = reinterpret_cast<InternNode*>(uintptr_t{1});
+
+InternNode* InternSet::find(std::wstring_view text, size_t hash) const {
+  if (!mSlots)
+    return nullptr;
+  for (size_t i = home(hash);; i = (i + 1) & mask()) {
+    InternNode* node = mSlots[i];
+    if (node == nullptr)
+      return nullptr;
+    if (node != kTombstone && node->mHash == hash && node->mText == text)
+      return node;
+  }
+}
+
+void InternSet::insert(InternNode* node) {
+  reserveOneMore();
+  size_t i = home(node->mHash);
+  while (mSlots[i] != nullptr && mSlots[i] != kTombstone)
+    i = (i + 1) & mask();
+  if (mSlots[i] == kTombstone)
+    --mTombstones;
+  mSlots[i] = node;
+  ++mCount;
+}
+
+void InternSet::erase(const InternNode* node) {
+  size_t i = home(node->mHash);
+  while (mSlots[i] != node)
+    i = (i + 1) & mask();
+  // A probe for a later text may run through this slot: only an empty
+  // neighbour lets the slot be empty again.
+  if (mSlots[(i + 1) & mask()] == nullptr) {
+    mSlots[i] = nullptr;
+    // Tombstones now at the end of a probe run end it too.
+    for (size_t j = (i - 1) & mask(); mSlots[j] == kTombstone; j = (j - 1) & mask()) {
+      mSlots[j] = nullptr;
+      --mTombstones;
+    }
+  } else {
+    mSlots[i] = kTombstone;
+    ++mTombstones;
+  }
+  --mCount;
+}
+
+void InternSet::reserveOneMore() {
+  // At most three quarters of the slots in use, erased ones included, so
+  // probes stay short and always meet an empty slot.
+  const size_t oldCapacity = capacity();
+  if (mSlots && 4 * (size_t{mCount} + mTombstones + 1) <= 3 * oldCapacity)
+    return;
+  uint8_t shift = 64 - 4; // sixteen slots
+  while (4 * (size_t{mCount} + 1) > 2 * (size_t{1} << (64 - shift))) // half full at most after a rebuild
+    --shift;
+  std::unique_ptr<InternNode*[]> old = std::move(mSlots);
+  mSlots = std::make_unique<InternNode*[]>(size_t{1} << (64 - shift));
+  mShift = shift;
+  mTombstones = 0;
+  for (size_t k = 0; k < oldCapacity; ++k) {
+    InternNode* node = old[k];
+    if (node == nullptr || node == kTombstone)
+      continue;
+    size_t i = home(node->mHash);
+    while (mSlots[i] != nullptr)
+      i = (i + 1) & mask();
+    mSlots[i] = node;
+  }
+}
+
+} // namespace vrdx

@@ -1,0 +1,55 @@
+//===- core/uri/InternSet.h - One shard's stored texts --------------------===//
+//
+// An open-addressing set of interned nodes: one array of pointers, probed
+// linearly, so storing or dropping a text allocates nothing beyond the node
+// and touches a single line of the array in the usual case.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_CORE_URI_INTERNSET_H
+#define VRD_CORE_URI_INTERNSET_H
+
+#include "core/uri/InternedString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace vrdx {
+
+/// Distinct texts, each held by its node; the nodes stay owned by the
+/// caller. Not thread-safe: its shard's lock guards it.
+class InternSet {
+public:
+  /// The node of \p text (whose hash is \p hash), or null.
+  InternNode* find(std::wstring_view text, size_t hash) const;
+  /// Adds \p node, whose text the set must not hold yet.
+  void insert(InternNode* node);
+  /// Removes \p node, which the set must hold.
+  void erase(const InternNode* node);
+  size_t size() const { return mCount; }
+
+private:
+  size_t capacity() const { return mSlots ? size_t{1} << (64 - mShift) : 0; }
+  size_t mask() const { return capacity() - 1; }
+  /// The first slot a probe for \p hash looks at. Taken from the high bits
+  /// of a product that mixes all of the hash: the shards are chosen by its
+  /// low bits, so within one shard those are alike.
+  size_t home(size_t hash) const {
+    return static_cast<size_t>((static_cast<uint64_t>(hash) * 0x9E3779B97F4A7C15u) >> mShift);
+  }
+  /// Makes room for one more node, dropping the marks of erased ones.
+  void reserveOneMore();
+
+  // Null ends a probe; the tombstone marks an erased node that a probe
+  // passes over. Kept small, so that a shard's lock and its set share one
+  // cache line.
+  std::unique_ptr<InternNode*[]> mSlots;
+  uint32_t mCount = 0;
+  uint32_t mTombstones = 0;
+  uint8_t mShift = 64; // 64 - log2 of the slot count
+};
+
+} // namespace vrdx
+
+#endif // VRD_CORE_URI_INTERNSET_H
