@@ -54,6 +54,18 @@ StackObject popReference(OperandStack& stack, ObjectKind kind, uint32_t index, s
   return object;
 }
 
+/// Whether the dispatch puts an argument of \p kind among the references.
+bool takesReference(BuiltinArgumentKind kind) {
+  switch (kind) {
+  case A::FLOAT_CHECKED:
+  case A::FLOAT:
+  case A::BOOL:
+  case A::INT:
+  case A::ENUM: return false;
+  default: return true;
+  }
+}
+
 bool isPrimitiveList(ObjectKind kind) {
   return kind >= ObjectKind::PRIMITIVE_BOOLS && kind <= ObjectKind::PRIMITIVE_STRING_ARRAYS;
 }
@@ -108,14 +120,31 @@ void notImplemented(Processor& processor, BuiltinArguments&, BuiltinResult&) {
 } // namespace BuiltinDispatch
 
 void Processor::callBuiltin(OperandStack& stack, uint32_t index) {
+  if (index >= kBuiltinCount)
+    return;
   const uint32_t saved = mBuiltinOperation;
   mBuiltinOperation = index;
-  if (index >= kBuiltinCount) {
-    mBuiltinOperation = saved;
-    return;
-  }
   const BuiltinSignature& row = kSignatures[index];
-  BuiltinArguments arguments;
+  // The argument records are kept per builtin nesting depth (a row may run
+  // compiled functions that call builtins): a fresh record would clear its
+  // references on every call, most of a cheap row's cost.
+  if (mBuiltinDepth == mBuiltinArgumentSets.size())
+    mBuiltinArgumentSets.push_back(std::make_unique<BuiltinArguments>());
+  BuiltinArguments& arguments = *mBuiltinArgumentSets[mBuiltinDepth];
+  // Whatever way the call ends, the references it took are let go.
+  struct Release {
+    Processor& mProcessor;
+    BuiltinArguments& mArguments;
+    const BuiltinSignature& mRow;
+    ~Release() {
+      --mProcessor.mBuiltinDepth;
+      for (std::size_t k = 0; k < mRow.mArgumentCount; ++k)
+        if (takesReference(mRow.mArguments[k]))
+          mArguments.mObjects[k] = StackObject();
+    }
+  };
+  ++mBuiltinDepth;
+  const Release release{*this, arguments, row};
   for (std::size_t k = row.mArgumentCount; k-- > 0;) {
     const std::size_t position = k + 1;
     switch (row.mArguments[k]) {

@@ -688,6 +688,19 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
       }
       default:
         if constexpr (kVerified) {
+          if (op == 184) {
+            // A builtin call, common in loops, runs from here: the verifier
+            // proved its pool entry's kind, and the dispatch checks the
+            // arguments it takes as the checked loop would.
+            const CP& entry = *model.mCPEntries[(uint32_t(code[pc]) << 8) | code[pc + 1]];
+            if (entry.mKind == CP::BUILTIN) {
+              pc += 2;
+              frame.mPc = pc;
+              callBuiltin(stack, static_cast<uint32_t>(entry.intValue()));
+              frameChanged = leftShape();
+              break;
+            }
+          }
           // The other instructions run on the checked loop one at a time:
           // what they do depends on more than the proved shape (the store,
           // other methods, the lists they write), and they are rare in loops.

@@ -2,6 +2,7 @@
 #include "core/processor/Processor.h"
 
 #include "core/derivation/DerivationContext.h"
+#include "core/processor/BuiltinDispatch.h"
 #include "core/rules/BuiltinRegistry.h"
 #include "core/rules/DumpText.h"
 #include "core/rules/EnumRegistry.h"

@@ -44,6 +44,7 @@ namespace vrdx {
 struct SRLError;
 }
 class AttributeStore;
+struct BuiltinArguments;
 class DerivationContext;
 class InlineContext;
 class Shape;
@@ -236,6 +237,10 @@ private:
   [[gnu::noinline]] bool lookForStop();
   RunWatch* mRunWatch = nullptr;
   int32_t mStopChecksToLook = kStopChecksPerLook;
+  /// The argument records of callBuiltin, one per nesting depth of builtin
+  /// calls, and that depth.
+  std::vector<std::unique_ptr<BuiltinArguments>> mBuiltinArgumentSets;
+  std::size_t mBuiltinDepth = 0;
 };
 
 // Calls and returns are inline: the interpreter makes one per rule or
