@@ -154,7 +154,7 @@ void Processor::callBuiltin(OperandStack& stack, uint32_t index) {
     case A::INT: arguments.mInts[k] = stack.popInt(); break;
     case A::STRING: arguments.mObjects[k] = popReference(stack, ObjectKind::STRING, index, position); break;
     case A::FLOAT_ARRAY_CHECKED:
-      if (stack.depth() > stack.floor() && stack.tags().back() == OperandStack::OBJECT &&
+      if (stack.depth() > stack.floor() && stack.topTag() == OperandStack::OBJECT &&
           stack.objects().back().empty()) {
         stack.popObject();
         throwEmptyArgument(index, position);

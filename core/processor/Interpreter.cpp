@@ -128,7 +128,7 @@ const SRB& ownerlessModel() {
 /// The number of top entries that cover at least \p slots slots, a double
 /// counting two.
 std::size_t entriesCovering(const OperandStack& stack, std::size_t slots) {
-  const std::vector<int32_t>& tags = stack.tags();
+  const StackColumn<int32_t> tags = stack.tags();
   std::size_t n = 0;
   std::size_t covered = 0;
   while (covered < slots) {
@@ -167,9 +167,9 @@ void shuffle(OperandStack& stack, OperandStack& scratch, uint8_t op) {
     break;
   default: // swap
     stack.splitOffTop(scratch, 2);
-    if (scratch.tags().back() == OperandStack::INT)
+    if (scratch.topTag() == OperandStack::INT)
       stack.pushInt(scratch.popInt());
-    else if (scratch.tags().back() == OperandStack::DOUBLE)
+    else if (scratch.topTag() == OperandStack::DOUBLE)
       stack.pushDouble(scratch.popDouble());
     else
       stack.pushObject(scratch.popObject());
@@ -289,12 +289,16 @@ bool Processor::runsVerified(Frame& frame) {
                        method.mVerifiedDepth.size() == method.mCode.size() && method.mVerifiedDepth[pc] >= 0 &&
                        stack.floor() == base &&
                        stack.depth() == base + static_cast<std::size_t>(method.mVerifiedDepth[pc]) &&
-                       (method.mVerifiedDepth[pc] == 0 || stack.tags().back() == method.mVerifiedTopKind[pc]) &&
+                       (method.mVerifiedDepth[pc] == 0 || stack.topTag() == method.mVerifiedTopKind[pc]) &&
                        base + static_cast<std::size_t>(method.mVerifiedMaxDepth) <= OperandStack::kMaxDepth &&
                        frame.mSlotKinds.size() == static_cast<std::size_t>(method.mLocalSlotCount);
-  if (!inShape)
+  if (!inShape) {
     frame.mOffVerifiedShape = true;
-  return inShape;
+    return false;
+  }
+  // The verified loop pushes without looking at the capacity.
+  mOperandStack.reserve(base + static_cast<std::size_t>(method.mVerifiedMaxDepth));
+  return true;
 }
 
 template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() {
@@ -377,7 +381,7 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
       if constexpr (kVerified) {
         const int32_t want = method.mVerifiedDepth[static_cast<std::size_t>(pc)];
         if (stack.depth() != frame.mStackBase + static_cast<uint64_t>(want) ||
-            (want > 0 && stack.tags().back() != method.mVerifiedTopKind[static_cast<std::size_t>(pc)])) {
+            (want > 0 && stack.topTag() != method.mVerifiedTopKind[static_cast<std::size_t>(pc)])) {
           frame.mPc = pc;
           frame.mOffVerifiedShape = true;
           return true;
@@ -564,24 +568,24 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
       case 77:
       case 78: storeLocal(op - 75u, 2); break;
       case 87: // pop, by tag
-        if (!stack.empty() && stack.tags().back() == OperandStack::OBJECT)
+        if (!stack.empty() && stack.topTag() == OperandStack::OBJECT)
           popA();
-        else if (!stack.empty() && stack.tags().back() == OperandStack::DOUBLE)
+        else if (!stack.empty() && stack.topTag() == OperandStack::DOUBLE)
           popD();
         else
           popI();
         break;
       case 88: // pop2: one double, else two single entries
-        if (!stack.empty() && stack.tags().back() == OperandStack::DOUBLE) {
+        if (!stack.empty() && stack.topTag() == OperandStack::DOUBLE) {
           popD();
         } else {
           stack.popN(2);
         }
         break;
       case 89: // dup, by tag
-        if (!stack.empty() && stack.tags().back() == OperandStack::OBJECT)
+        if (!stack.empty() && stack.topTag() == OperandStack::OBJECT)
           pushA(StackObject(stack.objects().back()));
-        else if (!stack.empty() && stack.tags().back() == OperandStack::DOUBLE)
+        else if (!stack.empty() && stack.topTag() == OperandStack::DOUBLE)
           pushD(stack.doubles().back());
         else {
           const int32_t v = popI();

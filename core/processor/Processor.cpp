@@ -209,7 +209,7 @@ void Processor::returnFromMethodInGeneral() {
   double doubleValue = 0.0;
   StackObject objectValue;
   if (mOperandStack.depth() > frame.mStackBase) {
-    tag = mOperandStack.tags().back();
+    tag = mOperandStack.topTag();
     if (tag == OperandStack::INT)
       intValue = mOperandStack.popInt();
     else if (tag == OperandStack::DOUBLE)

@@ -205,14 +205,12 @@ private:
   /// Records a caught exception of \p context ("Processor::run()") as the
   /// failure of the run.
   void recordFailure(const char* context);
-  /// The floor of the operand stack: the innermost frame's stack base.
-  void updateFloor() {
-    mOperandStack.setFloor(mFrameStack.empty() ? 0 : static_cast<std::size_t>(mFrameStack.back()->mStackBase));
-  }
-  /// Moves the innermost frame to the retired ones and lowers the floor.
+  /// Moves the innermost frame to the retired ones and lowers the floor to
+  /// the caller's stack base, which the call kept.
   void retireInnermostFrame() {
+    const std::size_t callerFloor = mFrameStack.back()->mCallerFloor;
     mFrameStack.retireInnermost();
-    updateFloor();
+    mOperandStack.setFloor(callerFloor);
   }
   /// The return of a frame whose stack does not have the common shape.
   void returnFromMethodInGeneral();
@@ -264,6 +262,7 @@ private:
   frame.allocateLocals(method);
   const std::size_t stackBase = mOperandStack.depth();
   frame.mStackBase = stackBase;
+  frame.mCallerFloor = mOperandStack.floor();
   frame.mMethod = &method;
   frame.mPc = 0;
   frame.mOffVerifiedShape = false;

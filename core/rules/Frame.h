@@ -39,9 +39,9 @@ public:
       default: throwMismatch();
       }
     }
-    const std::size_t intTop = mOperandStack->ints().size();
-    const std::size_t doubleTop = mOperandStack->doubles().size();
-    const std::size_t objectTop = mOperandStack->objects().size();
+    const std::size_t intTop = mOperandStack->intCount();
+    const std::size_t doubleTop = mOperandStack->doubleCount();
+    const std::size_t objectTop = mOperandStack->objectCount();
     // Same method over typed stacks of the same heights, as in a loop that
     // calls a function: the walk would write the very same tables.
     if (mWalkedMethod == &method && mMethod == &method && mSlotKinds.size() == mLocalIndex.size() &&
@@ -65,6 +65,9 @@ public:
   OperandStack* mOperandStack; ///< the processor's; not owned
   std::vector<int64_t> mLocalIndex;
   uint64_t mStackBase = 0;
+  /// The operand stack's floor when the call was made (the caller's stack
+  /// base): what the return restores.
+  std::size_t mCallerFloor = 0;
   const SRB::Method* mMethod = nullptr; ///< not owned
   int64_t mPc = 0;
   /// Per local slot: the kind written there by allocateLocals, or EMPTY_SLOT.

@@ -24,75 +24,115 @@ void throwOperandStackTypeMismatch() {
 
 namespace {
 
-/// Entries [from, to) of a stack as positions in its typed vectors.
+/// Entries [from, to) of a stack as positions in its typed columns.
 struct TypedRange {
   std::size_t mInt = 0;    ///< index in ints of the first int entry of the range
   std::size_t mDouble = 0; ///< likewise for doubles
   std::size_t mObject = 0; ///< likewise for objects
 };
 
-TypedRange typedStart(const std::vector<int32_t>& tags, std::size_t intCount, std::size_t doubleCount,
+TypedRange typedStart(const int32_t* tags, std::size_t depth, std::size_t intCount, std::size_t doubleCount,
                       std::size_t objectCount, std::size_t from) {
   // Count each kind at and above `from`; the range starts that far below the
-  // top of each typed vector.
+  // top of each typed column.
   std::array<std::size_t, 3> above{0, 0, 0};
-  for (std::size_t p = from; p < tags.size(); ++p)
+  for (std::size_t p = from; p < depth; ++p)
     ++above[static_cast<std::size_t>(tags[p])];
   return TypedRange{intCount - above[0], doubleCount - above[1], objectCount - above[2]};
 }
 
+/// A column of \p capacity holding the first \p count values of \p old (the
+/// object slots beyond them empty).
+template <typename T> std::unique_ptr<T[]> widened(std::unique_ptr<T[]>& old, std::size_t count, std::size_t capacity) {
+  std::unique_ptr<T[]> column(new T[capacity]);
+  for (std::size_t i = 0; i < count; ++i)
+    column[i] = std::move(old[i]);
+  return column;
+}
+
 } // namespace
 
+void OperandStack::grow(std::size_t depth) {
+  if (depth > kMaxDepth)
+    throwOperandStackOverflow();
+  std::size_t capacity = mCapacity < 16 ? 16 : mCapacity;
+  while (capacity < depth)
+    capacity *= 2;
+  if (capacity > kMaxDepth)
+    capacity = kMaxDepth;
+  // The new columns are made before any old one is let go, so a failed
+  // allocation leaves the stack as it was.
+  std::unique_ptr<int32_t[]> tags = widened(mTags, mDepth, capacity);
+  std::unique_ptr<int32_t[]> ints = widened(mInts, mIntCount, capacity);
+  std::unique_ptr<double[]> doubles = widened(mDoubles, mDoubleCount, capacity);
+  std::unique_ptr<StackObject[]> objects = widened(mObjects, mObjectCount, capacity);
+  mTags = std::move(tags);
+  mInts = std::move(ints);
+  mDoubles = std::move(doubles);
+  mObjects = std::move(objects);
+  mCapacity = capacity;
+}
+
+void OperandStack::swap(OperandStack& other) noexcept {
+  std::swap(mTags, other.mTags);
+  std::swap(mInts, other.mInts);
+  std::swap(mDoubles, other.mDoubles);
+  std::swap(mObjects, other.mObjects);
+  std::swap(mDepth, other.mDepth);
+  std::swap(mIntCount, other.mIntCount);
+  std::swap(mDoubleCount, other.mDoubleCount);
+  std::swap(mObjectCount, other.mObjectCount);
+  std::swap(mCapacity, other.mCapacity);
+  std::swap(mFloor, other.mFloor);
+}
+
 StackObject OperandStack::getObjectAt(std::size_t n) const {
-  if (n >= mTags.size())
+  if (n >= mDepth)
     throwOperandStackUnderflow();
   std::size_t c = 0;
-  for (std::size_t p = mTags.size() - n; p < mTags.size(); ++p)
+  for (std::size_t p = mDepth - n; p < mDepth; ++p)
     c += mTags[p] == OBJECT ? 1 : 0;
-  if (c >= mObjects.size())
+  if (c >= mObjectCount)
     throwOperandStackUnderflow();
-  return mObjects[mObjects.size() - c - 1];
+  return mObjects[mObjectCount - c - 1];
 }
 
 void OperandStack::appendRange(const OperandStack& source, std::size_t from, std::size_t to) {
   const std::size_t n = to - from;
+  // The source may be this stack: its columns are read only after the room
+  // is made, so no growth moves the entries being read.
   checkRoom(n);
-  TypedRange next = typedStart(source.mTags, source.mInts.size(), source.mDoubles.size(), source.mObjects.size(), from);
-  // The source may be this stack: with the room reserved, no push moves the
-  // elements being read.
-  mTags.reserve(mTags.size() + n);
-  mInts.reserve(mInts.size() + n);
-  mDoubles.reserve(mDoubles.size() + n);
-  mObjects.reserve(mObjects.size() + n);
+  TypedRange next = typedStart(source.mTags.get(), source.mDepth, source.mIntCount, source.mDoubleCount,
+                               source.mObjectCount, from);
   for (std::size_t p = from; p < to; ++p) {
     const int32_t tag = source.mTags[p];
     switch (tag) {
-    case INT: mInts.push_back(source.mInts[next.mInt++]); break;
-    case DOUBLE: mDoubles.push_back(source.mDoubles[next.mDouble++]); break;
-    default: mObjects.push_back(source.mObjects[next.mObject++]); break;
+    case INT: mInts[mIntCount++] = source.mInts[next.mInt++]; break;
+    case DOUBLE: mDoubles[mDoubleCount++] = source.mDoubles[next.mDouble++]; break;
+    default: mObjects[mObjectCount++] = source.mObjects[next.mObject++]; break;
     }
-    mTags.push_back(tag);
+    mTags[mDepth++] = tag;
   }
 }
 
 void OperandStack::pushTopOf(const OperandStack& other) {
-  if (other.mTags.empty())
+  if (other.mDepth == 0)
     throwOperandStackUnderflow();
-  switch (other.mTags.back()) {
-  case INT: pushInt(other.mInts.back()); break;
-  case DOUBLE: pushDouble(other.mDoubles.back()); break;
-  default: pushObject(other.mObjects.back()); break;
+  switch (other.mTags[other.mDepth - 1]) {
+  case INT: pushInt(other.mInts[other.mIntCount - 1]); break;
+  case DOUBLE: pushDouble(other.mDoubles[other.mDoubleCount - 1]); break;
+  default: pushObject(other.mObjects[other.mObjectCount - 1]); break;
   }
 }
 
 void OperandStack::pushAll(const OperandStack& other) {
-  appendRange(other, 0, other.mTags.size());
+  appendRange(other, 0, other.mDepth);
 }
 
 void OperandStack::moveTop(const OperandStack& other, std::size_t n) {
-  if (n > other.mTags.size())
+  if (n > other.mDepth)
     throwOperandStackUnderflow();
-  appendRange(other, other.mTags.size() - n, other.mTags.size());
+  appendRange(other, other.mDepth - n, other.mDepth);
 }
 
 void OperandStack::splitOffTop(OperandStack& destination, std::size_t n) {
@@ -100,7 +140,7 @@ void OperandStack::splitOffTop(OperandStack& destination, std::size_t n) {
   if (&destination == this)
     throwOperandStackTypeMismatch();
   destination.clear();
-  destination.appendRange(*this, mTags.size() - n, mTags.size());
+  destination.appendRange(*this, mDepth - n, mDepth);
   removeTop(n);
 }
 
@@ -113,21 +153,21 @@ void OperandStack::removeTop(std::size_t n) {
   // Plain counters: an array indexed by tag would chain every increment
   // through memory.
   std::size_t ints = 0, doubles = 0;
-  for (std::size_t p = mTags.size() - n; p < mTags.size(); ++p) {
+  for (std::size_t p = mDepth - n; p < mDepth; ++p) {
     ints += mTags[p] == INT ? 1 : 0;
     doubles += mTags[p] == DOUBLE ? 1 : 0;
   }
-  mTags.resize(mTags.size() - n);
-  mInts.resize(mInts.size() - ints);
-  mDoubles.resize(mDoubles.size() - doubles);
-  mObjects.resize(mObjects.size() - (n - ints - doubles));
+  mDepth -= n;
+  mIntCount -= ints;
+  mDoubleCount -= doubles;
+  releaseObjectsAbove(mObjectCount - (n - ints - doubles));
 }
 
 void OperandStack::clear() {
-  mTags.clear();
-  mInts.clear();
-  mDoubles.clear();
-  mObjects.clear();
+  mDepth = 0;
+  mIntCount = 0;
+  mDoubleCount = 0;
+  releaseObjectsAbove(0);
   mFloor = 0;
 }
 
@@ -136,7 +176,7 @@ void OperandStack::pushFrameArguments(const Frame& frame) {
   if (n <= 0)
     return;
   const uint64_t base = frame.mStackBase;
-  if (base > mTags.size() || static_cast<uint64_t>(n) > base)
+  if (base > mDepth || static_cast<uint64_t>(n) > base)
     throwOperandStackUnderflow();
   appendRange(*this, static_cast<std::size_t>(base) - static_cast<std::size_t>(n), static_cast<std::size_t>(base));
 }
@@ -144,7 +184,7 @@ void OperandStack::pushFrameArguments(const Frame& frame) {
 std::wstring OperandStack::formatArguments(const std::vector<int32_t>& typeCodes, std::size_t offset) const {
   std::wstring text = L"(";
   std::size_t i = 0, d = 0, o = 0;
-  for (std::size_t p = 0; p < mTags.size(); ++p) {
+  for (std::size_t p = 0; p < mDepth; ++p) {
     if (p > 0)
       text += L", ";
     switch (mTags[p]) {
@@ -172,10 +212,10 @@ std::wstring OperandStack::formatArguments(const std::vector<int32_t>& typeCodes
 
 void OperandStack::dump(std::wostream& out) const {
   out << L"OperandStack (";
-  writeDumpUnsigned(out, mTags.size());
+  writeDumpUnsigned(out, mDepth);
   out << L" entries):\n";
-  std::size_t i = mInts.size(), d = mDoubles.size(), o = mObjects.size();
-  for (std::size_t p = mTags.size(); p-- > 0;) {
+  std::size_t i = mIntCount, d = mDoubleCount, o = mObjectCount;
+  for (std::size_t p = mDepth; p-- > 0;) {
     switch (mTags[p]) {
     case INT:
       out << L"\tI\t";

@@ -1,9 +1,13 @@
 //===- core/rules/OperandStack.h - Typed operand stack of the interpreter -===//
 //
-// One typed vector per value kind plus a vector of kind tags that records the
-// interleaving, so pushes and pops store plain values without boxing. The
+// One typed column per value kind plus a column of kind tags that records
+// the interleaving, so pushes and pops store plain values without boxing. The
 // same record holds the locals of every active call and the stored rule
 // arguments of a pending shape.
+//
+// The columns share one capacity and the stack keeps its own counts: a push
+// compares one count with the capacity whatever its kind, a pop one count
+// with the floor, and neither derives a size from a column's end.
 //
 // The bytecode comes from rule packages that nothing verifies, so every pop
 // checks depth and kind, removals never reach below the floor (the innermost
@@ -18,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +36,51 @@ class Frame;
 /// Throws std::runtime_error "SPU: operand stack overflow.".
 [[noreturn, gnu::cold, gnu::noinline]] void throwOperandStackOverflow();
 
+/// A read-only view of one column of an operand stack, bottom first; valid
+/// until the stack changes. Compares equal to a vector of the same values.
+template <typename T> class StackColumn {
+public:
+  using value_type = T;
+  using iterator = const T*;
+  using const_iterator = const T*;
+
+  StackColumn(const T* data, std::size_t size) : mData(data), mSize(size) {}
+
+  const T* begin() const { return mData; }
+  const T* end() const { return mData + mSize; }
+  std::size_t size() const { return mSize; }
+  bool empty() const { return mSize == 0; }
+  const T& operator[](std::size_t i) const { return mData[i]; }
+  /// std::out_of_range beyond the top.
+  const T& at(std::size_t i) const {
+    if (i >= mSize)
+      throw std::out_of_range("operand stack column index out of range");
+    return mData[i];
+  }
+  const T& front() const { return mData[0]; }
+  const T& back() const { return mData[mSize - 1]; }
+  operator std::vector<T>() const { return std::vector<T>(begin(), end()); } // NOLINT: reads like the vector it was
+
+  friend bool operator==(const StackColumn& a, const StackColumn& b) {
+    if (a.mSize != b.mSize)
+      return false;
+    for (std::size_t i = 0; i < a.mSize; ++i)
+      if (!(a.mData[i] == b.mData[i]))
+        return false;
+    return true;
+  }
+  friend bool operator==(const StackColumn& a, const std::vector<T>& b) {
+    return a == StackColumn(b.data(), b.size());
+  }
+  friend bool operator==(const std::vector<T>& a, const StackColumn& b) { return b == a; }
+  friend bool operator!=(const StackColumn& a, const StackColumn& b) { return !(a == b); }
+  friend bool operator!=(const StackColumn& a, const std::vector<T>& b) { return !(a == b); }
+
+private:
+  const T* mData;
+  std::size_t mSize;
+};
+
 class OperandStack {
 public:
   /// Tag values, stored and compared as 32-bit ints.
@@ -39,52 +90,58 @@ public:
   /// No stack grows beyond this many entries.
   static constexpr std::size_t kMaxDepth = std::size_t(1) << 20;
 
+  OperandStack() = default;
+  OperandStack(const OperandStack& other) : mFloor(other.mFloor) { pushAll(other); }
+  OperandStack& operator=(const OperandStack& other) {
+    if (this != &other) {
+      clear();
+      pushAll(other);
+      mFloor = other.mFloor;
+    }
+    return *this;
+  }
+  OperandStack(OperandStack&& other) noexcept { swap(other); }
+  OperandStack& operator=(OperandStack&& other) noexcept {
+    if (this != &other) {
+      OperandStack moved(std::move(other));
+      swap(moved);
+    }
+    return *this;
+  }
+
   [[gnu::always_inline]] void pushInt(int32_t value) {
     checkRoom(1);
-    mInts.push_back(value);
-    mTags.push_back(INT);
+    pushIntUnchecked(value);
   }
   [[gnu::always_inline]] void pushDouble(double value) {
     checkRoom(1);
-    mDoubles.push_back(value);
-    mTags.push_back(DOUBLE);
+    pushDoubleUnchecked(value);
   }
   [[gnu::always_inline]] void pushObject(StackObject value) {
     checkRoom(1);
-    mObjects.push_back(std::move(value));
-    mTags.push_back(OBJECT);
+    pushObjectUnchecked(std::move(value));
   }
 
   /// Pops of the kind on top, above the floor; anything else throws the
   /// underflow or type-mismatch error and leaves the stack unchanged.
   [[gnu::always_inline]] int32_t popInt() {
     checkTop(INT);
-    mTags.pop_back();
-    const int32_t value = mInts.back();
-    mInts.pop_back();
-    return value;
+    return popIntUnchecked();
   }
   [[gnu::always_inline]] double popDouble() {
     checkTop(DOUBLE);
-    mTags.pop_back();
-    const double value = mDoubles.back();
-    mDoubles.pop_back();
-    return value;
+    return popDoubleUnchecked();
   }
   [[gnu::always_inline]] StackObject popObject() {
     checkTop(OBJECT);
-    mTags.pop_back();
-    StackObject value = std::move(mObjects.back());
-    mObjects.pop_back();
-    return value;
+    return popObjectUnchecked();
   }
   /// Pops an object of T's kind; the null object answers null. Another kind
   /// throws the type-mismatch error and leaves the stack unchanged.
   template <typename T> std::shared_ptr<T> popObjectAs() {
     checkTop(OBJECT);
-    std::shared_ptr<T> value = mObjects.back().as<T>();
-    mTags.pop_back();
-    mObjects.pop_back();
+    std::shared_ptr<T> value = mObjects[mObjectCount - 1].as<T>();
+    popObjectUnchecked();
     return value;
   }
 
@@ -95,10 +152,7 @@ public:
   /// same as theirs.
   template <typename F> [[gnu::always_inline]] void combineDoubles(F f) {
     if (hasTwoOnTop(DOUBLE)) {
-      double& x = mDoubles[mDoubles.size() - 2];
-      x = f(x, mDoubles.back());
-      mDoubles.pop_back();
-      mTags.pop_back();
+      combineDoublesUnchecked(f);
       return;
     }
     const double y = popDouble(), x = popDouble();
@@ -106,10 +160,7 @@ public:
   }
   template <typename F> [[gnu::always_inline]] void combineInts(F f) {
     if (hasTwoOnTop(INT)) {
-      int32_t& x = mInts[mInts.size() - 2];
-      x = f(x, mInts.back());
-      mInts.pop_back();
-      mTags.pop_back();
+      combineIntsUnchecked(f);
       return;
     }
     const int32_t y = popInt(), x = popInt();
@@ -118,12 +169,11 @@ public:
   /// As combineDoubles, with an int result (the comparisons).
   template <typename F> [[gnu::always_inline]] void compareDoubles(F f) {
     if (hasTwoOnTop(DOUBLE)) {
-      const std::size_t d = mDoubles.size();
-      const int32_t r = f(mDoubles[d - 2], mDoubles[d - 1]);
-      mDoubles.resize(d - 2);
-      mTags.pop_back();
-      mTags.back() = INT;
-      mInts.push_back(r);
+      const int32_t r = f(mDoubles[mDoubleCount - 2], mDoubles[mDoubleCount - 1]);
+      mDoubleCount -= 2;
+      --mDepth;
+      mTags[mDepth - 1] = INT;
+      mInts[mIntCount++] = r;
       return;
     }
     const double y = popDouble(), x = popDouble();
@@ -131,70 +181,77 @@ public:
   }
   /// Pops two ints (x beneath y) and answers f(x, y); failures as popInt's.
   template <typename F> [[gnu::always_inline]] bool testInts(F f) {
-    if (hasTwoOnTop(INT)) {
-      const std::size_t i = mInts.size();
-      const bool r = f(mInts[i - 2], mInts[i - 1]);
-      mInts.resize(i - 2);
-      mTags.resize(mTags.size() - 2);
-      return r;
-    }
+    if (hasTwoOnTop(INT))
+      return testIntsUnchecked(f);
     const int32_t y = popInt(), x = popInt();
     return f(x, y);
   }
 
   // Unchecked forms for methods whose stack shape the bytecode verifier
   // proved (core/rules/BytecodeVerifier.h): the interpreter has checked the
-  // depth and kinds above the frame's base and the room for the method's
-  // deepest stack when it entered or resumed the frame.
+  // depth and kinds above the frame's base and reserved the room for the
+  // method's deepest stack when it entered or resumed the frame.
   [[gnu::always_inline]] void pushIntUnchecked(int32_t value) {
-    mInts.push_back(value);
-    mTags.push_back(INT);
+    mInts[mIntCount++] = value;
+    mTags[mDepth++] = INT;
   }
   [[gnu::always_inline]] void pushDoubleUnchecked(double value) {
-    mDoubles.push_back(value);
-    mTags.push_back(DOUBLE);
+    mDoubles[mDoubleCount++] = value;
+    mTags[mDepth++] = DOUBLE;
   }
   [[gnu::always_inline]] void pushObjectUnchecked(StackObject value) {
-    mObjects.push_back(std::move(value));
-    mTags.push_back(OBJECT);
+    mObjects[mObjectCount++] = std::move(value);
+    mTags[mDepth++] = OBJECT;
   }
   [[gnu::always_inline]] int32_t popIntUnchecked() {
-    mTags.pop_back();
-    const int32_t value = mInts.back();
-    mInts.pop_back();
-    return value;
+    --mDepth;
+    return mInts[--mIntCount];
   }
   [[gnu::always_inline]] double popDoubleUnchecked() {
-    mTags.pop_back();
-    const double value = mDoubles.back();
-    mDoubles.pop_back();
-    return value;
+    --mDepth;
+    return mDoubles[--mDoubleCount];
   }
+  /// Moving out leaves the slot empty, as every slot above the top is.
   [[gnu::always_inline]] StackObject popObjectUnchecked() {
-    mTags.pop_back();
-    StackObject value = std::move(mObjects.back());
-    mObjects.pop_back();
-    return value;
+    --mDepth;
+    return std::move(mObjects[--mObjectCount]);
   }
   template <typename F> [[gnu::always_inline]] void combineDoublesUnchecked(F f) {
-    double& x = mDoubles[mDoubles.size() - 2];
-    x = f(x, mDoubles.back());
-    mDoubles.pop_back();
-    mTags.pop_back();
+    double& x = mDoubles[mDoubleCount - 2];
+    x = f(x, mDoubles[mDoubleCount - 1]);
+    --mDoubleCount;
+    --mDepth;
   }
   template <typename F> [[gnu::always_inline]] void combineIntsUnchecked(F f) {
-    int32_t& x = mInts[mInts.size() - 2];
-    x = f(x, mInts.back());
-    mInts.pop_back();
-    mTags.pop_back();
+    int32_t& x = mInts[mIntCount - 2];
+    x = f(x, mInts[mIntCount - 1]);
+    --mIntCount;
+    --mDepth;
   }
   /// Pop two doubles or two ints (x beneath y) and answer f(x, y).
-  template <typename F> [[gnu::always_inline]] auto testDoublesUnchecked(F f) { return testTwoUnchecked(mDoubles, f); }
-  template <typename F> [[gnu::always_inline]] bool testIntsUnchecked(F f) { return testTwoUnchecked(mInts, f); }
-  double& topDoubleUnchecked() { return mDoubles.back(); }
+  template <typename F> [[gnu::always_inline]] auto testDoublesUnchecked(F f) {
+    const auto r = f(mDoubles[mDoubleCount - 2], mDoubles[mDoubleCount - 1]);
+    mDoubleCount -= 2;
+    mDepth -= 2;
+    return r;
+  }
+  template <typename F> [[gnu::always_inline]] bool testIntsUnchecked(F f) {
+    const bool r = f(mInts[mIntCount - 2], mInts[mIntCount - 1]);
+    mIntCount -= 2;
+    mDepth -= 2;
+    return r;
+  }
+  double& topDoubleUnchecked() { return mDoubles[mDoubleCount - 1]; }
   int32_t& intAtUnchecked(int64_t index) { return mInts[static_cast<std::size_t>(index)]; }
   double& doubleAtUnchecked(int64_t index) { return mDoubles[static_cast<std::size_t>(index)]; }
   StackObject& objectAtUnchecked(int64_t index) { return mObjects[static_cast<std::size_t>(index)]; }
+
+  /// Makes room for \p depth entries in all, so that the unchecked pushes up
+  /// to that depth stay inside the columns. Overflow beyond kMaxDepth.
+  [[gnu::always_inline]] void reserve(std::size_t depth) {
+    if (depth > mCapacity)
+      grow(depth);
+  }
 
   /// The first object at or beneath the entry n places below the top; the
   /// stack is unchanged. Throws underflow when there is none.
@@ -215,37 +272,45 @@ public:
   void popN(std::size_t n);
   /// Removes the top ints + doubles + objects entries when the caller knows
   /// how many of each kind they hold (a frame's locals); underflow when they
-  /// reach below the floor or a typed stack holds fewer.
+  /// reach below the floor or a typed column holds fewer.
   void popCounted(std::size_t ints, std::size_t doubles, std::size_t objects) {
     const std::size_t n = ints + doubles + objects;
     checkRemovable(n);
-    if (ints > mInts.size() || doubles > mDoubles.size() || objects > mObjects.size())
+    if (ints > mIntCount || doubles > mDoubleCount || objects > mObjectCount)
       throwOperandStackUnderflow();
-    mTags.resize(mTags.size() - n);
-    mInts.resize(mInts.size() - ints);
-    mDoubles.resize(mDoubles.size() - doubles);
-    mObjects.erase(mObjects.end() - static_cast<std::ptrdiff_t>(objects), mObjects.end());
+    mDepth -= n;
+    mIntCount -= ints;
+    mDoubleCount -= doubles;
+    releaseObjectsAbove(mObjectCount - objects);
   }
   /// Removes the ints + doubles + objects entries directly beneath the top
   /// entry, which stays (a frame's locals under its return value). Answers
   /// false, changing nothing, unless that many entries lie beneath the top
-  /// and the typed stacks hold them; the caller has checked the floor.
+  /// and the typed columns hold them; the caller has checked the floor.
   [[gnu::always_inline]] bool removeBeneathTop(std::size_t ints, std::size_t doubles, std::size_t objects) {
     const std::size_t n = ints + doubles + objects;
-    if (mTags.size() <= n)
+    if (mDepth <= n)
       return false;
-    const int32_t tag = mTags.back();
-    if (mInts.size() < ints + (tag == INT) || mDoubles.size() < doubles + (tag == DOUBLE) ||
-        mObjects.size() < objects + (tag == OBJECT))
+    const int32_t tag = mTags[mDepth - 1];
+    if (mIntCount < ints + (tag == INT) || mDoubleCount < doubles + (tag == DOUBLE) ||
+        mObjectCount < objects + (tag == OBJECT))
       return false;
-    dropBeneathTop(mInts, ints, tag == INT);
-    dropBeneathTop(mDoubles, doubles, tag == DOUBLE);
-    dropBeneathTop(mObjects, objects, tag == OBJECT);
-    mTags.resize(mTags.size() - n);
-    mTags.back() = tag;
+    if (tag == INT) {
+      mInts[mIntCount - 1 - ints] = mInts[mIntCount - 1];
+    } else if (tag == DOUBLE) {
+      mDoubles[mDoubleCount - 1 - doubles] = mDoubles[mDoubleCount - 1];
+    } else if (objects > 0) {
+      mObjects[mObjectCount - 1 - objects] = std::move(mObjects[mObjectCount - 1]);
+    }
+    mIntCount -= ints;
+    mDoubleCount -= doubles;
+    if (objects > 0)
+      releaseObjectsAbove(mObjectCount - objects);
+    mDepth -= n;
+    mTags[mDepth - 1] = tag;
     return true;
   }
-  /// Empties all vectors without releasing their storage; the floor becomes 0.
+  /// Empties all columns without releasing their storage; the floor becomes 0.
   void clear();
 
   /// Appends copies of the n entries directly beneath frame's stack base, n
@@ -264,8 +329,14 @@ public:
   /// are written independently of the stream's locale.
   void dump(std::wostream& out) const;
 
-  std::size_t depth() const { return mTags.size(); }
-  bool empty() const { return mTags.empty(); }
+  std::size_t depth() const { return mDepth; }
+  bool empty() const { return mDepth == 0; }
+  /// How many entries of each kind the stack holds.
+  std::size_t intCount() const { return mIntCount; }
+  std::size_t doubleCount() const { return mDoubleCount; }
+  std::size_t objectCount() const { return mObjectCount; }
+  /// The tag of the top entry; the stack must not be empty.
+  int32_t topTag() const { return mTags[mDepth - 1]; }
 
   /// Removals stop at this depth; reads below it stay allowed.
   std::size_t floor() const { return mFloor; }
@@ -273,80 +344,81 @@ public:
 
   /// Checks before a call: at least n entries above the floor whose tags are
   /// kinds[0..n) (mismatch or underflow otherwise).
-  void checkArgumentKinds(const int32_t* kinds, std::size_t n) const {
-    if (mTags.size() < mFloor || n > mTags.size() - mFloor)
+  [[gnu::always_inline]] void checkArgumentKinds(const int32_t* kinds, std::size_t n) const {
+    if (mDepth < mFloor || n > mDepth - mFloor)
       throwOperandStackUnderflow();
-    const int32_t* tags = mTags.data() + (mTags.size() - n);
+    const int32_t* tags = mTags.get() + (mDepth - n);
     for (std::size_t k = 0; k < n; ++k)
       if (tags[k] != kinds[k])
         throwOperandStackTypeMismatch();
   }
 
-  /// Checked access to a typed element by its index in its typed vector (the
+  /// Checked access to a typed element by its index in its typed column (the
   /// locals); out of range throws the type-mismatch error.
-  int32_t& intAt(int64_t index) { return element(mInts, index); }
-  double& doubleAt(int64_t index) { return element(mDoubles, index); }
-  StackObject& objectAt(int64_t index) { return element(mObjects, index); }
+  int32_t& intAt(int64_t index) { return element(mInts.get(), mIntCount, index); }
+  double& doubleAt(int64_t index) { return element(mDoubles.get(), mDoubleCount, index); }
+  StackObject& objectAt(int64_t index) { return element(mObjects.get(), mObjectCount, index); }
 
-  const std::vector<int32_t>& tags() const { return mTags; }
-  const std::vector<int32_t>& ints() const { return mInts; }
-  const std::vector<double>& doubles() const { return mDoubles; }
-  const std::vector<StackObject>& objects() const { return mObjects; }
+  StackColumn<int32_t> tags() const { return {mTags.get(), mDepth}; }
+  StackColumn<int32_t> ints() const { return {mInts.get(), mIntCount}; }
+  StackColumn<double> doubles() const { return {mDoubles.get(), mDoubleCount}; }
+  StackColumn<StackObject> objects() const { return {mObjects.get(), mObjectCount}; }
 
 private:
-  [[gnu::always_inline]] void checkRoom(std::size_t n) const {
-    if (mTags.size() + n > kMaxDepth)
-      throwOperandStackOverflow();
+  [[gnu::always_inline]] void checkRoom(std::size_t n) {
+    // The capacity never exceeds kMaxDepth, so inside it there is no limit
+    // to check.
+    if (n > mCapacity - mDepth)
+      grow(mDepth + n);
   }
   [[gnu::always_inline]] void checkTop(int32_t tag) const {
-    if (mTags.size() <= mFloor)
+    if (mDepth <= mFloor)
       throwOperandStackUnderflow();
-    if (mTags.back() != tag)
+    if (mTags[mDepth - 1] != tag)
       throwOperandStackTypeMismatch();
   }
   [[gnu::always_inline]] bool hasTwoOnTop(int32_t tag) const {
-    const std::size_t n = mTags.size();
-    return n >= mFloor + 2 && mTags[n - 1] == tag && mTags[n - 2] == tag;
+    return mDepth >= mFloor + 2 && mTags[mDepth - 1] == tag && mTags[mDepth - 2] == tag;
   }
   [[gnu::always_inline]] void checkRemovable(std::size_t n) const {
-    if (n > mTags.size() - mFloor || mTags.size() < mFloor)
+    if (n > mDepth - mFloor || mDepth < mFloor)
       throwOperandStackUnderflow();
   }
-  /// Removes n entries of values; with keepTop, those beneath the last one,
-  /// which moves down over them.
-  template <typename T>
-  [[gnu::always_inline]] static void dropBeneathTop(std::vector<T>& values, std::size_t n, bool keepTop) {
-    if (n == 0)
-      return;
-    if (keepTop) {
-      T top = std::move(values.back());
-      values.resize(values.size() - n);
-      values.back() = std::move(top);
-    } else {
-      values.resize(values.size() - n);
-    }
+  /// Empties the object slots from \p count up: every slot above the top
+  /// holds the null object, so removed references are let go at once.
+  void releaseObjectsAbove(std::size_t count) {
+    while (mObjectCount > count)
+      mObjects[--mObjectCount] = StackObject();
   }
-  template <typename T, typename F> [[gnu::always_inline]] auto testTwoUnchecked(std::vector<T>& values, F f) {
-    const std::size_t n = values.size();
-    const auto r = f(values[n - 2], values[n - 1]);
-    values.resize(n - 2);
-    mTags.resize(mTags.size() - 2);
-    return r;
-  }
+  /// Widens every column to hold at least \p depth entries (doubling);
+  /// overflow beyond kMaxDepth.
+  [[gnu::noinline]] void grow(std::size_t depth);
+  void swap(OperandStack& other) noexcept;
   /// Removes the top n entries; the caller has checked them.
   void removeTop(std::size_t n);
   /// Appends copies of source's entries [from, to); source may be this stack.
   void appendRange(const OperandStack& source, std::size_t from, std::size_t to);
-  template <typename T> static T& element(std::vector<T>& values, int64_t index) {
-    if (index < 0 || static_cast<uint64_t>(index) >= values.size())
+  template <typename T> static T& element(T* values, std::size_t count, int64_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= count)
       throwOperandStackTypeMismatch();
     return values[static_cast<std::size_t>(index)];
   }
 
-  std::vector<int32_t> mTags;
-  std::vector<int32_t> mInts;
-  std::vector<double> mDoubles;
-  std::vector<StackObject> mObjects;
+  // Entries [0, mDepth) of mTags are in use, likewise the counts of the
+  // typed columns; all share mCapacity. Object slots above the top hold the
+  // null object. Each count sits beside its column rather than beside
+  // another count: the compiler would otherwise update neighbouring counts
+  // with one vector instruction, which then waits for the separate stores
+  // of the last push.
+  std::unique_ptr<int32_t[]> mTags;
+  std::size_t mDepth = 0;
+  std::unique_ptr<int32_t[]> mInts;
+  std::size_t mIntCount = 0;
+  std::unique_ptr<double[]> mDoubles;
+  std::size_t mDoubleCount = 0;
+  std::unique_ptr<StackObject[]> mObjects;
+  std::size_t mObjectCount = 0;
+  std::size_t mCapacity = 0;
   std::size_t mFloor = 0;
 };
 
