@@ -88,6 +88,14 @@ ObjectKind elementKindOfList(ObjectKind listKind) {
   }
 }
 
+/// dcmpl and dcmpg: -1, 0 or 1 as x is below, equal to or above y;
+/// \p unordered when either is NaN.
+[[gnu::always_inline]] inline int32_t doubleComparison(double x, double y, int32_t unordered) {
+  if (std::isnan(x) || std::isnan(y))
+    return unordered;
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
 int32_t doubleToInt(double x) {
   // NaN and values outside the int range give the int minimum, without
   // undefined behaviour.
@@ -389,6 +397,42 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
       }
       return false;
     };
+    // Jumps to opcode position + offset; a backward jump polls for cancellation.
+    auto branch = [&](int64_t opcodePc, int64_t offset) __attribute__((always_inline)) {
+      const int64_t target = opcodePc + offset;
+      if (!kVerified && target < 0) {
+        frame.mPc = pc;
+        fail("SPU: branch target outside the code.");
+      }
+      if (offset <= 0 && shouldStop()) {
+        frame.mPc = pc;
+        fail("SPU: run cancelled.");
+      }
+      pc = target;
+    };
+
+    // The conditional branches; the tracker sees each one.
+    auto takeBranchIf = [&](bool taken, int64_t opcodePc, int64_t offset) __attribute__((always_inline)) {
+      if (mSRTracker) {
+        mSRTracker->pushNode(3);
+        if (taken)
+          trackTakenBranch(*mSRTracker);
+      }
+      if (taken)
+        branch(opcodePc, offset);
+    };
+    // ifeq..ifle (153..158) on the int \p y.
+    auto conditionalBranch = [&](uint8_t op, int64_t opcodePc, int64_t offset, int32_t y)
+        __attribute__((always_inline)) {
+      takeBranchIf(op == 153   ? y == 0
+                   : op == 154 ? y != 0
+                   : op == 155 ? y < 0
+                   : op == 156 ? y >= 0
+                   : op == 157 ? y > 0
+                               : y <= 0,
+                   opcodePc, offset);
+    };
+
     // A double pushed right before a binary double operation is combined
     // with the entry beneath it at once, as the operation would (verified
     // code only: the operation is known to follow and to take two doubles).
@@ -400,6 +444,20 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
           double& x = stack.topDoubleUnchecked();
           x = next == 99 ? x + v : next == 103 ? x - v : next == 107 ? x * v : next == 111 ? x / v : std::fmod(x, v);
           return;
+        }
+        // Likewise before dcmpl or dcmpg with a conditional branch on the
+        // result: the comparison and the branch run at once, and neither
+        // operand nor result reaches the stack.
+        if (next == 151 || next == 152) {
+          const uint8_t test = code[pc + 1];
+          if (test >= 153 && test <= 158) {
+            const int32_t r = doubleComparison(stack.popDoubleUnchecked(), v, next == 151 ? -1 : 1);
+            const int64_t branchPc = pc + 1;
+            pc += 4;
+            const uint32_t offset = (uint32_t(code[branchPc + 1]) << 8) | code[branchPc + 2];
+            conditionalBranch(test, branchPc, offset, r);
+            return;
+          }
         }
       }
       pushD(v);
@@ -449,42 +507,6 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
         stack.objectAt(at) = std::move(v);
       }
     };
-    // Jumps to opcode position + offset; a backward jump polls for cancellation.
-    auto branch = [&](int64_t opcodePc, int64_t offset) __attribute__((always_inline)) {
-      const int64_t target = opcodePc + offset;
-      if (!kVerified && target < 0) {
-        frame.mPc = pc;
-        fail("SPU: branch target outside the code.");
-      }
-      if (offset <= 0 && shouldStop()) {
-        frame.mPc = pc;
-        fail("SPU: run cancelled.");
-      }
-      pc = target;
-    };
-
-    // The conditional branches; the tracker sees each one.
-    auto takeBranchIf = [&](bool taken, int64_t opcodePc, int64_t offset) __attribute__((always_inline)) {
-      if (mSRTracker) {
-        mSRTracker->pushNode(3);
-        if (taken)
-          trackTakenBranch(*mSRTracker);
-      }
-      if (taken)
-        branch(opcodePc, offset);
-    };
-    // ifeq..ifle (153..158) on the int \p y.
-    auto conditionalBranch = [&](uint8_t op, int64_t opcodePc, int64_t offset, int32_t y)
-        __attribute__((always_inline)) {
-      takeBranchIf(op == 153   ? y == 0
-                   : op == 154 ? y != 0
-                   : op == 155 ? y < 0
-                   : op == 156 ? y >= 0
-                   : op == 157 ? y > 0
-                               : y <= 0,
-                   opcodePc, offset);
-    };
-
     while (!frameChanged) {
       if (!kVerified && pc >= size) {
         frame.mPc = pc;
@@ -606,11 +628,7 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
       case 151:
       case 152: { // dcmpl, dcmpg
         const int32_t unordered = op == 151 ? -1 : 1;
-        auto compare = [unordered](double x, double y) {
-          if (std::isnan(x) || std::isnan(y))
-            return unordered;
-          return x < y ? -1 : (x > y ? 1 : 0);
-        };
+        auto compare = [unordered](double x, double y) { return doubleComparison(x, y, unordered); };
         if constexpr (kVerified) {
           // Compiled code follows a comparison with a branch on its result:
           // both run as one step, the result never reaching the stack.
