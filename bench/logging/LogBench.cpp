@@ -29,12 +29,23 @@ public:
   }
 };
 
+// A host handler that takes fatal records only.
+class FatalOnlyHandler : public NoOpHandler {
+public:
+  const vrd::LogLevel* getLevels(size_t* count) override {
+    static const vrd::LogLevel kFatal[] = {vrd::LOG_FATAL};
+    *count = 1;
+    return kFatal;
+  }
+};
+
 const std::string kName = "building.obj";
 
 // Formats and emits the benchmark's record at recordLevel under
-// globalLevel, with one no-op host handler registered.
+// globalLevel, with one host handler of the given kind registered.
+template <typename Handler = NoOpHandler>
 void runRecords(benchmark::State& state, vrd::LogLevel globalLevel, vrd::LogLevel recordLevel) {
-  NoOpHandler handler;
+  Handler handler;
   (void)vrd::addLogHandler(&handler);
   vrd::setLogLevel(globalLevel);
   for (auto _ : state)
@@ -48,6 +59,12 @@ void BM_RecordBelowGlobalLevel(benchmark::State& state) {
   runRecords(state, vrd::LOG_ERROR, vrd::LOG_DEBUG);
 }
 BENCHMARK(BM_RecordBelowGlobalLevel)->ThreadRange(1, 8);
+
+// A record the global level lets through that no handler takes.
+void BM_RecordWantedByNoHandler(benchmark::State& state) {
+  runRecords<FatalOnlyHandler>(state, vrd::LOG_TRACE, vrd::LOG_ERROR);
+}
+BENCHMARK(BM_RecordWantedByNoHandler)->ThreadRange(1, 8);
 
 // A record delivered to a host handler that does nothing with it.
 void BM_RecordToNoOpHandler(benchmark::State& state) {

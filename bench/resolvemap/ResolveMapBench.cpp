@@ -72,7 +72,7 @@ void BM_LookupKey(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LookupKey)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_LookupKey)->Threads(1)->Threads(6)->Threads(8)->UseRealTime();
 
 // The host's read: the value's text through vrd::Attributable.
 void BM_GetString(benchmark::State& state) {
@@ -84,7 +84,7 @@ void BM_GetString(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GetString)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_GetString)->Threads(1)->Threads(6)->Threads(8)->UseRealTime();
 
 void BM_UnorderedMapFind(benchmark::State& state) {
   const PlainTable& table = plainTable();
@@ -95,7 +95,7 @@ void BM_UnorderedMapFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_UnorderedMapFind)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_UnorderedMapFind)->Threads(1)->Threads(6)->Threads(8)->UseRealTime();
 
 void BM_SearchCacheHit(benchmark::State& state) {
   const vrdx::ResolveMapImpl& map = bigMap();
