@@ -513,7 +513,7 @@ private:
     slot = nullptr;
     if (length > kLongest)
       return nullptr;
-    const uint64_t hash = hashOf(first, length);
+    const uint64_t hash = spread(hashOf(first, length));
     Slot& entry = mSlots[(hash >> 40) & (mSlots.size() - 1)];
     slot = &entry;
     // The hash kept beside the source spares comparing texts that differ.
@@ -527,6 +527,17 @@ private:
   }
 
   static uint64_t mix(uint64_t hash, uint64_t word) { return (hash ^ word) * 0x9E3779B97F4A7C15ull; }
+
+  // A product only carries the bits of a word upwards, so the slot and the
+  // tag, taken from the middle and the low bits, would not see the last
+  // characters of a cell: "kind1" and "kind2" would keep evicting each other.
+  // Folding the high bits down lets every character reach both.
+  static uint64_t spread(uint64_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    return hash;
+  }
 
   // Eight bytes of characters per step.
   static uint64_t hashOf(const wchar_t* p, std::size_t length) {
