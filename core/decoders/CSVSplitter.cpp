@@ -39,7 +39,7 @@ public:
     if (mLines == 0)
       mFirst = mCurrent;
     for (std::size_t c = 0; c < mCurrent.size(); ++c) {
-      mConsistent[c] = mConsistent[c] && mCurrent[c] == mFirst[c];
+      mConsistent[c] &= static_cast<uint8_t>(mCurrent[c] == mFirst[c]);
       mCurrent[c] = 0;
     }
     ++mLines;
@@ -68,11 +68,10 @@ public:
 private:
   std::vector<uint64_t> mFirst;
   std::vector<uint64_t> mCurrent;
-  std::vector<bool> mConsistent;
+  // Bytes rather than bits: this is read and written once a line.
+  std::vector<uint8_t> mConsistent;
   uint64_t mLines = 0;
 };
-
-} // namespace
 
 // What a character means to the walks below; characters from 128 up are
 // plain.
@@ -97,7 +96,7 @@ inline const char* findUnit(const char* p, const char* end, char c) {
 // Passes over the rest of a quoted field from \p p (just after the opening
 // quote): a doubled quote is passed over, any other quote closes. Answers the
 // position after the closing quote, or \p end.
-template <typename CharT> static const CharT* skipQuoted(const CharT* p, const CharT* end) {
+template <typename CharT> const CharT* skipQuoted(const CharT* p, const CharT* end) {
   for (;;) {
     p = findUnit(p, end, CharT('"'));
     if (p == nullptr)
@@ -109,8 +108,6 @@ template <typename CharT> static const CharT* skipQuoted(const CharT* p, const C
     return p + 1;
   }
 }
-
-namespace {
 
 #if defined(__SSE2__)
 // One SSE2 register of characters: four wide characters or sixteen bytes.
@@ -451,12 +448,55 @@ template <typename Word> inline Word loadWord(const char* p) {
 // cells cost no allocation, and sharing them saves nothing.
 constexpr std::size_t kInlineLength = 3;
 
+// Tells, column by column, whether looking up recent cells pays. A column of
+// values that rarely repeat (measures, ids, names) would pay a hash and a
+// cache miss per cell for nothing, and push the cells of the columns that do
+// repeat out of the cache. Such a column is left out for a while, then tried
+// again: a file may change what a column holds further down.
+class ColumnRepeats {
+public:
+  bool worthLookingUp(std::size_t column) {
+    Column& state = mColumns[std::min(column, kColumns - 1)];
+    if (state.pausedFor == 0)
+      return true;
+    --state.pausedFor;
+    return false;
+  }
+
+  void lookedUp(std::size_t column, bool found) {
+    Column& state = mColumns[std::min(column, kColumns - 1)];
+    state.found += found ? 1 : 0;
+    if (++state.lookUps < kWindow)
+      return;
+    if (state.found < kWindow / kRareShare)
+      state.pausedFor = kPause;
+    state.lookUps = 0;
+    state.found = 0;
+  }
+
+private:
+  // Columns past the last share its figures.
+  static constexpr std::size_t kColumns = 64;
+  // Look-ups judged at a time; a column that found fewer than one in
+  // kRareShare of them skips the next kPause cells.
+  static constexpr uint32_t kWindow = 64;
+  static constexpr uint32_t kRareShare = 8;
+  static constexpr uint32_t kPause = 1024;
+
+  struct Column {
+    uint32_t lookUps = 0;
+    uint32_t found = 0;
+    uint32_t pausedFor = 0;
+  };
+  std::array<Column, kColumns> mColumns{};
+};
+
 // Remembers recent cell texts by a hash of their characters, so that equal
 // cells share one string: tables repeat values a lot, and each string saved
 // is an allocation and a release saved. Direct-mapped: a colliding text
 // replaces the older one, so the memory and the cost per cell stay fixed.
-// Each entry keeps the characters it was made of, which must outlive the
-// cache.
+// Each entry keeps where its characters were last seen, which must outlive
+// the cache.
 template <typename CharT> class RecentCells {
 public:
   // Longer cells are rarely repeated and are not remembered.
@@ -475,16 +515,25 @@ public:
   // made, or are overwritten (a quoted cell's buffer).
   enum class Source { kStays, kOverwritten };
 
-  // The remembered string of the characters [first, last), or the one that
-  // \p make answers, then remembered. A wide cell made from characters that
-  // are overwritten is remembered by the characters of its own string.
+  // The remembered string of the characters [first, last), a cell of
+  // \p column, or the one that \p make answers, then remembered. A wide cell
+  // made from characters that are overwritten is remembered by the characters
+  // of its own string.
   template <typename Make>
-  const std::wstring* findOrMake(const CharT* first, const CharT* last, Source source, const Make& make) {
-    if (static_cast<std::size_t>(last - first) <= kInlineLength)
+  const std::wstring* findOrMake(const CharT* first, const CharT* last, std::size_t column, Source source,
+                                 const Make& make) {
+    if (static_cast<std::size_t>(last - first) <= kInlineLength || !mColumns.worthLookingUp(column))
       return make();
     Slot* slot = nullptr;
-    if (const std::wstring* known = find(first, last, slot))
+    const std::wstring* known = find(first, last, slot);
+    mColumns.lookedUp(column, known != nullptr);
+    if (known != nullptr) {
+      // The next look-up compares with this copy, which is still in the
+      // cache; the first one may lie megabytes back.
+      if (source == Source::kStays)
+        slot->source = first;
       return known;
+    }
     const std::wstring* cell = make();
     if (slot != nullptr) {
       slot->text = cell;
@@ -518,8 +567,8 @@ private:
     slot = &entry;
     // The hash kept beside the source spares comparing texts that differ.
     const auto tag = static_cast<uint32_t>(hash);
-    const bool same = entry.text != nullptr && entry.tag == tag && entry.length == length &&
-                      sameUnits(entry.source, first, length);
+    const bool same =
+        entry.text != nullptr && entry.tag == tag && entry.length == length && sameUnits(entry.source, first, length);
     if (same)
       return entry.text;
     entry = Slot{first, nullptr, static_cast<uint32_t>(length), tag};
@@ -595,6 +644,7 @@ private:
   static constexpr std::size_t kMinSlots = 16;
   static constexpr std::size_t kMaxSlots = 4096;
   std::vector<Slot> mSlots;
+  ColumnRepeats mColumns;
 };
 
 // Makes the strings of cells from wide characters.
@@ -602,18 +652,19 @@ class WideCellMaker {
 public:
   WideCellMaker(CellStore& store, std::size_t cellBound) : mStore(store), mRecent(cellBound) {}
 
-  // A cell of the characters [first, last), which stay in place while cells
-  // are made.
-  const std::wstring* fromText(const wchar_t* first, const wchar_t* last) {
-    return mRecent.findOrMake(first, last, RecentCells<wchar_t>::Source::kStays,
+  // A cell of \p column made of the characters [first, last), which stay in
+  // place while cells are made.
+  const std::wstring* fromText(const wchar_t* first, const wchar_t* last, std::size_t column) {
+    return mRecent.findOrMake(first, last, column, RecentCells<wchar_t>::Source::kStays,
                               [&] { return mStore.add(first, last); });
   }
 
-  // A cell of \p characters, which the caller will overwrite.
-  const std::wstring* fromBuffer(const std::wstring& characters) {
+  // A cell of \p column made of \p characters, which the caller will
+  // overwrite.
+  const std::wstring* fromBuffer(const std::wstring& characters, std::size_t column) {
     const wchar_t* const first = characters.data();
     const wchar_t* const last = first + characters.size();
-    return mRecent.findOrMake(first, last, RecentCells<wchar_t>::Source::kOverwritten,
+    return mRecent.findOrMake(first, last, column, RecentCells<wchar_t>::Source::kOverwritten,
                               [&] { return mStore.add(first, last); });
   }
 
@@ -682,19 +733,19 @@ public:
   UTF8CellMaker(CellStore& store, std::size_t cellBound)
       : mStore(store), mRecent(cellBound), mDecoded(store, cellBound) {}
 
-  // A cell of the bytes [first, last), which stay in place while cells are
-  // made.
-  const std::wstring* fromText(const char* first, const char* last) {
-    return mRecent.findOrMake(first, last, RecentCells<char>::Source::kStays, [&] { return add(first, last); });
+  // A cell of \p column made of the bytes [first, last), which stay in place
+  // while cells are made.
+  const std::wstring* fromText(const char* first, const char* last, std::size_t column) {
+    return mRecent.findOrMake(first, last, column, RecentCells<char>::Source::kStays, [&] { return add(first, last); });
   }
 
-  // A cell of \p bytes, which the caller will overwrite: remembered by its
-  // decoded characters.
-  const std::wstring* fromBuffer(const std::string& bytes) {
+  // A cell of \p column made of \p bytes, which the caller will overwrite:
+  // remembered by its decoded characters.
+  const std::wstring* fromBuffer(const std::string& bytes, std::size_t column) {
     const char* const first = bytes.data();
     const char* const last = first + bytes.size();
     mCharacters.assign(CleanUTF8Iterator(first), CleanUTF8Iterator(last));
-    return mDecoded.fromBuffer(mCharacters);
+    return mDecoded.fromBuffer(mCharacters, column);
   }
 
 private:
@@ -729,6 +780,8 @@ std::vector<std::shared_ptr<const std::wstring>> splitCells(const CharT* begin, 
   const std::shared_ptr<const CellStore> owner = store;
   typename CellMakerFor<CharT>::Type maker(*store, bound);
   std::basic_string<CharT> quotedCell;
+  // Counted from 0 after each line feed.
+  std::size_t column = 0;
   for (const CharT* p = begin;;) {
     // Up to the cell's end or its first quote; a cell without quotes is its
     // characters as they stand.
@@ -736,13 +789,14 @@ std::vector<std::shared_ptr<const std::wstring>> splitCells(const CharT* begin, 
     const std::wstring* cell = nullptr;
     if (q != end && *q == CharT('"')) {
       q = buildQuotedCell(p, q, end, delimiter, quotedCell);
-      cell = maker.fromBuffer(quotedCell);
+      cell = maker.fromBuffer(quotedCell, column);
     } else {
-      cell = maker.fromText(p, q);
+      cell = maker.fromText(p, q, column);
     }
     cells.emplace_back(owner, cell);
     if (q == end)
       break;
+    column = *q == CharT('\n') ? 0 : column + 1;
     p = q + 1;
   }
   return cells;

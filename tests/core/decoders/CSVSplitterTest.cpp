@@ -320,3 +320,51 @@ TEST(CSVSplitter, ByteSplittingNeedsAnAsciiDelimiter) {
     EXPECT_STREQ(e.what(), "unexpected delimiter candidate!");
   }
 }
+
+namespace {
+
+// A long table whose columns change what they hold down the file: ids that
+// never repeat, a kind column of three values that turns into unique names for
+// a stretch and back, quoted pairs that repeat, and short cells.
+std::wstring tableWithChangingColumns(int rows) {
+  std::wstring text;
+  for (int r = 0; r < rows; ++r) {
+    const bool namesStretch = r >= rows / 3 && r < 2 * rows / 3;
+    text += L"id-" + std::to_wstring(r * 7919 % 100003) + L",";
+    text += namesStretch ? L"name\u00e9" + std::to_wstring(r) : L"kind\u00e9" + std::to_wstring(r % 3);
+    text += L",\"pair, " + std::to_wstring(r % 2) + L"\"," + std::to_wstring(r % 10) + L"\n";
+  }
+  text.pop_back();
+  return text;
+}
+
+// How many distinct strings the cells of \p column hold, over the rows from
+// \p firstRow on.
+std::size_t stringsInColumn(const std::vector<std::shared_ptr<const std::wstring>>& cells, std::size_t columns,
+                            std::size_t column, std::size_t firstRow) {
+  std::set<const std::wstring*> strings;
+  for (std::size_t i = firstRow * columns + column; i < cells.size(); i += columns)
+    strings.insert(cells[i].get());
+  return strings.size();
+}
+
+} // namespace
+
+// Test that long tables give the cells of the per-character walk, as wide text and as UTF-8, while their columns turn
+// from repeated values to unique ones and back; and that the repeated cells of the last rows still share a few
+// strings, whatever the columns of unique values beside them do.
+TEST(CSVSplitter, LongTablesWithColumnsOfUniqueAndRepeatedValues) {
+  constexpr int kRows = 9000;
+  constexpr std::size_t kColumns = 4;
+  const std::wstring text = tableWithChangingColumns(kRows);
+  const std::vector<std::wstring> expected = referenceCells(text, L',');
+  ASSERT_EQ(kRows * kColumns, expected.size());
+  const std::string utf8 = util::toUTF8FromUTF16(text);
+  for (const auto& cells : {vrdx::splitCSVCells(text, L','), vrdx::splitCSVCells(std::string_view(utf8), L',')}) {
+    ASSERT_EQ(expected, cellTextsOf(cells));
+    const std::size_t lastRows = kRows - 1000;
+    EXPECT_EQ(1000u, stringsInColumn(cells, kColumns, 0, lastRows));
+    EXPECT_LE(stringsInColumn(cells, kColumns, 1, lastRows), 12u);
+    EXPECT_LE(stringsInColumn(cells, kColumns, 2, lastRows), 8u);
+  }
+}
