@@ -262,6 +262,30 @@ static void cleanSpecialInPlace(const char*& in, const char* last, char*& out) {
     *out++ = *p;
 }
 
+// The length of the valid two- or three-byte sequence at \p p (no overlong
+// form, no surrogate), which cleaning keeps as it is; 0 for anything else.
+// Spares the common non-ASCII characters the careful path.
+static std::size_t keptSequenceLength(const char* p, const char* last) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+  const auto left = last - p;
+  const unsigned lead = bytes[0];
+  if (lead >= 0xC2 && lead <= 0xDF)
+    return left >= 2 && (bytes[1] & 0xC0u) == 0x80 ? 2 : 0;
+  if (lead < 0xE0 || lead > 0xEF || left < 3 || (bytes[2] & 0xC0u) != 0x80)
+    return 0;
+  const unsigned lowest = lead == 0xE0 ? 0xA0 : 0x80;
+  const unsigned highest = lead == 0xED ? 0x9F : 0xBF;
+  return bytes[1] >= lowest && bytes[1] <= highest ? 3 : 0;
+}
+
+// Moves the \p length bytes at \p in, which cleaning keeps, to \p out.
+static void keepInPlace(const char*& in, std::size_t length, char*& out) {
+  if (out != in)
+    std::memmove(out, in, length);
+  in += length;
+  out += length;
+}
+
 void cleanUTF8InPlace(std::string& bytes, std::size_t from) {
   char* const data = bytes.data();
   const char* in = data + from;
@@ -274,11 +298,12 @@ void cleanUTF8InPlace(std::string& bytes, std::size_t from) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const unsigned special = specialBytes(chunk);
     const auto plain = special == 0 ? std::size_t(16) : static_cast<std::size_t>(__builtin_ctz(special));
-    if (out != in)
-      std::memmove(out, in, plain);
-    in += plain;
-    out += plain;
-    if (special != 0)
+    keepInPlace(in, plain, out);
+    if (special == 0)
+      continue;
+    if (const std::size_t kept = keptSequenceLength(in, last))
+      keepInPlace(in, kept, out);
+    else
       cleanSpecialInPlace(in, last, out);
   }
 #endif
@@ -286,6 +311,8 @@ void cleanUTF8InPlace(std::string& bytes, std::size_t from) {
     const unsigned char byte = static_cast<unsigned char>(*in);
     if ((byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n')
       *out++ = *in++;
+    else if (const std::size_t kept = keptSequenceLength(in, last))
+      keepInPlace(in, kept, out);
     else
       cleanSpecialInPlace(in, last, out);
   }

@@ -139,6 +139,19 @@ std::string randomUTF8(std::mt19937& random, bool allowInvalid) {
   return bytes;
 }
 
+// Whether decoding \p bytes and cleaning them in place both give the answer
+// of the per-code-point reading: the same text, or a refusal. Counts the
+// refusals in \p refused.
+::testing::AssertionResult agreesWithReading(const std::string& bytes, int& refused) {
+  const std::optional<std::wstring> expected = referenceUTF8(bytes);
+  refused += expected ? 0 : 1;
+  for (const std::optional<std::wstring>& actual : {decoded(bytes), cleanedInPlace(bytes)}) {
+    if (actual != expected)
+      return ::testing::AssertionFailure() << "differs from the reading: " << vrdtest::toHex(bytes);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 // Test that thousands of random byte texts, valid and invalid, decode exactly as the per-code-point reading does,
@@ -146,20 +159,30 @@ std::string randomUTF8(std::mt19937& random, bool allowInvalid) {
 TEST(TextReader, AgreesWithPerCodePointReading) {
   std::mt19937 random(20261217);
   int invalid = 0;
-  for (int i = 0; i < 4000; ++i) {
-    const std::string bytes = randomUTF8(random, i % 4 == 0);
-    const std::optional<std::wstring> expected = referenceUTF8(bytes);
-    invalid += expected ? 0 : 1;
-    for (const std::optional<std::wstring>& actual : {decoded(bytes), cleanedInPlace(bytes)}) {
-      ASSERT_EQ(expected.has_value(), actual.has_value()) << vrdtest::toHex(bytes);
-      if (expected) {
-        ASSERT_EQ(*expected, *actual) << vrdtest::toHex(bytes);
-      }
-    }
-  }
+  for (int i = 0; i < 4000; ++i)
+    ASSERT_TRUE(agreesWithReading(randomUTF8(random, i % 4 == 0), invalid));
   // Both outcomes were met often.
   EXPECT_GT(invalid, 300);
   EXPECT_LT(invalid, 1000);
+}
+
+// Test that the two- and three-byte sequences at the edges of validity (the lowest and highest of each lead, overlong
+// forms, surrogates, cut sequences), alone, between plain bytes, after a run long enough for the block path and at the
+// end, are kept or refused by the cleaning in place and the decoding exactly as the per-code-point reading does.
+TEST(TextReader, EdgeSequencesAgreeWithPerCodePointReading) {
+  const std::vector<std::string> sequences = {
+      "\xc2\x80",     "\xdf\xbf",     "\xc1\xbf",     "\xdf\xc0",     "\xc3\x28",     "\xe0\xa0\x80", "\xe0\x9f\xbf",
+      "\xe1\x80\x80", "\xec\xbf\xbf", "\xed\x80\x80", "\xed\x9f\xbf", "\xed\xa0\x80", "\xed\xbf\xbf", "\xee\x80\x80",
+      "\xef\xbf\xbf", "\xef\xbf",     "\xe4\xb8,",    "\xe4\xc0\xad", "\xc3",         "\xef"};
+  const std::string run(20, 'x');
+  int refused = 0;
+  for (const std::string& sequence : sequences) {
+    for (const std::string& bytes : {sequence, "a" + sequence + "b", run + sequence, run + sequence + run,
+                                     sequence + "\r\n" + run + sequence + sequence})
+      ASSERT_TRUE(agreesWithReading(bytes, refused));
+  }
+  // Eleven of the twenty sequences are refused in every setting.
+  EXPECT_EQ(55, refused);
 }
 
 // Test that readCleanText reads a stream that was partly read from where it stands, and a stream without a buffer.
