@@ -280,14 +280,17 @@ void ThreadedExecutor::runWorker(Worker& worker) {
     // for it and knows its commands did not run normally.
     for (Command* command : batch)
       command->mFailed = true;
-    worker.mFailed.store(true);
     mWorkerFailed.store(true);
+    // This worker counts as live until its batch is back: a submitter that
+    // sees the failure waits for the live workers, and would otherwise throw
+    // before the failed batch arrived.
     try {
       mDone->handBack(batch, worker.mOutstanding);
     } catch (...) {
       // Out of memory while handing back: the submitter still wakes on the
       // failure flag once the other workers are idle.
     }
+    worker.mFailed.store(true);
   }
 }
 
