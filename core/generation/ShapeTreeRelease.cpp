@@ -18,17 +18,22 @@ constexpr size_t kParallelReleaseMinimum = 2048;
 /// distribution keeps every worker busy, large enough to be worth a command.
 constexpr size_t kShapesPerCommand = 64;
 
-/// Deletes one slice of the shapes a tree handed over, nulling each entry it
-/// deleted so that whatever no command reached is still known afterwards.
+/// Deletes the shapes of [first, last), nulling each entry, so that whatever
+/// was not reached is still known afterwards.
+void deleteShapes(Shape** first, Shape** last) {
+  for (Shape** at = first; at != last; ++at) {
+    delete *at;
+    *at = nullptr;
+  }
+}
+
+/// Deletes one slice of the shapes a tree handed over.
 class DeleteShapesCmd final : public util::ThreadedExecutor::Command {
 public:
   DeleteShapesCmd(Shape** first, Shape** last) : mFirst(first), mLast(last) {}
 
   bool run() override {
-    for (Shape** at = mFirst; at != mLast; ++at) {
-      delete *at;
-      *at = nullptr;
-    }
+    deleteShapes(mFirst, mLast);
     return true;
   }
 
@@ -36,13 +41,6 @@ private:
   Shape** mFirst;
   Shape** mLast;
 };
-
-void deleteRemaining(std::vector<Shape*>& shapes) {
-  for (Shape*& shape : shapes) {
-    delete shape;
-    shape = nullptr;
-  }
-}
 
 } // namespace
 
@@ -93,5 +91,6 @@ void releaseShapeTree(std::shared_ptr<ShapeTree>& tree, util::ThreadedExecutor* 
     } catch (...) {
     }
   }
-  deleteRemaining(shapes);
+  // What no command reached (after a failure) goes here.
+  deleteShapes(shapes.data(), shapes.data() + shapes.size());
 }

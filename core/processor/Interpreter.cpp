@@ -433,6 +433,14 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
                    opcodePc, offset);
     };
 
+    // Verified code: runs the ifeq..ifle at \p branchPc on the result \p r of
+    // the comparison before it, which never reaches the stack.
+    auto branchOnComparison = [&](int64_t branchPc, int32_t r) __attribute__((always_inline)) {
+      pc = branchPc + 3;
+      const uint32_t offset = (uint32_t(code[branchPc + 1]) << 8) | code[branchPc + 2];
+      conditionalBranch(code[branchPc], branchPc, offset, r);
+    };
+
     // A double pushed right before a binary double operation is combined
     // with the entry beneath it at once, as the operation would (verified
     // code only: the operation is known to follow and to take two doubles).
@@ -451,11 +459,7 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
         if (next == 151 || next == 152) {
           const uint8_t test = code[pc + 1];
           if (test >= 153 && test <= 158) {
-            const int32_t r = doubleComparison(stack.popDoubleUnchecked(), v, next == 151 ? -1 : 1);
-            const int64_t branchPc = pc + 1;
-            pc += 4;
-            const uint32_t offset = (uint32_t(code[branchPc + 1]) << 8) | code[branchPc + 2];
-            conditionalBranch(test, branchPc, offset, r);
+            branchOnComparison(pc + 1, doubleComparison(stack.popDoubleUnchecked(), v, next == 151 ? -1 : 1));
             return;
           }
         }
@@ -634,11 +638,7 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
           // both run as one step, the result never reaching the stack.
           const uint8_t next = code[pc];
           if (next >= 153 && next <= 158) {
-            const int32_t r = stack.testDoublesUnchecked(compare);
-            const int64_t branchPc = pc;
-            pc += 3;
-            const uint32_t offset = (uint32_t(code[branchPc + 1]) << 8) | code[branchPc + 2];
-            conditionalBranch(next, branchPc, offset, r);
+            branchOnComparison(pc, stack.testDoublesUnchecked(compare));
             break;
           }
           pushI(stack.testDoublesUnchecked(compare));

@@ -240,16 +240,13 @@ TEST(OpcodeFixtureTest, StaticsLiveInTheRunCache) {
 class OpcodeCallsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto adaptor = std::make_shared<testsrb::ServingAdaptor>();
-    adaptor->mFiles[L"bin/Calls%24lib.srb"] = testsrb::fixtureBytes("unchecked/Calls$lib");
-    adaptor->mFiles[L"bin/CallsLib.srb"] = testsrb::fixtureBytes("unchecked/CallsLib");
-    SRBLoader::setStreamAdaptorSource([adaptor](const std::shared_ptr<vrdx::URI>&) { return adaptor; });
     mCalls = testsrb::decodeModel(testsrb::fixtureBytes("unchecked/Calls"), L"bin/Calls.srb");
     ASSERT_EQ(mCalls->mDecodeError, L"");
     followRegistration(*mCalls);
   }
-  void TearDown() override { SRBLoader::setStreamAdaptorSource({}); }
 
+  testsrb::ServedImports mImports{
+      {{L"bin/Calls%24lib.srb", "unchecked/Calls$lib"}, {L"bin/CallsLib.srb", "unchecked/CallsLib"}}};
   std::shared_ptr<SRB> mCalls;
 };
 

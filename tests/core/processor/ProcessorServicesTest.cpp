@@ -29,15 +29,11 @@ std::vector<std::wstring> messages(const Processor& processor) {
 class ImportSetTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto adaptor = std::make_shared<testsrb::ServingAdaptor>();
-    adaptor->mFiles[L"bin/Main%24lib.srb"] = testsrb::fixtureBytes("Main$lib");
-    adaptor->mFiles[L"bin/Lib.srb"] = testsrb::fixtureBytes("Lib");
-    SRBLoader::setStreamAdaptorSource([adaptor](const std::shared_ptr<vrdx::URI>&) { return adaptor; });
     mMain = testsrb::decodeModel(testsrb::fixtureBytes("Main"), L"bin/Main.srb");
     ASSERT_EQ(mMain->mDecodeError, L"");
   }
-  void TearDown() override { SRBLoader::setStreamAdaptorSource({}); }
 
+  testsrb::ServedImports mImports{{{L"bin/Main%24lib.srb", "Main$lib"}, {L"bin/Lib.srb", "Lib"}}};
   std::shared_ptr<SRB> mMain;
 };
 

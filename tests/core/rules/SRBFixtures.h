@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsrb {
@@ -66,6 +67,22 @@ public:
   mutable std::vector<std::wstring> mAsked;
   mutable int mDestroyed = 0;
   bool mThrowNonStandard = false;
+};
+
+/// While it lives, the loader opens the imports of decoded rule files from
+/// fixtures: each rule-file key (as the loader asks, "bin/Main%24lib.srb")
+/// serves the bytes of its fixture ("Main$lib").
+class ServedImports {
+public:
+  explicit ServedImports(const std::vector<std::pair<std::wstring, std::string>>& keysAndFixtures) {
+    auto adaptor = std::make_shared<ServingAdaptor>();
+    for (const auto& [key, fixture] : keysAndFixtures)
+      adaptor->mFiles[key] = fixtureBytes(fixture);
+    SRBLoader::setStreamAdaptorSource([adaptor](const std::shared_ptr<vrdx::URI>&) { return adaptor; });
+  }
+  ~ServedImports() { SRBLoader::setStreamAdaptorSource({}); }
+  ServedImports(const ServedImports&) = delete;
+  ServedImports& operator=(const ServedImports&) = delete;
 };
 
 /// Decodes \p bytes under \p key like the data backend would; answers the
