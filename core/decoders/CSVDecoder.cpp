@@ -1,6 +1,7 @@
 //===- core/decoders/CSVDecoder.cpp - CSV files to table content ----------===//
 #include "core/decoders/CSVDecoder.h"
 
+#include "core/decoders/CSVLayout.h"
 #include "core/decoders/CSVSplitter.h"
 #include "core/decoders/TableImpl.h"
 #include "core/decoders/TextReader.h"

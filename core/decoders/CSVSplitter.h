@@ -1,4 +1,4 @@
-//===- core/decoders/CSVSplitter.h - Delimiter detection and CSV cells ----===//
+//===- core/decoders/CSVSplitter.h - CSV text to cells --------------------===//
 #ifndef VRD_CORE_DECODERS_CSVSPLITTER_H
 #define VRD_CORE_DECODERS_CSVSPLITTER_H
 
@@ -9,33 +9,6 @@
 #include <vector>
 
 namespace vrdx {
-
-/// The delimiter candidates in order of preference: ",", ";", tab, blank, "=".
-extern const std::wstring kCSVDelimiterCandidates;
-
-/// What the delimiter detection finds in a text.
-struct CSVLayout {
-  /// The chosen candidate, or a line feed when none fits (one cell per line).
-  wchar_t delimiter;
-  /// The number of lines, a line feed counting only outside quotes; 0 for the
-  /// empty text.
-  uint64_t rows;
-};
-
-/// Finds the delimiter and the row count of \p text (cleaned, trailing line
-/// feeds removed). A double quote at the start of a field opens quotes; inside
-/// quotes a doubled quote is one quote and any other closes them; candidates
-/// and line feeds inside quotes do not count. With one line the most frequent
-/// candidate wins (the earlier on ties); with more lines the first candidate
-/// counted the same non-zero number of times on every line. Throws
-/// util::RuntimeErrorST "unexpected delimiter candidate!" when a candidate is
-/// not below 128.
-CSVLayout detectCSVLayout(std::wstring_view text, const std::wstring& candidates = kCSVDelimiterCandidates);
-
-/// The same for the cleaned text held as UTF-8 (as cleanUTF8InPlace leaves
-/// it): every character that the rules look at is one byte below 128, and no
-/// byte of another character is below 128.
-CSVLayout detectCSVLayout(std::string_view utf8Text, const std::wstring& candidates = kCSVDelimiterCandidates);
 
 /// Splits \p text into cells at \p delimiter and at line feeds outside quotes,
 /// in one row-major list. Quotes as in detectCSVLayout; a line feed inside

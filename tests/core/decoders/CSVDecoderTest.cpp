@@ -1,7 +1,7 @@
 //===- tests/core/decoders/CSVDecoderTest.cpp - CSV files to tables -------===//
 #include "core/decoders/CSVDecoder.h"
 
-#include "core/decoders/CSVSplitter.h"
+#include "core/decoders/CSVLayout.h"
 #include "core/decoders/DecoderTestSupport.h"
 #include "core/decoders/TableImpl.h"
 #include "core/decoders/TextReader.h"

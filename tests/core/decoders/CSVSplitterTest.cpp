@@ -2,6 +2,7 @@
 #include "core/decoders/CSVSplitter.h"
 
 #include "core/decoders/CSVDecoder.h"
+#include "core/decoders/CSVLayout.h"
 #include "core/decoders/DecoderTestSupport.h"
 #include "core/decoders/TextReader.h"
 #include "util/RuntimeErrorST.h"
