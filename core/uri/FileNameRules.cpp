@@ -41,10 +41,11 @@ static std::wstring_view fileNameView(const std::wstring& path) {
     return path;
   if (isSeparator(path.back()))
     return onlySeparatorsFrom(path, root) ? std::wstring_view(L"/") : std::wstring_view(L".");
-  size_t sep = path.find_last_of(L"/\\");
-  if (sep == std::wstring::npos || sep < root)
-    return std::wstring_view(path).substr(root);
-  return std::wstring_view(path).substr(sep + 1);
+  // A plain loop: find_last_of searches its set once per character.
+  size_t nameStart = path.size();
+  while (nameStart > root && !isSeparator(path[nameStart - 1]))
+    --nameStart;
+  return std::wstring_view(path).substr(nameStart);
 }
 
 std::wstring fileName(const std::wstring& path) {
@@ -58,10 +59,16 @@ static size_t extensionDot(std::wstring_view name) {
   return name.rfind(L'.');
 }
 
-std::wstring extension(const std::wstring& path) {
+std::wstring_view extensionView(const std::wstring& path) {
   const std::wstring_view name = fileNameView(path);
   size_t dot = extensionDot(name);
-  return dot == std::wstring::npos ? std::wstring() : std::wstring(name.substr(dot));
+  // The names a trailing separator gives have no dot, so a found one lies in
+  // the path.
+  return dot == std::wstring::npos ? std::wstring_view() : name.substr(dot);
+}
+
+std::wstring extension(const std::wstring& path) {
+  return std::wstring(extensionView(path));
 }
 
 std::wstring baseName(const std::wstring& path) {

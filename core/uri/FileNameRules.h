@@ -10,6 +10,7 @@
 #define VRD_CORE_URI_FILENAMERULES_H
 
 #include <string>
+#include <string_view>
 
 namespace vrdx::filename {
 
@@ -26,6 +27,8 @@ std::wstring fileName(const std::wstring& path);
 /// From the last "." of the file name to its end; empty for ".", ".." and
 /// names without a dot; ".hidden" is its own extension.
 std::wstring extension(const std::wstring& path);
+/// extension() as a view into \p path.
+std::wstring_view extensionView(const std::wstring& path);
 
 /// The file name without its extension ("." and ".." unchanged).
 std::wstring baseName(const std::wstring& path);

@@ -177,7 +177,11 @@ InternedWString::InternedWString(const std::wstring& text, InternTable table) : 
 
 InternedWString::InternedWString(std::wstring&& text, InternTable table) : mNode(intern(table, text, &text)) {}
 
-InternedWString InternedWString::common(std::wstring&& text) {
+InternedWString InternedWString::of(std::wstring_view text, InternTable table) {
+  return InternedWString(intern(table, text, nullptr));
+}
+
+InternedWString InternedWString::common(std::wstring_view text) {
   if (InternNode* fixed = findFixed(text))
     return InternedWString(fixed);
   Table& table = tableOf(InternTable::Strings);
@@ -185,7 +189,7 @@ InternedWString InternedWString::common(std::wstring&& text) {
   if (InternNode* common = table.mCommon->find(text, hash))
     return InternedWString(common);
   if (text.size() > kMaxCommonLength)
-    return InternedWString(std::move(text));
+    return of(text);
   Shard& shard = table.shardOf(hash);
   std::lock_guard<std::mutex> lock(shard.mMutex);
   // A text the table already counts stays counted: one text, one handle.
@@ -193,9 +197,9 @@ InternedWString InternedWString::common(std::wstring&& text) {
     return InternedWString(existing);
   if (InternNode* common = table.mCommon->find(text, hash))
     return InternedWString(common);
-  if (InternNode* added = table.mCommon->add(std::move(text), hash))
+  if (InternNode* added = table.mCommon->add(std::wstring(text), hash))
     return InternedWString(added);
-  auto* node = new InternNode(std::move(text), hash, InternTable::Strings, false);
+  auto* node = new InternNode(std::wstring(text), hash, InternTable::Strings, false);
   shard.mEntries.insert(node);
   return InternedWString(node);
 }

@@ -45,6 +45,9 @@ public:
   explicit InternedWString(const std::wstring& text, InternTable table = InternTable::Strings);
   /// Takes over \p text when it is new to the table.
   explicit InternedWString(std::wstring&& text, InternTable table = InternTable::Strings);
+  /// The handle of \p text, copied only when it is new to the table: a text
+  /// the table holds costs no allocation.
+  static InternedWString of(std::wstring_view text, InternTable table = InternTable::Strings);
 
   InternedWString(const InternedWString& other) : mNode(other.mNode) { retain(); }
   InternedWString(InternedWString&& other) noexcept : mNode(other.mNode) { other.mNode = emptyNode(); }
@@ -63,7 +66,7 @@ public:
   /// kept for the life of the process while the bounded set of such texts
   /// has room, so its handles touch no shared counter; else interned as
   /// usual. Equal to every other handle of the text in the Strings table.
-  static InternedWString common(std::wstring&& text);
+  static InternedWString common(std::wstring_view text);
 
   /// The handle of \p text when \p table already holds it, else nothing;
   /// stores nothing. A table that lacks a text has no handle equal to it, so

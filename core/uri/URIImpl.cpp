@@ -19,12 +19,23 @@ const CharacterTable& uriCharacters() {
   return table;
 }
 
-bool hasOnlyUriCharacters(const std::string& text) {
-  const auto& table = uriCharacters();
-  for (char c : text)
-    if (!inCharacterTable(table, c))
-      return false;
-  return true;
+// Turns every backslash of \p text into "/" and answers whether every
+// character is then one a URI text may hold, in one pass.
+bool toSlashesAndCheck(std::string& text) {
+  // One flag per byte value, so that the loop needs no range test.
+  static const std::array<bool, 256> uriBytes = [] {
+    std::array<bool, 256> flags{};
+    for (size_t c = 0; c < 128; ++c)
+      flags[c] = uriCharacters()[c];
+    return flags;
+  }();
+  bool allUriCharacters = true;
+  for (char& c : text) {
+    if (c == '\\')
+      c = '/';
+    allUriCharacters &= uriBytes[static_cast<unsigned char>(c)];
+  }
+  return allUriCharacters;
 }
 
 // Composite texts nest to the left, one nested URI per "scheme:" ... "!"
@@ -46,20 +57,12 @@ bool nestsTooDeep(std::string_view text) {
   }
 }
 
-// Every text that fails the checks before the grammar shares this result. It
-// lives for the whole process, so its pointer owns nothing: copies touch no
-// shared counter.
-const std::shared_ptr<const UriParseResult>& emptyParseResult() {
-  static const auto* empty = new std::shared_ptr<const UriParseResult>(std::shared_ptr<void>(), new UriParseResult());
-  return *empty;
-}
-
 } // namespace
 
-std::shared_ptr<const UriParseResult> parseWithGrammar(std::string text) {
-  auto result = std::make_shared<UriParseResult>();
-  result->mText = std::move(text);
-  result->mRanges = parseRfc3986Uri(result->mText);
+UriParseResult parseWithGrammar(std::string text) {
+  UriParseResult result;
+  result.mText = std::move(text);
+  result.mRanges = parseRfc3986Uri(result.mText);
   return result;
 }
 
@@ -89,25 +92,48 @@ namespace {
 
 // Bytes 1-127 are the same characters in UTF-8 and in wide text.
 bool isPlainAscii(std::string_view text) {
+  // No early exit: the usual text is plain, and the loop stays branch-free.
+  bool plain = true;
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0 || byte >= 0x80)
-      return false;
+    plain &= byte != 0 && byte < 0x80;
   }
-  return true;
+  return plain;
 }
 
-// The wide text of UTF-8 \p text, without the general conversion for the
-// usual all-ASCII text.
-std::wstring wideText(std::string_view text) {
-  return isPlainAscii(text) ? std::wstring(text.begin(), text.end()) : util::toUTF16FromUTF8(text);
+// Appends the wide text of UTF-8 \p text, without the general conversion
+// for the usual all-ASCII text.
+void appendWide(std::wstring& out, std::string_view text) {
+  if (!isPlainAscii(text)) {
+    out += util::toUTF16FromUTF8(text);
+    return;
+  }
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    out[start + i] = static_cast<wchar_t>(text[i]);
 }
 
-std::wstring decodeComponent(std::string_view raw) {
+// The decoded wide text of the raw component \p raw in \p out, which keeps
+// its capacity: a URI's components are looked up in the intern tables from
+// one buffer, so those the tables hold cost no allocation.
+void decodeComponent(std::string_view raw, std::wstring& out) {
+  out.clear();
   // Most components hold no escape: nothing to decode.
   if (raw.find('%') == std::string_view::npos)
-    return wideText(raw);
-  return util::toUTF16FromUTF8(URIUtils::percentDecode(std::string(raw)));
+    appendWide(out, raw);
+  else
+    out = util::toUTF16FromUTF8(URIUtils::percentDecode(std::string(raw)));
+}
+
+// The most characters the text buffer keeps between URIs.
+constexpr size_t kLargestKeptBuffer = 4096;
+
+// The buffer a URI's components and text are decoded into before they are
+// interned. Held per thread: nothing that uses it makes another URI.
+std::wstring& componentBuffer() {
+  thread_local std::wstring buffer;
+  return buffer;
 }
 
 // The value of the first "key=value" item among the "&"-separated items.
@@ -138,14 +164,14 @@ std::shared_ptr<URI> URI::create(const std::wstring& text) {
   return std::make_shared<URIImpl>(text);
 }
 
-URIImpl::URIImpl() : mParsed(emptyParseResult()) {}
+URIImpl::URIImpl() = default;
 
 URIImpl::URIImpl(const std::wstring& text) {
   parse(util::toNarrowByTruncation(text));
 }
 
-URIImpl::URIImpl(const std::string& text) {
-  parse(text);
+URIImpl::URIImpl(std::string text) {
+  parse(std::move(text));
 }
 
 URIImpl::URIImpl(const std::shared_ptr<URI>& nested, const std::wstring& scheme, const std::wstring& path,
@@ -159,85 +185,112 @@ URIImpl::URIImpl(const std::shared_ptr<URI>& nested, const std::wstring& scheme,
   parse(std::move(text));
 }
 
-URIImpl::URIImpl(std::shared_ptr<const UriParseResult> parsed) : mParsed(std::move(parsed)) {
+URIImpl::URIImpl(UriParseResult parsed) : mParsed(std::move(parsed)) {
   extractComponents();
 }
 
 void URIImpl::parse(std::string text) {
   // A Windows drive path ("C:\data") is no URI, and neither is the empty text.
-  if ((text.size() > 2 && text[1] == ':' && text[2] == '\\') || text.empty()) {
-    mParsed = emptyParseResult();
+  if ((text.size() > 2 && text[1] == ':' && text[2] == '\\') || text.empty())
     return;
-  }
-  for (char& c : text)
-    if (c == '\\')
-      c = '/';
+  // Collapsing dot segments removes only URI characters, so checking the
+  // characters first gives the same verdict.
+  if (!toSlashesAndCheck(text))
+    return;
   if (hasDotSegment(text))
     text = collapseDotSegmentsOnce(text);
-  if (text.empty() || !hasOnlyUriCharacters(text) || nestsTooDeep(text)) {
-    mParsed = emptyParseResult();
+  if (text.empty())
     return;
-  }
 
   // Composite form: scheme ":" nested "!" entry path. Nesting goes to the left.
-  size_t colon = text.find(':');
-  size_t bang = text.rfind('!');
+  const size_t colon = text.find(':');
+  // Most texts hold no "!": the forward search tells so fastest.
+  const size_t bang = text.find('!') == std::string::npos ? std::string::npos : text.rfind('!');
   if (colon != std::string::npos && bang != std::string::npos) {
-    std::string nestedText = bang > colon ? text.substr(colon + 1, bang - colon - 1) : text.substr(colon + 1);
-    mNested = std::make_shared<URIImpl>(nestedText);
-    text = text.substr(0, colon) + ":" + text.substr(bang + 1);
+    if (nestsTooDeep(text))
+      return;
+    if (bang > colon) {
+      mNested = std::make_shared<URIImpl>(text.substr(colon + 1, bang - colon - 1));
+      text.erase(colon + 1, bang - colon);
+    } else {
+      mNested = std::make_shared<URIImpl>(text.substr(colon + 1));
+      text = text.substr(0, colon) + ":" + text.substr(bang + 1);
+    }
   }
   mParsed = parseWithGrammar(std::move(text));
   extractComponents();
 }
 
 void URIImpl::extractComponents() {
-  const UriParseResult& parsed = *mParsed;
+  const UriParseResult& parsed = mParsed;
   mValid = parsed.mRanges.mValid;
   if (mValid && parsed.raw(&UriRanges::mScheme) == "file") {
     std::string_view path = parsed.raw(&UriRanges::mPath);
     mValid = !path.empty() && path[0] == '/';
   }
   if (mValid) {
+    std::wstring& buffer = componentBuffer();
     // Schemes and extensions come from small sets that most URIs share.
-    mScheme = InternedWString::common(decodeComponent(parsed.raw(&UriRanges::mScheme)));
-    mAuthority = InternedWString(decodeComponent(parsed.raw(&UriRanges::mHost)));
-    std::wstring path = decodeComponent(parsed.raw(&UriRanges::mPath));
+    decodeComponent(parsed.raw(&UriRanges::mScheme), buffer);
+    mScheme = InternedWString::common(buffer);
+    decodeComponent(parsed.raw(&UriRanges::mHost), buffer);
+    mAuthority = InternedWString::of(buffer);
+    decodeComponent(parsed.raw(&UriRanges::mPath), buffer);
     // "/C:/data/a.obj" is held as "C:/data/a.obj".
-    if (path.size() >= 3 && path[2] == L':')
-      path.erase(0, 1);
-    mExtension = InternedWString::common(filename::extension(path));
-    mPath = InternedWString(std::move(path), InternTable::Paths);
-    mQuery = InternedWString(decodeComponent(parsed.raw(&UriRanges::mQuery)));
-    mFragment = InternedWString(decodeComponent(parsed.raw(&UriRanges::mFragment)));
+    if (buffer.size() >= 3 && buffer[2] == L':')
+      buffer.erase(0, 1);
+    mExtension = InternedWString::common(filename::extensionView(buffer));
+    mPath = InternedWString::of(buffer, InternTable::Paths);
+    decodeComponent(parsed.raw(&UriRanges::mQuery), buffer);
+    mQuery = InternedWString::of(buffer);
+    decodeComponent(parsed.raw(&UriRanges::mFragment), buffer);
+    mFragment = InternedWString::of(buffer);
   }
   composeText();
 }
 
 void URIImpl::composeText() {
-  const UriParseResult& parsed = *mParsed;
+  const UriParseResult& parsed = mParsed;
+  std::wstring& text = componentBuffer();
+  text.clear();
   if (!isComposite()) {
-    mText = InternedWString(wideText(parsed.mText));
-    return;
-  }
-  std::string text;
-  if (parsed.mRanges.mValid) {
-    // Rebuilt from the raw parts: host, user info and port of the outer part
-    // have no place in a composite text.
-    text = std::string(parsed.raw(&UriRanges::mScheme)) + ":" + util::toUTF8FromUTF16(mNested->wstring()) + "!" +
-           std::string(parsed.raw(&UriRanges::mPath));
-    if (!parsed.mRanges.mQuery.empty())
-      text += "?" + std::string(parsed.raw(&UriRanges::mQuery));
-    if (!parsed.mRanges.mFragment.empty())
-      text += "#" + std::string(parsed.raw(&UriRanges::mFragment));
+    appendWide(text, parsed.mText);
   } else {
-    // The outer text failed the grammar, so it has no parts: keep it whole
-    // around the nested text.
-    size_t colon = parsed.mText.find(':');
-    text = parsed.mText.substr(0, colon) + ":" + util::toUTF8FromUTF16(mNested->wstring()) + "!" +
-           parsed.mText.substr(colon + 1);
+    // Both texts passed the character checks, so they are ASCII and the wide
+    // nested text joins them as it is.
+    const std::wstring& nested = mNested->wstring();
+    if (parsed.mRanges.mValid) {
+      // Rebuilt from the raw parts: host, user info and port of the outer
+      // part have no place in a composite text.
+      appendWide(text, parsed.raw(&UriRanges::mScheme));
+      text += L':';
+      text += nested;
+      text += L'!';
+      appendWide(text, parsed.raw(&UriRanges::mPath));
+      if (!parsed.mRanges.mQuery.empty()) {
+        text += L'?';
+        appendWide(text, parsed.raw(&UriRanges::mQuery));
+      }
+      if (!parsed.mRanges.mFragment.empty()) {
+        text += L'#';
+        appendWide(text, parsed.raw(&UriRanges::mFragment));
+      }
+    } else {
+      // The outer text failed the grammar, so it has no parts: keep it whole
+      // around the nested text.
+      const std::string_view outer = parsed.mText;
+      const size_t colon = outer.find(':');
+      appendWide(text, outer.substr(0, colon));
+      text += L':';
+      text += nested;
+      text += L'!';
+      appendWide(text, outer.substr(colon + 1));
+    }
   }
-  mText = InternedWString(wideText(text));
+  mText = InternedWString::of(text);
+  // One odd, huge text must not leave its size with the thread.
+  if (text.capacity() > kLargestKeptBuffer)
+    std::wstring().swap(text);
 }
 
 bool URIImpl::isFilePath() const {

@@ -12,7 +12,6 @@
 namespace vrdx {
 
 /// The narrow text a URI was parsed from and the grammar's verdict on it.
-/// Shared between a URI and the URIs derived from it; immutable.
 struct UriParseResult {
   std::string mText;
   UriRanges mRanges;
@@ -26,7 +25,7 @@ std::string collapseDotSegmentsOnce(const std::string& text);
 
 /// \p text run through the RFC 3986 grammar alone, without the checks and
 /// rewrites URIImpl applies first.
-std::shared_ptr<const UriParseResult> parseWithGrammar(std::string text);
+UriParseResult parseWithGrammar(std::string text);
 
 /// The one implementation of vrdx::URI. Components are decoded and interned
 /// once, at construction; accessors are field reads.
@@ -37,12 +36,12 @@ public:
   /// Narrows \p text by keeping the low 8 bits of each character, then parses.
   explicit URIImpl(const std::wstring& text);
   /// Parses narrow text (nested parts, data URIs).
-  explicit URIImpl(const std::string& text);
+  explicit URIImpl(std::string text);
   /// The composite "scheme:nested!path?query#fragment"; parts are encoded text.
   URIImpl(const std::shared_ptr<URI>& nested, const std::wstring& scheme, const std::wstring& path,
           const std::wstring& query, const std::wstring& fragment);
   /// A URI over a parse result made elsewhere: no checks, no composite split.
-  explicit URIImpl(std::shared_ptr<const UriParseResult> parsed);
+  explicit URIImpl(UriParseResult parsed);
 
   bool isValid() const override { return mValid; }
   bool isFilePath() const override;
@@ -64,14 +63,16 @@ public:
   const std::wstring& getFragment() const override { return mFragment.get(); }
 
   /// The raw (still encoded) parse result, for deriving URIs.
-  const UriParseResult& parseResult() const { return *mParsed; }
+  const UriParseResult& parseResult() const { return mParsed; }
 
 private:
   void parse(std::string text);
   void extractComponents();
   void composeText();
 
-  std::shared_ptr<const UriParseResult> mParsed;
+  // Held in the URI itself: no other URI ever shares it, and a text that
+  // fails the checks leaves it empty, which allocates nothing.
+  UriParseResult mParsed;
   std::shared_ptr<URI> mNested;
   bool mValid = false;
   InternedWString mText;
