@@ -30,12 +30,16 @@ constexpr const char* kMergedMeshName = "mergedMesh";
 constexpr double kTranslationSplit = 10000.0;
 
 using NameCache = std::unordered_map<InternedWString, std::shared_ptr<std::wstring>, InternedWStringHash>;
+/// The entry a field found last: shapes come in runs of one name.
+using NameSlot = NameCache::value_type*;
 
-std::shared_ptr<std::wstring> sharedName(NameCache& cache, const InternedWString& name) {
-  std::shared_ptr<std::wstring>& slot = cache[name];
-  if (!slot)
-    slot = std::make_shared<std::wstring>(name.get());
-  return slot;
+const std::shared_ptr<std::wstring>& sharedName(NameCache& cache, NameSlot& last, const InternedWString& name) {
+  if (last == nullptr || last->first != name) {
+    last = &*cache.try_emplace(name).first;
+    if (!last->second)
+      last->second = std::make_shared<std::wstring>(name.get());
+  }
+  return last->second;
 }
 
 int meshKind(const util::Mesh& mesh) {
@@ -110,12 +114,15 @@ void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance
   if (!mInstances.empty())
     instances.reserve(instances.size() + mInstances.size());
   NameCache names;
-  std::map<const Prototype*, int32_t> prototypeNumbers;
+  NameSlot lastShapeName = nullptr;
+  NameSlot lastInitialShapeName = nullptr;
+  const uint64_t fetch = ++mFetchCount;
+  int32_t prototypeCount = 0;
   Instances mergeList;
   const double* offset = flags.offset();
 
   if (flags.instancing()) {
-    for (const auto& instance : mInstances) {
+    for (Instance* instance : mInstances) {
       Prototype& prototype = *instance->mPrototype;
       if (!prototype.mKey) {
         mergeList.push_back(instance);
@@ -134,12 +141,15 @@ void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance
         fields.mTransformation.assign(instance->mTransformation.data(), instance->mTransformation.data() + 16);
         for (size_t a = 0; a < 3; ++a)
           fields.mTransformation[12 + a] += instance->mPosition[a] + offset[a];
-        fields.mShapeName = sharedName(names, instance->mShapeName);
-        fields.mInitialShapeName = sharedName(names, instance->mInitialShapeName);
+        fields.mShapeName = sharedName(names, lastShapeName, instance->mShapeName);
+        fields.mInitialShapeName = sharedName(names, lastInitialShapeName, instance->mInitialShapeName);
         fields.mShapeId = static_cast<uint32_t>(instance->mShapeId);
         fields.mInitialShapeIndex = static_cast<uint32_t>(instance->mInitialShapeIndex);
-        fields.mPrototypeIndex =
-            prototypeNumbers.emplace(&prototype, static_cast<int32_t>(prototypeNumbers.size())).first->second;
+        if (prototype.mNumberedInFetch != fetch) {
+          prototype.mNumber = prototypeCount++;
+          prototype.mNumberedInFetch = fetch;
+        }
+        fields.mPrototypeIndex = prototype.mNumber;
         if (flags.determineMeshProperties())
           fields.mMeshProperties = collectMeshProperties(*geometry);
         fields.mReports = instance->mReports;
@@ -162,9 +172,9 @@ void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance
         fields.mMaterials.insert(fields.mMaterials.end(), mesh->getMaterials().begin(), mesh->getMaterials().end());
       fields.mTransformation = IDENTITY;
       if (!m.mShapeName.get().empty())
-        fields.mShapeName = sharedName(names, m.mShapeName);
+        fields.mShapeName = sharedName(names, lastShapeName, m.mShapeName);
       if (!m.mInitialShapeName.get().empty())
-        fields.mInitialShapeName = sharedName(names, m.mInitialShapeName);
+        fields.mInitialShapeName = sharedName(names, lastInitialShapeName, m.mInitialShapeName);
       fields.mShapeId = static_cast<uint32_t>(m.mShapeId);
       fields.mInitialShapeIndex = static_cast<uint32_t>(m.mInitialShapeIndex);
       fields.mPrototypeIndex = FinalizedInstance::NO_PROTOTYPE_INDEX;
@@ -176,8 +186,7 @@ void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance
     }
   }
 
-  mInstances.clear();
-  mInstanceBlock.reset();
+  dropBatch();
   mBoundingBoxValid = false;
   mDistinctSize = 0;
   mTotalSize = 0;
@@ -221,7 +230,7 @@ void EncodePreparatorImpl::mergeInstances(const Instances& instances, const Prep
         meshes.push_back(prototypeMeshes[i]);
         materials.push_back(instance->mMaterials->mCombined[i]);
         materials.back().removeNonColormapTextures();
-        owners.push_back(instance.get());
+        owners.push_back(instance);
       }
     }
     if (!mAtlasBuilder) {

@@ -162,69 +162,88 @@ void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetPro
                                        int32_t initialShapeIndex, const std::wstring& initialShapeName,
                                        const vrd::AttributeMap* initialShapeAttributes, int32_t shapeId,
                                        const std::wstring& shapeName, const std::shared_ptr<Reports>& reports) {
-  std::shared_ptr<URI> key;
-  if (uri && uri->isValid() && cache != nullptr && DataBackend::isCached(cache, vrd::CT_GEOMETRY, uri))
-    key = uri;
+  const bool cached =
+      uri && uri->isValid() && cache != nullptr && DataBackend::isCached(cache, vrd::CT_GEOMETRY, uri);
 
-  const std::shared_ptr<Instance> instance = newInstance();
-  std::shared_ptr<Prototype> created;
-  if (key) {
-    const auto found = mPrototypes.find(key);
+  Prototype* prototype = nullptr;
+  if (cached) {
+    const auto found = mPrototypes.find(uri);
     if (found != mPrototypes.end())
-      instance->mPrototype = found->second;
+      prototype = found->second.get();
   }
   mMeshMaterials.clear();
-  if (instance->mPrototype) {
+  std::shared_ptr<Prototype> created;
+  if (prototype != nullptr) {
     // The meshes would only be copied to be thrown away: the materials come
     // from the runs.
     collectMeshMaterials(*proxy, mMeshMaterials);
-    if (mMeshMaterials.size() != instance->mPrototype->mMeshes.size())
+    if (mMeshMaterials.size() != prototype->mMeshes.size())
       throw std::logic_error("EncodePreparator: cached geometry changed its meshes");
   } else {
     std::vector<std::shared_ptr<util::Mesh>> meshes;
     collectMeshes(proxy, meshes, mMeshMaterials);
-    created = std::make_shared<Prototype>(key, std::move(meshes));
-    instance->mPrototype = created;
+    created = std::make_shared<Prototype>(cached ? uri : nullptr, std::move(meshes));
+    prototype = created.get();
   }
-  Prototype& prototype = *instance->mPrototype;
-  instance->mMaterials = combineMaterials(prototype, shapeMaterial, mMeshMaterials, initialShapeAttributes);
-  instance->mInitialShapeName = internName(mLastInitialShapeName, initialShapeName);
-  instance->mShapeName = internName(mLastShapeName, shapeName);
-  instance->mInitialShapeIndex = initialShapeIndex;
-  instance->mShapeId = shapeId;
-  instance->mPosition = position;
-  instance->mTransformation = transformation;
-  instance->mReports = reports;
-  const uint64_t size = prototype.estimateSize();
+  Instance& instance = newInstance();
+  instance.mPrototype = prototype;
+  instance.mMaterials = &combineMaterials(*prototype, shapeMaterial, mMeshMaterials, initialShapeAttributes);
+  instance.mInitialShapeName = internName(mLastInitialShapeName, initialShapeName);
+  instance.mShapeName = internName(mLastShapeName, shapeName);
+  instance.mInitialShapeIndex = initialShapeIndex;
+  instance.mShapeId = shapeId;
+  instance.mPosition = position;
+  instance.mTransformation = transformation;
+  instance.mReports = reports;
+  const uint64_t size = prototype->estimateSize();
 
   // Room first, so nothing below can throw after the prototype is entered;
   // geometric growth (a reserve of one more would copy the list every add).
   if (mInstances.size() == mInstances.capacity())
     mInstances.reserve(std::max<size_t>(16, 2 * mInstances.size()));
   if (created) {
-    if (key)
-      mPrototypes.emplace(key, created);
+    if (cached) {
+      mPrototypes.emplace(uri, created);
+    } else {
+      if (mBatchPrototypes.size() == mBatchPrototypes.capacity())
+        mBatchPrototypes.reserve(std::max<size_t>(16, 2 * mBatchPrototypes.size()));
+      mBatchPrototypes.push_back(std::move(created));
+    }
     mDistinctSize += size;
   }
   mTotalSize += size;
-  mInstances.push_back(instance);
+  mInstances.push_back(&instance);
   mBoundingBoxValid = false;
 }
 
-std::shared_ptr<Instance> EncodePreparatorImpl::newInstance() {
+Instance& EncodePreparatorImpl::newInstance() {
   constexpr size_t kFirstBlock = 16;
   constexpr size_t kLargestBlock = 1024;
-  if (!mInstanceBlock || mInstanceBlock->size() == mInstanceBlock->capacity()) {
+  if (mInstanceBlocks.empty() || mInstanceBlocks.back().size() == mInstanceBlocks.back().capacity()) {
     // Blocks grow with the list, so a few shapes take little room. Only the
     // room is taken here: each instance is made when it is added, so the
     // block is written once, while it is in the cache.
-    auto block = std::make_shared<std::vector<Instance>>();
-    block->reserve(std::min(kLargestBlock, std::max(kFirstBlock, mInstances.size())));
-    mInstanceBlock = std::move(block);
+    std::vector<Instance> block;
+    block.reserve(std::min(kLargestBlock, std::max(kFirstBlock, mInstances.size())));
+    mInstanceBlocks.push_back(std::move(block));
   }
   // Within the reserved room: no instance ever moves.
-  mInstanceBlock->emplace_back();
-  return std::shared_ptr<Instance>(mInstanceBlock, &mInstanceBlock->back());
+  return mInstanceBlocks.back().emplace_back();
+}
+
+void EncodePreparatorImpl::holdForBatch(const std::shared_ptr<MeshMaterials>& materials) {
+  if (materials->mHeldInBatch == mBatch)
+    return;
+  mBatchMaterials.push_back(materials);
+  materials->mHeldInBatch = mBatch;
+}
+
+void EncodePreparatorImpl::dropBatch() {
+  mInstances.clear();
+  mInstanceBlocks.clear();
+  mBatchPrototypes.clear();
+  mBatchMaterials.clear();
+  ++mBatch;
 }
 
 util::Material EncodePreparatorImpl::combineMeshMaterial(const util::Material& shapeMaterial,
@@ -247,10 +266,9 @@ util::Material EncodePreparatorImpl::combineMeshMaterial(const util::Material& s
   return combined;
 }
 
-std::shared_ptr<MeshMaterials>
-EncodePreparatorImpl::combineMaterials(Prototype& prototype, const util::Material& shapeMaterial,
-                                       const std::vector<util::Material>& meshMaterials,
-                                       const vrd::AttributeMap* initialShapeAttributes) const {
+MeshMaterials& EncodePreparatorImpl::combineMaterials(Prototype& prototype, const util::Material& shapeMaterial,
+                                                     const std::vector<util::Material>& meshMaterials,
+                                                     const vrd::AttributeMap* initialShapeAttributes) {
   // A transformer may answer differently on every call, and a prototype
   // without a key is never met again. Otherwise equal handles are equal
   // values and prototype meshes are never changed, so a repeated pair
@@ -258,8 +276,11 @@ EncodePreparatorImpl::combineMaterials(Prototype& prototype, const util::Materia
   const bool repeatable = mMaterialTransformer == nullptr && prototype.mKey;
   const bool sameShapeMaterial =
       repeatable && prototype.mLastCombined && *prototype.mLastShapeMaterial == shapeMaterial;
-  if (sameShapeMaterial && prototype.mLastMeshMaterials == meshMaterials)
-    return prototype.mLastCombined;
+  if (sameShapeMaterial && prototype.mLastMeshMaterials == meshMaterials) {
+    // Made in an earlier batch maybe, and replaceable by the next add.
+    holdForBatch(prototype.mLastCombined);
+    return *prototype.mLastCombined;
+  }
   auto combined = std::make_shared<MeshMaterials>();
   combined->mCombined.reserve(meshMaterials.size());
   for (size_t i = 0; i < meshMaterials.size(); ++i) {
@@ -270,12 +291,13 @@ EncodePreparatorImpl::combineMaterials(Prototype& prototype, const util::Materia
       combined->mCombined.push_back(
           combineMeshMaterial(shapeMaterial, meshMaterials[i], initialShapeAttributes, *prototype.mMeshes[i]));
   }
+  holdForBatch(combined);
   if (repeatable) {
     prototype.mLastShapeMaterial = shapeMaterial;
     prototype.mLastMeshMaterials = meshMaterials;
     prototype.mLastCombined = combined;
   }
-  return combined;
+  return *combined;
 }
 
 InternedWString EncodePreparatorImpl::internName(InternedWString& last, const std::wstring& name) {
@@ -347,8 +369,7 @@ uint64_t EncodePreparatorImpl::estimateSize(bool countEveryInstance) const {
 }
 
 void EncodePreparatorImpl::clear() {
-  mInstances.clear();
-  mInstanceBlock.reset();
+  dropBatch();
   mDistinctSize = 0;
   mTotalSize = 0;
   mBoundingBoxValid = false;

@@ -46,7 +46,9 @@ public:
   /// Ordered by the address of the URI object: equal texts in two objects
   /// are two prototypes.
   using PrototypeMap = std::map<std::shared_ptr<URI>, std::shared_ptr<Prototype>>;
-  using Instances = std::vector<std::shared_ptr<Instance>>;
+  /// The instances of the current batch of adds, in adding order; they
+  /// live in the preparator's blocks until the next fetch or clear.
+  using Instances = std::vector<Instance*>;
 
   EncodePreparatorImpl(bool clearTexturesWithoutUVs, NamePreparator& namePreparator,
                        NamePreparator::NamespaceInfoPtr meshNamespace,
@@ -77,9 +79,10 @@ public:
                                      const vrd::AttributeMap* initialShapeAttributes, const util::Mesh& mesh) const;
   /// combineMeshMaterial for every mesh of \p prototype, whose meshes carry
   /// \p meshMaterials: the prototype's last list when the materials repeat.
-  std::shared_ptr<MeshMaterials> combineMaterials(Prototype& prototype, const util::Material& shapeMaterial,
-                                                  const std::vector<util::Material>& meshMaterials,
-                                                  const vrd::AttributeMap* initialShapeAttributes) const;
+  /// The list is held until the next fetch or clear.
+  MeshMaterials& combineMaterials(Prototype& prototype, const util::Material& shapeMaterial,
+                                  const std::vector<util::Material>& meshMaterials,
+                                  const vrd::AttributeMap* initialShapeAttributes);
   /// The one named extension material of \p material's value for the
   /// preparator's life.
   const std::shared_ptr<Material>& getSharedMaterial(const util::Material& material);
@@ -152,7 +155,11 @@ private:
   static InternedWString internName(InternedWString& last, const std::wstring& name);
   std::vector<uint32_t> collectMeshProperties(const Geometry& geometry) const;
   /// A fresh instance out of the current block of instances.
-  std::shared_ptr<Instance> newInstance();
+  Instance& newInstance();
+  /// Holds \p materials until the end of the batch of adds.
+  void holdForBatch(const std::shared_ptr<MeshMaterials>& materials);
+  /// Drops the batch of adds: instances, their blocks and what they hold.
+  void dropBatch();
 
   PrototypeMap mPrototypes;
   Instances mInstances;
@@ -176,10 +183,19 @@ private:
   InternedWString mLastShapeName;
   /// The material cache's entry found last (map iterators stay valid).
   MaterialCache::iterator mLastSharedMaterial;
-  /// Instances are made in blocks, one allocation for many adds; a block
-  /// lives while one of its instances is held. Dropped by fetch and clear,
-  /// so nothing an instance holds outlives them here.
-  std::shared_ptr<std::vector<Instance>> mInstanceBlock;
+  /// Instances are made in blocks, one allocation for many adds, and never
+  /// move: each block is filled within its reserved room.
+  std::vector<std::vector<Instance>> mInstanceBlocks;
+  /// Prototypes of geometry that was not cached: one instance each, held
+  /// for the batch.
+  std::vector<std::shared_ptr<Prototype>> mBatchPrototypes;
+  /// The material lists the batch's instances point to; a prototype may
+  /// replace its last list while instances still use the old one.
+  std::vector<std::shared_ptr<MeshMaterials>> mBatchMaterials;
+  /// Counts batches of adds (fetch and clear end one) and fetches, so that a
+  /// stamp tells whether a list is held or a prototype numbered already.
+  uint64_t mBatch = 1;
+  uint64_t mFetchCount = 0;
 };
 
 /// Texture regions of the merge path: \p appended (null: none) joins

@@ -17,12 +17,15 @@ namespace vrdx {
 class Reports;
 
 /// One added shape: its prototype, where it goes and the combined material
-/// of each of the prototype's meshes.
+/// of each of the prototype's meshes. The preparator holds what the pointers
+/// name at least as long as the instance: the prototype of a cached geometry
+/// for its life, every other prototype and the material list until the next
+/// fetch or clear.
 class Instance {
 public:
   virtual ~Instance();
 
-  std::shared_ptr<Prototype> mPrototype;
+  Prototype* mPrototype = nullptr;
   InternedWString mInitialShapeName;
   InternedWString mShapeName;
   int32_t mInitialShapeIndex = 0;
@@ -31,7 +34,7 @@ public:
   util::Vector3<double> mPosition{0.0, 0.0, 0.0};
   util::Matrix<double> mTransformation;
   /// One per mesh of the prototype, in mesh order; never null once added.
-  std::shared_ptr<MeshMaterials> mMaterials;
+  MeshMaterials* mMaterials = nullptr;
   std::shared_ptr<Reports> mReports;
 };
 

@@ -4,6 +4,7 @@
 
 #include "util/Material.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct MeshMaterials {
   /// dropped meshes never change once made.
   std::vector<std::shared_ptr<Material>> mShared;
   bool mSharedResolved = false;
+  /// The batch of adds that last took a hold on the list (0: none yet).
+  uint64_t mHeldInBatch = 0;
 };
 
 } // namespace vrdx

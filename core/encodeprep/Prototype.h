@@ -41,6 +41,10 @@ public:
   int64_t mSizeEstimate = -1;
   /// Set once the first instanced fetch prepared it, whatever came out.
   bool mPrepared = false;
+  /// Its prototype index in the fetch numbered mNumberedInFetch: every fetch
+  /// numbers its prototypes from 0 in the order it meets them.
+  int32_t mNumber = 0;
+  uint64_t mNumberedInFetch = 0;
 
   /// The combination made last, with the materials it came from: shapes on
   /// one cached geometry mostly repeat their materials.

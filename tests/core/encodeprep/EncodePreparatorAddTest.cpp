@@ -309,7 +309,9 @@ TEST(EncodePreparatorAdd, TexturesWithoutUVsAreCleared) {
 
 // Test that shapes repeating or alternating their materials over cached
 // geometries get exactly what combining each shape afresh gives, textures
-// cleared where a mesh has no uvs.
+// cleared where a mesh has no uvs. The second batch runs the sequence
+// backwards: it starts with the combinations the first made last and
+// replaces them while its earlier instances still use them.
 TEST(EncodePreparatorAdd, RepeatedMaterialsCombineAsAfresh) {
   const TexturedTriangles triangles;
   const auto& texture = triangles.texture;
@@ -328,23 +330,29 @@ TEST(EncodePreparatorAdd, RepeatedMaterialsCombineAsAfresh) {
   enctest::markCached(*cache, *scene.registerGeometry(proxies[1], L"file:/assets/two.obj"));
   const std::vector<size_t> sequence = {0, 0, 1, 0, 2, 2, 1, 1, 0, 2};
   Preparator p(nullptr, true);
-  for (size_t k = 0; k < sequence.size(); ++k) {
-    Shape* shape = scene.addShape(proxies[k % 3 == 0 ? 0 : 1]);
-    shape->mMaterial = shapeMaterials[sequence[k]];
-    p.preparator->add(cache.get(), scene.view(shape), nullptr, nullptr);
-  }
-
-  const auto& instances = p.impl().getInstances();
-  ASSERT_EQ(instances.size(), sequence.size());
-  ASSERT_EQ(p.impl().getPrototypes().size(), 2u);
-  for (size_t k = 0; k < sequence.size(); ++k) {
-    const auto& meshes = instances[k]->mPrototype->mMeshes;
-    ASSERT_EQ(instances[k]->mMaterials->mCombined.size(), meshes.size());
-    for (size_t i = 0; i < meshes.size(); ++i) {
-      const util::Material afresh =
-          p.impl().combineMeshMaterial(shapeMaterials[sequence[k]], meshes[i]->mMaterial, nullptr, *meshes[i]);
-      EXPECT_TRUE(instances[k]->mMaterials->mCombined[i] == afresh) << k << ' ' << i;
+  for (const bool backwards : {false, true}) {
+    std::vector<size_t> order;
+    for (size_t k = 0; k < sequence.size(); ++k)
+      order.push_back(backwards ? sequence.size() - 1 - k : k);
+    for (const size_t k : order) {
+      Shape* shape = scene.addShape(proxies[k % 3 == 0 ? 0 : 1]);
+      shape->mMaterial = shapeMaterials[sequence[k]];
+      p.preparator->add(cache.get(), scene.view(shape), nullptr, nullptr);
     }
+
+    const auto& instances = p.impl().getInstances();
+    ASSERT_EQ(instances.size(), sequence.size());
+    ASSERT_EQ(p.impl().getPrototypes().size(), 2u);
+    for (size_t n = 0; n < order.size(); ++n) {
+      const auto& meshes = instances[n]->mPrototype->mMeshes;
+      ASSERT_EQ(instances[n]->mMaterials->mCombined.size(), meshes.size());
+      for (size_t i = 0; i < meshes.size(); ++i) {
+        const util::Material afresh = p.impl().combineMeshMaterial(shapeMaterials[sequence[order[n]]],
+                                                                   meshes[i]->mMaterial, nullptr, *meshes[i]);
+        EXPECT_TRUE(instances[n]->mMaterials->mCombined[i] == afresh) << backwards << ' ' << n << ' ' << i;
+      }
+    }
+    p.preparator->clear();
   }
 }
 
