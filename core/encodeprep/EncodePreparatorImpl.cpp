@@ -40,6 +40,16 @@ void logProblems(const std::wstring& problems) {
     LogFwd<1, vrd::LOG_WARNING, LogFormatter>(kProblemFormat) % problems;
 }
 
+/// Shapes of a large batch are mostly out of the cache when they are added,
+/// and the reads below meet the record's lines one after the other, each
+/// waiting for its miss: asking for every line first overlaps the misses.
+void prefetchRecord(const ::Shape& record) {
+  constexpr size_t kLine = 64;
+  const char* bytes = reinterpret_cast<const char*>(&record);
+  for (size_t offset = 0; offset < sizeof(::Shape); offset += kLine)
+    __builtin_prefetch(bytes + offset);
+}
+
 /// The meshes of \p proxy as the preparator keeps them: one per mesh, or one
 /// per distinct material of a mesh with material runs, without tags. A mesh
 /// that needs neither split nor untagging is shared with the proxy, which
@@ -112,6 +122,7 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
     throw std::invalid_argument("EncodePreparator: the shape is no shape view of the core");
   const auto* view = static_cast<const ShapeImpl*>(shape.get());
   const ::Shape& record = *view->getRecord();
+  prefetchRecord(record);
   DerivationContext& context = *view->getDerivationContext();
 
   util::Matrix<double> placement;
