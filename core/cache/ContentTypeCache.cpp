@@ -69,6 +69,15 @@ const void* DefaultCache::ContentTypeCache::get(const wchar_t* key) {
   return e->second->mBlob;
 }
 
+bool DefaultCache::ContentTypeCache::holds(const wchar_t* key) const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  const auto k = cache::findKey(mKeys, key);
+  if (k == mKeys.end())
+    return false;
+  const auto e = mEntries.find(k->second);
+  return e != mEntries.end() && e->second->mBlob != nullptr;
+}
+
 void DefaultCache::ContentTypeCache::release(const wchar_t* key) {
   std::lock_guard<std::mutex> lock(mMutex);
   auto k = cache::findKey(mKeys, key);

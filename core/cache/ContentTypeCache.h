@@ -57,6 +57,8 @@ public:
   virtual const void* insertAndGet(const wchar_t* key, const void* blob);
   /// Takes a reference and answers the blob under \p key, or null.
   const void* get(const wchar_t* key);
+  /// Whether get would answer a blob, without taking a reference.
+  bool holds(const wchar_t* key) const;
   /// Deletes the blob of every unreferenced entry with its keys.
   void flush();
   /// Deletes the blob under \p key with the key when it is unreferenced.

@@ -70,6 +70,11 @@ const void* DefaultCache::getTransientBlob(ContentType type, const wchar_t* key)
   return c != nullptr ? c->get(key) : nullptr;
 }
 
+bool DefaultCache::holdsTransientBlob(ContentType type, const wchar_t* key) const {
+  const ContentTypeCache* c = subCache(type);
+  return c != nullptr && c->holds(key);
+}
+
 void DefaultCache::releaseTransientBlob(ContentType type, const wchar_t* key) {
   if (ContentTypeCache* c = subCache(type))
     c->release(key);

@@ -49,6 +49,10 @@ public:
   const void* insertAndGetTransientBlob(ContentType type, const wchar_t* key, const void* blob) override;
   const void* getTransientBlob(ContentType type, const wchar_t* key) override;
   void releaseTransientBlob(ContentType type, const wchar_t* key) override;
+  /// What a getTransientBlob followed by a releaseTransientBlob would tell
+  /// of \p key: whether it names a blob. One look under one lock, and no
+  /// reference taken.
+  bool holdsTransientBlob(ContentType type, const wchar_t* key) const;
   /// Always false: this cache builds no content on persistent blobs.
   bool hasPersistentContent(ContentType type, const wchar_t* key) override;
   void insertAndGetPersistentBlob(PersistentBlobType type, const wchar_t* key, const void* data, size_t size) override;

@@ -1,6 +1,7 @@
 //===- core/databackend/DataBackend.cpp - Keys into decoded content -------===//
 #include "vrdx/DataBackend.h"
 
+#include "core/cache/DefaultCache.h"
 #include "core/databackend/BuiltinContent.h"
 #include "core/databackend/StreamBytes.h"
 #include "core/databackend/TypedTransientCacheEntry.h"
@@ -314,6 +315,10 @@ bool isCached(vrd::Cache* cache, vrd::ContentType type, const std::shared_ptr<UR
   if (cache == nullptr || !uri || !uri->isValid())
     return false;
   const std::wstring& text = uri->wstring();
+  // Encoders ask for every shape they add: the core's own cache answers with
+  // one look, any other is asked the way its interface allows.
+  if (typeid(*cache) == typeid(vrd::DefaultCache))
+    return static_cast<const vrd::DefaultCache*>(cache)->holdsTransientBlob(type, text.c_str());
   if (cache->getTransientBlob(type, text.c_str()) == nullptr)
     return false;
   cache->releaseTransientBlob(type, text.c_str());

@@ -4,6 +4,7 @@
 #include "core/logging/RecordingLogHandler.h"
 
 #include "core/cache/DefaultCache.h"
+#include "core/cache/TransientBlob.h"
 #include "core/databackend/URIMutexMap.h"
 #include "core/textures/CachedTexture.h"
 #include "core/textures/TextureImpl.h"
@@ -211,6 +212,41 @@ TEST_F(DataBackend, IsCachedRefusesBadArgumentsWithoutAsking) {
   EXPECT_FALSE(DB::isCached(&spy, vrd::CT_STRING, vrdx::URI::create(L"fake:/x.cnt")));
   EXPECT_EQ(1, spy.calls);
   EXPECT_FALSE(DB::isCached(nullptr, vrd::CT_STRING, vrdx::URI::create(L"fake:/x.cnt")));
+}
+
+// Test that the core's cache tells isCached what a get and a release would,
+// and keeps no reference: the entry goes at the first flush after the
+// insert's reference is given back.
+TEST_F(DataBackend, CoreCacheAnswersIsCachedAsGetAndRelease) {
+  struct Held final : vrd::TransientBlob {};
+  CachePtr cache = newCache();
+  vrd::Cache* c = cache.get();
+  const std::wstring held = L"fake:/held.obj";
+  c->insertAndGetTransientBlob(vrd::CT_GEOMETRY, held.c_str(), static_cast<const vrd::TransientBlob*>(new Held));
+
+  struct Case {
+    vrd::ContentType type;
+    const wchar_t* uri;
+  };
+  const Case cases[] = {{vrd::CT_GEOMETRY, L"fake:/held.obj"},
+                        {vrd::CT_MATERIAL, L"fake:/held.obj"},
+                        {vrd::CT_GEOMETRY, L"fake:/other.obj"},
+                        {static_cast<vrd::ContentType>(99), L"fake:/held.obj"}};
+  const auto answers = [&] {
+    std::vector<bool> seen;
+    for (const Case& k : cases) {
+      const bool got = c->getTransientBlob(k.type, k.uri) != nullptr;
+      if (got)
+        c->releaseTransientBlob(k.type, k.uri);
+      EXPECT_EQ(got, DB::isCached(c, k.type, vrdx::URI::create(k.uri))) << k.type << ' ' << k.uri;
+      seen.push_back(got);
+    }
+    return seen;
+  };
+  EXPECT_EQ(answers(), (std::vector<bool>{true, false, false, false}));
+  c->releaseTransientBlob(vrd::CT_GEOMETRY, held.c_str());
+  c->flushEntry(vrd::CT_GEOMETRY, held.c_str());
+  EXPECT_EQ(answers(), (std::vector<bool>{false, false, false, false}));
 }
 
 // Test that a decoder resolving its own URI through the same function is
