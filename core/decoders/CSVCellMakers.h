@@ -12,6 +12,10 @@
 
 namespace vrdx::csv {
 
+// The steps below run once a cell inside the split loop, which they are
+// forced into: as functions of a header they no longer count as called once,
+// and a call per cell costs more than their size.
+
 // Makes the strings of cells from wide characters.
 class WideCellMaker {
 public:
@@ -19,18 +23,22 @@ public:
 
   // A cell of \p column made of the characters [first, last), which stay in
   // place while cells are made.
-  const std::wstring* fromText(const wchar_t* first, const wchar_t* last, std::size_t column) {
-    return mRecent.findOrMake(first, last, column, RecentCells<wchar_t>::Source::kStays,
-                              [&] { return mStore.add(first, last); });
+  [[gnu::always_inline]] const std::wstring* fromText(const wchar_t* first, const wchar_t* last, std::size_t column) {
+    const auto make = [&]() __attribute__((always_inline)) {
+      return mStore.add(first, last);
+    };
+    return mRecent.findOrMake(first, last, column, RecentCells<wchar_t>::Source::kStays, make);
   }
 
   // A cell of \p column made of \p characters, which the caller will
   // overwrite.
-  const std::wstring* fromBuffer(const std::wstring& characters, std::size_t column) {
+  [[gnu::always_inline]] const std::wstring* fromBuffer(const std::wstring& characters, std::size_t column) {
     const wchar_t* const first = characters.data();
     const wchar_t* const last = first + characters.size();
-    return mRecent.findOrMake(first, last, column, RecentCells<wchar_t>::Source::kOverwritten,
-                              [&] { return mStore.add(first, last); });
+    const auto make = [&]() __attribute__((always_inline)) {
+      return mStore.add(first, last);
+    };
+    return mRecent.findOrMake(first, last, column, RecentCells<wchar_t>::Source::kOverwritten, make);
   }
 
 private:
@@ -46,13 +54,16 @@ public:
 
   // A cell of \p column made of the bytes [first, last), which stay in place
   // while cells are made.
-  const std::wstring* fromText(const char* first, const char* last, std::size_t column) {
-    return mRecent.findOrMake(first, last, column, RecentCells<char>::Source::kStays, [&] { return add(first, last); });
+  [[gnu::always_inline]] const std::wstring* fromText(const char* first, const char* last, std::size_t column) {
+    const auto make = [&]() __attribute__((always_inline)) {
+      return add(first, last);
+    };
+    return mRecent.findOrMake(first, last, column, RecentCells<char>::Source::kStays, make);
   }
 
   // A cell of \p column made of \p bytes, which the caller will overwrite:
   // remembered by its decoded characters.
-  const std::wstring* fromBuffer(const std::string& bytes, std::size_t column) {
+  [[gnu::always_inline]] const std::wstring* fromBuffer(const std::string& bytes, std::size_t column) {
     const char* const first = bytes.data();
     const char* const last = first + bytes.size();
     mCharacters.assign(CleanUTF8Iterator(first), CleanUTF8Iterator(last));
@@ -60,7 +71,7 @@ public:
   }
 
 private:
-  const std::wstring* add(const char* first, const char* last) {
+  [[gnu::always_inline]] const std::wstring* add(const char* first, const char* last) {
     // ASCII bytes widen one to one, and the string's copy loop widens them
     // without decoding.
     if (isAscii(first, last))

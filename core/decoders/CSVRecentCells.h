@@ -45,10 +45,11 @@ public:
   // The remembered string of the characters [first, last), a cell of
   // \p column, or the one that \p make answers, then remembered. A wide cell
   // made from characters that are overwritten is remembered by the characters
-  // of its own string.
+  // of its own string. Forced inline like the cell makers that call it once
+  // a cell.
   template <typename Make>
-  const std::wstring* findOrMake(const CharT* first, const CharT* last, std::size_t column, Source source,
-                                 const Make& make) {
+  [[gnu::always_inline]] const std::wstring* findOrMake(const CharT* first, const CharT* last, std::size_t column,
+                                                        Source source, const Make& make) {
     if (static_cast<std::size_t>(last - first) <= kInlineLength || !mColumns.worthLookingUp(column))
       return make();
     Slot* slot = nullptr;
@@ -84,7 +85,7 @@ private:
 
   // The remembered string made of the characters [first, last), or null;
   // \p slot receives where to remember a new one, or null.
-  const std::wstring* find(const CharT* first, const CharT* last, Slot*& slot) {
+  [[gnu::always_inline]] const std::wstring* find(const CharT* first, const CharT* last, Slot*& slot) {
     const auto length = static_cast<std::size_t>(last - first);
     slot = nullptr;
     if (length > kLongest)
