@@ -54,7 +54,8 @@ std::wstring fileName(const std::wstring& path) {
 
 // Position of the extension's dot within \p name, or npos when it has none.
 static size_t extensionDot(std::wstring_view name) {
-  if (name == L"." || name == L"..")
+  // "." and ".." (compared by hand: the literals would be measured per call).
+  if (name.size() <= 2 && name.find_first_not_of(L'.') == std::wstring_view::npos)
     return std::wstring::npos;
   return name.rfind(L'.');
 }

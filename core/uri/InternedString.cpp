@@ -5,6 +5,7 @@
 #include "core/uri/ThreadInternCache.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +39,10 @@ static_assert(sizeof(Shard) == 64, "a shard fills one cache line");
 class CommonTexts {
 public:
   InternNode* find(std::wstring_view text, size_t hash) const {
+    // Longer texts are never added: most texts interned are, so they skip
+    // the probe.
+    if (text.size() > kMaxCommonLength)
+      return nullptr;
     for (size_t i = hash & (kCommonSlots - 1);; i = (i + 1) & (kCommonSlots - 1)) {
       InternNode* node = mSlots[i].load(std::memory_order_acquire);
       if (node == nullptr || (node->mHash == hash && node->mText == text))
@@ -84,8 +89,60 @@ Table& tableOf(InternTable which) {
   return which == InternTable::Paths ? *paths : *strings;
 }
 
+// The high and low halves of the full product, folded: every bit of either
+// factor reaches every bit of the result.
+uint64_t foldedProduct(uint64_t a, uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+uint64_t load64(const unsigned char* bytes) {
+  uint64_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+uint64_t load32(const unsigned char* bytes) {
+  uint32_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// Every intern hashes its text, and whole URI texts run to a hundred wide
+// characters: sixteen bytes a step, one wide multiply each.
 size_t hashOf(std::wstring_view text) {
-  return std::hash<std::wstring_view>()(text);
+  constexpr uint64_t kOdd1 = 0x9E3779B97F4A7C15u;
+  constexpr uint64_t kOdd2 = 0xD6E8FEB86659FD93u;
+  constexpr uint64_t kOdd3 = 0xA0761D6478BD642Fu;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t size = text.size() * sizeof(wchar_t);
+  uint64_t state = kOdd1 ^ size;
+  if (size > 32) {
+    // Two lanes, so that one multiply need not wait for the other.
+    uint64_t other = state ^ kOdd3;
+    for (; size > 32; bytes += 32, size -= 32) {
+      state = foldedProduct(load64(bytes) ^ kOdd2, load64(bytes + 8) ^ state);
+      other = foldedProduct(load64(bytes + 16) ^ kOdd3, load64(bytes + 24) ^ other);
+    }
+    state ^= other;
+  }
+  for (; size > 16; bytes += 16, size -= 16)
+    state = foldedProduct(load64(bytes) ^ kOdd2, load64(bytes + 8) ^ state);
+  // The last one to sixteen bytes, read as two words that may overlap.
+  uint64_t first = 0;
+  uint64_t last = 0;
+  if (size > 8) {
+    first = load64(bytes);
+    last = load64(bytes + size - 8);
+  } else if (size >= 4) {
+    first = load32(bytes);
+    last = load32(bytes + size - 4);
+  } else if (size > 0) {
+    // Only where wide characters are two bytes.
+    first = bytes[0];
+    last = bytes[size - 1];
+  }
+  return foldedProduct(foldedProduct(first ^ kOdd2, last ^ state ^ kOdd3), kOdd1);
 }
 
 // Texts that nearly every URI holds, kept for the life of the process and
@@ -106,9 +163,18 @@ constexpr size_t kLongestFixedText = 7;
 InternNode* findFixed(std::wstring_view text) {
   if (text.size() > kLongestFixedText)
     return nullptr;
-  for (InternNode* node : fixedTexts())
-    if (node->mText == text)
+  // Compared in place: a call to compare a few characters costs more than
+  // the comparison.
+  for (InternNode* node : fixedTexts()) {
+    const std::wstring& fixed = node->mText;
+    if (fixed.size() != text.size())
+      continue;
+    size_t i = 0;
+    while (i < text.size() && fixed[i] == text[i])
+      ++i;
+    if (i == text.size())
       return node;
+  }
   return nullptr;
 }
 

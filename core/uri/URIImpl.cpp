@@ -19,9 +19,23 @@ const CharacterTable& uriCharacters() {
   return table;
 }
 
-// Turns every backslash of \p text into "/" and answers whether every
-// character is then one a URI text may hold, in one pass.
-bool toSlashesAndCheck(std::string& text) {
+// The low 8 bits of a code unit, as narrowing keeps them.
+template <typename Char>
+char lowByte(Char c) {
+  return static_cast<char>(static_cast<uint32_t>(c) & 0xFFu);
+}
+
+// A Windows drive path ("C:\data") is no URI, and neither is the empty text.
+template <typename Char>
+bool isDrivePathOrEmpty(const Char* text, size_t size) {
+  return size == 0 || (size > 2 && lowByte(text[1]) == ':' && lowByte(text[2]) == '\\');
+}
+
+// Narrows \p size code units of \p in to their low 8 bits into \p out (which
+// may be \p in itself), turning backslashes into "/", and checks the result,
+// in one pass: the usual text is read once before the grammar.
+template <typename Char>
+TextScan narrowAndScan(const Char* in, size_t size, char* out) {
   // One flag per byte value, so that the loop needs no range test.
   static const std::array<bool, 256> uriBytes = [] {
     std::array<bool, 256> flags{};
@@ -29,13 +43,21 @@ bool toSlashesAndCheck(std::string& text) {
       flags[c] = uriCharacters()[c];
     return flags;
   }();
-  bool allUriCharacters = true;
-  for (char& c : text) {
+  TextScan scan;
+  bool lastWasDot = false;
+  for (size_t i = 0; i < size; ++i) {
+    char c = lowByte(in[i]);
     if (c == '\\')
       c = '/';
-    allUriCharacters &= uriBytes[static_cast<unsigned char>(c)];
+    out[i] = c;
+    scan.mAllUriCharacters &= uriBytes[static_cast<unsigned char>(c)];
+    // Every dot segment holds "./"; the rare text that has one is searched
+    // again. A test for the whole "/./" here would chain every step to the
+    // one before.
+    scan.mMayHaveDotSegment |= lastWasDot && c == '/';
+    lastWasDot = c == '.';
   }
-  return allUriCharacters;
+  return scan;
 }
 
 // Composite texts nest to the left, one nested URI per "scheme:" ... "!"
@@ -67,7 +89,14 @@ UriParseResult parseWithGrammar(std::string text) {
 }
 
 static bool hasDotSegment(const std::string& text) {
-  return text.find("/./") != std::string::npos || text.compare(0, 2, "./") == 0;
+  if (text.compare(0, 2, "./") == 0)
+    return true;
+  // From slash to slash: a search for the whole "/./" compares three bytes
+  // at every slash of a path through a call.
+  for (size_t slash = text.find('/'); slash != std::string::npos; slash = text.find('/', slash + 1))
+    if (slash + 2 < text.size() && text[slash + 1] == '.' && text[slash + 2] == '/')
+      return true;
+  return false;
 }
 
 std::string collapseDotSegmentsOnce(const std::string& text) {
@@ -90,37 +119,34 @@ std::string collapseDotSegmentsOnce(const std::string& text) {
 
 namespace {
 
-// Bytes 1-127 are the same characters in UTF-8 and in wide text.
-bool isPlainAscii(std::string_view text) {
-  // No early exit: the usual text is plain, and the loop stays branch-free.
-  bool plain = true;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    plain &= byte != 0 && byte < 0x80;
-  }
-  return plain;
-}
-
 // Appends the wide text of UTF-8 \p text, without the general conversion
 // for the usual all-ASCII text.
 void appendWide(std::wstring& out, std::string_view text) {
-  if (!isPlainAscii(text)) {
-    out += util::toUTF16FromUTF8(text);
-    return;
-  }
   const size_t start = out.size();
   out.resize(start + text.size());
-  for (size_t i = 0; i < text.size(); ++i)
-    out[start + i] = static_cast<wchar_t>(text[i]);
+  wchar_t* wide = out.data() + start;
+  // Copied while checked, in one pass: bytes 1-127 are the same characters
+  // in UTF-8 and in wide text, and nearly every text holds no other.
+  bool plain = true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    plain &= byte != 0 && byte < 0x80;
+    wide[i] = static_cast<wchar_t>(byte);
+  }
+  if (!plain) {
+    out.resize(start);
+    out += util::toUTF16FromUTF8(text);
+  }
 }
 
 // The decoded wide text of the raw component \p raw in \p out, which keeps
 // its capacity: a URI's components are looked up in the intern tables from
-// one buffer, so those the tables hold cost no allocation.
-void decodeComponent(std::string_view raw, std::wstring& out) {
+// one buffer, so those the tables hold cost no allocation. \p mayHaveEscapes
+// is false when the whole text holds no "%".
+void decodeComponent(std::string_view raw, bool mayHaveEscapes, std::wstring& out) {
   out.clear();
   // Most components hold no escape: nothing to decode.
-  if (raw.find('%') == std::string_view::npos)
+  if (!mayHaveEscapes || raw.find('%') == std::string_view::npos)
     appendWide(out, raw);
   else
     out = util::toUTF16FromUTF8(URIUtils::percentDecode(std::string(raw)));
@@ -167,7 +193,11 @@ std::shared_ptr<URI> URI::create(const std::wstring& text) {
 URIImpl::URIImpl() = default;
 
 URIImpl::URIImpl(const std::wstring& text) {
-  parse(util::toNarrowByTruncation(text));
+  if (isDrivePathOrEmpty(text.data(), text.size()))
+    return;
+  std::string narrow(text.size(), '\0');
+  const TextScan scan = narrowAndScan(text.data(), text.size(), narrow.data());
+  parseScanned(std::move(narrow), scan);
 }
 
 URIImpl::URIImpl(std::string text) {
@@ -190,14 +220,18 @@ URIImpl::URIImpl(UriParseResult parsed) : mParsed(std::move(parsed)) {
 }
 
 void URIImpl::parse(std::string text) {
-  // A Windows drive path ("C:\data") is no URI, and neither is the empty text.
-  if ((text.size() > 2 && text[1] == ':' && text[2] == '\\') || text.empty())
+  if (isDrivePathOrEmpty(text.data(), text.size()))
     return;
+  const TextScan scan = narrowAndScan(text.data(), text.size(), text.data());
+  parseScanned(std::move(text), scan);
+}
+
+void URIImpl::parseScanned(std::string text, const TextScan& scan) {
   // Collapsing dot segments removes only URI characters, so checking the
   // characters first gives the same verdict.
-  if (!toSlashesAndCheck(text))
+  if (!scan.mAllUriCharacters)
     return;
-  if (hasDotSegment(text))
+  if (scan.mMayHaveDotSegment)
     text = collapseDotSegmentsOnce(text);
   if (text.empty())
     return;
@@ -230,20 +264,21 @@ void URIImpl::extractComponents() {
   }
   if (mValid) {
     std::wstring& buffer = componentBuffer();
+    const bool escapes = parsed.mText.find('%') != std::string::npos;
     // Schemes and extensions come from small sets that most URIs share.
-    decodeComponent(parsed.raw(&UriRanges::mScheme), buffer);
+    decodeComponent(parsed.raw(&UriRanges::mScheme), escapes, buffer);
     mScheme = InternedWString::common(buffer);
-    decodeComponent(parsed.raw(&UriRanges::mHost), buffer);
+    decodeComponent(parsed.raw(&UriRanges::mHost), escapes, buffer);
     mAuthority = InternedWString::of(buffer);
-    decodeComponent(parsed.raw(&UriRanges::mPath), buffer);
+    decodeComponent(parsed.raw(&UriRanges::mPath), escapes, buffer);
     // "/C:/data/a.obj" is held as "C:/data/a.obj".
     if (buffer.size() >= 3 && buffer[2] == L':')
       buffer.erase(0, 1);
     mExtension = InternedWString::common(filename::extensionView(buffer));
     mPath = InternedWString::of(buffer, InternTable::Paths);
-    decodeComponent(parsed.raw(&UriRanges::mQuery), buffer);
+    decodeComponent(parsed.raw(&UriRanges::mQuery), escapes, buffer);
     mQuery = InternedWString::of(buffer);
-    decodeComponent(parsed.raw(&UriRanges::mFragment), buffer);
+    decodeComponent(parsed.raw(&UriRanges::mFragment), escapes, buffer);
     mFragment = InternedWString::of(buffer);
   }
   composeText();

@@ -19,6 +19,12 @@ struct UriParseResult {
   std::string_view raw(UriRange UriRanges::*part) const { return (mRanges.*part).in(mText); }
 };
 
+/// What the pass that prepares a text for parsing found in it.
+struct TextScan {
+  bool mAllUriCharacters = true;
+  bool mMayHaveDotSegment = false; ///< "./" somewhere
+};
+
 /// Replaces every "/./" by "/", left to right, without looking at replaced
 /// text again ("/././" becomes "/./"), then drops one leading "./".
 std::string collapseDotSegmentsOnce(const std::string& text);
@@ -67,6 +73,7 @@ public:
 
 private:
   void parse(std::string text);
+  void parseScanned(std::string text, const TextScan& scan);
   void extractComponents();
   void composeText();
 
