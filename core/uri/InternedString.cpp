@@ -147,33 +147,35 @@ size_t hashOf(std::wstring_view text) {
 
 // Texts that nearly every URI holds, kept for the life of the process and
 // shared by both tables; the first is the empty text.
-const std::array<InternNode*, 9>& fixedTexts() {
+constexpr std::array<std::wstring_view, 9> kFixedTexts = {L"", L"file", L"builtin", L"memory", L"data",
+                                                          L"qbx", L"zip", L"smb", L"unc"};
+constexpr size_t kLongestFixedText = 7;
+
+// The nodes of kFixedTexts, in the same order.
+const std::array<InternNode*, kFixedTexts.size()>& fixedTexts() {
   static const auto* fixed = [] {
-    auto* nodes = new std::array<InternNode*, 9>;
-    const wchar_t* texts[] = {L"", L"file", L"builtin", L"memory", L"data", L"qbx", L"zip", L"smb", L"unc"};
+    auto* nodes = new std::array<InternNode*, kFixedTexts.size()>;
     for (size_t i = 0; i < nodes->size(); ++i)
-      (*nodes)[i] = new InternNode(texts[i], hashOf(texts[i]), InternTable::Strings, true);
+      (*nodes)[i] = new InternNode(std::wstring(kFixedTexts[i]), hashOf(kFixedTexts[i]), InternTable::Strings, true);
     return nodes;
   }();
   return *fixed;
 }
 
-constexpr size_t kLongestFixedText = 7;
-
 InternNode* findFixed(std::wstring_view text) {
   if (text.size() > kLongestFixedText)
     return nullptr;
-  // Compared in place: a call to compare a few characters costs more than
-  // the comparison.
-  for (InternNode* node : fixedTexts()) {
-    const std::wstring& fixed = node->mText;
+  // Compared in place, against the literals: a call to compare a few
+  // characters, or a read of each node, costs more than the comparison.
+  for (size_t k = 0; k < kFixedTexts.size(); ++k) {
+    const std::wstring_view fixed = kFixedTexts[k];
     if (fixed.size() != text.size())
       continue;
     size_t i = 0;
     while (i < text.size() && fixed[i] == text[i])
       ++i;
     if (i == text.size())
-      return node;
+      return fixedTexts()[k];
   }
   return nullptr;
 }
