@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -198,6 +200,62 @@ TEST(URI, CompositeNestingIsBounded) {
       ++depth;
     EXPECT_EQ(c.valid ? c.levels : 0, depth) << c.levels;
     EXPECT_EQ(c.valid ? text : L"", uri->wstring()) << c.levels;
+  }
+}
+
+// The text a URI keeps for \p input, by the preparation steps written out
+// one at a time: narrowing to the low 8 bits, the drive-path and empty
+// refusals, backslashes to "/", "/./" to "/" left to right without looking
+// at replaced text again, one leading "./" dropped, then the 85-character
+// check. Only for texts without "!" (no composite split).
+std::wstring textByTheSteps(const std::wstring& input) {
+  std::string text;
+  for (wchar_t c : input)
+    text += static_cast<char>(static_cast<uint32_t>(c) & 0xFFu);
+  if (text.empty() || (text.size() > 2 && text[1] == ':' && text[2] == '\\'))
+    return L"";
+  for (char& c : text)
+    if (c == '\\')
+      c = '/';
+  std::string collapsed;
+  for (size_t i = 0; i < text.size();) {
+    if (text.compare(i, 3, "/./") == 0) {
+      collapsed += '/';
+      i += 3;
+    } else {
+      collapsed += text[i++];
+    }
+  }
+  if (collapsed.compare(0, 2, "./") == 0)
+    collapsed.erase(0, 2);
+  const std::string allowed = "%:/?#[]@!$&'()*+,;=-._~";
+  for (char c : collapsed) {
+    const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit && allowed.find(c) == std::string::npos)
+      return L"";
+  }
+  return std::wstring(collapsed.begin(), collapsed.end());
+}
+
+// Test that thousands of random texts, thick with dots, slashes, backslashes
+// and code units whose low byte is one of them, keep the text the steps give,
+// and that a text the steps refuse is not valid.
+TEST(URI, RandomTextsKeepTheTextOfThePreparationSteps) {
+  // U+012E, U+012F and U+015C narrow to ".", "/" and a backslash; U+00E9 to a
+  // byte no URI holds.
+  const std::wstring alphabet = L"/./\\.a:%2 \u012E\u012F\u015C\u00E9";
+  std::mt19937 random(11);
+  for (int round = 0; round < 5000; ++round) {
+    std::wstring input = round % 2 == 0 ? L"file:" : L"";
+    const size_t length = std::uniform_int_distribution<size_t>(0, 12)(random);
+    for (size_t i = 0; i < length; ++i)
+      input += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+    const std::wstring expected = textByTheSteps(input);
+    const auto uri = URI::create(input);
+    EXPECT_EQ(expected, uri->wstring()) << "round " << round;
+    if (expected.empty()) {
+      EXPECT_FALSE(uri->isValid()) << "round " << round;
+    }
   }
 }
 
