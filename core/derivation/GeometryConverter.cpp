@@ -13,6 +13,13 @@
 
 #include <stdexcept>
 
+namespace {
+
+/// Registration stamps of every converter, so that none repeats.
+std::atomic<uint64_t> gNextRegistrationStamp{1};
+
+} // namespace
+
 GeometryConverter::GeometryConverter() {
   std::lock_guard<std::mutex> lock(mMutex);
   const auto cube = vrdx::BuiltinAssets::getBuiltinGeometry(vrdx::URI::create(L"builtin:cube"));
@@ -51,6 +58,7 @@ void GeometryConverter::registerLocked(const std::shared_ptr<vrdx::Geometry>& ge
   GeometryAssetProxyRef proxy = impl->getCoreGeometry(nullptr, cleanup);
   const GeometryAssetProxy* key = proxy.get();
   mGeometries[key] = GeometryEntry{std::move(proxy), geometry};
+  mRegistrationStamp.store(gNextRegistrationStamp.fetch_add(1, std::memory_order_relaxed), std::memory_order_release);
 }
 
 std::shared_ptr<vrdx::TrimPlane> GeometryConverter::getTrimPlane(const std::shared_ptr<const util::TrimPlane>& plane) {

@@ -4,6 +4,8 @@
 
 #include "util/mesh/GeometryAssetProxy.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -33,6 +35,10 @@ public:
   /// propagate.
   std::shared_ptr<vrdx::Geometry> getGeometry(const GeometryAssetProxyRef& proxy);
   bool hasGeometry(const GeometryAssetProxyRef& proxy) const;
+  /// Changes with every registration, and no two converters of the process
+  /// ever show the same value: while it reads the same, getGeometry answers
+  /// every proxy as it did.
+  uint64_t getRegistrationStamp() const { return mRegistrationStamp.load(std::memory_order_acquire); }
   /// Makes \p geometry the extension form of its core geometry for
   /// \p cleanup, replacing an earlier one.
   void registerGeometry(const std::shared_ptr<vrdx::Geometry>& geometry, bool cleanup);
@@ -53,6 +59,7 @@ private:
   void registerLocked(const std::shared_ptr<vrdx::Geometry>& geometry, bool cleanup);
 
   mutable std::mutex mMutex;
+  std::atomic<uint64_t> mRegistrationStamp{0};
   std::unordered_map<const GeometryAssetProxy*, GeometryEntry> mGeometries;
   std::unordered_map<const util::TrimPlane*, TrimPlaneEntry> mTrimPlanes;
 };

@@ -3,6 +3,7 @@
 
 #include "core/atlases/TextureAtlasBuilder.h"
 #include "core/derivation/DerivationContext.h"
+#include "core/derivation/GeometryConverter.h"
 #include "core/derivation/RuleNames.h"
 #include "core/geometry/GeometryImpl.h"
 #include "core/materials/MaterialImpl.h"
@@ -135,20 +136,39 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
   const util::Vector3<double> position(context.mOriginPosition[0], context.mOriginPosition[1],
                                        context.mOriginPosition[2]);
 
-  const std::shared_ptr<Geometry> geometry = context.mGeometryConverter.getGeometry(record.mGeometry);
-  if (!geometry || typeid(*geometry) != typeid(GeometryImpl))
-    throw std::logic_error("EncodePreparator: shape geometry not made by the core");
-  const auto* core = static_cast<const GeometryImpl*>(geometry.get());
-  std::wstring problems;
-  const GeometryAssetProxyRef proxy = core->getCoreGeometry(&problems, true);
-
-  addGeometry(cache, proxy, geometry->getURI(), position, transformation, record.mMaterial,
-              static_cast<int32_t>(context.mInitialShapeIndex), context.mName, initialShapeAttributes, record.mId,
-              formatRuleName(record), reports);
-  logProblems(problems);
+  // Shapes on cached geometry repeat a few proxies many times: what the
+  // converter and the core geometry answered is kept for the batch, while
+  // the converter's registrations stay as they were.
+  GeometryConverter& converter = context.mGeometryConverter;
+  const auto found = mSeenGeometries.find(record.mGeometry.get());
+  SeenGeometry* seen = nullptr;
+  SeenGeometry fresh;
+  if (found != mSeenGeometries.end() && found->second.mRegistrationStamp == converter.getRegistrationStamp()) {
+    seen = &found->second;
+  } else {
+    fresh.mRegistrationStamp = converter.getRegistrationStamp();
+    const std::shared_ptr<Geometry> geometry = converter.getGeometry(record.mGeometry);
+    if (!geometry || typeid(*geometry) != typeid(GeometryImpl))
+      throw std::logic_error("EncodePreparator: shape geometry not made by the core");
+    fresh.mRecordGeometry = record.mGeometry;
+    fresh.mURI = geometry->getURI();
+    fresh.mCore = static_cast<const GeometryImpl&>(*geometry).getCoreGeometry(&fresh.mProblems, true);
+    seen = &fresh;
+  }
+  // Asked on every add: the host may drop a geometry between two adds.
+  const bool cached = DataBackend::isCached(cache, vrd::CT_GEOMETRY, seen->mURI);
+  if (cached && seen == &fresh) {
+    // Learnt before the add, which cannot be taken back once made.
+    collectMeshMaterials(*fresh.mCore, fresh.mMeshMaterials);
+    seen = &mSeenGeometries.insert_or_assign(record.mGeometry.get(), std::move(fresh)).first->second;
+  }
+  addGeometry(seen->mCore, cached ? seen : nullptr, position, transformation, record.mMaterial, static_cast<int32_t>(context.mInitialShapeIndex), context.mName,
+              initialShapeAttributes, record.mId, formatRuleName(record), reports);
+  logProblems(seen->mProblems);
 }
 
-void EncodePreparatorImpl::add(vrd::Cache* cache, const vrd::InitialShape* initialShape, size_t initialShapeIndex) {
+// An initial shape is never instanced: no cache to ask.
+void EncodePreparatorImpl::add(vrd::Cache*, const vrd::InitialShape* initialShape, size_t initialShapeIndex) {
   const auto* shape = dynamic_cast<const vrdx::InitialShape*>(initialShape);
   if (shape == nullptr)
     throw std::invalid_argument("EncodePreparator: the initial shape is not made by the core");
@@ -161,44 +181,42 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const vrd::InitialShape* initi
   record->computeTransformation(transformation);
   const util::Material material(util::Shader::getDefaultShader());
   const wchar_t* name = shape->getName();
-  addGeometry(cache, record->mGeometry, nullptr, origin, transformation, material,
+  addGeometry(record->mGeometry, nullptr, origin, transformation, material,
               static_cast<int32_t>(initialShapeIndex), name != nullptr ? std::wstring(name) : std::wstring(),
               shape->getAttributeMap(), static_cast<int32_t>(getInitialShapePseudoShapeId(initialShapeIndex)),
               kInitialShapeRuleName, nullptr);
 }
 
-void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetProxyRef& proxy,
-                                       const std::shared_ptr<URI>& uri, const util::Vector3<double>& position,
+void EncodePreparatorImpl::addGeometry(const GeometryAssetProxyRef& proxy, SeenGeometry* cached,
+                                       const util::Vector3<double>& position,
                                        const util::Matrix<double>& transformation, const util::Material& shapeMaterial,
                                        int32_t initialShapeIndex, const std::wstring& initialShapeName,
                                        const vrd::AttributeMap* initialShapeAttributes, int32_t shapeId,
                                        const std::wstring& shapeName, const std::shared_ptr<Reports>& reports) {
-  const bool cached =
-      uri && uri->isValid() && cache != nullptr && DataBackend::isCached(cache, vrd::CT_GEOMETRY, uri);
-
-  Prototype* prototype = nullptr;
-  if (cached) {
-    const auto found = mPrototypes.find(uri);
+  Prototype* prototype = cached != nullptr ? cached->mPrototype : nullptr;
+  if (cached != nullptr && prototype == nullptr) {
+    const auto found = mPrototypes.find(cached->mURI);
     if (found != mPrototypes.end())
       prototype = found->second.get();
   }
+  const std::vector<util::Material>* meshMaterials = &mMeshMaterials;
   mMeshMaterials.clear();
   std::shared_ptr<Prototype> created;
   if (prototype != nullptr) {
     // The meshes would only be copied to be thrown away: the materials come
-    // from the runs.
-    collectMeshMaterials(*proxy, mMeshMaterials);
-    if (mMeshMaterials.size() != prototype->mMeshes.size())
+    // from the runs, read once per batch.
+    meshMaterials = &cached->mMeshMaterials;
+    if (meshMaterials->size() != prototype->mMeshes.size())
       throw std::logic_error("EncodePreparator: cached geometry changed its meshes");
   } else {
     std::vector<std::shared_ptr<util::Mesh>> meshes;
     collectMeshes(proxy, meshes, mMeshMaterials);
-    created = std::make_shared<Prototype>(cached ? uri : nullptr, std::move(meshes));
+    created = std::make_shared<Prototype>(cached != nullptr ? cached->mURI : nullptr, std::move(meshes));
     prototype = created.get();
   }
   Instance& instance = newInstance();
   instance.mPrototype = prototype;
-  instance.mMaterials = &combineMaterials(*prototype, shapeMaterial, mMeshMaterials, initialShapeAttributes);
+  instance.mMaterials = &combineMaterials(*prototype, shapeMaterial, *meshMaterials, initialShapeAttributes);
   instance.mInitialShapeName = internName(mLastInitialShapeName, initialShapeName);
   instance.mShapeName = internName(mLastShapeName, shapeName);
   instance.mInitialShapeIndex = initialShapeIndex;
@@ -213,8 +231,8 @@ void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetPro
   if (mInstances.size() == mInstances.capacity())
     mInstances.reserve(std::max<size_t>(16, 2 * mInstances.size()));
   if (created) {
-    if (cached) {
-      mPrototypes.emplace(uri, created);
+    if (cached != nullptr) {
+      mPrototypes.emplace(cached->mURI, created);
     } else {
       if (mBatchPrototypes.size() == mBatchPrototypes.capacity())
         mBatchPrototypes.reserve(std::max<size_t>(16, 2 * mBatchPrototypes.size()));
@@ -224,6 +242,8 @@ void EncodePreparatorImpl::addGeometry(vrd::Cache* cache, const GeometryAssetPro
   }
   mTotalSize += size;
   mInstances.push_back(&instance);
+  if (cached != nullptr)
+    cached->mPrototype = prototype;
   mBoundingBoxValid = false;
 }
 
@@ -254,6 +274,7 @@ void EncodePreparatorImpl::dropBatch() {
   mInstanceBlocks.clear();
   mBatchPrototypes.clear();
   mBatchMaterials.clear();
+  mSeenGeometries.clear();
   ++mBatch;
 }
 

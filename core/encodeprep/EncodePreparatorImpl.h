@@ -31,6 +31,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vrd {
@@ -65,13 +66,6 @@ public:
   uint64_t estimateSize(bool countEveryInstance) const override;
   void clear() override;
 
-  /// The worker of both adds. \p uri stays the instancing key only when it
-  /// is valid and cached as geometry in \p cache.
-  void addGeometry(vrd::Cache* cache, const GeometryAssetProxyRef& proxy, const std::shared_ptr<URI>& uri,
-                   const util::Vector3<double>& position, const util::Matrix<double>& transformation,
-                   const util::Material& shapeMaterial, int32_t initialShapeIndex, const std::wstring& initialShapeName,
-                   const vrd::AttributeMap* initialShapeAttributes, int32_t shapeId, const std::wstring& shapeName,
-                   const std::shared_ptr<Reports>& reports);
   /// The mesh material with the shape material's own values over it, then
   /// the transformer's values, then without the textures \p mesh has no uvs
   /// for (when asked to).
@@ -154,6 +148,28 @@ private:
   /// \p name interned, through \p last when it holds the same text.
   static InternedWString internName(InternedWString& last, const std::wstring& name);
   std::vector<uint32_t> collectMeshProperties(const Geometry& geometry) const;
+  /// What an add learnt of a shape geometry that was cached: the
+  /// converter's answer, the core form with its problem text and the
+  /// materials of its meshes. Right while the converter's registration stamp
+  /// reads the same; whether the geometry is cached is asked on every add.
+  struct SeenGeometry {
+    uint64_t mRegistrationStamp = 0;
+    /// Holds the key, so that its address is not reused while it is one.
+    GeometryAssetProxyRef mRecordGeometry;
+    std::shared_ptr<URI> mURI;
+    GeometryAssetProxyRef mCore;
+    std::wstring mProblems;
+    std::vector<util::Material> mMeshMaterials;
+    /// The prototype of mURI once an add made or found it.
+    Prototype* mPrototype = nullptr;
+  };
+  /// The worker of both adds. Shapes whose geometry is \p cached share the
+  /// prototype of its URI object; without, a prototype of its own.
+  void addGeometry(const GeometryAssetProxyRef& proxy, SeenGeometry* cached, const util::Vector3<double>& position,
+                   const util::Matrix<double>& transformation, const util::Material& shapeMaterial,
+                   int32_t initialShapeIndex, const std::wstring& initialShapeName,
+                   const vrd::AttributeMap* initialShapeAttributes, int32_t shapeId, const std::wstring& shapeName,
+                   const std::shared_ptr<Reports>& reports);
   /// A fresh instance out of the current block of instances.
   Instance& newInstance();
   /// Holds \p materials until the end of the batch of adds.
@@ -192,6 +208,9 @@ private:
   /// The material lists the batch's instances point to; a prototype may
   /// replace its last list while instances still use the old one.
   std::vector<std::shared_ptr<MeshMaterials>> mBatchMaterials;
+  /// Shape geometries of the batch found cached, by their record proxy:
+  /// shapes on cached geometry repeat a few proxies many times.
+  std::unordered_map<const GeometryAssetProxy*, SeenGeometry> mSeenGeometries;
   /// Counts batches of adds (fetch and clear end one) and fetches, so that a
   /// stamp tells whether a list is held or a prototype numbered already.
   uint64_t mBatch = 1;

@@ -125,6 +125,40 @@ TEST(EncodePreparatorAdd, UncachedGeometryIsNeverShared) {
   }
 }
 
+// Test that every add goes by what the cache and the converter answer at
+// that add: a geometry the host dropped is added as not cached and shares
+// again once cached again, and a proxy registered anew is instanced under
+// its new URI object.
+TEST(EncodePreparatorAdd, AddsFollowTheCacheAndTheConverterOfTheirTime) {
+  Scene scene;
+  const auto cache = enctest::makeCache();
+  const GeometryAssetProxyRef proxy = enctest::proxyOf({vrdtest::boxMesh({0, 0, 0}, {1, 1, 1})});
+  const auto first = scene.registerGeometry(proxy, L"file:/assets/first.obj");
+  enctest::markCached(*cache, *first);
+  Preparator p;
+  const auto addShape = [&] { p.preparator->add(cache.get(), scene.view(scene.addShape(proxy)), nullptr, nullptr); };
+  const auto& instances = p.impl().getInstances();
+
+  addShape();
+  addShape();
+  cache->flushEntry(vrd::CT_GEOMETRY, first->wstring().c_str());
+  addShape();
+  enctest::markCached(*cache, *first);
+  addShape();
+  const auto second = scene.registerGeometry(proxy, L"file:/assets/second.obj");
+  enctest::markCached(*cache, *second);
+  addShape();
+  addShape();
+
+  ASSERT_EQ(instances.size(), 6u);
+  const std::vector<std::shared_ptr<vrdx::URI>> keys = {first, first, nullptr, first, second, second};
+  for (size_t k = 0; k < keys.size(); ++k)
+    EXPECT_EQ(instances[k]->mPrototype->mKey, keys[k]) << k;
+  EXPECT_EQ(instances[0]->mPrototype, instances[3]->mPrototype);
+  EXPECT_EQ(instances[4]->mPrototype, instances[5]->mPrototype);
+  EXPECT_EQ(p.impl().getPrototypes().size(), 2u);
+}
+
 /// An initial shape over a geometry of extension meshes.
 class FootprintShape : public vrdtest::EmptyInitialShape {
 public:
