@@ -23,6 +23,7 @@
 #include "vrdx/URI.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 #include <typeinfo>
@@ -49,6 +50,13 @@ void prefetchRecord(const ::Shape& record) {
   const char* bytes = reinterpret_cast<const char*>(&record);
   for (size_t offset = 0; offset < sizeof(::Shape); offset += kLine)
     __builtin_prefetch(bytes + offset);
+}
+
+/// Whether two runs of doubles hold the same bits: equal inputs by this
+/// measure give equal results, -0 and NaN included.
+template <typename A, typename B> bool sameBits(const A& a, const B& b) {
+  static_assert(sizeof(A) == sizeof(B), "runs of one length");
+  return std::memcmp(&a, &b, sizeof(A)) == 0;
 }
 
 /// The meshes of \p proxy as the preparator keeps them: one per mesh, or one
@@ -110,7 +118,9 @@ EncodePreparatorImpl::EncodePreparatorImpl(bool clearTexturesWithoutUVs, NamePre
                                            const MaterialTransformer* materialTransformer)
     : mClearTexturesWithoutUVs(clearTexturesWithoutUVs), mMaterialTransformer(materialTransformer),
       mNamePreparator(namePreparator), mMaterialNamespace(std::move(materialNamespace)),
-      mMeshNamespace(std::move(meshNamespace)), mLastSharedMaterial(mMaterialCache.end()) {}
+      mMeshNamespace(std::move(meshNamespace)), mLastSharedMaterial(mMaterialCache.end()) {
+  util::rotationMatrixXYZ(mOriginRotation, mOriginAngles[0], mOriginAngles[1], mOriginAngles[2]);
+}
 
 EncodePreparatorImpl::~EncodePreparatorImpl() = default;
 
@@ -126,26 +136,40 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
   prefetchRecord(record);
   DerivationContext& context = *view->getDerivationContext();
 
-  util::Matrix<double> placement;
-  record.computeTransformation(placement);
-  util::Matrix<double> origin;
-  util::rotationMatrixXYZ(origin, context.mOriginOrientation[0], context.mOriginOrientation[1],
-                          context.mOriginOrientation[2]);
-  util::Matrix<double> transformation;
-  util::multiplyMatrix4(transformation, origin, placement);
-  const util::Vector3<double> position(context.mOriginPosition[0], context.mOriginPosition[1],
-                                       context.mOriginPosition[2]);
-
   // Shapes on cached geometry repeat a few proxies many times: what the
   // converter and the core geometry answered is kept for the batch, while
   // the converter's registrations stay as they were.
   GeometryConverter& converter = context.mGeometryConverter;
   const auto found = mSeenGeometries.find(record.mGeometry.get());
   SeenGeometry* seen = nullptr;
-  SeenGeometry fresh;
-  if (found != mSeenGeometries.end() && found->second.mRegistrationStamp == converter.getRegistrationStamp()) {
+  if (found != mSeenGeometries.end() && found->second.mRegistrationStamp == converter.getRegistrationStamp())
     seen = &found->second;
+
+  util::Matrix<double> placement;
+  if (seen != nullptr) {
+    // Shapes of one geometry are mostly of one size: the proxy's placement
+    // in the scope is made once per size.
+    if (!seen->mScopeKnown || !sameBits(seen->mScopeSize, record.mScopeSize)) {
+      seen->mScopeTransform = record.mGeometry->computeScopeTransform(record.mScopeSize);
+      seen->mScopeSize = record.mScopeSize;
+      seen->mScopeKnown = true;
+    }
+    record.computeTransformation(placement, seen->mScopeTransform);
   } else {
+    record.computeTransformation(placement);
+  }
+  if (!sameBits(mOriginAngles, context.mOriginOrientation)) {
+    util::rotationMatrixXYZ(mOriginRotation, context.mOriginOrientation[0], context.mOriginOrientation[1],
+                            context.mOriginOrientation[2]);
+    std::copy(context.mOriginOrientation, context.mOriginOrientation + 3, mOriginAngles.begin());
+  }
+  util::Matrix<double> transformation;
+  util::multiplyMatrix4(transformation, mOriginRotation, placement);
+  const util::Vector3<double> position(context.mOriginPosition[0], context.mOriginPosition[1],
+                                       context.mOriginPosition[2]);
+
+  SeenGeometry fresh;
+  if (seen == nullptr) {
     fresh.mRegistrationStamp = converter.getRegistrationStamp();
     const std::shared_ptr<Geometry> geometry = converter.getGeometry(record.mGeometry);
     if (!geometry || typeid(*geometry) != typeid(GeometryImpl))
@@ -162,8 +186,9 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
     collectMeshMaterials(*fresh.mCore, fresh.mMeshMaterials);
     seen = &mSeenGeometries.insert_or_assign(record.mGeometry.get(), std::move(fresh)).first->second;
   }
-  addGeometry(seen->mCore, cached ? seen : nullptr, position, transformation, record.mMaterial, static_cast<int32_t>(context.mInitialShapeIndex), context.mName,
-              initialShapeAttributes, record.mId, formatRuleName(record), reports);
+  addGeometry(seen->mCore, cached ? seen : nullptr, position, transformation, record.mMaterial,
+              static_cast<int32_t>(context.mInitialShapeIndex), context.mName, initialShapeAttributes, record.mId,
+              formatRuleName(record), reports);
   logProblems(seen->mProblems);
 }
 
@@ -181,10 +206,9 @@ void EncodePreparatorImpl::add(vrd::Cache*, const vrd::InitialShape* initialShap
   record->computeTransformation(transformation);
   const util::Material material(util::Shader::getDefaultShader());
   const wchar_t* name = shape->getName();
-  addGeometry(record->mGeometry, nullptr, origin, transformation, material,
-              static_cast<int32_t>(initialShapeIndex), name != nullptr ? std::wstring(name) : std::wstring(),
-              shape->getAttributeMap(), static_cast<int32_t>(getInitialShapePseudoShapeId(initialShapeIndex)),
-              kInitialShapeRuleName, nullptr);
+  addGeometry(record->mGeometry, nullptr, origin, transformation, material, static_cast<int32_t>(initialShapeIndex),
+              name != nullptr ? std::wstring(name) : std::wstring(), shape->getAttributeMap(),
+              static_cast<int32_t>(getInitialShapePseudoShapeId(initialShapeIndex)), kInitialShapeRuleName, nullptr);
 }
 
 void EncodePreparatorImpl::addGeometry(const GeometryAssetProxyRef& proxy, SeenGeometry* cached,
@@ -299,8 +323,8 @@ util::Material EncodePreparatorImpl::combineMeshMaterial(const util::Material& s
 }
 
 MeshMaterials& EncodePreparatorImpl::combineMaterials(Prototype& prototype, const util::Material& shapeMaterial,
-                                                     const std::vector<util::Material>& meshMaterials,
-                                                     const vrd::AttributeMap* initialShapeAttributes) {
+                                                      const std::vector<util::Material>& meshMaterials,
+                                                      const vrd::AttributeMap* initialShapeAttributes) {
   // A transformer may answer differently on every call, and a prototype
   // without a key is never met again. Otherwise equal handles are equal
   // values and prototype meshes are never changed, so a repeated pair

@@ -162,6 +162,10 @@ private:
     std::vector<util::Material> mMeshMaterials;
     /// The prototype of mURI once an add made or found it.
     Prototype* mPrototype = nullptr;
+    /// The proxy's placement in a scope of mScopeSize, once known.
+    bool mScopeKnown = false;
+    util::Vector3<double> mScopeSize;
+    util::Matrix<double> mScopeTransform;
   };
   /// The worker of both adds. Shapes whose geometry is \p cached share the
   /// prototype of its URI object; without, a prototype of its own.
@@ -195,6 +199,10 @@ private:
   uint64_t mPreparedPrototypeCount = 0;
   /// The materials of the meshes being added, kept for its room.
   std::vector<util::Material> mMeshMaterials;
+  /// The rotation of the origin orientation met last: one per initial
+  /// shape, and shapes come in runs of one initial shape.
+  std::array<double, 3> mOriginAngles{0.0, 0.0, 0.0};
+  util::Matrix<double> mOriginRotation;
   InternedWString mLastInitialShapeName;
   InternedWString mLastShapeName;
   /// The material cache's entry found last (map iterators stay valid).

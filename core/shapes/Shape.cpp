@@ -122,14 +122,22 @@ void Shape::setRule(std::shared_ptr<Object> owner, const SRB::Method* rule) {
 }
 
 util::Matrix<double> Shape::computeTrackingTransform() const {
+  return computeTrackingTransform(mGeometry->computeScopeTransform(mScopeSize));
+}
+
+util::Matrix<double> Shape::computeTrackingTransform(const util::Matrix<double>& scopeTransform) const {
   util::Matrix<double> m = getPivotMatrix();
   util::translateMatrix4(m, mScopePosition);
   util::rotateMatrix4XYZ(m, mScopeRotation);
-  return util::multiplyMatrix4InPlace(m, mGeometry->computeScopeTransform(mScopeSize));
+  return util::multiplyMatrix4InPlace(m, scopeTransform);
 }
 
 void Shape::computeTransformation(util::Matrix<double>& matrix) const {
-  const util::Matrix<double> placement = computeTrackingTransform();
+  computeTransformation(matrix, mGeometry->computeScopeTransform(mScopeSize));
+}
+
+void Shape::computeTransformation(util::Matrix<double>& matrix, const util::Matrix<double>& scopeTransform) const {
+  const util::Matrix<double> placement = computeTrackingTransform(scopeTransform);
   util::Matrix<double> product;
   util::multiplyMatrix4(product, placement, matrix);
   matrix = product;

@@ -103,9 +103,15 @@ public:
   /// The world transform of the shape's geometry: pivot, scope translation
   /// and rotation, then the proxy's placement in the scope.
   util::Matrix<double> computeTrackingTransform() const;
+  /// The same with the proxy's placement in the scope given: \p scopeTransform
+  /// is what mGeometry->computeScopeTransform(mScopeSize) answers, which
+  /// shapes of one geometry and size share.
+  util::Matrix<double> computeTrackingTransform(const util::Matrix<double>& scopeTransform) const;
   /// \p matrix := computeTrackingTransform() · \p matrix: what places the
   /// geometry in the initial shape's frame, applied after \p matrix.
   void computeTransformation(util::Matrix<double>& matrix) const;
+  /// The same with the proxy's placement in the scope given, as above.
+  void computeTransformation(util::Matrix<double>& matrix, const util::Matrix<double>& scopeTransform) const;
   /// Writes the world positions of the tracked vertices into \p node's
   /// tracker; does nothing unless the tracker tracks vertices.
   void updateTrackedVertices(GTNode& node) const;

@@ -13,6 +13,7 @@
 #include "support/PythonOracle.h"
 #include "support/TestInitialShapes.h"
 
+#include "util/GeometryUtils.h"
 #include "util/SimpleTexture.h"
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -157,6 +159,49 @@ TEST(EncodePreparatorAdd, AddsFollowTheCacheAndTheConverterOfTheirTime) {
   EXPECT_EQ(instances[0]->mPrototype, instances[3]->mPrototype);
   EXPECT_EQ(instances[4]->mPrototype, instances[5]->mPrototype);
   EXPECT_EQ(p.impl().getPrototypes().size(), 2u);
+}
+
+// Test that each instance's transformation holds exactly the bits of the
+// plain composition (origin rotation times the record's own transformation)
+// while shapes alternate between two derivations and two cached geometries
+// and keep or change their scope sizes, signed zeros included.
+TEST(EncodePreparatorAdd, TransformationsHoldThePlainCompositionsBits) {
+  const auto cache = enctest::makeCache();
+  const std::vector<GeometryAssetProxyRef> proxies = {enctest::proxyOf({vrdtest::boxMesh({0, 0, 0}, {1, 2, 3})}),
+                                                      enctest::proxyOf({vrdtest::boxMesh({-1, 0, -2}, {3, 1, 0})})};
+  std::vector<Scene> scenes(2);
+  scenes[0].context->mOriginOrientation[1] = 30.0;
+  scenes[1].context->mOriginOrientation[0] = -0.0;
+  scenes[1].context->mOriginOrientation[2] = 0.1;
+  for (size_t s = 0; s < scenes.size(); ++s)
+    for (size_t g = 0; g < proxies.size(); ++g)
+      enctest::markCached(*cache, *scenes[s].registerGeometry(proxies[g], L"file:/assets/" + std::to_wstring(s) + L"-" +
+                                                                              std::to_wstring(g) + L".obj"));
+  const std::vector<Vec3> sizes = {{1, 2, 3}, {2, 3, 4}, {-0.0, 2, 3}};
+  std::mt19937_64 random(65);
+  std::uniform_real_distribution<double> coordinate(-20.0, 20.0), angle(-180.0, 180.0);
+  Preparator p;
+  std::vector<const Shape*> shapes;
+  for (size_t k = 0; k < 24; ++k) {
+    Scene& scene = scenes[(k / 8) % 2];
+    Shape* shape =
+        scene.addShape(proxies[k % 2], {coordinate(random), -0.0, coordinate(random)}, {-0.0, angle(random), 0.0});
+    shape->mScopeSize = sizes[(k / 3) % sizes.size()];
+    shape->mScopeRotation = {0.0, k % 5 == 0 ? angle(random) : 0.0, -0.0};
+    p.preparator->add(cache.get(), scene.view(shape), nullptr, nullptr);
+    shapes.push_back(shape);
+  }
+
+  const auto& instances = p.impl().getInstances();
+  ASSERT_EQ(instances.size(), shapes.size());
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    const double* angles = scenes[(k / 8) % 2].context->mOriginOrientation;
+    util::Matrix<double> origin, placement, expected;
+    util::rotationMatrixXYZ(origin, angles[0], angles[1], angles[2]);
+    shapes[k]->computeTransformation(placement);
+    util::multiplyMatrix4(expected, origin, placement);
+    EXPECT_EQ(std::memcmp(expected.data(), instances[k]->mTransformation.data(), sizeof(double) * 16), 0) << k;
+  }
 }
 
 /// An initial shape over a geometry of extension meshes.
@@ -381,8 +426,8 @@ TEST(EncodePreparatorAdd, RepeatedMaterialsCombineAsAfresh) {
       const auto& meshes = instances[n]->mPrototype->mMeshes;
       ASSERT_EQ(instances[n]->mMaterials->mCombined.size(), meshes.size());
       for (size_t i = 0; i < meshes.size(); ++i) {
-        const util::Material afresh = p.impl().combineMeshMaterial(shapeMaterials[sequence[order[n]]],
-                                                                   meshes[i]->mMaterial, nullptr, *meshes[i]);
+        const util::Material afresh =
+            p.impl().combineMeshMaterial(shapeMaterials[sequence[order[n]]], meshes[i]->mMaterial, nullptr, *meshes[i]);
         EXPECT_TRUE(instances[n]->mMaterials->mCombined[i] == afresh) << backwards << ' ' << n << ' ' << i;
       }
     }
