@@ -1,6 +1,9 @@
 //===- core/uri/UriGrammar.cpp - RFC 3986 "URI" recogniser -----------------===//
 #include "core/uri/UriGrammar.h"
 
+#include <array>
+#include <cstdint>
+
 namespace vrdx {
 
 namespace {
@@ -87,19 +90,19 @@ bool isIPvFuture(std::string_view s) {
 }
 
 // The RFC 3986 character classes, ASCII only.
-bool isAlpha(char c) {
+constexpr bool isAlpha(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isDigit(char c) {
+constexpr bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-bool isUnreserved(char c) {
+constexpr bool isUnreserved(char c) {
   return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
-bool isSubDelim(char c) {
+constexpr bool isSubDelim(char c) {
   switch (c) {
   case '!':
   case '$':
@@ -114,6 +117,50 @@ bool isSubDelim(char c) {
   case '=': return true;
   default: return false;
   }
+}
+
+constexpr bool isPcharSingle(char c) {
+  return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@';
+}
+
+// The sets of characters the reader runs over, one bit each in a table of
+// all byte values: a run costs one look-up per character instead of a chain
+// of comparisons.
+enum CharacterSet : uint8_t {
+  kSchemeCharacters = 1,   // ALPHA / DIGIT / "+" / "-" / "."
+  kPcharSingles = 2,       // pchar but pct-encoded
+  kPathCharacters = 4,     // pchar but pct-encoded, and "/"
+  kUserInfoCharacters = 8, // unreserved / sub-delims / ":"
+  kHostCharacters = 16,    // unreserved / sub-delims
+  kQueryCharacters = 32,   // pchar but pct-encoded, "/" and "?"
+};
+
+constexpr std::array<uint8_t, 256> makeCharacterSets() {
+  std::array<uint8_t, 256> sets{};
+  for (size_t byte = 0; byte < sets.size(); ++byte) {
+    const char c = static_cast<char>(byte);
+    uint8_t in = 0;
+    if (isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.')
+      in |= kSchemeCharacters;
+    if (isPcharSingle(c))
+      in |= kPcharSingles | kPathCharacters | kQueryCharacters;
+    if (c == '/')
+      in |= kPathCharacters | kQueryCharacters;
+    if (c == '?')
+      in |= kQueryCharacters;
+    if (isUnreserved(c) || isSubDelim(c))
+      in |= kUserInfoCharacters | kHostCharacters;
+    if (c == ':')
+      in |= kUserInfoCharacters;
+    sets[byte] = in;
+  }
+  return sets;
+}
+
+constexpr std::array<uint8_t, 256> kCharacterSets = makeCharacterSets();
+
+bool isIn(char c, CharacterSet set) {
+  return (kCharacterSets[static_cast<unsigned char>(c)] & set) != 0;
 }
 
 // A recursive-descent reader of the rule "URI". Every repetition is greedy and
@@ -158,14 +205,15 @@ private:
     return UriRange{begin, mPos};
   }
 
-  static bool isPcharSingle(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@'; }
-  bool pcharAt(size_t i) const { return i < mText.size() && (isPcharSingle(mText[i]) || pctEncodedAt(i) != 0); }
+  bool pcharAt(size_t i) const {
+    return i < mText.size() && (isIn(mText[i], kPcharSingles) || pctEncodedAt(i) != 0);
+  }
 
   bool readScheme(UriRanges& r) {
     if (mPos >= mText.size() || !isAlpha(mText[mPos]))
       return false;
     ++mPos;
-    skip([](char c) { return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.'; }, false);
+    skip([](char c) { return isIn(c, kSchemeCharacters); }, false);
     r.mScheme = UriRange{0, mPos};
     return true;
   }
@@ -173,7 +221,7 @@ private:
   // *( pchar / "/" ) from the current position: a path after its first
   // character has been decided on.
   UriRange skipPath(size_t begin) {
-    skip([](char c) { return isPcharSingle(c) || c == '/'; }, true);
+    skip([](char c) { return isIn(c, kPathCharacters); }, true);
     return UriRange{begin, mPos};
   }
 
@@ -198,14 +246,14 @@ private:
   void readAuthority(UriRanges& r) {
     // The user info counts only when its "@" follows.
     const size_t start = mPos;
-    const UriRange userInfo = skip([](char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; }, true);
+    const UriRange userInfo = skip([](char c) { return isIn(c, kUserInfoCharacters); }, true);
     if (take('@'))
       r.mUserInfo = userInfo;
     else
       mPos = start;
 
     if (!readIpLiteral(r))
-      r.mHost = skip([](char c) { return isUnreserved(c) || isSubDelim(c); }, true);
+      r.mHost = skip([](char c) { return isIn(c, kHostCharacters); }, true);
     if (take(':'))
       r.mPort = skip(isDigit, false);
   }
@@ -214,7 +262,7 @@ private:
     if (!at('['))
       return false;
     const size_t start = mPos++;
-    const UriRange body = skip([](char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; }, false);
+    const UriRange body = skip([](char c) { return isIn(c, kUserInfoCharacters); }, false);
     const std::string_view inner = body.in(mText);
     if (!at(']') || !(isIPv6Address(inner) || isIPvFuture(inner))) {
       mPos = start;
@@ -226,7 +274,7 @@ private:
   }
 
   bool readQueryAndFragment(UriRanges& r) {
-    const auto queryChar = [](char c) { return isPcharSingle(c) || c == '/' || c == '?'; };
+    const auto queryChar = [](char c) { return isIn(c, kQueryCharacters); };
     if (take('?'))
       r.mQuery = skip(queryChar, true);
     if (take('#'))
