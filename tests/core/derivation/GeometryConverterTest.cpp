@@ -15,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,6 +71,48 @@ TEST(GeometryConverter, RegisterReplaces) {
   converter.registerGeometry(sphere, true);
   EXPECT_EQ(converter.getGeometry(core), sphere);
   EXPECT_EQ(converter.getGeometry(core)->getURI()->wstring(), L"builtin:sphere_8_8");
+}
+
+// Test that the registration stamp changes with every registration but not
+// with a conversion on request, differs between converters, and that a
+// reader racing a registering thread gets one answer per stamp it saw
+// unchanged around its request.
+TEST(GeometryConverter, RegistrationStampMarksEveryRegistration) {
+  GeometryConverter converter;
+  const GeometryConverter other;
+  const GeometryAssetProxyRef proxy = makeProxy("stamped");
+  const uint64_t first = converter.getRegistrationStamp();
+  EXPECT_NE(first, other.getRegistrationStamp());
+  converter.getGeometry(proxy);
+  EXPECT_EQ(converter.getRegistrationStamp(), first);
+
+  constexpr int kRegistrations = 200;
+  std::vector<std::shared_ptr<vrdx::Geometry>> registered;
+  for (int k = 0; k < kRegistrations; ++k)
+    registered.push_back(std::make_shared<vrdx::GeometryImpl>(
+        vrdx::URI::create(L"file:/stamped" + std::to_wstring(k) + L".obj"), proxy));
+  std::vector<std::pair<uint64_t, std::shared_ptr<vrdx::Geometry>>> seen;
+  std::thread reader([&] {
+    for (int k = 0; k < 4 * kRegistrations; ++k) {
+      const uint64_t before = converter.getRegistrationStamp();
+      auto geometry = converter.getGeometry(proxy);
+      if (converter.getRegistrationStamp() == before)
+        seen.emplace_back(before, std::move(geometry));
+    }
+  });
+  std::vector<uint64_t> stamps = {first};
+  for (const auto& geometry : registered) {
+    converter.registerGeometry(geometry, true);
+    stamps.push_back(converter.getRegistrationStamp());
+  }
+  reader.join();
+
+  EXPECT_EQ(converter.getGeometry(proxy), registered.back());
+  std::sort(stamps.begin(), stamps.end());
+  EXPECT_EQ(std::adjacent_find(stamps.begin(), stamps.end()), stamps.end()) << "a stamp repeated";
+  std::map<uint64_t, std::shared_ptr<vrdx::Geometry>> answers;
+  for (const auto& [stamp, geometry] : seen)
+    EXPECT_EQ(answers.emplace(stamp, geometry).first->second, geometry) << stamp;
 }
 
 // Test that a trim plane converts once, with its name widened byte by byte,
