@@ -276,7 +276,7 @@ void Processor::interpret() {
   const std::size_t entryDepth = mFrameStack.size() - 1;
   for (;;) {
     if (runsVerified(*mFrameStack.back()))
-      runInnermostFrame<true>();
+      runVerifiedFrame();
     else
       runInnermostFrame<false>();
     // A call or a return changed the innermost frame, or a verified one
@@ -288,7 +288,8 @@ void Processor::interpret() {
 
 bool Processor::runsVerified(Frame& frame) {
   const SRB::Method& method = *frame.mMethod;
-  if (!method.mVerified || frame.mOffVerifiedShape)
+  // The tracker follows each branch from the checked loop only.
+  if (!method.mVerified || frame.mOffVerifiedShape || mSRTracker)
     return false;
   const OperandStack& stack = mOperandStack;
   const std::size_t base = static_cast<std::size_t>(frame.mStackBase);
@@ -309,7 +310,46 @@ bool Processor::runsVerified(Frame& frame) {
   return true;
 }
 
-template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() {
+void Processor::runVerifiedFrame() {
+  Frame& frame = *mFrameStack.back();
+  const SRB::Method& method = *frame.mMethod;
+  const SRB& model = method.mOwner != nullptr ? *method.mOwner : ownerlessModel();
+  for (;;) {
+    runInnermostFrame<true>();
+    int64_t pc = frame.mPc;
+    const uint8_t* const code = method.mCode.data();
+    if (code[pc] == 184 &&
+        model.mCPEntries[(uint32_t(code[pc + 1]) << 8) | code[pc + 2]]->mKind == CP::BUILTIN) {
+      // A builtin call, common in loops, runs from here: the verifier proved
+      // its pool entry's kind, and the dispatch checks the arguments it takes
+      // as the checked loop would.
+      const CP& entry = *model.mCPEntries[(uint32_t(code[pc + 1]) << 8) | code[pc + 2]];
+      pc += 3;
+      frame.mPc = pc;
+      callBuiltin(mOperandStack, static_cast<uint32_t>(entry.intValue()));
+    } else {
+      // The other instructions run on the checked loop one at a time: what
+      // they do depends on more than the proved shape (the store, other
+      // methods, the lists they write), and they are rare in loops.
+      const std::size_t depth = mFrameStack.size();
+      runInnermostFrame<false, true>();
+      if (mFrameStack.size() != depth)
+        return;
+      pc = frame.mPc;
+    }
+    // A frame whose stack left the proved shape goes on checked.
+    const int32_t want = method.mVerifiedDepth[static_cast<std::size_t>(pc)];
+    if (mOperandStack.depth() != frame.mStackBase + static_cast<uint64_t>(want) ||
+        (want > 0 && mOperandStack.topTag() != method.mVerifiedTopKind[static_cast<std::size_t>(pc)])) {
+      frame.mOffVerifiedShape = true;
+      return;
+    }
+  }
+}
+
+// Out of line, so that the verified loop, which calls nothing, gets the
+// registers of a function of its own.
+template <bool kVerified, bool kSingleStep> [[gnu::noinline]] void Processor::runInnermostFrame() {
   OperandStack& stack = mOperandStack;
   {
     Frame& frame = *mFrameStack.back();
@@ -319,6 +359,10 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
     const int64_t size = static_cast<int64_t>(method.mCode.size());
     int64_t pc = frame.mPc;
     bool frameChanged = false;
+    // Verified code works on a cursor of the stack, whose tops stay in
+    // registers: it is settled before anything else looks at the stack and
+    // taken afresh after anything else changed it.
+    OperandStack::Cursor top = stack.cursor();
 
     // Operand readers; each checks that its bytes lie inside the code.
     auto need = [&](int64_t n) __attribute__((always_inline)) {
@@ -353,49 +397,41 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
     };
     // Pushes and pops of the simple instructions: unchecked where proved.
     auto pushI = [&](int32_t v) __attribute__((always_inline)) {
-      kVerified ? stack.pushIntUnchecked(v) : stack.pushInt(v);
+      kVerified ? top.pushInt(v) : stack.pushInt(v);
     };
     auto pushD = [&](double v) __attribute__((always_inline)) {
-      kVerified ? stack.pushDoubleUnchecked(v) : stack.pushDouble(v);
+      kVerified ? top.pushDouble(v) : stack.pushDouble(v);
     };
     auto pushA = [&](StackObject v) __attribute__((always_inline)) {
-      kVerified ? stack.pushObjectUnchecked(std::move(v)) : stack.pushObject(std::move(v));
+      kVerified ? top.pushObject(std::move(v)) : stack.pushObject(std::move(v));
     };
     auto popI = [&]() __attribute__((always_inline))->int32_t {
-      return kVerified ? stack.popIntUnchecked() : stack.popInt();
+      return kVerified ? top.popInt() : stack.popInt();
     };
     auto popD = [&]() __attribute__((always_inline))->double {
-      return kVerified ? stack.popDoubleUnchecked() : stack.popDouble();
+      return kVerified ? top.popDouble() : stack.popDouble();
     };
     auto popA = [&]() __attribute__((always_inline))->StackObject {
-      return kVerified ? stack.popObjectUnchecked() : stack.popObject();
+      return kVerified ? top.popObject() : stack.popObject();
     };
     auto combineD = [&](auto f) __attribute__((always_inline)) {
       if constexpr (kVerified)
-        stack.combineDoublesUnchecked(f);
+        top.combineDoubles(f);
       else
         stack.combineDoubles(f);
     };
     auto combineI = [&](auto f) __attribute__((always_inline)) {
       if constexpr (kVerified)
-        stack.combineIntsUnchecked(f);
+        top.combineInts(f);
       else
         stack.combineInts(f);
     };
-    // After an instruction whose effect depends on other methods or the
-    // store: a verified frame whose stack left the proved shape goes on
-    // checked.
-    auto leftShape = [&]() __attribute__((always_inline))->bool {
-      if constexpr (kVerified) {
-        const int32_t want = method.mVerifiedDepth[static_cast<std::size_t>(pc)];
-        if (stack.depth() != frame.mStackBase + static_cast<uint64_t>(want) ||
-            (want > 0 && stack.topTag() != method.mVerifiedTopKind[static_cast<std::size_t>(pc)])) {
-          frame.mPc = pc;
-          frame.mOffVerifiedShape = true;
-          return true;
-        }
-      }
-      return false;
+    // pop and dup act by the tag on top; verified code has an entry there.
+    auto hasTopOf = [&](int32_t tag) __attribute__((always_inline))->bool {
+      if constexpr (kVerified)
+        return top.topTag() == tag;
+      else
+        return !stack.empty() && stack.topTag() == tag;
     };
     // Jumps to opcode position + offset; a backward jump polls for cancellation.
     auto branch = [&](int64_t opcodePc, int64_t offset) __attribute__((always_inline)) {
@@ -404,16 +440,29 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
         frame.mPc = pc;
         fail("SPU: branch target outside the code.");
       }
-      if (offset <= 0 && shouldStop()) {
+      if constexpr (kVerified) {
+        // The verified loop left ahead of this branch if its backward jump
+        // would have to look (lookDue), so here it only counts.
+        if (offset <= 0)
+          --mStopChecksToLook;
+      } else if (offset <= 0 && shouldStop()) {
         frame.mPc = pc;
         fail("SPU: run cancelled.");
       }
       pc = target;
     };
 
-    // The conditional branches; the tracker sees each one.
+    // Verified code leaves the loop ahead of a branch whose backward jump
+    // would have to look for a stop: the checked loop runs it, and the
+    // counting stays the same.
+    auto lookDue = [&]() __attribute__((always_inline))->bool {
+      return kVerified && __builtin_expect(mStopChecksToLook <= 1, 0);
+    };
+
+    // The conditional branches; the tracker sees each one (frames run
+    // checked while there is one).
     auto takeBranchIf = [&](bool taken, int64_t opcodePc, int64_t offset) __attribute__((always_inline)) {
-      if (mSRTracker) {
+      if (!kVerified && mSRTracker) {
         mSRTracker->pushNode(3);
         if (taken)
           trackTakenBranch(*mSRTracker);
@@ -433,6 +482,12 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
                    opcodePc, offset);
     };
 
+    // Verified code: whether an ifeq..ifle that jumps forward is at \p at. A
+    // comparison before it runs with the branch as one step (the branch,
+    // which never jumps back, needs no look for a stop).
+    auto forwardBranchAt = [&](int64_t at) __attribute__((always_inline))->bool {
+      return code[at] >= 153 && code[at] <= 158 && (code[at + 1] | code[at + 2]) != 0;
+    };
     // Verified code: runs the ifeq..ifle at \p branchPc on the result \p r of
     // the comparison before it, which never reaches the stack.
     auto branchOnComparison = [&](int64_t branchPc, int32_t r) __attribute__((always_inline)) {
@@ -449,32 +504,29 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
         const uint8_t next = code[pc];
         if (next == 99 || next == 103 || next == 107 || next == 111 || next == 115) {
           ++pc;
-          double& x = stack.topDoubleUnchecked();
+          double& x = top.topDouble();
           x = next == 99 ? x + v : next == 103 ? x - v : next == 107 ? x * v : next == 111 ? x / v : std::fmod(x, v);
           return;
         }
         // Likewise before dcmpl or dcmpg with a conditional branch on the
         // result: the comparison and the branch run at once, and neither
         // operand nor result reaches the stack.
-        if (next == 151 || next == 152) {
-          const uint8_t test = code[pc + 1];
-          if (test >= 153 && test <= 158) {
-            branchOnComparison(pc + 1, doubleComparison(stack.popDoubleUnchecked(), v, next == 151 ? -1 : 1));
-            return;
-          }
+        if ((next == 151 || next == 152) && forwardBranchAt(pc + 1)) {
+          branchOnComparison(pc + 1, doubleComparison(top.popDouble(), v, next == 151 ? -1 : 1));
+          return;
         }
       }
-      pushD(v);
+      kVerified ? top.pushDouble(v) : stack.pushDouble(v);
     };
     auto loadLocal = [&](uint32_t n, int8_t kind) __attribute__((always_inline)) {
       const int64_t at = slot(n, kind);
       if constexpr (kVerified) {
         if (kind == 0)
-          stack.pushIntUnchecked(stack.intAtUnchecked(at));
+          top.pushInt(top.intAt(at));
         else if (kind == 1)
-          pushDoubleOperand(stack.doubleAtUnchecked(at));
+          pushDoubleOperand(top.doubleAt(at));
         else
-          stack.pushObjectUnchecked(StackObject(stack.objectAtUnchecked(at)));
+          top.pushObject(StackObject(top.objectAt(at)));
         return;
       }
       if (kind == 0)
@@ -489,14 +541,14 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
       const int64_t at = slot(n, kind);
       if constexpr (kVerified) {
         if (kind == 0) {
-          const int32_t v = stack.popIntUnchecked();
-          stack.intAtUnchecked(at) = v;
+          const int32_t v = top.popInt();
+          top.intAt(at) = v;
         } else if (kind == 1) {
-          const double v = stack.popDoubleUnchecked();
-          stack.doubleAtUnchecked(at) = v;
+          const double v = top.popDouble();
+          top.doubleAt(at) = v;
         } else {
-          StackObject v = stack.popObjectUnchecked();
-          stack.objectAtUnchecked(at) = std::move(v);
+          StackObject v = top.popObject();
+          top.objectAt(at) = std::move(v);
         }
         return;
       }
@@ -594,25 +646,31 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
       case 77:
       case 78: storeLocal(op - 75u, 2); break;
       case 87: // pop, by tag
-        if (!stack.empty() && stack.topTag() == OperandStack::OBJECT)
+        if (hasTopOf(OperandStack::OBJECT))
           popA();
-        else if (!stack.empty() && stack.topTag() == OperandStack::DOUBLE)
+        else if (hasTopOf(OperandStack::DOUBLE))
           popD();
         else
           popI();
         break;
       case 88: // pop2: one double, else two single entries
-        if (!stack.empty() && stack.topTag() == OperandStack::DOUBLE) {
+        if (hasTopOf(OperandStack::DOUBLE)) {
           popD();
         } else {
-          stack.popN(2);
+          if constexpr (kVerified) {
+            stack.settle(top);
+            stack.popN(2);
+            top = stack.cursor();
+          } else {
+            stack.popN(2);
+          }
         }
         break;
       case 89: // dup, by tag
-        if (!stack.empty() && stack.topTag() == OperandStack::OBJECT)
-          pushA(StackObject(stack.objects().back()));
-        else if (!stack.empty() && stack.topTag() == OperandStack::DOUBLE)
-          pushD(stack.doubles().back());
+        if (hasTopOf(OperandStack::OBJECT))
+          pushA(StackObject(kVerified ? top.topObject() : stack.objects().back()));
+        else if (hasTopOf(OperandStack::DOUBLE))
+          pushD(kVerified ? top.topDouble() : stack.doubles().back());
         else {
           const int32_t v = popI();
           pushI(v);
@@ -636,12 +694,11 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
         if constexpr (kVerified) {
           // Compiled code follows a comparison with a branch on its result:
           // both run as one step, the result never reaching the stack.
-          const uint8_t next = code[pc];
-          if (next >= 153 && next <= 158) {
-            branchOnComparison(pc, stack.testDoublesUnchecked(compare));
+          if (forwardBranchAt(pc)) {
+            branchOnComparison(pc, top.testDoubles(compare));
             break;
           }
-          pushI(stack.testDoublesUnchecked(compare));
+          pushI(top.testDoubles(compare));
         } else {
           stack.compareDoubles(compare);
         }
@@ -659,6 +716,8 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
       case 162:
       case 163:
       case 164: {
+        if (lookDue())
+          goto leaveVerified;
         const uint32_t offset = u2();
         if (op <= 158) {
           conditionalBranch(op, opcodePc, offset, popI());
@@ -672,13 +731,17 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
                  : op == 163 ? y > x
                              : y <= x;
         };
-        takeBranchIf(kVerified ? stack.testIntsUnchecked(test) : stack.testInts(test), opcodePc, offset);
+        takeBranchIf(kVerified ? top.testInts(test) : stack.testInts(test), opcodePc, offset);
         break;
       }
       case 167: // goto
+        if (lookDue())
+          goto leaveVerified;
         branch(opcodePc, u2());
         break;
       case 170: { // tableswitch
+        if (lookDue())
+          goto leaveVerified;
         const int32_t key = popI();
         pc = (pc + 3) & ~int64_t(3);
         const int32_t deflt = s4();
@@ -698,41 +761,23 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
         break;
       }
       case 199: { // ifnonnull, signed offset
+        if (lookDue())
+          goto leaveVerified;
         const int16_t offset = static_cast<int16_t>(u2());
         if (!popA().empty())
           branch(opcodePc, offset);
         break;
       }
       case 200: { // goto_w, signed offset
+        if (lookDue())
+          goto leaveVerified;
         const int32_t offset = s4();
         branch(opcodePc, offset);
         break;
       }
       default:
         if constexpr (kVerified) {
-          if (op == 184) {
-            // A builtin call, common in loops, runs from here: the verifier
-            // proved its pool entry's kind, and the dispatch checks the
-            // arguments it takes as the checked loop would.
-            const CP& entry = *model.mCPEntries[(uint32_t(code[pc]) << 8) | code[pc + 1]];
-            if (entry.mKind == CP::BUILTIN) {
-              pc += 2;
-              frame.mPc = pc;
-              callBuiltin(stack, static_cast<uint32_t>(entry.intValue()));
-              frameChanged = leftShape();
-              break;
-            }
-          }
-          // The other instructions run on the checked loop one at a time:
-          // what they do depends on more than the proved shape (the store,
-          // other methods, the lists they write), and they are rare in loops.
-          frame.mPc = opcodePc;
-          const std::size_t depth = mFrameStack.size();
-          runInnermostFrame<false, true>();
-          if (mFrameStack.size() != depth)
-            return;
-          pc = frame.mPc;
-          frameChanged = leftShape();
+          goto leaveVerified;
         } else {
           switch (op) {
           case 79: { // iastore
@@ -989,6 +1034,14 @@ template <bool kVerified, bool kSingleStep> void Processor::runInnermostFrame() 
           frame.mPc = pc;
         return;
       }
+      continue;
+    leaveVerified:
+      __attribute__((unused));
+      // Verified code only: runVerifiedFrame() runs the instruction at
+      // opcodePc.
+      frame.mPc = opcodePc;
+      stack.settle(top);
+      return;
     }
   }
 }

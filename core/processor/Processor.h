@@ -216,10 +216,14 @@ private:
   void returnFromMethodInGeneral();
   /// Runs the innermost frame until a call or return changes it (or, single
   /// step, for one instruction); the verified form skips the checks the
-  /// bytecode verifier proved, runs the instructions whose effect depends on
-  /// more than the proved shape as single checked steps, and hands the frame
-  /// to the checked form when its stack leaves the proved shape.
+  /// bytecode verifier proved and stops at the first instruction whose
+  /// effect depends on more than the proved shape, its pc in the frame.
   template <bool kVerified, bool kSingleStep = false> void runInnermostFrame();
+  /// Runs the innermost frame verified: the instructions the verified loop
+  /// stops at run as single checked steps (builtin calls straight through
+  /// the dispatch), and the frame goes on checked when its stack leaves the
+  /// proved shape.
+  void runVerifiedFrame();
   /// Whether the innermost frame can run verified now: its method verified
   /// and its stack in the shape proved for its pc, with room for the deepest.
   bool runsVerified(Frame& frame);

@@ -111,37 +111,44 @@ public:
 
   [[gnu::always_inline]] void pushInt(int32_t value) {
     checkRoom(1);
-    pushIntUnchecked(value);
+    mInts[mIntCount++] = value;
+    mTags[mDepth++] = INT;
   }
   [[gnu::always_inline]] void pushDouble(double value) {
     checkRoom(1);
-    pushDoubleUnchecked(value);
+    mDoubles[mDoubleCount++] = value;
+    mTags[mDepth++] = DOUBLE;
   }
   [[gnu::always_inline]] void pushObject(StackObject value) {
     checkRoom(1);
-    pushObjectUnchecked(std::move(value));
+    mObjects[mObjectCount++] = std::move(value);
+    mTags[mDepth++] = OBJECT;
   }
 
   /// Pops of the kind on top, above the floor; anything else throws the
   /// underflow or type-mismatch error and leaves the stack unchanged.
   [[gnu::always_inline]] int32_t popInt() {
     checkTop(INT);
-    return popIntUnchecked();
+    --mDepth;
+    return mInts[--mIntCount];
   }
   [[gnu::always_inline]] double popDouble() {
     checkTop(DOUBLE);
-    return popDoubleUnchecked();
+    --mDepth;
+    return mDoubles[--mDoubleCount];
   }
   [[gnu::always_inline]] StackObject popObject() {
     checkTop(OBJECT);
-    return popObjectUnchecked();
+    --mDepth;
+    return std::move(mObjects[--mObjectCount]);
   }
   /// Pops an object of T's kind; the null object answers null. Another kind
   /// throws the type-mismatch error and leaves the stack unchanged.
   template <typename T> std::shared_ptr<T> popObjectAs() {
     checkTop(OBJECT);
     std::shared_ptr<T> value = mObjects[mObjectCount - 1].as<T>();
-    popObjectUnchecked();
+    --mDepth;
+    mObjects[--mObjectCount] = StackObject();
     return value;
   }
 
@@ -152,7 +159,10 @@ public:
   /// same as theirs.
   template <typename F> [[gnu::always_inline]] void combineDoubles(F f) {
     if (hasTwoOnTop(DOUBLE)) {
-      combineDoublesUnchecked(f);
+      double& x = mDoubles[mDoubleCount - 2];
+      x = f(x, mDoubles[mDoubleCount - 1]);
+      --mDoubleCount;
+      --mDepth;
       return;
     }
     const double y = popDouble(), x = popDouble();
@@ -160,7 +170,10 @@ public:
   }
   template <typename F> [[gnu::always_inline]] void combineInts(F f) {
     if (hasTwoOnTop(INT)) {
-      combineIntsUnchecked(f);
+      int32_t& x = mInts[mIntCount - 2];
+      x = f(x, mInts[mIntCount - 1]);
+      --mIntCount;
+      --mDepth;
       return;
     }
     const int32_t y = popInt(), x = popInt();
@@ -181,70 +194,106 @@ public:
   }
   /// Pops two ints (x beneath y) and answers f(x, y); failures as popInt's.
   template <typename F> [[gnu::always_inline]] bool testInts(F f) {
-    if (hasTwoOnTop(INT))
-      return testIntsUnchecked(f);
+    if (hasTwoOnTop(INT)) {
+      const bool r = f(mInts[mIntCount - 2], mInts[mIntCount - 1]);
+      mIntCount -= 2;
+      mDepth -= 2;
+      return r;
+    }
     const int32_t y = popInt(), x = popInt();
     return f(x, y);
   }
 
-  // Unchecked forms for methods whose stack shape the bytecode verifier
-  // proved (core/rules/BytecodeVerifier.h): the interpreter has checked the
-  // depth and kinds above the frame's base and reserved the room for the
-  // method's deepest stack when it entered or resumed the frame.
-  [[gnu::always_inline]] void pushIntUnchecked(int32_t value) {
-    mInts[mIntCount++] = value;
-    mTags[mDepth++] = INT;
+  /// The tops of a stack's columns held apart from it, with unchecked forms
+  /// of the pushes and pops, for methods whose stack shape the bytecode
+  /// verifier proved (core/rules/BytecodeVerifier.h): the interpreter has
+  /// checked the depth and kinds above the frame's base and reserved the
+  /// room for the method's deepest stack when it entered or resumed the
+  /// frame. Held in locals of the interpreter loop, the four tops stay in
+  /// registers from one instruction to the next. Kept in the stack, they
+  /// would be reloaded and stored by every instruction: the loop also calls
+  /// code that reads the stack, and any value it stores might be one of them
+  /// for all the compiler knows (the project builds without strict
+  /// aliasing). Anything else that reads or changes the stack needs settle()
+  /// first, and a fresh cursor after.
+  class Cursor {
+  public:
+    [[gnu::always_inline]] void pushInt(int32_t value) {
+      *mIntTop++ = value;
+      *mTagTop++ = INT;
+    }
+    [[gnu::always_inline]] void pushDouble(double value) {
+      *mDoubleTop++ = value;
+      *mTagTop++ = DOUBLE;
+    }
+    [[gnu::always_inline]] void pushObject(StackObject value) {
+      *mObjectTop++ = std::move(value);
+      *mTagTop++ = OBJECT;
+    }
+    [[gnu::always_inline]] int32_t popInt() {
+      --mTagTop;
+      return *--mIntTop;
+    }
+    [[gnu::always_inline]] double popDouble() {
+      --mTagTop;
+      return *--mDoubleTop;
+    }
+    /// Moving out leaves the slot empty, as every slot above the top is.
+    [[gnu::always_inline]] StackObject popObject() {
+      --mTagTop;
+      return std::move(*--mObjectTop);
+    }
+    template <typename F> [[gnu::always_inline]] void combineDoubles(F f) {
+      --mTagTop;
+      --mDoubleTop;
+      mDoubleTop[-1] = f(mDoubleTop[-1], mDoubleTop[0]);
+    }
+    template <typename F> [[gnu::always_inline]] void combineInts(F f) {
+      --mTagTop;
+      --mIntTop;
+      mIntTop[-1] = f(mIntTop[-1], mIntTop[0]);
+    }
+    /// Pop two doubles or two ints (x beneath y) and answer f(x, y).
+    template <typename F> [[gnu::always_inline]] auto testDoubles(F f) {
+      mTagTop -= 2;
+      mDoubleTop -= 2;
+      return f(mDoubleTop[0], mDoubleTop[1]);
+    }
+    template <typename F> [[gnu::always_inline]] bool testInts(F f) {
+      mTagTop -= 2;
+      mIntTop -= 2;
+      return f(mIntTop[0], mIntTop[1]);
+    }
+    [[gnu::always_inline]] int32_t topTag() const { return mTagTop[-1]; }
+    [[gnu::always_inline]] double& topDouble() { return mDoubleTop[-1]; }
+    [[gnu::always_inline]] const StackObject& topObject() const { return mObjectTop[-1]; }
+    // Elements by their index in their column (the locals); the column
+    // starts are read from the stack, off the chain of pushes and pops.
+    [[gnu::always_inline]] int32_t& intAt(int64_t index) { return mStack->mInts[static_cast<std::size_t>(index)]; }
+    [[gnu::always_inline]] double& doubleAt(int64_t index) { return mStack->mDoubles[static_cast<std::size_t>(index)]; }
+    [[gnu::always_inline]] StackObject& objectAt(int64_t index) { return mStack->mObjects[static_cast<std::size_t>(index)]; }
+
+  private:
+    friend class OperandStack;
+    [[gnu::always_inline]] explicit Cursor(OperandStack& stack)
+        : mStack(&stack), mTagTop(stack.mTags.get() + stack.mDepth), mIntTop(stack.mInts.get() + stack.mIntCount),
+          mDoubleTop(stack.mDoubles.get() + stack.mDoubleCount),
+          mObjectTop(stack.mObjects.get() + stack.mObjectCount) {}
+    OperandStack* mStack;
+    int32_t* mTagTop;
+    int32_t* mIntTop;
+    double* mDoubleTop;
+    StackObject* mObjectTop;
+  };
+  /// The stack as it is now; valid until anything but the cursor changes it.
+  [[gnu::always_inline]] Cursor cursor() { return Cursor(*this); }
+  /// Takes over the counts of \p cursor, a cursor of this stack.
+  [[gnu::always_inline]] void settle(const Cursor& cursor) {
+    mDepth = static_cast<std::size_t>(cursor.mTagTop - mTags.get());
+    mIntCount = static_cast<std::size_t>(cursor.mIntTop - mInts.get());
+    mDoubleCount = static_cast<std::size_t>(cursor.mDoubleTop - mDoubles.get());
+    mObjectCount = static_cast<std::size_t>(cursor.mObjectTop - mObjects.get());
   }
-  [[gnu::always_inline]] void pushDoubleUnchecked(double value) {
-    mDoubles[mDoubleCount++] = value;
-    mTags[mDepth++] = DOUBLE;
-  }
-  [[gnu::always_inline]] void pushObjectUnchecked(StackObject value) {
-    mObjects[mObjectCount++] = std::move(value);
-    mTags[mDepth++] = OBJECT;
-  }
-  [[gnu::always_inline]] int32_t popIntUnchecked() {
-    --mDepth;
-    return mInts[--mIntCount];
-  }
-  [[gnu::always_inline]] double popDoubleUnchecked() {
-    --mDepth;
-    return mDoubles[--mDoubleCount];
-  }
-  /// Moving out leaves the slot empty, as every slot above the top is.
-  [[gnu::always_inline]] StackObject popObjectUnchecked() {
-    --mDepth;
-    return std::move(mObjects[--mObjectCount]);
-  }
-  template <typename F> [[gnu::always_inline]] void combineDoublesUnchecked(F f) {
-    double& x = mDoubles[mDoubleCount - 2];
-    x = f(x, mDoubles[mDoubleCount - 1]);
-    --mDoubleCount;
-    --mDepth;
-  }
-  template <typename F> [[gnu::always_inline]] void combineIntsUnchecked(F f) {
-    int32_t& x = mInts[mIntCount - 2];
-    x = f(x, mInts[mIntCount - 1]);
-    --mIntCount;
-    --mDepth;
-  }
-  /// Pop two doubles or two ints (x beneath y) and answer f(x, y).
-  template <typename F> [[gnu::always_inline]] auto testDoublesUnchecked(F f) {
-    const auto r = f(mDoubles[mDoubleCount - 2], mDoubles[mDoubleCount - 1]);
-    mDoubleCount -= 2;
-    mDepth -= 2;
-    return r;
-  }
-  template <typename F> [[gnu::always_inline]] bool testIntsUnchecked(F f) {
-    const bool r = f(mInts[mIntCount - 2], mInts[mIntCount - 1]);
-    mIntCount -= 2;
-    mDepth -= 2;
-    return r;
-  }
-  double& topDoubleUnchecked() { return mDoubles[mDoubleCount - 1]; }
-  int32_t& intAtUnchecked(int64_t index) { return mInts[static_cast<std::size_t>(index)]; }
-  double& doubleAtUnchecked(int64_t index) { return mDoubles[static_cast<std::size_t>(index)]; }
-  StackObject& objectAtUnchecked(int64_t index) { return mObjects[static_cast<std::size_t>(index)]; }
 
   /// Makes room for \p depth entries in all, so that the unchecked pushes up
   /// to that depth stay inside the columns. Overflow beyond kMaxDepth.
