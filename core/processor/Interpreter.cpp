@@ -22,6 +22,7 @@
 
 #include <boost/locale/encoding_utf.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -259,6 +260,67 @@ void createShape(Processor& processor, const SRB::Method& method, bool special) 
   }
 }
 
+/// The instructions the verified loop reaches without its switch, each by
+/// the label of its handler; kViaSwitch takes the switch.
+enum FastHandler : uint8_t {
+  kViaSwitch,
+  kIconst,
+  kDconst0,
+  kDconst1,
+  kBipush,
+  kSipush,
+  kLdc2w,
+  kLoad,
+  kIloadN,
+  kDloadN,
+  kAloadN,
+  kStore,
+  kIstoreN,
+  kDstoreN,
+  kDadd,
+  kDsub,
+  kDmul,
+  kDdiv,
+  kDcmp,
+  kIf,
+  kGoto,
+  kGotoW,
+  kFastHandlerCount
+};
+
+constexpr std::array<uint8_t, 256> fastHandlers() {
+  std::array<uint8_t, 256> handlers{};
+  auto set = [&](int from, int to, FastHandler handler) {
+    for (int op = from; op <= to; ++op)
+      handlers[static_cast<std::size_t>(op)] = handler;
+  };
+  set(2, 8, kIconst);
+  set(14, 14, kDconst0);
+  set(15, 15, kDconst1);
+  set(16, 16, kBipush);
+  set(17, 17, kSipush);
+  set(20, 20, kLdc2w);
+  set(21, 21, kLoad);
+  set(24, 25, kLoad);
+  set(26, 29, kIloadN);
+  set(38, 41, kDloadN);
+  set(42, 45, kAloadN);
+  set(54, 54, kStore);
+  set(57, 58, kStore);
+  set(59, 62, kIstoreN);
+  set(71, 74, kDstoreN);
+  set(99, 99, kDadd);
+  set(103, 103, kDsub);
+  set(107, 107, kDmul);
+  set(111, 111, kDdiv);
+  set(151, 152, kDcmp);
+  set(153, 164, kIf);
+  set(167, 167, kGoto);
+  set(200, 200, kGotoW);
+  return handlers;
+}
+constexpr std::array<uint8_t, 256> kFastHandlers = fastHandlers();
+
 /// Pushes the frame of \p target; calls poll for cancellation.
 void enterMethod(Processor& processor, const SRB::Method& target) {
   if (processor.shouldStop())
@@ -318,8 +380,7 @@ void Processor::runVerifiedFrame() {
     runInnermostFrame<true>();
     int64_t pc = frame.mPc;
     const uint8_t* const code = method.mCode.data();
-    if (code[pc] == 184 &&
-        model.mCPEntries[(uint32_t(code[pc + 1]) << 8) | code[pc + 2]]->mKind == CP::BUILTIN) {
+    if (code[pc] == 184 && model.mCPEntries[(uint32_t(code[pc + 1]) << 8) | code[pc + 2]]->mKind == CP::BUILTIN) {
       // A builtin call, common in loops, runs from here: the verifier proved
       // its pool entry's kind, and the dispatch checks the arguments it takes
       // as the checked loop would.
@@ -570,6 +631,18 @@ template <bool kVerified, bool kSingleStep> [[gnu::noinline]] void Processor::ru
       }
       const int64_t opcodePc = pc;
       const uint8_t op = code[pc++];
+      if constexpr (kVerified) {
+        // The common instructions are reached straight from here, not
+        // through the switch's range check and table.
+        static const void* const kFastLabels[kFastHandlerCount] = {
+            &&viaSwitch,   &&fastIconst,  &&fastDconst0, &&fastDconst1, &&fastBipush, &&fastSipush,
+            &&fastLdc2w,   &&fastLoad,    &&fastIloadN,  &&fastDloadN,  &&fastAloadN, &&fastStore,
+            &&fastIstoreN, &&fastDstoreN, &&fastDadd,    &&fastDsub,    &&fastDmul,   &&fastDdiv,
+            &&fastDcmp,    &&fastIf,      &&fastGoto,    &&fastGotoW};
+        goto* kFastLabels[kFastHandlers[op]];
+      }
+    viaSwitch:
+      __attribute__((unused));
       switch (op) {
       case 0: // nop
         break;
@@ -583,18 +656,28 @@ template <bool kVerified, bool kSingleStep> [[gnu::noinline]] void Processor::ru
       case 6:
       case 7:
       case 8: // iconst_m1..5
+      fastIconst:
+        __attribute__((unused));
         pushI(static_cast<int32_t>(op) - 3);
         break;
       case 14: // dconst_0
+      fastDconst0:
+        __attribute__((unused));
         pushDoubleOperand(0.0);
         break;
       case 15: // dconst_1
+      fastDconst1:
+        __attribute__((unused));
         pushDoubleOperand(1.0);
         break;
       case 16: // bipush, not sign-extended
+      fastBipush:
+        __attribute__((unused));
         pushI(static_cast<int32_t>(u1()));
         break;
       case 17: // sipush, not sign-extended
+      fastSipush:
+        __attribute__((unused));
         pushI(static_cast<int32_t>(u2()));
         break;
       case 18:   // ldc
@@ -610,6 +693,8 @@ template <bool kVerified, bool kSingleStep> [[gnu::noinline]] void Processor::ru
         break;
       }
       case 20: { // ldc2_w
+      fastLdc2w:
+        __attribute__((unused));
         const uint32_t index = u2();
         pushDoubleOperand(
             (kVerified ? *model.mCPEntries[index] : poolEntry(model, index, bit(CP::DOUBLE), "ldc2_w")).doubleValue());
@@ -617,30 +702,58 @@ template <bool kVerified, bool kSingleStep> [[gnu::noinline]] void Processor::ru
       }
       case 21: // iload, dload, aload
       case 24:
-      case 25: loadLocal(u1(), op == 21 ? 0 : op == 24 ? 1 : 2); break;
+      case 25:
+      fastLoad:
+        __attribute__((unused));
+        loadLocal(u1(), op == 21 ? 0 : op == 24 ? 1 : 2);
+        break;
       case 26: // iload_0..3, dload_0..3, aload_0..3
       case 27:
       case 28:
-      case 29: loadLocal(op - 26u, 0); break;
+      case 29:
+      fastIloadN:
+        __attribute__((unused));
+        loadLocal(op - 26u, 0);
+        break;
       case 38:
       case 39:
       case 40:
-      case 41: loadLocal(op - 38u, 1); break;
+      case 41:
+      fastDloadN:
+        __attribute__((unused));
+        loadLocal(op - 38u, 1);
+        break;
       case 42:
       case 43:
       case 44:
-      case 45: loadLocal(op - 42u, 2); break;
+      case 45:
+      fastAloadN:
+        __attribute__((unused));
+        loadLocal(op - 42u, 2);
+        break;
       case 54: // istore, dstore, astore
       case 57:
-      case 58: storeLocal(u1(), op == 54 ? 0 : op == 57 ? 1 : 2); break;
+      case 58:
+      fastStore:
+        __attribute__((unused));
+        storeLocal(u1(), op == 54 ? 0 : op == 57 ? 1 : 2);
+        break;
       case 59: // istore_0..3, dstore_0..3, astore_0..3
       case 60:
       case 61:
-      case 62: storeLocal(op - 59u, 0); break;
+      case 62:
+      fastIstoreN:
+        __attribute__((unused));
+        storeLocal(op - 59u, 0);
+        break;
       case 71:
       case 72:
       case 73:
-      case 74: storeLocal(op - 71u, 1); break;
+      case 74:
+      fastDstoreN:
+        __attribute__((unused));
+        storeLocal(op - 71u, 1);
+        break;
       case 75:
       case 76:
       case 77:
@@ -677,10 +790,26 @@ template <bool kVerified, bool kSingleStep> [[gnu::noinline]] void Processor::ru
           pushI(v);
         }
         break;
-      case 99: combineD([](double x, double y) { return x + y; }); break;
-      case 103: combineD([](double x, double y) { return x - y; }); break;
-      case 107: combineD([](double x, double y) { return x * y; }); break;
-      case 111: combineD([](double x, double y) { return x / y; }); break;
+      case 99:
+      fastDadd:
+        __attribute__((unused));
+        combineD([](double x, double y) { return x + y; });
+        break;
+      case 103:
+      fastDsub:
+        __attribute__((unused));
+        combineD([](double x, double y) { return x - y; });
+        break;
+      case 107:
+      fastDmul:
+        __attribute__((unused));
+        combineD([](double x, double y) { return x * y; });
+        break;
+      case 111:
+      fastDdiv:
+        __attribute__((unused));
+        combineD([](double x, double y) { return x / y; });
+        break;
       case 115: combineD([](double x, double y) { return std::fmod(x, y); }); break;
       case 119: pushD(-popD()); break;
       case 126: combineI([](int32_t x, int32_t y) { return x & y; }); break;
@@ -689,6 +818,8 @@ template <bool kVerified, bool kSingleStep> [[gnu::noinline]] void Processor::ru
       case 142: pushI(doubleToInt(popD())); break;
       case 151:
       case 152: { // dcmpl, dcmpg
+      fastDcmp:
+        __attribute__((unused));
         const int32_t unordered = op == 151 ? -1 : 1;
         auto compare = [unordered](double x, double y) { return doubleComparison(x, y, unordered); };
         if constexpr (kVerified) {
@@ -716,6 +847,8 @@ template <bool kVerified, bool kSingleStep> [[gnu::noinline]] void Processor::ru
       case 162:
       case 163:
       case 164: {
+      fastIf:
+        __attribute__((unused));
         if (lookDue())
           goto leaveVerified;
         const uint32_t offset = u2();
@@ -735,6 +868,8 @@ template <bool kVerified, bool kSingleStep> [[gnu::noinline]] void Processor::ru
         break;
       }
       case 167: // goto
+      fastGoto:
+        __attribute__((unused));
         if (lookDue())
           goto leaveVerified;
         branch(opcodePc, u2());
@@ -769,6 +904,8 @@ template <bool kVerified, bool kSingleStep> [[gnu::noinline]] void Processor::ru
         break;
       }
       case 200: { // goto_w, signed offset
+      fastGotoW:
+        __attribute__((unused));
         if (lookDue())
           goto leaveVerified;
         const int32_t offset = s4();

@@ -271,14 +271,16 @@ public:
     // starts are read from the stack, off the chain of pushes and pops.
     [[gnu::always_inline]] int32_t& intAt(int64_t index) { return mStack->mInts[static_cast<std::size_t>(index)]; }
     [[gnu::always_inline]] double& doubleAt(int64_t index) { return mStack->mDoubles[static_cast<std::size_t>(index)]; }
-    [[gnu::always_inline]] StackObject& objectAt(int64_t index) { return mStack->mObjects[static_cast<std::size_t>(index)]; }
+    [[gnu::always_inline]] StackObject& objectAt(int64_t index) {
+      return mStack->mObjects[static_cast<std::size_t>(index)];
+    }
 
   private:
     friend class OperandStack;
     [[gnu::always_inline]] explicit Cursor(OperandStack& stack)
         : mStack(&stack), mTagTop(stack.mTags.get() + stack.mDepth), mIntTop(stack.mInts.get() + stack.mIntCount),
-          mDoubleTop(stack.mDoubles.get() + stack.mDoubleCount),
-          mObjectTop(stack.mObjects.get() + stack.mObjectCount) {}
+          mDoubleTop(stack.mDoubles.get() + stack.mDoubleCount), mObjectTop(stack.mObjects.get() + stack.mObjectCount) {
+    }
     OperandStack* mStack;
     int32_t* mTagTop;
     int32_t* mIntTop;
