@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,22 @@ private:
   Processor& mProcessor;
 };
 
+/// Runs \p loop on \p processor under a CountingWatch: the error text the
+/// run ends with, and in \p looks how often the watch looked.
+std::string runWatched(Processor& processor, const SRB::Method& loop, int& looks) {
+  CountingWatch watch(processor);
+  processor.setRunWatch(&watch);
+  std::string text;
+  try {
+    vrdinterp::invoke(processor, loop);
+  } catch (const std::runtime_error& e) {
+    text = e.what();
+  }
+  processor.setRunWatch(nullptr);
+  looks = watch.mLooks;
+  return text;
+}
+
 // Test the watch of a run on the thread that answers to the host: an
 // endless loop, whether of jumps or of calls, lets it look once per
 // kStopChecksPerLook stop checks, and what it asks for ends the run.
@@ -62,17 +79,26 @@ TEST(InterpreterCancelTest, RunLetsItsWatchLook) {
                                     {184, vrdinterp::hi(leafRef), vrdinterp::lo(leafRef), 200, 0xFF, 0xFF, 0xFF, 0xFD});
   for (SRB::Method* loop : {jumps, calls}) {
     vrdproc::TestProcessor processor(vrdproc::makeContext(), nullptr);
-    CountingWatch watch(processor);
-    processor.setRunWatch(&watch);
-    std::string text;
-    try {
-      vrdinterp::invoke(processor, *loop);
-    } catch (const std::runtime_error& e) {
-      text = e.what();
-    }
-    EXPECT_EQ(text, "SPU: run cancelled.");
-    EXPECT_EQ(watch.mLooks, 3);
+    int looks = 0;
+    EXPECT_EQ(runWatched(processor, *loop, looks), "SPU: run cancelled.");
+    EXPECT_EQ(looks, 3);
   }
+}
+
+// Test that a cancelled loop leaves the stack and the frame's pc as the
+// failing branch found them: the double pushed before the loop on the stack,
+// the pc past the branch's operands (whether the loop ran verified or not).
+TEST(InterpreterCancelTest, CancelledLoopLeavesStackAndPcAtTheBranch) {
+  vrdinterp::ModelBuilder model;
+  // 0: dconst_1; 1: goto_w 0 (itself)
+  SRB::Method* loop = model.method(L"Held", L"()V", {15, 200, 0, 0, 0, 0});
+  vrdproc::TestProcessor processor(vrdproc::makeContext(), nullptr);
+  int looks = 0;
+  EXPECT_EQ(runWatched(processor, *loop, looks), "SPU: run cancelled.");
+  EXPECT_EQ(processor.mOperandStack.doubles(), (std::vector<double>{1.0}));
+  EXPECT_EQ(processor.mOperandStack.depth(), 1u);
+  ASSERT_EQ(processor.mFrameStack.size(), 1u);
+  EXPECT_EQ(processor.mFrameStack.back()->mPc, 6);
 }
 
 } // namespace

@@ -435,4 +435,80 @@ TEST(OperandStackTest, FusedOperationsMatchPopsAndPush) {
   }
 }
 
+// Test that a cursor's unchecked operations, settled into the stack, leave
+// what the checked ones leave, on a stack with entries of every kind beneath
+// (the cursor's tops start from the stack's counts) and room reserved.
+TEST(OperandStackTest, CursorSettlesAsTheCheckedOperations) {
+  using Op = std::function<void(OperandStack&)>;
+  struct Case {
+    const char* name;
+    std::function<void(OperandStack::Cursor&)> onCursor;
+    Op checked;
+  };
+  const GC::StringPtr b = str(L"b");
+  const std::vector<Case> cases = {
+      {"pushes",
+       [&](OperandStack::Cursor& c) {
+         c.pushInt(4);
+         c.pushDouble(0.5);
+         c.pushObject(b);
+       },
+       [&](OperandStack& s) {
+         s.pushInt(4);
+         s.pushDouble(0.5);
+         s.pushObject(b);
+       }},
+      {"pops by kind",
+       [](OperandStack::Cursor& c) {
+         c.pushDouble(3);
+         c.pushInt(9);
+         EXPECT_EQ(c.popInt(), 9);
+         EXPECT_EQ(c.popDouble(), 3);
+         EXPECT_EQ(c.popObject().as<GC::FloatArray>()->size(), 2u);
+       },
+       [](OperandStack& s) { s.popObject(); }},
+      {"combine and test",
+       [](OperandStack::Cursor& c) {
+         c.pushDouble(7.5);
+         c.pushDouble(2);
+         c.combineDoubles([](double x, double y) { return x - y; });
+         c.pushInt(6);
+         c.pushInt(5);
+         c.combineInts([](int32_t x, int32_t y) { return x * y; });
+         c.pushInt(30);
+         EXPECT_TRUE(c.testInts([](int32_t x, int32_t y) { return x == y; }));
+         c.pushDouble(1);
+         EXPECT_EQ(c.testDoubles([](double x, double y) { return x > y ? 1 : 0; }), 1);
+         c.pushDouble(c.topDouble());
+       },
+       [](OperandStack& s) { s.pushDouble(2.5); }},
+      {"tops and elements",
+       [&](OperandStack::Cursor& c) {
+         EXPECT_EQ(c.topTag(), OperandStack::OBJECT);
+         EXPECT_EQ(c.topObject().as<GC::FloatArray>()->size(), 2u);
+         c.intAt(1) = 8;
+         c.doubleAt(0) = -1;
+         c.objectAt(0) = StackObject(b);
+         c.pushObject(StackObject(c.objectAt(0)));
+       },
+       [&](OperandStack& s) {
+         s.intAt(1) = 8;
+         s.doubleAt(0) = -1;
+         s.objectAt(0) = StackObject(b);
+         s.pushObject(StackObject(s.objectAt(0)));
+       }},
+  };
+  for (const Case& c : cases) {
+    OperandStack viaCursor = mixedStack(), reference = mixedStack();
+    viaCursor.reserve(viaCursor.depth() + 8);
+    OperandStack::Cursor cursor = viaCursor.cursor();
+    c.onCursor(cursor);
+    viaCursor.settle(cursor);
+    c.checked(reference);
+    EXPECT_EQ(describeStack(viaCursor), describeStack(reference)) << c.name;
+    EXPECT_EQ(viaCursor.tags(), reference.tags()) << c.name;
+  }
+  EXPECT_EQ(b.use_count(), 1) << "popped and settled objects are let go";
+}
+
 } // namespace
