@@ -24,7 +24,8 @@ template <typename TextView> static std::shared_ptr<TableImpl> makeTable(TextVie
   if (text.empty())
     return std::make_shared<TableImpl>();
   const CSVLayout layout = detectCSVLayout(text);
-  auto cells = std::make_shared<const Table::StringCells>(splitCSVCells(text, layout.delimiter));
+  auto cells =
+      std::make_shared<const Table::StringCells>(splitCSVCells(text, layout.delimiter, layout.rows * layout.columns));
   const uint64_t columns = layout.rows == 0 ? 0 : cells->size() / layout.rows;
   return std::make_shared<TableImpl>(layout.rows, columns, std::move(cells));
 }

@@ -56,7 +56,7 @@ template <typename CharT> CSVLayout detectLayout(const CharT* begin, const CharT
   }
   classes[L'"'] = kQuote;
   if (begin == end)
-    return {L'\n', 0};
+    return {L'\n', 0, 0};
 
   const auto classOf = [&classes](CharT c) {
     const std::size_t unit = unitOf(c);
@@ -87,7 +87,8 @@ template <typename CharT> CSVLayout detectLayout(const CharT* begin, const CharT
   }
   summary.closeLine();
   const int chosen = summary.choose();
-  return {chosen == kNoCandidate ? L'\n' : candidates[static_cast<std::size_t>(chosen)], summary.lines()};
+  return {chosen == kNoCandidate ? L'\n' : candidates[static_cast<std::size_t>(chosen)], summary.lines(),
+          summary.cellsPerLine(chosen)};
 }
 
 } // namespace

@@ -32,6 +32,12 @@ public:
 
   uint64_t lines() const { return mLines; }
 
+  // One more than the count of the \p chosen candidate on the first line; 1
+  // without a candidate.
+  uint64_t cellsPerLine(int chosen) const {
+    return chosen == kNoCandidate ? 1 : mFirst[static_cast<std::size_t>(chosen)] + 1;
+  }
+
   // With one line the most frequent candidate (the earlier on ties), with more
   // the first one counted equally and non-zero on every line; else -1.
   int choose() const {

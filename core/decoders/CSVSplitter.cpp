@@ -6,6 +6,7 @@
 #include "core/decoders/CharacterSearch.h"
 #include "util/RuntimeErrorST.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace vrdx {
@@ -50,17 +51,22 @@ const CharT* buildQuotedCell(const CharT* p, const CharT* quoteAt, const CharT* 
 }
 
 template <typename CharT>
-std::vector<std::shared_ptr<const std::wstring>> splitCells(const CharT* begin, const CharT* end, CharT delimiter) {
-  // Every cell ends at a delimiter or a line feed, or at the end: a bound that
-  // saves the regrowth of millions of entries in large tables.
-  const std::size_t bound = 1 + countEither(begin, end, delimiter, CharT('\n'));
+std::vector<std::shared_ptr<const std::wstring>> splitCells(const CharT* begin, const CharT* end, CharT delimiter,
+                                                            std::size_t expectedCells) {
+  // Reserved once, which saves the regrowth of millions of entries in large
+  // tables. Every cell ends at a delimiter or a line feed, or at the end: the
+  // count of those is a bound, and the caller's figure spares that pass over
+  // the text. No figure reserves past one cell per unit and one.
+  const auto units = static_cast<std::size_t>(end - begin);
+  const std::size_t reserved =
+      expectedCells != 0 ? std::min(expectedCells, units + 1) : 1 + countEither(begin, end, delimiter, CharT('\n'));
   std::vector<std::shared_ptr<const std::wstring>> cells;
-  cells.reserve(bound);
+  cells.reserve(reserved);
 
   // Each cell shares the store's ownership instead of a block of its own.
   auto store = std::make_shared<CellStore>();
   const std::shared_ptr<const CellStore> owner = store;
-  typename CellMakerFor<CharT>::Type maker(*store, bound);
+  typename CellMakerFor<CharT>::Type maker(*store, reserved);
   std::basic_string<CharT> quotedCell;
   // Counted from 0 after each line feed.
   std::size_t column = 0;
@@ -86,14 +92,17 @@ std::vector<std::shared_ptr<const std::wstring>> splitCells(const CharT* begin, 
 } // namespace
 } // namespace csv
 
-std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(std::wstring_view text, wchar_t delimiter) {
-  return csv::splitCells(text.data(), text.data() + text.size(), delimiter);
+std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(std::wstring_view text, wchar_t delimiter,
+                                                               std::size_t expectedCells) {
+  return csv::splitCells(text.data(), text.data() + text.size(), delimiter, expectedCells);
 }
 
-std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(std::string_view utf8Text, wchar_t delimiter) {
+std::vector<std::shared_ptr<const std::wstring>> splitCSVCells(std::string_view utf8Text, wchar_t delimiter,
+                                                               std::size_t expectedCells) {
   if (delimiter < 0 || static_cast<std::size_t>(delimiter) >= csv::kAsciiRange)
     throw util::RuntimeErrorST("unexpected delimiter candidate!");
-  return csv::splitCells(utf8Text.data(), utf8Text.data() + utf8Text.size(), static_cast<char>(delimiter));
+  return csv::splitCells(utf8Text.data(), utf8Text.data() + utf8Text.size(), static_cast<char>(delimiter),
+                         expectedCells);
 }
 
 } // namespace vrdx

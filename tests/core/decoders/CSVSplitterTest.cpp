@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,7 +25,7 @@ namespace {
 // oracle of the differential tests.
 vrdx::CSVLayout referenceLayout(const std::wstring& text, const std::wstring& candidates) {
   if (text.empty())
-    return {L'\n', 0};
+    return {L'\n', 0, 0};
   std::vector<std::vector<uint64_t>> lines(1, std::vector<uint64_t>(candidates.size(), 0));
   bool quoted = false;
   bool atFieldStart = true;
@@ -62,16 +63,18 @@ vrdx::CSVLayout referenceLayout(const std::wstring& text, const std::wstring& ca
     for (std::size_t c = 1; c < candidates.size(); ++c)
       if (lines[0][c] > lines[0][best])
         best = c;
-    return {!candidates.empty() && lines[0][best] > 0 ? candidates[best] : L'\n', 1};
+    if (candidates.empty() || lines[0][best] == 0)
+      return {L'\n', 1, 1};
+    return {candidates[best], 1, lines[0][best] + 1};
   }
   for (std::size_t c = 0; c < candidates.size(); ++c) {
     bool consistent = lines[0][c] > 0;
     for (const std::vector<uint64_t>& line : lines)
       consistent = consistent && line[c] == lines[0][c];
     if (consistent)
-      return {candidates[c], lines.size()};
+      return {candidates[c], lines.size(), lines[0][c] + 1};
   }
-  return {L'\n', lines.size()};
+  return {L'\n', lines.size(), 1};
 }
 
 // The splitting one character at a time into a growing cell.
@@ -223,9 +226,10 @@ std::vector<std::wstring> cellTextsOf(const std::vector<std::shared_ptr<const st
 
 } // namespace
 
-// Test that thousands of random texts give the delimiter, rows and cells of the per-character walks, with the
-// standard candidates and with odd lists (a line feed, a quote or a repeated character among them, or eight
-// candidates).
+// Test that thousands of random texts give the delimiter, rows, columns and cells of the per-character walks, with
+// the standard candidates and with odd lists (a line feed, a quote or a repeated character among them, or eight
+// candidates), and that the count handed to the splitter only sizes the list: the layout's, one far too small, one
+// far too large and none give the same cells.
 TEST(CSVSplitter, AgreesWithPerCharacterWalks) {
   std::mt19937 random(1712);
   const std::vector<std::wstring> candidateLists = {
@@ -238,9 +242,12 @@ TEST(CSVSplitter, AgreesWithPerCharacterWalks) {
     const vrdx::CSVLayout actual = vrdx::detectCSVLayout(text, candidates);
     ASSERT_EQ(expected.delimiter, actual.delimiter) << util::toOSNarrowFromUTF16(text);
     ASSERT_EQ(expected.rows, actual.rows) << util::toOSNarrowFromUTF16(text);
+    ASSERT_EQ(expected.columns, actual.columns) << util::toOSNarrowFromUTF16(text);
     delimiters.insert(actual.delimiter);
-    for (wchar_t delimiter : {actual.delimiter, L',', L'\n'})
-      ASSERT_EQ(referenceCells(text, delimiter), cellTextsOf(vrdx::splitCSVCells(text, delimiter)))
+    const std::pair<wchar_t, std::size_t> splits[] = {
+        {actual.delimiter, actual.rows * actual.columns}, {L',', 1}, {L';', std::size_t(1) << 60}, {L'\n', 0}};
+    for (const auto& [delimiter, expectedCells] : splits)
+      ASSERT_EQ(referenceCells(text, delimiter), cellTextsOf(vrdx::splitCSVCells(text, delimiter, expectedCells)))
           << util::toOSNarrowFromUTF16(text) << " / " << static_cast<int>(delimiter);
   }
   EXPECT_EQ((std::set<wchar_t>{L'\n', L',', L';', L'\t', L' ', L'='}), delimiters);
@@ -304,6 +311,7 @@ TEST(CSVSplitter, BytesAgreeWithPerCharacterWalksOverDecodedText) {
     const vrdx::CSVLayout actual = vrdx::detectCSVLayout(utf8, candidates);
     ASSERT_EQ(expected.delimiter, actual.delimiter);
     ASSERT_EQ(expected.rows, actual.rows);
+    ASSERT_EQ(expected.columns, actual.columns);
     for (wchar_t delimiter : {L';', L'\n'})
       ASSERT_EQ(referenceCells(*text, delimiter), cellTextsOf(vrdx::splitCSVCells(utf8, delimiter)));
   }
