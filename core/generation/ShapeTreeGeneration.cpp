@@ -27,6 +27,14 @@ namespace {
 
 /// Commands per worker in one batch; one more serves the submitting thread.
 constexpr uint64_t kCommandsPerWorker = 20;
+/// Every so many merged runs, the freed commands go out before the merge
+/// goes on: workers whose whole batches came back together would otherwise
+/// wait while every run of those batches is merged. Half a worker's share,
+/// and more with many workers, so that the pieces each worker gets stay
+/// worth a hand-off.
+uint64_t handOutWhileMerging(uint64_t workers) {
+  return std::max<uint64_t>(kCommandsPerWorker / 2, workers * 5 / 2);
+}
 
 /// The commands, caches and batch list of one derivation, released together
 /// however the derivation ends.
@@ -232,6 +240,7 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
                         ShapeTree& tree, int32_t depthOffset, DerivationWatch* watch,
                         const HandOutObserver& afterHandOut) {
   const size_t poolSize = pool.size();
+  const uint64_t handOutEvery = handOutWhileMerging(executor.getWorkerCount());
   bool stopped = false;
   uint64_t nextSequence = 0;
   uint64_t nextMerge = 0;
@@ -249,6 +258,26 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
     batch.push_back(command);
     ++outstanding;
   };
+  // Hands the pending shapes out to the free commands, in list order.
+  auto handOutPending = [&] {
+    while (!pool.empty()) {
+      Shape* shape = tree.popPending();
+      if (shape == nullptr)
+        break;
+      if (shape->mRule != nullptr)
+        handOut(shape);
+      else
+        tree.deleteShape(shape);
+    }
+  };
+  auto keepFinished = [&] {
+    outstanding -= batch.size();
+    for (util::ThreadedExecutor::Command* finished : batch) {
+      auto* command = static_cast<ProcRunCmd*>(finished);
+      reorder[command->mSequence % poolSize] = command;
+    }
+    batch.clear();
+  };
 
   batch.clear();
   handOut(tree.popPending());
@@ -256,12 +285,7 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
     if (afterHandOut)
       afterHandOut(poolSize - pool.size());
     executor.execute(batch, caches, watch);
-    outstanding -= batch.size();
-    for (util::ThreadedExecutor::Command* finished : batch) {
-      auto* command = static_cast<ProcRunCmd*>(finished);
-      reorder[command->mSequence % poolSize] = command;
-    }
-    batch.clear();
+    keepFinished();
     if (watch != nullptr && watch->isStopped()) {
       // Nothing of a cancelled derivation is merged: the tree goes.
       drainCommands(executor, caches, batch, outstanding, watch);
@@ -269,6 +293,7 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
     }
 
     try {
+      uint64_t freed = 0;
       while (ProcRunCmd* command = reorder[nextMerge % poolSize]) {
         reorder[nextMerge % poolSize] = nullptr;
         ++nextMerge;
@@ -279,24 +304,31 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
           abandonPending(tree);
         command->mShape = nullptr;
         pool.push_back(command);
+        if (++freed == handOutEvery && !stopped) {
+          // Without waiting: the rest of what came back is merged while the
+          // workers run these.
+          freed = 0;
+          handOutPending();
+          if (!batch.empty()) {
+            if (afterHandOut)
+              afterHandOut(poolSize - pool.size());
+            executor.handOut(batch, caches);
+            // What ran on this thread is finished.
+            keepFinished();
+          }
+        }
       }
     } catch (...) {
-      // Workers may still be running rules on the tree's shapes.
+      // Workers may still be running rules on the tree's shapes. What is
+      // still listed was never handed out, or came back.
+      outstanding -= std::min<uint64_t>(outstanding, batch.size());
+      batch.clear();
       drainCommands(executor, caches, batch, outstanding, watch);
       throw;
     }
 
-    if (!stopped) {
-      while (!pool.empty()) {
-        Shape* shape = tree.popPending();
-        if (shape == nullptr)
-          break;
-        if (shape->mRule != nullptr)
-          handOut(shape);
-        else
-          tree.deleteShape(shape);
-      }
-    }
+    if (!stopped)
+      handOutPending();
     if (pool.size() == poolSize)
       return !stopped;
   }

@@ -310,6 +310,13 @@ void ThreadedExecutor::execute(std::vector<Command*>& commands, const std::vecto
     collectAfterFailure(commands);
 }
 
+void ThreadedExecutor::handOut(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches) {
+  if (mWorkerFailed.load())
+    collectAfterFailure(commands);
+  if (!commands.empty())
+    distribute(commands, caches);
+}
+
 void ThreadedExecutor::distribute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches) {
   const uint64_t workerCount = mWorkers.size();
   auto cacheOf = [&caches](uint64_t worker) { return worker < caches.size() ? caches[worker] : nullptr; };

@@ -112,6 +112,13 @@ public:
   /// The same, calling \p waitPoll (may be null) while it waits.
   void execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches, WaitPoll* waitPoll);
 
+  /// Hands the listed commands out as execute() does, without waiting for
+  /// any to finish: on return \p commands holds the ones that ran on the
+  /// calling thread (finished), else nothing. Lets the submitter keep its
+  /// workers busy while it still has finished commands to look at. Throws
+  /// as execute() does once a worker has failed.
+  void handOut(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches);
+
   /// Deletes the finished commands nobody collected (left by an earlier
   /// failure); true when there were none.
   bool clear();

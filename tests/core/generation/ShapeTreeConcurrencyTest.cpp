@@ -153,25 +153,47 @@ TEST(ShapeTreeConcurrencyTest, HostStopsEndlessRules) {
   }
 }
 
+/// A context whose root starts the rule that branches twice down to depth
+/// 12 (8191 shapes, 4096 leaves).
+std::shared_ptr<DerivationContext> fanContext(uint32_t seed) {
+  static const auto fan = testsrb::decodeModel(testsrb::fixtureBytes("Fan"), L"rules/Fan.srb");
+  auto context = vrddrv::makeContext(L"Default$Final()V", {}, seed);
+  context->mRuleClass = fan;
+  {
+    Processor initialiser(context, false, false, nullptr);
+    context->mRuleSet = initialiser.instantiateRuleset();
+  }
+  context->mRootShape->setRule(context->mRuleSet, fan->findMethod(L"Default$Lot()V"));
+  return context;
+}
+
 // Test how many commands a derivation has out: never more than 20 per
 // worker plus one, all of them while the tree is wide enough, one at a time
 // without workers.
 TEST(ShapeTreeConcurrencyTest, CommandsOutStayWithinTheBatch) {
-  const auto fan = testsrb::decodeModel(testsrb::fixtureBytes("Fan"), L"rules/Fan.srb");
   for (uint64_t workers : {0, 4}) {
-    auto context = vrddrv::makeContext(L"Default$Final()V");
-    context->mRuleClass = fan;
-    {
-      Processor initialiser(context, false, false, nullptr);
-      context->mRuleSet = initialiser.instantiateRuleset();
-    }
-    context->mRootShape->setRule(context->mRuleSet, fan->findMethod(L"Default$Lot()V"));
+    auto context = fanContext(1234);
     util::ThreadedExecutor executor(workers);
     uint64_t most = 0;
     const auto tree = generateShapeTree(executor, context, false, false, nullptr,
                                         [&most](uint64_t out) { most = std::max(most, out); });
     EXPECT_EQ(tree->getLeaves().size(), 4096u) << workers;
     EXPECT_EQ(most, 20 * workers + 1) << workers;
+  }
+}
+
+// Test wide trees, where many runs come back at once and the freed commands
+// are handed out again before the rest is merged: the tree is the same as
+// the one derived without workers.
+TEST(ShapeTreeConcurrencyTest, WideTreesDoNotDependOnTheWorkerCount) {
+  util::ThreadedExecutor inlineOnly(0);
+  const std::string expected = vrddrv::dumpTree(*generateShapeTree(inlineOnly, fanContext(7), false, false));
+  ASSERT_NE(expected.find("leaves"), std::string::npos);
+  for (uint64_t workers : {1, 2, 4}) {
+    util::ThreadedExecutor executor(workers);
+    for (int round = 0; round < 2; ++round)
+      EXPECT_EQ(vrddrv::dumpTree(*generateShapeTree(executor, fanContext(7), false, false)), expected) << workers;
+    EXPECT_TRUE(executor.clear()) << workers;
   }
 }
 

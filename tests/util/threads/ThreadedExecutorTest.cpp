@@ -169,3 +169,29 @@ TEST(ThreadedExecutor, ClearDeletesUncollectedCommands) {
   EXPECT_EQ(1, held.probes.records[1].destroyed.load());
   EXPECT_TRUE(held.executor.clear());
 }
+
+// Test that handOut gives commands to the workers without waiting for any,
+// runs a single command on the calling thread while the workers are idle
+// (it then comes back at once), and that execute collects what it handed
+// out.
+TEST(ThreadedExecutor, HandOutReturnsBeforeTheCommandsFinish) {
+  HeldFirstWorker held(3);
+  // Worker 0 gets commands 0 and 1 (target 3 / 2 = 1, plus one), worker 1
+  // command 2; command 0 holds worker 0 until the gate opens.
+  std::vector<ThreadedExecutor::Command*> list = held.probes.list(0, 3);
+  held.executor.handOut(list, held.caches.pointers);
+  EXPECT_TRUE(list.empty());
+  EXPECT_FALSE(held.executor.isIdle());
+  EXPECT_FALSE(held.probes.records[1].finished);
+  held.gate.open();
+  EXPECT_EQ(3u, executeAll(held.executor, {}, held.caches, 3).size());
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(held.caches.pointers[i < 2 ? 0 : 1], held.probes.records[i].cache) << i;
+
+  Probes single(1);
+  list = single.list(0, 1);
+  held.executor.handOut(list, held.caches.pointers);
+  EXPECT_EQ(single.list(0, 1), list);
+  EXPECT_EQ(std::this_thread::get_id(), single.records[0].thread);
+  EXPECT_TRUE(held.executor.isIdle());
+}
