@@ -17,6 +17,19 @@ ALLOWED_DEFAULT = ("std::", "__gnu_cxx::", "typeinfo for std::", "typeinfo name 
                    "vtable for std::", "guard variable for std::")
 
 
+def function_name(readable):
+    """The qualified name of a demangled symbol, without the return type that a
+    template shows first; a decltype return type holds parentheses of its own."""
+    if readable.startswith("decltype ("):
+        depth = 0
+        for index, char in enumerate(readable[len("decltype "):], len("decltype ")):
+            depth += {"(": 1, ")": -1}.get(char, 0)
+            if depth == 0:
+                readable = readable[index + 1:].lstrip()
+                break
+    return readable.split("(")[0]
+
+
 def main(archive):
     table = subprocess.run(["readelf", "-sW", archive], capture_output=True, text=True, check=True).stdout
     problems = []
@@ -35,7 +48,7 @@ def main(archive):
             continue
         readable = subprocess.run(["c++filt", name], capture_output=True, text=True, check=True).stdout.strip()
         # A template of std instantiated with our types starts with its return type.
-        plain = readable.split("(")[0]
+        plain = function_name(readable)
         ours = "common::" in readable
         if ours or not any(plain.startswith(p) or (" " + p) in plain for p in ALLOWED_DEFAULT):
             problems.append("%s visibility %s" % (readable, visibility))
