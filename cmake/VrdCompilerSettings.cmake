@@ -13,12 +13,14 @@ set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 # Release without -g (CI speed), -O2 rather than CMake's -O3. Sanitizer
-# builds use -O1, the level the sanitizers are made for: their instrumented
-# code compiles far slower at -O2 and they only run the tests.
+# builds use -Og: they only run the tests, and instrumented code compiles at
+# about twice the Release cost at -O1 already; -Og takes a fifth off that and
+# keeps every check. -Og reports uninitialised values it cannot prove, so that
+# one stays a warning there (the Release build keeps it an error).
 if(VRD_SANITIZE STREQUAL "")
   set(VRD_RELEASE_OPTIMISATION -O2)
 else()
-  set(VRD_RELEASE_OPTIMISATION -O1)
+  set(VRD_RELEASE_OPTIMISATION -Og)
 endif()
 set(CMAKE_CXX_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING "" FORCE)
@@ -44,6 +46,9 @@ endif()
 # -ffp-contract=off: g++ would otherwise fuse a*b+c into FMA on FMA targets,
 # and the geometry code relies on exact IEEE results. Never -ffast-math.
 set(VRD_WARNING_FLAGS -Wall -Wextra -Werror)
+if(NOT VRD_SANITIZE STREQUAL "")
+  list(APPEND VRD_WARNING_FLAGS -Wno-error=maybe-uninitialized)
+endif()
 set(VRD_CODE_FLAGS -ffp-contract=off -fno-strict-aliasing)
 
 set(VRD_SANITIZER_FLAGS "")
