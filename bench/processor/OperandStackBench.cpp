@@ -80,6 +80,7 @@ void BM_CheckedCallReturn(benchmark::State& state) {
   method.mArgumentCount = 2;
   method.mLocalKinds = {1, 1, 0};
   method.mLocalSlotCount = 5;
+  method.deriveCallLayout(); // as linking does
   double sink = 0.0;
   for (auto _ : state) {
     for (int i = 0; i < kOperations; ++i) {

@@ -202,6 +202,17 @@ void Processor::throwCallDepthReached(std::size_t maxDepth) {
   throw std::runtime_error("SPU: max function call depth of " + std::to_string(maxDepth) + " reached! Aborting.");
 }
 
+void Processor::callMethodInGeneral(const SRB::Method& method) {
+  if (method.mArgumentCount < 0 || static_cast<std::size_t>(method.mArgumentCount) > method.mLocalKinds.size() ||
+      method.mLocalSlotCount < 0)
+    throwOperandStackTypeMismatch();
+  mOperandStack.checkArgumentKinds(method.mLocalKinds.data(), static_cast<std::size_t>(method.mArgumentCount));
+  Frame& frame = mFrameStack.next(&mOperandStack);
+  const std::size_t callerFloor = mOperandStack.floor();
+  frame.allocateLocals(method);
+  activateFrame(frame, method, callerFloor);
+}
+
 void Processor::returnFromMethodInGeneral() {
   Frame& frame = *mFrameStack.back();
   int32_t tag = -1;

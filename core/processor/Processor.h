@@ -18,6 +18,7 @@
 #include "core/processor/RunWatch.h"
 #include "core/processor/SRTracker.h"
 #include "core/processor/ShapeStack.h"
+#include "core/rules/CallLayout.h"
 #include "core/rules/Frame.h"
 #include "core/rules/OperandStack.h"
 #include "core/rules/SRB.h"
@@ -212,6 +213,12 @@ private:
     mFrameStack.retireInnermost();
     mOperandStack.setFloor(callerFloor);
   }
+  /// The call of a method whose layout is not ready: not derived (a record
+  /// made outside linking), or one the call refuses.
+  [[gnu::noinline]] void callMethodInGeneral(const SRB::Method& method);
+  /// Makes \p frame, its locals in place, the innermost frame of a call of
+  /// \p method made over the floor \p callerFloor.
+  void activateFrame(Frame& frame, const SRB::Method& method, std::size_t callerFloor);
   /// The return of a frame whose stack does not have the common shape.
   void returnFromMethodInGeneral();
   /// Runs the innermost frame until a call or return changes it (or, single
@@ -250,23 +257,27 @@ private:
 [[gnu::always_inline]] inline void Processor::callMethod(const SRB::Method& method) {
   if (mFrameStack.size() >= mMaxFuncCallDepth)
     throwCallDepthReached(mMaxFuncCallDepth);
+  const CallLayout& layout = method.mCallLayout;
+  if (!layout.mReady) {
+    callMethodInGeneral(method);
+    return;
+  }
   // The method record comes from an unverified file: its arguments must be
   // on the stack above the caller's floor, with the kinds it declares.
-  if (method.mArgumentCount < 0 || static_cast<std::size_t>(method.mArgumentCount) > method.mLocalKinds.size() ||
-      method.mLocalSlotCount < 0)
-    throwOperandStackTypeMismatch();
-  mOperandStack.checkArgumentKinds(method.mLocalKinds.data(), static_cast<std::size_t>(method.mArgumentCount));
-
-  // The frame stays among the retired ones until its locals are in place,
-  // so a failure leaves it there.
+  mOperandStack.checkArgumentKinds(method.mLocalKinds.data(), layout.mArgumentCount);
+  const std::size_t callerFloor = mOperandStack.floor();
+  const OperandStack::Heights after = Frame::pushDefaults(mOperandStack, method, layout);
+  // The frame record is taken once the locals are in place: a failure
+  // before leaves the frames as they were.
   Frame& frame = mFrameStack.next(&mOperandStack);
-  frame.mArgumentCount = method.mArgumentCount;
-  frame.mLocalCount = method.mLocalKinds.size();
-  frame.mLocalIndex.resize(static_cast<std::size_t>(method.mLocalSlotCount));
-  frame.allocateLocals(method);
-  const std::size_t stackBase = mOperandStack.depth();
-  frame.mStackBase = stackBase;
-  frame.mCallerFloor = mOperandStack.floor();
+  frame.enter(method, layout, after);
+  activateFrame(frame, method, callerFloor);
+}
+
+[[gnu::always_inline]] inline void Processor::activateFrame(Frame& frame, const SRB::Method& method,
+                                                            std::size_t callerFloor) {
+  const std::size_t stackBase = static_cast<std::size_t>(frame.mStackBase);
+  frame.mCallerFloor = callerFloor;
   frame.mMethod = &method;
   frame.mPc = 0;
   frame.mOffVerifiedShape = false;
@@ -279,14 +290,12 @@ private:
   if (mFrameStack.empty())
     throwOperandStackUnderflow();
   Frame& frame = *mFrameStack.back();
-  // The common return: one value above the base, the floor at the base and
-  // the locals counted as the call laid them out. The value moves down over
-  // the locals in place.
-  const std::size_t base = static_cast<std::size_t>(frame.mStackBase);
-  if (mOperandStack.depth() == base + 1 && mOperandStack.floor() == base && frame.mLocalCount <= base &&
-      frame.mLocalInts + frame.mLocalDoubles + frame.mLocalObjects == frame.mLocalCount &&
-      mOperandStack.removeBeneathTop(frame.mLocalInts, frame.mLocalDoubles, frame.mLocalObjects))
-    retireInnermostFrame();
+  // The common return: one value above the base, the floor at the base; the
+  // value moves down over the locals in place.
+  const CallLayout& layout = *frame.mLayout;
+  if (mOperandStack.returnOverLocals(static_cast<std::size_t>(frame.mStackBase), layout.mLocalInts,
+                                     layout.mLocalDoubles, layout.mLocalObjects, frame.mCallerFloor))
+    mFrameStack.retireInnermost();
   else
     returnFromMethodInGeneral();
 }

@@ -2,10 +2,10 @@
 #ifndef VRD_CORE_RULES_FRAME_H
 #define VRD_CORE_RULES_FRAME_H
 
+#include "core/rules/CallLayout.h"
 #include "core/rules/OperandStack.h"
 #include "core/rules/SRB.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,40 +16,59 @@
 class Frame {
 public:
   /// Kind of a local slot that holds nothing the method can load.
-  static constexpr int8_t EMPTY_SLOT = -1;
+  static constexpr int8_t EMPTY_SLOT = CallLayout::EMPTY_SLOT;
 
   explicit Frame(OperandStack* operandStack) : mOperandStack(operandStack) {}
 
-  /// Pushes the default values of the method's locals beyond its arguments
-  /// (int 0, double 0.0, the null object) and fills mLocalIndex: the last
-  /// local maps to the top of its typed stack, a double's index goes to its
-  /// lower slot. Slots the walk does not write stay empty (-1). The caller
-  /// has set mArgumentCount and mLocalCount, pushed the arguments and checked
-  /// their kinds. A local kind other than 0, 1 or 2 throws the type-mismatch
-  /// error: its entry would be missing when the return pops the locals.
-  [[gnu::always_inline]] void allocateLocals(const SRB::Method& method) {
-    const std::vector<int32_t>& kinds = method.mLocalKinds;
-    const std::size_t argumentCount =
-        mArgumentCount < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(mArgumentCount), kinds.size());
-    for (std::size_t k = argumentCount; k < kinds.size(); ++k) {
-      switch (kinds[k]) {
-      case OperandStack::INT: mOperandStack->pushInt(0); break;
-      case OperandStack::DOUBLE: mOperandStack->pushDouble(0.0); break;
-      case OperandStack::OBJECT: mOperandStack->pushObject(StackObject()); break;
-      default: throwMismatch();
-      }
+  /// Pushes the default values of \p method's locals beyond its arguments
+  /// (int 0, double 0.0, the null object) on \p stack as its ready
+  /// \p layout says, and answers the heights after them. The caller has
+  /// pushed the arguments and checked their kinds.
+  [[gnu::always_inline]] static OperandStack::Heights pushDefaults(OperandStack& stack, const SRB::Method& method,
+                                                                   const CallLayout& layout) {
+    static_assert(CallLayout::kShortRun == OperandStack::kShortRun, "one run length");
+    const int32_t* const kinds = layout.mDefaultCount <= CallLayout::kShortRun
+                                     ? layout.mShortDefaultTags
+                                     : method.mLocalKinds.data() + layout.mArgumentCount;
+    OperandStack::Heights after;
+    if (!stack.pushDefaults(kinds, layout.mDefaultCount, layout.mDefaultInts, layout.mDefaultDoubles,
+                            layout.mDefaultObjects, after)) {
+      pushDefaultsOneByOne(stack, method, layout);
+      after = {stack.depth(), stack.intCount(), stack.doubleCount(), stack.objectCount()};
     }
-    const std::size_t intTop = mOperandStack->intCount();
-    const std::size_t doubleTop = mOperandStack->doubleCount();
-    const std::size_t objectTop = mOperandStack->objectCount();
-    // Same method over typed stacks of the same heights, as in a loop that
-    // calls a function: the walk would write the very same tables.
-    if (mWalkedMethod == &method && mMethod == &method && mSlotKinds.size() == mLocalIndex.size() &&
-        mWalkedKindCount == kinds.size() && mWalkedTops[0] == intTop && mWalkedTops[1] == doubleTop &&
-        mWalkedTops[2] == objectTop)
-      return;
-    walkLocals(method, intTop, doubleTop, objectTop);
+    return after;
   }
+  /// Takes the call of \p method whose defaults pushDefaults put on the
+  /// stack, leaving the heights \p after: sets the stack base (the depth
+  /// after them) and fills mLocalIndex: the last local maps to the top of
+  /// its typed stack, a double's index goes to its lower slot, slots no
+  /// local covers stay empty (-1). The layout must outlive the call: the
+  /// return reads it.
+  [[gnu::always_inline]] void enter(const SRB::Method& method, const CallLayout& layout, OperandStack::Heights after) {
+    mLayout = &layout;
+    mLocalCount = layout.mLocalCount;
+    mStackBase = after.depth;
+    // A frame record that last placed this layout over typed stacks of the
+    // same heights, as in a loop that calls a function, holds the very same
+    // tables. Only a method's own layout is fixed: mOwnLayout may describe
+    // another method next time.
+    const uint64_t placement = placementKey(after);
+    if (&layout == &method.mCallLayout && mPlacedLayout == &layout && mPlacedKey == placement)
+      return;
+    placeLocals(layout, after.ints, after.doubles, after.objects);
+    mPlacedLayout = &layout == &method.mCallLayout ? &layout : nullptr;
+    mPlacedKey = placement;
+  }
+  /// Both: the defaults on this frame's stack, then enter().
+  [[gnu::always_inline]] void allocateLocals(const SRB::Method& method, const CallLayout& layout) {
+    enter(method, layout, pushDefaults(*mOperandStack, method, layout));
+  }
+  /// As above for a method whose own layout is not ready: derives it into
+  /// mOwnLayout, and a local kind other than 0, 1 or 2 throws the
+  /// type-mismatch error after the defaults before it (its entry would be
+  /// missing when the return pops the locals). The caller has checked the
+  /// argument and slot counts.
+  void allocateLocals(const SRB::Method& method);
 
   /// The typed-stack index of local slot s for a load or store of kind
   /// (0 int, 1 double, 2 object); an empty slot, a slot of another kind or a
@@ -60,7 +79,8 @@ public:
     return mLocalIndex[static_cast<std::size_t>(slot)];
   }
 
-  int64_t mArgumentCount = 0;
+  /// Where the call put the locals: the method's layout or mOwnLayout.
+  const CallLayout* mLayout = nullptr;
   uint64_t mLocalCount = 0;
   OperandStack* mOperandStack; ///< the processor's; not owned
   std::vector<int64_t> mLocalIndex;
@@ -72,11 +92,6 @@ public:
   int64_t mPc = 0;
   /// Per local slot: the kind written there by allocateLocals, or EMPTY_SLOT.
   std::vector<int8_t> mSlotKinds;
-  /// How many locals of each kind (int, double, object) lie beneath the
-  /// stack base: what the return pops.
-  std::size_t mLocalInts = 0;
-  std::size_t mLocalDoubles = 0;
-  std::size_t mLocalObjects = 0;
   /// Set when the stack of a verified method's call no longer has the
   /// proved shape (a callee or builtin did not do what its descriptor
   /// says); the rest of the call runs checked.
@@ -84,15 +99,26 @@ public:
 
 private:
   [[noreturn]] static void throwMismatch();
-  /// Fills mLocalIndex, mSlotKinds and the local counts from the top of the
-  /// typed stacks down.
-  void walkLocals(const SRB::Method& method, std::size_t intTop, std::size_t doubleTop, std::size_t objectTop);
+  /// The checked pushes of the defaults, for columns without room (which
+  /// grow, up to the overflow error) or a local of unknown kind (refused
+  /// there).
+  [[gnu::noinline]] static void pushDefaultsOneByOne(OperandStack& stack, const SRB::Method& method,
+                                                     const CallLayout& layout);
+  /// Fills mLocalIndex and mSlotKinds from the layout over typed stacks of
+  /// those heights.
+  void placeLocals(const CallLayout& layout, std::size_t intTop, std::size_t doubleTop, std::size_t objectTop);
+  /// The heights of the typed stacks in one word: each is below 2^21.
+  static uint64_t placementKey(OperandStack::Heights after) {
+    static_assert(OperandStack::kMaxDepth < (uint64_t(1) << 21), "three heights share a word");
+    return after.ints | (uint64_t(after.doubles) << 21) | (uint64_t(after.objects) << 42);
+  }
 
-  /// The method whose walk last filled the tables, and the heights of the
-  /// typed stacks (int, double, object) it started from.
-  const SRB::Method* mWalkedMethod = nullptr;
-  std::size_t mWalkedKindCount = 0;
-  std::size_t mWalkedTops[3] = {0, 0, 0};
+  /// The layout of a method record that linking did not give a ready one.
+  CallLayout mOwnLayout;
+  /// The method layout whose tables the last placement wrote, or null, and
+  /// the heights of the typed stacks it placed them over.
+  const CallLayout* mPlacedLayout = nullptr;
+  uint64_t mPlacedKey = 0;
 };
 
 #endif // VRD_CORE_RULES_FRAME_H

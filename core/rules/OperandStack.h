@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <stdexcept>
@@ -89,6 +90,8 @@ public:
   static constexpr int32_t OBJECT = 2;
   /// No stack grows beyond this many entries.
   static constexpr std::size_t kMaxDepth = std::size_t(1) << 20;
+  /// Runs of default locals up to this length are pushed without a loop.
+  static constexpr std::size_t kShortRun = 4;
 
   OperandStack() = default;
   OperandStack(const OperandStack& other) : mFloor(other.mFloor) { pushAll(other); }
@@ -334,31 +337,105 @@ public:
     mDoubleCount -= doubles;
     releaseObjectsAbove(mObjectCount - objects);
   }
-  /// Removes the ints + doubles + objects entries directly beneath the top
-  /// entry, which stays (a frame's locals under its return value). Answers
-  /// false, changing nothing, unless that many entries lie beneath the top
-  /// and the typed columns hold them; the caller has checked the floor.
-  [[gnu::always_inline]] bool removeBeneathTop(std::size_t ints, std::size_t doubles, std::size_t objects) {
-    const std::size_t n = ints + doubles + objects;
-    if (mDepth <= n)
+  /// How many entries the stack holds, in all and of each kind.
+  struct Heights {
+    std::size_t depth;
+    std::size_t ints;
+    std::size_t doubles;
+    std::size_t objects;
+  };
+  // The call and return steps below read every count they need before they
+  // store anything: the project builds without strict aliasing, so after any
+  // store the compiler would read the counts again, and each such read waits
+  // for the store before it.
+
+  /// Pushes n entries tagged kinds[0..n) (each 0, 1 or 2, of which ints,
+  /// doubles and objects) holding int 0, double 0.0 and the null object: a
+  /// call's default locals. Answers the heights after them in \p after; or
+  /// false, changing nothing, when the columns lack room for them (the
+  /// caller then pushes them one by one). With n up to kShortRun, kinds
+  /// holds kShortRun tags (the rest any kind).
+  [[gnu::always_inline]] bool pushDefaults(const int32_t* kinds, std::size_t n, std::size_t ints, std::size_t doubles,
+                                           std::size_t objects, Heights& after) {
+    const std::size_t depth = mDepth;
+    const std::size_t room = mCapacity - depth;
+    if (n > room)
       return false;
-    const int32_t tag = mTags[mDepth - 1];
-    if (mIntCount < ints + (tag == INT) || mDoubleCount < doubles + (tag == DOUBLE) ||
-        mObjectCount < objects + (tag == OBJECT))
+    const std::size_t intCount = mIntCount, doubleCount = mDoubleCount, objectCount = mObjectCount;
+    int32_t* const tags = mTags.get() + depth;
+    int32_t* const intValues = mInts.get() + intCount;
+    double* const doubleValues = mDoubles.get() + doubleCount;
+    after = {depth + n, intCount + ints, doubleCount + doubles, objectCount + objects};
+    if (n <= kShortRun && room >= kShortRun) {
+      // A whole run of fixed length, whatever n: a few wide moves instead
+      // of a loop. Entries above the top hold nothing anybody reads.
+      static constexpr int32_t kZeroInts[kShortRun] = {};
+      static constexpr double kZeroDoubles[kShortRun] = {};
+      std::memcpy(tags, kinds, sizeof(kZeroInts));
+      std::memcpy(intValues, kZeroInts, sizeof(kZeroInts));
+      std::memcpy(doubleValues, kZeroDoubles, sizeof(kZeroDoubles));
+    } else {
+      // Separate fills per column would each become a call of memset.
+      std::size_t i = 0, d = 0;
+      for (std::size_t k = 0; k < n; ++k) {
+        const int32_t kind = kinds[k];
+        tags[k] = kind;
+        if (kind == INT)
+          intValues[i++] = 0;
+        else if (kind == DOUBLE)
+          doubleValues[d++] = 0.0;
+      }
+    }
+    // Object slots above the top already hold the null object.
+    mDepth = after.depth;
+    mIntCount = after.ints;
+    mDoubleCount = after.doubles;
+    mObjectCount = after.objects;
+    return true;
+  }
+  /// The common return: when the stack holds exactly one entry above
+  /// \p base, the floor is \p base and the ints + doubles + objects entries
+  /// beneath it are there in the typed columns, removes those entries (a
+  /// frame's locals) under the top one, which stays, and sets the floor to
+  /// \p callerFloor. Answers false, changing nothing, otherwise.
+  [[gnu::always_inline]] bool returnOverLocals(std::size_t base, std::size_t ints, std::size_t doubles,
+                                               std::size_t objects, std::size_t callerFloor) {
+    const std::size_t depth = mDepth;
+    const std::size_t n = ints + doubles + objects;
+    if (depth != base + 1 || mFloor != base || depth <= n)
+      return false;
+    const std::size_t intCount = mIntCount, doubleCount = mDoubleCount, objectCount = mObjectCount;
+    int32_t* const tags = mTags.get();
+    const int32_t tag = tags[depth - 1];
+    // The typed columns must hold the locals, and the value's column one
+    // more.
+    if (intCount < ints || doubleCount < doubles || objectCount < objects)
       return false;
     if (tag == INT) {
-      mInts[mIntCount - 1 - ints] = mInts[mIntCount - 1];
+      if (intCount == ints)
+        return false;
+      int32_t* const values = mInts.get();
+      values[intCount - 1 - ints] = values[intCount - 1];
     } else if (tag == DOUBLE) {
-      mDoubles[mDoubleCount - 1 - doubles] = mDoubles[mDoubleCount - 1];
-    } else if (objects > 0) {
-      mObjects[mObjectCount - 1 - objects] = std::move(mObjects[mObjectCount - 1]);
+      if (doubleCount == doubles)
+        return false;
+      double* const values = mDoubles.get();
+      values[doubleCount - 1 - doubles] = values[doubleCount - 1];
+    } else {
+      if (objectCount == objects)
+        return false;
+      if (objects > 0) {
+        StackObject* const values = mObjects.get();
+        values[objectCount - 1 - objects] = std::move(values[objectCount - 1]);
+      }
     }
-    mIntCount -= ints;
-    mDoubleCount -= doubles;
+    tags[depth - 1 - n] = tag;
+    mDepth = depth - n;
+    mIntCount = intCount - ints;
+    mDoubleCount = doubleCount - doubles;
     if (objects > 0)
-      releaseObjectsAbove(mObjectCount - objects);
-    mDepth -= n;
-    mTags[mDepth - 1] = tag;
+      releaseObjectsAbove(objectCount - objects);
+    mFloor = callerFloor;
     return true;
   }
   /// Empties all columns without releasing their storage; the floor becomes 0.
@@ -396,7 +473,9 @@ public:
   /// Checks before a call: at least n entries above the floor whose tags are
   /// kinds[0..n) (mismatch or underflow otherwise).
   [[gnu::always_inline]] void checkArgumentKinds(const int32_t* kinds, std::size_t n) const {
-    if (mDepth < mFloor || n > mDepth - mFloor)
+    // Neither sum wraps: the floor stays below kMaxDepth and n counts the
+    // entries of a vector.
+    if (mFloor + n > mDepth)
       throwOperandStackUnderflow();
     const int32_t* tags = mTags.get() + (mDepth - n);
     for (std::size_t k = 0; k < n; ++k)

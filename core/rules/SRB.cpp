@@ -241,6 +241,7 @@ void SRB::resolveImports(SRBLoader& loader) {
     stub->mDescriptor = ref.mDescriptor;
     stub->mBaseName = methodBaseName(ref.mName);
     stub->mOwner = owner;
+    stub->deriveCallLayout();
     stub->mIndex = static_cast<int32_t>(top->mMethods.size());
     top->mMethodIndex[ref.mKey] = stub->mIndex;
     ref.mResolved = stub.get();

@@ -9,6 +9,7 @@
 #ifndef VRD_CORE_RULES_SRB_H
 #define VRD_CORE_RULES_SRB_H
 
+#include "core/rules/CallLayout.h"
 #include "core/rules/RuleFileInfoImpl.h"
 
 #include "util/Version.h"
@@ -143,6 +144,13 @@ public:
     /// Per code offset: the kind of the top entry there (0 int, 1 double,
     /// 2 reference), -1 when there is none.
     std::vector<int8_t> mVerifiedTopKind;
+    /// Where a call puts the locals, derived from mArgumentCount,
+    /// mLocalKinds and mLocalSlotCount when the method is linked; a record
+    /// changed afterwards derives it again. A call of a record without one
+    /// derives it for that call.
+    CallLayout mCallLayout;
+
+    void deriveCallLayout() { mCallLayout.derive(mArgumentCount, mLocalKinds, mLocalSlotCount); }
   };
 
   struct Field {

@@ -302,9 +302,12 @@ void SRB::link(std::istream& in, const util::Version* mainCompilerVersion) {
   // Every method's stack shape is proved once here, so the interpreter can
   // run it without per-instruction checks. A method the proof does not cover
   // still links and runs on the checked loop: refusing the whole file would
-  // also take away the rules that never reach it.
-  for (const auto& method : mMethods)
+  // also take away the rules that never reach it. Where each call puts the
+  // method's locals is derived here too, rather than at every call.
+  for (const auto& method : mMethods) {
     BytecodeVerifier::verify(*method);
+    method->deriveCallLayout();
+  }
 
   RuleFileInfoImpl::registerAttributeTypes(*mRuleFileInfo, mAttributeTypes, mCompilerVersion);
   for (const auto& warning : warnings)

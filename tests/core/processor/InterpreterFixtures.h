@@ -149,12 +149,16 @@ inline bool runUnverified() {
   return unverified;
 }
 
-/// Verifies \p method and the methods its pool names, as linking does for
-/// rule files; a method the verifier refuses runs on the checked loop.
-inline void verifyCallTree(const SRB::Method& method, std::set<const SRB::Method*>& seen) {
+/// Prepares \p method and the methods its pool names as linking does for
+/// rule files: derives their call layouts and, unless \p verify is false,
+/// verifies them (a method the verifier refuses runs on the checked loop).
+inline void prepareCallTree(const SRB::Method& method, std::set<const SRB::Method*>& seen, bool verify) {
   if (!seen.insert(&method).second)
     return;
-  BytecodeVerifier::verify(const_cast<SRB::Method&>(method));
+  SRB::Method& record = const_cast<SRB::Method&>(method);
+  record.deriveCallLayout();
+  if (verify)
+    BytecodeVerifier::verify(record);
   if (method.mOwner == nullptr)
     return;
   for (const auto& entry : method.mOwner->mCPEntries) {
@@ -162,20 +166,18 @@ inline void verifyCallTree(const SRB::Method& method, std::set<const SRB::Method
       continue;
     const SRB::MethodRef& ref = entry->methodRef();
     if (ref.mResolved != nullptr)
-      verifyCallTree(*ref.mResolved, seen);
+      prepareCallTree(*ref.mResolved, seen, verify);
     if (ref.mOwner != nullptr && ref.mOwner->mResolved != nullptr)
       if (const SRB::Method* found = ref.mOwner->mResolved->findMethod(ref.mKey))
-        verifyCallTree(*found, seen);
+        prepareCallTree(*found, seen, verify);
   }
 }
 
 /// Calls \p method over the arguments already on \p processor's stack and
 /// runs the interpreter.
 inline void invoke(Processor& processor, const SRB::Method& method) {
-  if (!runUnverified()) {
-    std::set<const SRB::Method*> seen;
-    verifyCallTree(method, seen);
-  }
+  std::set<const SRB::Method*> seen;
+  prepareCallTree(method, seen, !runUnverified());
   processor.callMethod(method);
   processor.interpret();
 }

@@ -111,6 +111,99 @@ TEST(ProcessorTest, ReturnKeepsTheResultAndDropsTheLocals) {
   EXPECT_EQ(argument.use_count(), 1);
 }
 
+/// What a call and return left: the stack bottom first with the innermost
+/// frame's slot tables after the call, the stack after the return, and the
+/// error text and stack of a refusal.
+std::string callAndReturn(const SRB::Method& method, const std::function<void(OperandStack&)>& arguments) {
+  Processor processor(makeContext(), false, false, nullptr);
+  std::ostringstream out;
+  const auto stackText = [&] {
+    std::size_t i = 0, d = 0;
+    for (int32_t tag : processor.mOperandStack.tags())
+      out << (tag == OperandStack::INT      ? "I" + std::to_string(processor.mOperandStack.ints()[i++])
+              : tag == OperandStack::DOUBLE ? "D" + std::to_string(processor.mOperandStack.doubles()[d++])
+                                            : std::string("A"))
+          << ' ';
+  };
+  try {
+    processor.mOperandStack.pushObject(std::make_shared<std::wstring>(L"caller"));
+    arguments(processor.mOperandStack);
+    processor.callMethod(method);
+    stackText();
+    const Frame& frame = *processor.mFrameStack.back();
+    out << "| slots";
+    for (std::size_t s = 0; s < frame.mSlotKinds.size(); ++s)
+      out << ' ' << int(frame.mSlotKinds[s]) << ':' << frame.mLocalIndex[s];
+    out << " | base " << frame.mStackBase << " floor " << processor.mOperandStack.floor() << " | ";
+    processor.mOperandStack.pushDouble(7.5);
+    processor.returnFromMethod();
+    stackText();
+    out << "| floor " << processor.mOperandStack.floor() << " retired " << processor.mFrameStack.retiredCount();
+  } catch (const std::runtime_error& e) {
+    out << "error " << e.what() << " | frames " << processor.mFrameStack.size() << " | ";
+    stackText();
+  }
+  return out.str();
+}
+
+// Test that a method record whose call layout linking derived and the same
+// record without one (derived at the call) give the same call and return,
+// and the same refusals, for records of every shape, malformed ones among
+// them.
+TEST(ProcessorTest, LinkedAndUnlinkedRecordsCallAlike) {
+  struct Case {
+    const char* name;
+    SRB::Method method;
+    std::function<void(OperandStack&)> arguments;
+  };
+  const auto intAndDouble = [](OperandStack& s) {
+    s.pushInt(1);
+    s.pushDouble(2);
+  };
+  const std::vector<Case> cases = {
+      {"two arguments, one int local", makeMethod(L"Default$f", 2, {0, 1, 0}, 4), intAndDouble},
+      {"locals of every kind", makeMethod(L"Default$f", 2, {0, 1, 2, 1, 0, 2, 1}, 11), intAndDouble},
+      {"a long run of defaults", makeMethod(L"Default$f", 0, {1, 0, 1, 0, 2, 1, 0}, 10), intAndDouble},
+      {"slots beyond the locals", makeMethod(L"Default$f", 2, {0, 1}, 7), intAndDouble},
+      {"slots short of the locals", makeMethod(L"Default$f", 2, {0, 1, 1, 0}, 2), intAndDouble},
+      {"arguments of the wrong kinds", makeMethod(L"Default$f", 2, {1, 0, 0}, 4), intAndDouble},
+      {"too few arguments", makeMethod(L"Default$f", 3, {2, 0, 1}, 4), [](OperandStack& s) { s.pushInt(1); }},
+      {"more arguments than locals", makeMethod(L"Default$f", 3, {0, 1}, 3), intAndDouble},
+      {"negative argument count", makeMethod(L"Default$f", -1, {0}, 1), intAndDouble},
+      {"negative slot count", makeMethod(L"Default$f", 0, {0}, -1), intAndDouble},
+      {"a local of no kind", makeMethod(L"Default$f", 2, {0, 1, 0, 5, 1}, 6), intAndDouble},
+  };
+  for (const Case& c : cases) {
+    const std::string unlinked = callAndReturn(c.method, c.arguments);
+    SRB::Method linked = c.method;
+    linked.deriveCallLayout();
+    EXPECT_EQ(callAndReturn(linked, c.arguments), unlinked) << c.name;
+  }
+  EXPECT_EQ(callAndReturn(cases[0].method, intAndDouble),
+            "A I1 D2.000000 I0 | slots 0:0 1:0 -1:-1 0:1 | base 4 floor 4 | A D7.500000 | floor 0 retired 1");
+  EXPECT_EQ(callAndReturn(cases.back().method, intAndDouble),
+            "error SPU: operand stack type mismatch. | frames 0 | A I1 D2.000000 I0 ");
+}
+
+// Test that a return whose frame's locals are no longer in the columns (the
+// stack emptied and refilled under the frame) takes the general return and
+// reads nothing outside the columns.
+TEST(ProcessorTest, ReturnOverLocalsThatAreGone) {
+  Processor processor(makeContext(), false, false, nullptr);
+  SRB::Method method = makeMethod(L"Default$f", 0, {0, 0, 1}, 4);
+  method.deriveCallLayout();
+  processor.callMethod(method);
+  processor.mOperandStack.clear();
+  for (int k = 0; k < 3; ++k)
+    processor.mOperandStack.pushObject(std::make_shared<std::wstring>(L"other"));
+  processor.mOperandStack.setFloor(3);
+  processor.mOperandStack.pushDouble(1.5);
+  processor.returnFromMethod();
+  EXPECT_EQ(processor.mOperandStack.tags(), (std::vector<int32_t>{OperandStack::DOUBLE}));
+  EXPECT_EQ(processor.mOperandStack.doubles(), (std::vector<double>{1.5}));
+  EXPECT_TRUE(processor.mFrameStack.empty());
+}
+
 // Test that malformed stacks and calls end the run with their error texts,
 // leave no object cast to another type, and that the run never throws.
 TEST(ProcessorTest, MalformedStacksAndCallsEndTheRun) {

@@ -1,6 +1,8 @@
 //===- tests/core/rules/FrameTest.cpp - Locals of a call frame ------------===//
 #include "core/rules/Frame.h"
 
+#include "SRBFixtures.h"
+
 #include "core/rules/OperandStack.h"
 
 #include "support/Thrown.h"
@@ -11,20 +13,12 @@
 
 namespace {
 
-SRB::Method makeMethod(int32_t argumentCount, std::vector<int32_t> kinds, int32_t slots) {
-  SRB::Method method;
-  method.mArgumentCount = argumentCount;
-  method.mLocalKinds = std::move(kinds);
-  method.mLocalSlotCount = slots;
-  return method;
-}
+using testsrb::methodRecord;
 
 /// What the processor does at a call, without the processor.
-void enter(Frame& frame, const SRB::Method& method) {
-  frame.mArgumentCount = method.mArgumentCount;
-  frame.mLocalCount = method.mLocalKinds.size();
-  frame.mLocalIndex.resize(static_cast<std::size_t>(method.mLocalSlotCount));
-  frame.allocateLocals(method);
+void enter(Frame& frame, SRB::Method& method) {
+  method.deriveCallLayout();
+  frame.allocateLocals(method, method.mCallLayout);
   frame.mStackBase = frame.mOperandStack->depth();
   frame.mMethod = &method;
   frame.mPc = 0;
@@ -39,7 +33,7 @@ TEST(FrameTest, AllocateLocalsIndexesArgumentsAndDefaults) {
   const auto argument = std::make_shared<std::wstring>(L"arg");
   stack.pushObject(argument);
   stack.pushDouble(7.5);
-  const SRB::Method method = makeMethod(2, {2, 1, 0, 1}, 6);
+  SRB::Method method = methodRecord(2, {2, 1, 0, 1}, 6);
   Frame frame(&stack);
   enter(frame, method);
 
@@ -67,7 +61,7 @@ TEST(FrameTest, AllocateLocalsIndexesArgumentsAndDefaults) {
 // Test that a recycled frame forgets the slots of its previous method.
 TEST(FrameTest, RecycledFrameStartsWithEmptySlots) {
   OperandStack stack;
-  const SRB::Method ints = makeMethod(0, {0, 0, 0}, 3);
+  SRB::Method ints = methodRecord(0, {0, 0, 0}, 3);
   Frame frame(&stack);
   enter(frame, ints);
   EXPECT_EQ(frame.mLocalIndex, (std::vector<int64_t>{0, 1, 2}));
@@ -75,7 +69,7 @@ TEST(FrameTest, RecycledFrameStartsWithEmptySlots) {
 
   // A record whose slot count exceeds what its kinds occupy: the walk from
   // the top leaves the lowest slot unwritten.
-  const SRB::Method loose = makeMethod(0, {1}, 3);
+  SRB::Method loose = methodRecord(0, {1}, 3);
   enter(frame, loose);
   EXPECT_EQ(frame.mLocalIndex, (std::vector<int64_t>{-1, 0, -1}));
   EXPECT_EQ(frame.mSlotKinds, (std::vector<int8_t>{-1, OperandStack::DOUBLE, -1}));
@@ -86,7 +80,7 @@ TEST(FrameTest, RecycledFrameStartsWithEmptySlots) {
 TEST(FrameTest, PushFrameArgumentsCountsFromTheStackBase) {
   OperandStack stack;
   stack.pushDouble(3.25);
-  const SRB::Method method = makeMethod(1, {1, 0}, 3);
+  SRB::Method method = methodRecord(1, {1, 0}, 3);
   Frame frame(&stack);
   enter(frame, method);
   stack.pushObject(std::make_shared<std::wstring>(L"operand"));
@@ -99,7 +93,7 @@ TEST(FrameTest, PushFrameArgumentsCountsFromTheStackBase) {
   OperandStack two;
   two.pushObject(std::make_shared<std::wstring>(L"s"));
   two.pushDouble(1.5);
-  const SRB::Method args = makeMethod(2, {2, 1}, 3);
+  SRB::Method args = methodRecord(2, {2, 1}, 3);
   Frame second(&two);
   enter(second, args);
   two.pushInt(5);

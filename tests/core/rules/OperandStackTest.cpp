@@ -512,3 +512,64 @@ TEST(OperandStackTest, CursorSettlesAsTheCheckedOperations) {
 }
 
 } // namespace
+
+namespace {
+
+// Test that the common return moves the value on top down over the locals
+// beneath it whatever its kind and lets the removed objects go, and that
+// it changes nothing when the stack is not in the shape it expects or its
+// columns do not hold the locals it is told of.
+TEST(OperandStackTest, ReturnOverLocals) {
+  // mixedStack(): I1 D2.5 Sa N I0 F2; the locals below the value: the top
+  // three before it (a string, the null object, an int) and the value.
+  struct Case {
+    const char* name;
+    std::function<void(OperandStack&)> push;
+    std::size_t base, ints, doubles, objects, floor;
+    bool done;
+    std::wstring after;
+  };
+  const std::vector<Case> cases = {
+      {"int value", [](OperandStack& s) { s.pushInt(5); }, 6, 1, 0, 2, 6, true, L"I1 D2.5 Sa I5"},
+      {"double value", [](OperandStack& s) { s.pushDouble(0.5); }, 6, 1, 0, 2, 6, true, L"I1 D2.5 Sa D0.5"},
+      {"object value", [](OperandStack& s) { s.pushObject(str(L"r")); }, 6, 1, 0, 2, 6, true, L"I1 D2.5 Sa Sr"},
+      {"no locals", [](OperandStack& s) { s.pushInt(5); }, 6, 0, 0, 0, 6, true, L"I1 D2.5 Sa N I0 F2 I5"},
+      {"two values above the base", [](OperandStack& s) { s.pushInt(5); }, 5, 1, 0, 1, 5, false, L""},
+      {"no value above the base", [](OperandStack&) {}, 6, 1, 0, 2, 6, false, L""},
+      {"floor beneath the base", [](OperandStack& s) { s.pushInt(5); }, 6, 1, 0, 2, 4, false, L""},
+      {"more locals than entries", [](OperandStack& s) { s.pushInt(5); }, 6, 2, 1, 4, 6, false, L""},
+      {"more int locals than ints", [](OperandStack& s) { s.pushInt(5); }, 6, 4, 0, 0, 6, false, L""},
+      {"int value with every int a local", [](OperandStack& s) { s.pushInt(5); }, 6, 3, 0, 0, 6, false, L""},
+      {"double value with every double a local", [](OperandStack& s) { s.pushDouble(5); }, 6, 0, 2, 0, 6, false,
+       L""},
+      {"object value with every object a local", [](OperandStack& s) { s.pushObject(str(L"r")); }, 6, 0, 0, 4, 6,
+       false, L""},
+  };
+  for (const Case& c : cases) {
+    OperandStack stack = mixedStack();
+    c.push(stack);
+    stack.setFloor(c.floor);
+    const std::wstring before = describeStack(stack);
+    const bool done = stack.returnOverLocals(c.base, c.ints, c.doubles, c.objects, 2);
+    EXPECT_EQ(done, c.done) << c.name;
+    if (done) {
+      EXPECT_EQ(describeStack(stack), c.after) << c.name;
+      EXPECT_EQ(stack.floor(), 2u) << c.name;
+    } else {
+      EXPECT_EQ(describeStack(stack), before) << c.name;
+      EXPECT_EQ(stack.floor(), c.floor) << c.name;
+    }
+  }
+
+  // The removed references are let go at once.
+  OperandStack stack;
+  const auto local = str(L"local");
+  stack.pushObject(local);
+  stack.pushDouble(1.5);
+  stack.setFloor(1);
+  ASSERT_TRUE(stack.returnOverLocals(1, 0, 0, 1, 0));
+  EXPECT_EQ(local.use_count(), 1);
+  EXPECT_EQ(describeStack(stack), L"D1.5");
+}
+
+} // namespace

@@ -21,6 +21,16 @@
 
 namespace testsrb {
 
+/// A method record without code: \p argumentCount of the locals of \p kinds
+/// (0 int, 1 double, 2 object) are arguments, in \p slots local slots.
+inline SRB::Method methodRecord(int32_t argumentCount, std::vector<int32_t> kinds, int32_t slots) {
+  SRB::Method method;
+  method.mArgumentCount = argumentCount;
+  method.mLocalKinds = std::move(kinds);
+  method.mLocalSlotCount = slots;
+  return method;
+}
+
 /// The bytes of fixture \p name ("Simple", "broken/NoCode").
 inline std::string fixtureBytes(const std::string& name) {
   return readFile(fixturePath(name + ".srb"));

@@ -188,6 +188,8 @@ TEST(SRBLinker, MethodRecords) {
     EXPECT_EQ(c.arguments, m->mArgumentCount);
     EXPECT_EQ(c.slots, m->mLocalSlotCount);
     EXPECT_EQ(c.kinds, m->mLocalKinds);
+    EXPECT_TRUE(m->mCallLayout.mReady);
+    EXPECT_EQ(static_cast<std::size_t>(c.arguments), m->mCallLayout.mArgumentCount);
     EXPECT_EQ(std::vector<int32_t>(c.kinds.size(), -1), m->mArrayElementKinds);
     EXPECT_EQ(m->mIndex, m->mClassFileIndex);
     EXPECT_EQ(L"Default", m->mBaseName);
@@ -200,6 +202,10 @@ TEST(SRBLinker, MethodRecords) {
   EXPECT_EQ((std::vector<int32_t>{2, 2, 0, 2}), locals->mLocalKinds);
   EXPECT_EQ((std::vector<int32_t>{-1, 0, -1, 0}), locals->mArrayElementKinds);
   EXPECT_EQ(3, locals->mArgumentCount);
+  // Linking lays the calls out: one object local beyond the arguments.
+  EXPECT_EQ(1u, locals->mCallLayout.mDefaultObjects);
+  EXPECT_EQ(3u, locals->mCallLayout.mLocalObjects);
+  EXPECT_EQ(1u, locals->mCallLayout.mLocalInts);
   EXPECT_EQ(7, linking->mFields[linking->mFieldIndex.at(L"node")]->mKind);
   EXPECT_TRUE(linking->mFields[linking->mFieldIndex.at(L"node")]->mIsStatic);
 
