@@ -51,7 +51,9 @@ public:
       mRecords.push_back(std::make_unique<Frame>(stack));
     return *mRecords[mActive];
   }
-  /// Makes the record next() answered the innermost frame.
+  /// The first retired record, or null when there is none.
+  Frame* firstRetired() const { return mActive < mRecords.size() ? mRecords[mActive].get() : nullptr; }
+  /// Makes the record next() or firstRetired() answered the innermost frame.
   void activate() { ++mActive; }
   /// Retires the innermost frame; the stack must not be empty.
   void retireInnermost() { --mActive; }

@@ -202,6 +202,22 @@ void Processor::throwCallDepthReached(std::size_t maxDepth) {
   throw std::runtime_error("SPU: max function call depth of " + std::to_string(maxDepth) + " reached! Aborting.");
 }
 
+void Processor::callMethodAtLength(const SRB::Method& method) {
+  const CallLayout& layout = method.mCallLayout;
+  if (!layout.mReady) {
+    callMethodInGeneral(method);
+    return;
+  }
+  mOperandStack.checkArgumentKinds(method.mLocalKinds.data(), layout.mArgumentCount);
+  const std::size_t callerFloor = mOperandStack.floor();
+  const OperandStack::Heights after = Frame::pushDefaults(mOperandStack, method, layout);
+  // The frame record is taken once the locals are in place: a failure
+  // before leaves the frames as they were.
+  Frame& frame = mFrameStack.next(&mOperandStack);
+  frame.enter(method, layout, after);
+  activateFrame(frame, method, callerFloor);
+}
+
 void Processor::callMethodInGeneral(const SRB::Method& method) {
   if (method.mArgumentCount < 0 || static_cast<std::size_t>(method.mArgumentCount) > method.mLocalKinds.size() ||
       method.mLocalSlotCount < 0)

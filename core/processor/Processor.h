@@ -213,6 +213,10 @@ private:
     mFrameStack.retireInnermost();
     mOperandStack.setFloor(callerFloor);
   }
+  /// The call of a method past the depth check when it is not the common
+  /// one: more defaults than a short run, a stack without room for the run,
+  /// no frame record to reuse, or a layout that is not ready.
+  [[gnu::noinline]] void callMethodAtLength(const SRB::Method& method);
   /// The call of a method whose layout is not ready: not derived (a record
   /// made outside linking), or one the call refuses.
   [[gnu::noinline]] void callMethodInGeneral(const SRB::Method& method);
@@ -257,21 +261,25 @@ private:
 [[gnu::always_inline]] inline void Processor::callMethod(const SRB::Method& method) {
   if (mFrameStack.size() >= mMaxFuncCallDepth)
     throwCallDepthReached(mMaxFuncCallDepth);
+  // The common call, as in a loop calling a function: a short run of
+  // defaults, room for a whole run and a frame record to reuse. Everything
+  // it could fail on is checked before it stores anything.
   const CallLayout& layout = method.mCallLayout;
-  if (!layout.mReady) {
-    callMethodInGeneral(method);
+  Frame* const frame = mFrameStack.firstRetired();
+  if (!layout.mShortRun || frame == nullptr || !mOperandStack.hasRoom(OperandStack::kShortRun)) {
+    callMethodAtLength(method);
     return;
   }
   // The method record comes from an unverified file: its arguments must be
   // on the stack above the caller's floor, with the kinds it declares.
-  mOperandStack.checkArgumentKinds(method.mLocalKinds.data(), layout.mArgumentCount);
+  mOperandStack.checkArgumentKinds(method.mLocalKinds.data(), layout.mArgumentCount, layout.mLastTwoArgumentTags,
+                                   layout.mLastTwoArgumentMask);
   const std::size_t callerFloor = mOperandStack.floor();
-  const OperandStack::Heights after = Frame::pushDefaults(mOperandStack, method, layout);
-  // The frame record is taken once the locals are in place: a failure
-  // before leaves the frames as they were.
-  Frame& frame = mFrameStack.next(&mOperandStack);
-  frame.enter(method, layout, after);
-  activateFrame(frame, method, callerFloor);
+  const OperandStack::Heights after =
+      mOperandStack.pushShortDefaults(layout.mShortDefaultTags, layout.mDefaultCount, layout.mDefaultInts,
+                                      layout.mDefaultDoubles, layout.mDefaultObjects);
+  frame->enter(method, layout, after);
+  activateFrame(*frame, method, callerFloor);
 }
 
 [[gnu::always_inline]] inline void Processor::activateFrame(Frame& frame, const SRB::Method& method,
@@ -293,8 +301,9 @@ private:
   // The common return: one value above the base, the floor at the base; the
   // value moves down over the locals in place.
   const CallLayout& layout = *frame.mLayout;
-  if (mOperandStack.returnOverLocals(static_cast<std::size_t>(frame.mStackBase), layout.mLocalInts,
-                                     layout.mLocalDoubles, layout.mLocalObjects, frame.mCallerFloor))
+  if (mOperandStack.returnOverLocals(static_cast<std::size_t>(frame.mStackBase), layout.mLocalCount,
+                                     layout.mLocalInts, layout.mLocalDoubles, layout.mLocalObjects,
+                                     frame.mCallerFloor))
     mFrameStack.retireInnermost();
   else
     returnFromMethodInGeneral();

@@ -1,6 +1,8 @@
 //===- core/rules/CallLayout.cpp - Where a method's locals lie in a call ---===//
 #include "core/rules/CallLayout.h"
 
+#include <cstring>
+
 namespace {
 constexpr int32_t kInt = 0;
 constexpr int32_t kDouble = 1;
@@ -9,12 +11,14 @@ constexpr int32_t kObject = 2;
 
 void CallLayout::derive(int32_t argumentCount, const std::vector<int32_t>& kinds, int32_t slotCount) {
   mReady = false;
+  mShortRun = false;
   mRefused = argumentCount < 0 || static_cast<std::size_t>(argumentCount) > kinds.size() || slotCount < 0;
   mUnknownDefaultKind = false;
   mArgumentCount = mRefused ? 0 : static_cast<std::size_t>(argumentCount);
   mLocalCount = kinds.size();
   mDefaultCount = mDefaultInts = mDefaultDoubles = mDefaultObjects = 0;
   mLocalInts = mLocalDoubles = mLocalObjects = 0;
+  mLastTwoArgumentTags = mLastTwoArgumentMask = 0;
   mSlotKinds.clear();
   mSlotDepths.clear();
   if (mRefused)
@@ -26,6 +30,17 @@ void CallLayout::derive(int32_t argumentCount, const std::vector<int32_t>& kinds
     case kObject: ++mDefaultObjects; break;
     default: mUnknownDefaultKind = true; return;
     }
+  }
+  if (mArgumentCount <= 2) {
+    // The arguments end at the top: the last one in the upper tag.
+    int32_t tags[2] = {0, 0};
+    int32_t mask[2] = {0, 0};
+    for (std::size_t k = 0; k < mArgumentCount; ++k) {
+      tags[2 - mArgumentCount + k] = kinds[k];
+      mask[2 - mArgumentCount + k] = -1;
+    }
+    std::memcpy(&mLastTwoArgumentTags, tags, sizeof tags);
+    std::memcpy(&mLastTwoArgumentMask, mask, sizeof mask);
   }
   mDefaultCount = kinds.size() - mArgumentCount;
   for (std::size_t k = 0; k < kShortRun; ++k)
@@ -57,4 +72,5 @@ void CallLayout::derive(int32_t argumentCount, const std::vector<int32_t>& kinds
   mLocalDoubles = static_cast<std::size_t>(above[kDouble]);
   mLocalObjects = static_cast<std::size_t>(above[kObject]);
   mReady = true;
+  mShortRun = mDefaultCount <= kShortRun;
 }

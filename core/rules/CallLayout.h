@@ -31,6 +31,9 @@ public:
   /// is not refused and every local beyond the arguments has a kind. A
   /// default-constructed layout describes no method and is not ready.
   bool mReady = false;
+  /// Ready, with at most kShortRun defaults: the call pushes them as one
+  /// run of fixed length.
+  bool mShortRun = false;
   /// A record whose argument count is negative or exceeds its locals, or
   /// whose slot count is negative: the call refuses it before it touches
   /// the stack.
@@ -42,6 +45,11 @@ public:
   bool mUnknownDefaultKind = false;
   std::size_t mArgumentCount = 0;
   std::size_t mLocalCount = 0;
+  /// For up to two arguments: their kinds as the two tags on top of the
+  /// stack read in one 64-bit load, and the mask of the halves that hold
+  /// an argument, so that a call compares them at once.
+  uint64_t mLastTwoArgumentTags = 0;
+  uint64_t mLastTwoArgumentMask = 0;
   /// The defaults a call pushes: their number and how many of each kind.
   /// Their tags are the method's local kinds from mArgumentCount on, their
   /// values int 0, double 0.0 and the null object.

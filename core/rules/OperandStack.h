@@ -112,16 +112,12 @@ public:
     return *this;
   }
 
-  [[gnu::always_inline]] void pushInt(int32_t value) {
-    checkRoom(1);
-    mInts[mIntCount++] = value;
-    mTags[mDepth++] = INT;
-  }
-  [[gnu::always_inline]] void pushDouble(double value) {
-    checkRoom(1);
-    mDoubles[mDoubleCount++] = value;
-    mTags[mDepth++] = DOUBLE;
-  }
+  // Each push reads the counts and column starts before it stores: the
+  // project builds without strict aliasing, so the compiler would otherwise
+  // read them again after storing the value, and the next push finds the
+  // counts it needs in the registers that stored them.
+  [[gnu::always_inline]] void pushInt(int32_t value) { push(mInts, mIntCount, INT, value); }
+  [[gnu::always_inline]] void pushDouble(double value) { push(mDoubles, mDoubleCount, DOUBLE, value); }
   [[gnu::always_inline]] void pushObject(StackObject value) {
     checkRoom(1);
     mObjects[mObjectCount++] = std::move(value);
@@ -393,48 +389,77 @@ public:
     mObjectCount = after.objects;
     return true;
   }
+  /// Whether the columns have room for \p n more entries.
+  [[gnu::always_inline]] bool hasRoom(std::size_t n) const { return n <= mCapacity - mDepth; }
+  /// As pushDefaults for a run of up to kShortRun defaults on a stack with
+  /// room for kShortRun more entries (hasRoom): kinds holds kShortRun tags,
+  /// the rest any kind. Answers the heights after them.
+  [[gnu::always_inline]] Heights pushShortDefaults(const int32_t* kinds, std::size_t n, std::size_t ints,
+                                                   std::size_t doubles, std::size_t objects) {
+    const Heights after = {mDepth + n, mIntCount + ints, mDoubleCount + doubles, mObjectCount + objects};
+    int32_t* const tags = mTags.get() + (after.depth - n);
+    int32_t* const intValues = mInts.get() + (after.ints - ints);
+    double* const doubleValues = mDoubles.get() + (after.doubles - doubles);
+    int32_t run[kShortRun];
+    std::memcpy(run, kinds, sizeof run);
+    // A whole run of fixed length, whatever n: a few wide moves instead of
+    // a loop. Entries above the top hold nothing anybody reads, and object
+    // slots there already hold the null object.
+    static constexpr int32_t kZeroInts[kShortRun] = {};
+    static constexpr double kZeroDoubles[kShortRun] = {};
+    std::memcpy(tags, run, sizeof run);
+    std::memcpy(intValues, kZeroInts, sizeof(kZeroInts));
+    std::memcpy(doubleValues, kZeroDoubles, sizeof(kZeroDoubles));
+    mDepth = after.depth;
+    mIntCount = after.ints;
+    mDoubleCount = after.doubles;
+    mObjectCount = after.objects;
+    return after;
+  }
   /// The common return: when the stack holds exactly one entry above
-  /// \p base, the floor is \p base and the ints + doubles + objects entries
-  /// beneath it are there in the typed columns, removes those entries (a
-  /// frame's locals) under the top one, which stays, and sets the floor to
-  /// \p callerFloor. Answers false, changing nothing, otherwise.
-  [[gnu::always_inline]] bool returnOverLocals(std::size_t base, std::size_t ints, std::size_t doubles,
+  /// \p base, the floor is \p base and the n = ints + doubles + objects
+  /// entries beneath it are there in the typed columns, removes those
+  /// entries (a frame's locals) under the top one, which stays, and sets the
+  /// floor to \p callerFloor. Answers false, changing nothing, otherwise.
+  [[gnu::always_inline]] bool returnOverLocals(std::size_t base, std::size_t n, std::size_t ints, std::size_t doubles,
                                                std::size_t objects, std::size_t callerFloor) {
     const std::size_t depth = mDepth;
-    const std::size_t n = ints + doubles + objects;
     if (depth != base + 1 || mFloor != base || depth <= n)
       return false;
     const std::size_t intCount = mIntCount, doubleCount = mDoubleCount, objectCount = mObjectCount;
     int32_t* const tags = mTags.get();
     const int32_t tag = tags[depth - 1];
-    // The typed columns must hold the locals, and the value's column one
-    // more.
-    if (intCount < ints || doubleCount < doubles || objectCount < objects)
+    // What each typed column keeps: a column holding fewer than its locals
+    // wraps to a count with the top bit set (every count is below 2^20).
+    const std::size_t intsLeft = intCount - ints, doublesLeft = doubleCount - doubles;
+    const std::size_t objectsLeft = objectCount - objects;
+    if (static_cast<int64_t>(intsLeft | doublesLeft | objectsLeft) < 0)
       return false;
+    // The value's column must hold one entry more than the locals.
     if (tag == INT) {
-      if (intCount == ints)
+      if (intsLeft == 0)
         return false;
       int32_t* const values = mInts.get();
-      values[intCount - 1 - ints] = values[intCount - 1];
+      values[intsLeft - 1] = values[intCount - 1];
     } else if (tag == DOUBLE) {
-      if (doubleCount == doubles)
+      if (doublesLeft == 0)
         return false;
       double* const values = mDoubles.get();
-      values[doubleCount - 1 - doubles] = values[doubleCount - 1];
+      values[doublesLeft - 1] = values[doubleCount - 1];
     } else {
-      if (objectCount == objects)
+      if (objectsLeft == 0)
         return false;
       if (objects > 0) {
         StackObject* const values = mObjects.get();
-        values[objectCount - 1 - objects] = std::move(values[objectCount - 1]);
+        values[objectsLeft - 1] = std::move(values[objectCount - 1]);
       }
     }
     tags[depth - 1 - n] = tag;
     mDepth = depth - n;
-    mIntCount = intCount - ints;
-    mDoubleCount = doubleCount - doubles;
+    mIntCount = intsLeft;
+    mDoubleCount = doublesLeft;
     if (objects > 0)
-      releaseObjectsAbove(objectCount - objects);
+      releaseObjectsAbove(objectsLeft);
     mFloor = callerFloor;
     return true;
   }
@@ -483,6 +508,21 @@ public:
         throwOperandStackTypeMismatch();
   }
 
+  /// The same for n up to 2, given the kinds as the two tags on top read
+  /// in one 64-bit load (\p lastTwo) and the mask of the n upper ones.
+  [[gnu::always_inline]] void checkArgumentKinds(const int32_t* kinds, std::size_t n, uint64_t lastTwo,
+                                                 uint64_t mask) const {
+    const std::size_t depth = mDepth;
+    if (n <= 2 && depth >= 2 && mFloor + n <= depth) {
+      uint64_t tags;
+      std::memcpy(&tags, mTags.get() + (depth - 2), sizeof tags);
+      if ((tags & mask) != lastTwo)
+        throwOperandStackTypeMismatch();
+      return;
+    }
+    checkArgumentKinds(kinds, n);
+  }
+
   /// Checked access to a typed element by its index in its typed column (the
   /// locals); out of range throws the type-mismatch error.
   int32_t& intAt(int64_t index) { return element(mInts.get(), mIntCount, index); }
@@ -500,6 +540,19 @@ private:
     // to check.
     if (n > mCapacity - mDepth)
       grow(mDepth + n);
+  }
+  template <typename T>
+  [[gnu::always_inline]] void push(const std::unique_ptr<T[]>& column, std::size_t& count, int32_t tag, T value) {
+    const std::size_t depth = mDepth;
+    if (depth == mCapacity)
+      grow(depth + 1);
+    const std::size_t n = count;
+    T* const values = column.get();
+    int32_t* const tags = mTags.get();
+    values[n] = value;
+    tags[depth] = tag;
+    count = n + 1;
+    mDepth = depth + 1;
   }
   [[gnu::always_inline]] void checkTop(int32_t tag) const {
     if (mDepth <= mFloor)

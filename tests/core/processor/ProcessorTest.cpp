@@ -113,9 +113,21 @@ TEST(ProcessorTest, ReturnKeepsTheResultAndDropsTheLocals) {
 
 /// What a call and return left: the stack bottom first with the innermost
 /// frame's slot tables after the call, the stack after the return, and the
-/// error text and stack of a refusal.
-std::string callAndReturn(const SRB::Method& method, const std::function<void(OperandStack&)>& arguments) {
+/// error text and stack of a refusal. A warm processor made a call and
+/// return before, so that the call finds a frame record to reuse and room
+/// in the columns.
+std::string callAndReturn(const SRB::Method& method, const std::function<void(OperandStack&)>& arguments,
+                          bool warm = false) {
   Processor processor(makeContext(), false, false, nullptr);
+  if (warm) {
+    SRB::Method before = makeMethod(L"Default$g", 1, {0, 1}, 3);
+    before.deriveCallLayout();
+    processor.mOperandStack.pushInt(3);
+    processor.callMethod(before);
+    processor.mOperandStack.pushInt(4);
+    processor.returnFromMethod();
+    processor.mOperandStack.popInt();
+  }
   std::ostringstream out;
   const auto stackText = [&] {
     std::size_t i = 0, d = 0;
@@ -171,6 +183,21 @@ TEST(ProcessorTest, LinkedAndUnlinkedRecordsCallAlike) {
       {"more arguments than locals", makeMethod(L"Default$f", 3, {0, 1}, 3), intAndDouble},
       {"negative argument count", makeMethod(L"Default$f", -1, {0}, 1), intAndDouble},
       {"negative slot count", makeMethod(L"Default$f", 0, {0}, -1), intAndDouble},
+      {"no arguments", makeMethod(L"Default$f", 0, {0}, 1), intAndDouble},
+      {"one argument over an entry of another kind", makeMethod(L"Default$f", 1, {1, 0}, 3),
+       [](OperandStack& s) { s.pushDouble(2); }},
+      {"one argument of the wrong kind", makeMethod(L"Default$f", 1, {0, 0}, 2), intAndDouble},
+      {"one argument, the only entry", makeMethod(L"Default$f", 1, {2, 0}, 2), [](OperandStack&) {}},
+      {"two arguments, the first of the wrong kind", makeMethod(L"Default$f", 2, {1, 1}, 4), intAndDouble},
+      {"three arguments", makeMethod(L"Default$f", 3, {2, 0, 1, 0}, 5), intAndDouble},
+      {"arguments beneath the floor", makeMethod(L"Default$f", 2, {0, 1, 0}, 4),
+       [](OperandStack& s) {
+         s.pushInt(1);
+         s.pushDouble(2);
+         s.setFloor(2);
+       }},
+      {"a run of four defaults", makeMethod(L"Default$f", 2, {0, 1, 2, 1, 0, 2}, 8), intAndDouble},
+      {"a run of five defaults", makeMethod(L"Default$f", 2, {0, 1, 2, 1, 0, 2, 0}, 9), intAndDouble},
       {"a local of no kind", makeMethod(L"Default$f", 2, {0, 1, 0, 5, 1}, 6), intAndDouble},
   };
   for (const Case& c : cases) {
@@ -178,6 +205,22 @@ TEST(ProcessorTest, LinkedAndUnlinkedRecordsCallAlike) {
     SRB::Method linked = c.method;
     linked.deriveCallLayout();
     EXPECT_EQ(callAndReturn(linked, c.arguments), unlinked) << c.name;
+    EXPECT_EQ(callAndReturn(linked, c.arguments, true), unlinked) << c.name << ", warm";
+    EXPECT_EQ(callAndReturn(c.method, c.arguments, true), unlinked) << c.name << ", unlinked, warm";
+  }
+  // The columns' room for the defaults runs out at every point of a short
+  // run: the columns hold 16 entries at first.
+  for (int filler = 8; filler <= 16; ++filler) {
+    const auto fillThenArguments = [&](OperandStack& s) {
+      for (int k = 0; k < filler; ++k)
+        s.pushInt(k);
+      intAndDouble(s);
+    };
+    const SRB::Method fourDefaults = makeMethod(L"Default$f", 2, {0, 1, 2, 1, 0, 2}, 8);
+    SRB::Method linked = fourDefaults;
+    linked.deriveCallLayout();
+    EXPECT_EQ(callAndReturn(linked, fillThenArguments, true), callAndReturn(fourDefaults, fillThenArguments))
+        << filler;
   }
   EXPECT_EQ(callAndReturn(cases[0].method, intAndDouble),
             "A I1 D2.000000 I0 | slots 0:0 1:0 -1:-1 0:1 | base 4 floor 4 | A D7.500000 | floor 0 retired 1");

@@ -539,6 +539,8 @@ TEST(OperandStackTest, ReturnOverLocals) {
       {"floor beneath the base", [](OperandStack& s) { s.pushInt(5); }, 6, 1, 0, 2, 4, false, L""},
       {"more locals than entries", [](OperandStack& s) { s.pushInt(5); }, 6, 2, 1, 4, 6, false, L""},
       {"more int locals than ints", [](OperandStack& s) { s.pushInt(5); }, 6, 4, 0, 0, 6, false, L""},
+      {"more double locals than doubles", [](OperandStack& s) { s.pushInt(5); }, 6, 0, 2, 0, 6, false, L""},
+      {"more object locals than objects", [](OperandStack& s) { s.pushInt(5); }, 6, 0, 0, 4, 6, false, L""},
       {"int value with every int a local", [](OperandStack& s) { s.pushInt(5); }, 6, 3, 0, 0, 6, false, L""},
       {"double value with every double a local", [](OperandStack& s) { s.pushDouble(5); }, 6, 0, 2, 0, 6, false,
        L""},
@@ -550,7 +552,7 @@ TEST(OperandStackTest, ReturnOverLocals) {
     c.push(stack);
     stack.setFloor(c.floor);
     const std::wstring before = describeStack(stack);
-    const bool done = stack.returnOverLocals(c.base, c.ints, c.doubles, c.objects, 2);
+    const bool done = stack.returnOverLocals(c.base, c.ints + c.doubles + c.objects, c.ints, c.doubles, c.objects, 2);
     EXPECT_EQ(done, c.done) << c.name;
     if (done) {
       EXPECT_EQ(describeStack(stack), c.after) << c.name;
@@ -567,7 +569,7 @@ TEST(OperandStackTest, ReturnOverLocals) {
   stack.pushObject(local);
   stack.pushDouble(1.5);
   stack.setFloor(1);
-  ASSERT_TRUE(stack.returnOverLocals(1, 0, 0, 1, 0));
+  ASSERT_TRUE(stack.returnOverLocals(1, 1, 0, 0, 1, 0));
   EXPECT_EQ(local.use_count(), 1);
   EXPECT_EQ(describeStack(stack), L"D1.5");
 }
