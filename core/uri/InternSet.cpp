@@ -1,6 +1,7 @@
 //===- core/uri/InternSet.cpp - One shard's stored texts ------------------===//
 #include "core/uri/InternSet.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vrdx {
@@ -8,9 +9,12 @@ namespace vrdx {
 // Never a node's address, never read through.
 static InternNode* const kTombstone = reinterpret_cast<InternNode*>(uintptr_t{1});
 
+InternSet::~InternSet() {
+  if (mSlots != mInline)
+    delete[] mSlots;
+}
+
 InternNode* InternSet::find(std::wstring_view text, size_t hash) const {
-  if (!mSlots)
-    return nullptr;
   for (size_t i = home(hash);; i = (i + 1) & mask()) {
     InternNode* node = mSlots[i];
     if (node == nullptr)
@@ -55,13 +59,24 @@ void InternSet::reserveOneMore() {
   // At most three quarters of the slots in use, erased ones included, so
   // probes stay short and always meet an empty slot.
   const size_t oldCapacity = capacity();
-  if (mSlots && 4 * (size_t{mCount} + mTombstones + 1) <= 3 * oldCapacity)
+  if (4 * (size_t{mCount} + mTombstones + 1) <= 3 * oldCapacity)
     return;
-  uint8_t shift = 64 - 4; // sixteen slots
+  uint8_t shift = kInlineShift;
   while (4 * (size_t{mCount} + 1) > 2 * (size_t{1} << (64 - shift))) // half full at most after a rebuild
     --shift;
-  std::unique_ptr<InternNode*[]> old = std::move(mSlots);
-  mSlots = std::make_unique<InternNode*[]>(size_t{1} << (64 - shift));
+  // The inline slots may be both the old and the new ones.
+  InternNode* oldInline[kInlineSlots];
+  InternNode** old = mSlots;
+  if (old == mInline) {
+    std::copy(mInline, mInline + kInlineSlots, oldInline);
+    old = oldInline;
+  }
+  InternNode** slots = mInline;
+  if (shift == kInlineShift)
+    std::fill(mInline, mInline + kInlineSlots, nullptr);
+  else
+    slots = new InternNode*[size_t{1} << (64 - shift)]();
+  mSlots = slots;
   mShift = shift;
   mTombstones = 0;
   for (size_t k = 0; k < oldCapacity; ++k) {
@@ -73,6 +88,8 @@ void InternSet::reserveOneMore() {
       i = (i + 1) & mask();
     mSlots[i] = node;
   }
+  if (old != oldInline)
+    delete[] old;
 }
 
 } // namespace vrdx

@@ -2,7 +2,8 @@
 //
 // An open-addressing set of interned nodes: one array of pointers, probed
 // linearly, so storing or dropping a text allocates nothing beyond the node
-// and touches a single line of the array in the usual case.
+// and touches a single line of the array in the usual case. A set of a few
+// texts keeps its slots inside itself, on its shard's cache line.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CORE_URI_INTERNSET_H
@@ -12,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 namespace vrdx {
@@ -21,6 +21,11 @@ namespace vrdx {
 /// caller. Not thread-safe: its shard's lock guards it.
 class InternSet {
 public:
+  InternSet() = default;
+  InternSet(const InternSet&) = delete;
+  InternSet& operator=(const InternSet&) = delete;
+  ~InternSet();
+
   /// The node of \p text (whose hash is \p hash), or null.
   InternNode* find(std::wstring_view text, size_t hash) const;
   /// Adds \p node, whose text the set must not hold yet.
@@ -30,7 +35,10 @@ public:
   size_t size() const { return mCount; }
 
 private:
-  size_t capacity() const { return mSlots ? size_t{1} << (64 - mShift) : 0; }
+  static constexpr uint8_t kInlineShift = 64 - 2;
+  static constexpr size_t kInlineSlots = size_t{1} << (64 - kInlineShift);
+
+  size_t capacity() const { return size_t{1} << (64 - mShift); }
   size_t mask() const { return capacity() - 1; }
   /// The first slot a probe for \p hash looks at. Taken from the high bits
   /// of a product that mixes all of the hash: the shards are chosen by its
@@ -42,13 +50,16 @@ private:
   void reserveOneMore();
 
   // Null ends a probe; the tombstone marks an erased node that a probe
-  // passes over. Kept small, so that a shard's lock and its set share one
-  // cache line.
-  std::unique_ptr<InternNode*[]> mSlots;
+  // passes over. Kept small, so that a shard's lock and its set, inline
+  // slots included, share one cache line.
+  InternNode** mSlots = mInline; // mInline, or an array of its own
   uint32_t mCount = 0;
   uint32_t mTombstones = 0;
-  uint8_t mShift = 64; // 64 - log2 of the slot count
+  uint8_t mShift = kInlineShift; // 64 - log2 of the slot count
+  InternNode* mInline[kInlineSlots] = {};
 };
+
+static_assert(sizeof(InternSet) <= 60, "a set and a four-byte lock fit one cache line");
 
 } // namespace vrdx
 

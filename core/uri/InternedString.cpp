@@ -2,6 +2,7 @@
 #include "core/uri/InternedString.h"
 
 #include "core/uri/InternSet.h"
+#include "core/uri/ShardLock.h"
 #include "core/uri/ThreadInternCache.h"
 
 #include <array>
@@ -24,10 +25,10 @@ constexpr size_t kCommonCapacity = 4096;
 constexpr size_t kCommonSlots = 2 * kCommonCapacity; // a power of two
 
 // Apart, so that threads working on neighbouring shards share no cache line,
-// and within one line, so that storing or dropping a text moves few lines
-// between the cores.
+// and within one line, lock and slots of a small set together, so that
+// storing or dropping a text moves one line between the cores.
 struct alignas(64) Shard {
-  std::mutex mMutex;
+  ShardLock mLock;
   // A node in the set always has a count of at least one: the last release
   // erases it under the same lock.
   InternSet mEntries;
@@ -201,7 +202,7 @@ InternNode* internShared(Table& table, InternTable which, std::wstring_view text
     text = made->mText;
   }
   Shard& shard = table.shardOf(hash);
-  std::lock_guard<std::mutex> lock(shard.mMutex);
+  std::lock_guard<ShardLock> lock(shard.mLock);
   if (InternNode* existing = takeEntry(shard, text, hash))
     return existing;
   // Made permanent by another thread since the first look?
@@ -259,7 +260,7 @@ InternedWString InternedWString::common(std::wstring_view text) {
   if (text.size() > kMaxCommonLength)
     return of(text);
   Shard& shard = table.shardOf(hash);
-  std::lock_guard<std::mutex> lock(shard.mMutex);
+  std::lock_guard<ShardLock> lock(shard.mLock);
   // A text the table already counts stays counted: one text, one handle.
   if (InternNode* existing = takeEntry(shard, text, hash))
     return InternedWString(existing);
@@ -282,7 +283,7 @@ void releaseInternCounts(InternNode* node, uint32_t counts) {
       return;
   Shard& shard = tableOf(node->mTable).shardOf(node->mHash);
   {
-    std::lock_guard<std::mutex> lock(shard.mMutex);
+    std::lock_guard<ShardLock> lock(shard.mLock);
     if (node->mRefs.fetch_sub(counts, std::memory_order_acq_rel) != counts)
       return;
     shard.mEntries.erase(node);
@@ -308,7 +309,7 @@ std::optional<InternedWString> InternedWString::find(std::wstring_view text, Int
     if (InternNode* cached = cache->take(text, hash, which))
       return InternedWString(cached);
   Shard& shard = table.shardOf(hash);
-  std::lock_guard<std::mutex> lock(shard.mMutex);
+  std::lock_guard<ShardLock> lock(shard.mLock);
   if (InternNode* existing = takeEntry(shard, text, hash))
     return InternedWString(existing);
   return std::nullopt;
@@ -320,7 +321,7 @@ size_t InternedWString::tableSize(InternTable which) {
     cache->returnAll();
   size_t n = 0;
   for (Shard& shard : tableOf(which).mShards) {
-    std::lock_guard<std::mutex> lock(shard.mMutex);
+    std::lock_guard<ShardLock> lock(shard.mLock);
     n += shard.mEntries.size();
   }
   return n;

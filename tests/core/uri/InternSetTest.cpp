@@ -18,7 +18,8 @@ using vrdx::InternTable;
 // Test that a few thousand random inserts, erases and look-ups give the same
 // answers as a plain map, with hashes drawn from a small set so that texts
 // share probe runs (erased slots inside and at the end of runs, growth, and
-// shrinking once most texts are gone).
+// shrinking once most texts are gone), and with so few texts that the set
+// keeps moving between its own slots and an array.
 TEST(InternSet, SameAnswersAsAPlainMap) {
   struct Case {
     const char* name;
@@ -29,6 +30,8 @@ TEST(InternSet, SameAnswersAsAPlainMap) {
       {"one hash for all", 1, 40},
       {"few hashes", 5, 200},
       {"many hashes", 1u << 20, 600},
+      {"few texts", 1u << 20, 5},
+      {"few texts, one hash", 1, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +177,61 @@ TEST(URIConcurrency, RepeatedComponentsStayOneHandle) {
     for (auto& kept : handedOver)
       for (const InternedWString& handle : kept)
         EXPECT_FALSE(handle.get().empty());
+  }
+  EXPECT_EQ(stringsBefore, InternedWString::tableSize(InternTable::Strings));
+  EXPECT_EQ(pathsBefore, InternedWString::tableSize(InternTable::Paths));
+}
+
+// Test that equal texts made and dropped on 16 threads at once share one
+// stored copy whenever two of them live at the same time: each thread swaps
+// its URI of a text for one another thread left, so a text's last URI dies on
+// one thread while another makes it anew, and the tables hold nothing more
+// once every URI is gone. More texts than a thread keeps in reserve, so that
+// most of them are stored and erased over and over.
+TEST(URIConcurrency, EqualTextsComeAndGoAcrossThreads) {
+  using vrdx::InternedWString;
+  using vrdx::InternTable;
+  constexpr size_t kTexts = 400;
+  std::vector<std::wstring> texts;
+  std::vector<std::wstring> paths;
+  for (size_t k = 0; k < kTexts; ++k) {
+    const std::wstring n = std::to_wstring(k);
+    paths.push_back(L"/go" + n + L".png");
+    texts.push_back(L"memory://come" + n + paths.back() + L"?round=" + n);
+  }
+  const size_t stringsBefore = InternedWString::tableSize(InternTable::Strings);
+  const size_t pathsBefore = InternedWString::tableSize(InternTable::Paths);
+  {
+    // What a thread left for each text, if anything, under that text's lock.
+    struct Left {
+      std::shared_ptr<vrdx::URI> uri;
+      std::optional<InternedWString> path;
+    };
+    std::vector<std::mutex> locks(kTexts);
+    std::vector<Left> left(kTexts);
+    expectNoFailuresOnSixteenThreads([&](int t, int& failures) {
+      for (int i = 0; i < 4000; ++i) {
+        const size_t k = (static_cast<size_t>(t) * 37 + static_cast<size_t>(i) * 7) % kTexts;
+        Left made{vrdx::URI::create(texts[k]), InternedWString(paths[k], InternTable::Paths)};
+        if (made.uri->wstring() != texts[k] || made.uri->getPath() != paths[k] || made.path->get() != paths[k])
+          ++failures;
+        Left dropped;
+        {
+          std::lock_guard<std::mutex> guard(locks[k]);
+          const Left& other = left[k];
+          if (other.uri &&
+              (&other.uri->wstring() != &made.uri->wstring() || &other.uri->getAuthority() != &made.uri->getAuthority() ||
+               &other.uri->getQuery() != &made.uri->getQuery() || &other.path->get() != &made.path->get()))
+            ++failures;
+          // Mostly the text's only URI goes, on this thread, so the next one
+          // is made anew; sometimes ours stays for another thread to drop.
+          dropped = std::move(left[k]);
+          left[k] = Left();
+          if (i % 3 == 0)
+            left[k] = std::move(made);
+        }
+      }
+    });
   }
   EXPECT_EQ(stringsBefore, InternedWString::tableSize(InternTable::Strings));
   EXPECT_EQ(pathsBefore, InternedWString::tableSize(InternTable::Paths));
