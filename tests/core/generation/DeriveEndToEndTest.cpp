@@ -175,12 +175,18 @@ TEST_F(DeriveEndToEndTest, UnderivableShapesFailWithTheirStatus) {
 }
 
 /// Callbacks that keep the prints of every initial shape and cancel at the
-/// 501st progress call.
+/// 501st progress report that moves forward. While a shape derives longer
+/// than the ask interval the host is asked again with the last value told,
+/// so counting calls would make the cancel depend on the machine's speed.
 class CancellingPrintCallbacks final : public vrdtest::RecordingCallbacks {
 public:
-  CancellingPrintCallbacks() {
-    mAnswerAfter.assign(500, CONTINUE);
-    mAnswerAfter.push_back(CANCEL);
+  Continuation progress(float percentageCompleted) override {
+    mProgress.push_back(percentageCompleted);
+    if (percentageCompleted > mFurthest) {
+      mFurthest = percentageCompleted;
+      ++mForwardReports;
+    }
+    return mForwardReports == 501 ? CANCEL : CONTINUE;
   }
   vrd::Status srlPrint(size_t isIndex, int32_t shapeID, const wchar_t* text) override {
     mPrints += std::to_wstring(isIndex) + L" " + std::to_wstring(shapeID) + L" " + text;
@@ -189,6 +195,10 @@ public:
   }
   std::wstring mPrints;
   std::set<size_t> mShapes;
+
+private:
+  float mFurthest = 0.0f;
+  int mForwardReports = 0;
 };
 
 // Test a cancel answered between initial shapes while workers derive: the
