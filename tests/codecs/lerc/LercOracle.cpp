@@ -27,7 +27,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -36,7 +35,11 @@
 
 static std::vector<unsigned char> readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes;
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    bytes.insert(bytes.end(), block, block + in.gcount());
+  return bytes;
 }
 
 static void writeBytes(const std::string& path, const unsigned char* bytes, size_t n) {
@@ -51,6 +54,16 @@ static double doubleFromHex(const std::string& hex) {
 }
 
 static const int kTypeSizes[8] = {1, 1, 2, 2, 4, 4, 4, 8};
+
+// \p buffer holding \p size zero bytes. Each command's buffers live on in
+// their static vector, so their pages stay mapped: thousands of commands on
+// fresh buffers of up to megabytes spent more time faulting pages in and
+// clearing them than liblerc spent coding. liblerc's version-3 checksum
+// covers blob bytes it leaves unwritten, so the encode buffer is cleared too.
+static std::vector<unsigned char>& zeroed(std::vector<unsigned char>& buffer, size_t size) {
+  buffer.assign(size, 0);
+  return buffer;
+}
 
 static std::string runEncode(std::istringstream& args, bool bench) {
   int version, type, cols, rows, bands = 1, nMasks = 0, iterations = 1;
@@ -72,7 +85,8 @@ static std::string runEncode(std::istringstream& args, bool bench) {
   }
   const double maxError = doubleFromHex(maxErrorHex);
   const unsigned int capacity = static_cast<unsigned int>(data.size() * 2 + 4096 * static_cast<size_t>(bands));
-  std::vector<unsigned char> out(capacity);
+  static std::vector<unsigned char> encoded;
+  std::vector<unsigned char>& out = zeroed(encoded, capacity);
   unsigned int written = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < iterations; ++i) {
@@ -104,8 +118,9 @@ static std::string runDecode(std::istringstream& args, bool bench) {
     return "err type";
   const std::vector<unsigned char> blob = readBytes(blobPath);
   const size_t pixels = static_cast<size_t>(cols) * static_cast<size_t>(rows);
-  std::vector<unsigned char> data(pixels * static_cast<size_t>(bands) * kTypeSizes[type]);
-  std::vector<unsigned char> mask(pixels);
+  static std::vector<unsigned char> values, validity;
+  std::vector<unsigned char>& data = zeroed(values, pixels * static_cast<size_t>(bands) * kTypeSizes[type]);
+  std::vector<unsigned char>& mask = zeroed(validity, pixels);
   const bool wantMask = bench || maskPath != "-";
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < iterations; ++i) {
