@@ -17,6 +17,8 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
+#include <string>
 
 using namespace common::TextureAtlas;
 using vrdtest::makeMaterial;
@@ -496,6 +498,8 @@ namespace {
 
 // numpy rebuilds every cell from the region's source crop, padded with its
 // edge pixels, and checks that everything outside the cells is gap colour.
+// One run checks every scene (each ends with a line "end"), answering a line
+// per scene: numpy's start-up costs more than the checks.
 const char* const ATLAS_ORACLE = R"PY(
 import sys
 import numpy as np
@@ -503,30 +507,36 @@ import numpy as np
 def read(words, count):
     return [int(w) for w in words[:count]], words[count:]
 
-lines = sys.stdin.read().split("\n")
-head = lines[0].split()
-W, H, B = int(head[0]), int(head[1]), int(head[2])
-atlas = np.frombuffer(bytes.fromhex(head[3]), dtype=np.uint8).reshape(H, W, B)
-covered = np.zeros((H, W), dtype=bool)
-errors = []
-for n, line in enumerate(lines[1:]):
-    if not line.strip():
-        continue
-    w = line.split()
-    x0, x1, y0, y1, sw, sh, sb, cx0, cx1, cy0, cy1 = [int(v) for v in w[:11]]
-    src = np.frombuffer(bytes.fromhex(w[11]), dtype=np.uint8).reshape(sh, sw, sb)
-    crop = src[cy0:cy1, cx0:cx1, :]
-    if sb < B:
-        crop = np.concatenate([crop, np.full(crop.shape[:2] + (B - sb,), 255, np.uint8)], axis=2)
-    gx, gy = (x1 - x0) - crop.shape[1], (y1 - y0) - crop.shape[0]
-    expected = np.pad(crop, ((gy // 2, gy - gy // 2), (gx // 2, gx - gx // 2), (0, 0)), mode="edge")
-    got = atlas[y0:y1, x0:x1, :]
-    if got.shape != expected.shape or not np.array_equal(got, expected):
-        errors.append("region %d differs" % n)
-    covered[y0:y1, x0:x1] = True
-if np.any(atlas[~covered] != 0):
-    errors.append("gap not 0")
-print("\n".join(errors) if errors else "ok")
+def check(lines):
+    head = lines[0].split()
+    W, H, B = int(head[0]), int(head[1]), int(head[2])
+    atlas = np.frombuffer(bytes.fromhex(head[3]), dtype=np.uint8).reshape(H, W, B)
+    covered = np.zeros((H, W), dtype=bool)
+    errors = []
+    for n, line in enumerate(lines[1:]):
+        w = line.split()
+        x0, x1, y0, y1, sw, sh, sb, cx0, cx1, cy0, cy1 = [int(v) for v in w[:11]]
+        src = np.frombuffer(bytes.fromhex(w[11]), dtype=np.uint8).reshape(sh, sw, sb)
+        crop = src[cy0:cy1, cx0:cx1, :]
+        if sb < B:
+            crop = np.concatenate([crop, np.full(crop.shape[:2] + (B - sb,), 255, np.uint8)], axis=2)
+        gx, gy = (x1 - x0) - crop.shape[1], (y1 - y0) - crop.shape[0]
+        expected = np.pad(crop, ((gy // 2, gy - gy // 2), (gx // 2, gx - gx // 2), (0, 0)), mode="edge")
+        got = atlas[y0:y1, x0:x1, :]
+        if got.shape != expected.shape or not np.array_equal(got, expected):
+            errors.append("region %d differs" % n)
+        covered[y0:y1, x0:x1] = True
+    if np.any(atlas[~covered] != 0):
+        errors.append("gap not 0")
+    return "; ".join(errors) if errors else "ok"
+
+scene = []
+for line in sys.stdin.read().split("\n"):
+    if line == "end":
+        print(check(scene))
+        scene = []
+    elif line.strip():
+        scene.append(line)
 )PY";
 
 std::string hexOf(const uint8_t* bytes, size_t count) {
@@ -546,7 +556,9 @@ TEST_F(TextureAtlasTest, SeededScenesMatchANumpyRebuild) {
   // Sides and cuts of at least 32 pixels: no channel is scaled.
   std::uniform_int_distribution<int> side(64, 120), count(1, 8), byte(0, 255), coin(0, 1);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  for (int scene = 0; scene < 12; ++scene) {
+  const int scenes = 12;
+  std::string input;
+  for (int scene = 0; scene < scenes; ++scene) {
     SCOPED_TRACE(scene);
     std::vector<AtlasRegion> regions;
     const int n = count(random);
@@ -580,8 +592,8 @@ TEST_F(TextureAtlasTest, SeededScenesMatchANumpyRebuild) {
     const auto& atlas = set.textures[DIFFUSE_OPACITY];
     ASSERT_TRUE(atlas);
     const uint32_t atlasBytes = Texture::getBytesPerPixel(atlas->getFormat());
-    std::string input = std::to_string(atlas->getWidth()) + " " + std::to_string(atlas->getHeight()) + " " +
-                        std::to_string(atlasBytes) + " " + hexOf(atlas->getBuffer(), atlas->getBufferSize()) + "\n";
+    input += std::to_string(atlas->getWidth()) + " " + std::to_string(atlas->getHeight()) + " " +
+             std::to_string(atlasBytes) + " " + hexOf(atlas->getBuffer(), atlas->getBufferSize()) + "\n";
     for (size_t i = 0; i < regions.size(); ++i) {
       const AtlasPlacement& p = layout.placements[i];
       ASSERT_EQ(0, p.page);
@@ -595,8 +607,16 @@ TEST_F(TextureAtlasTest, SeededScenesMatchANumpyRebuild) {
         input += std::to_string(v) + " ";
       input += hexOf(full->getBuffer(), full->getBufferSize()) + "\n";
     }
-    EXPECT_EQ("ok\n", vrdtest::runPython(ATLAS_ORACLE, input));
+    input += "end\n";
   }
+  std::istringstream answers(vrdtest::runPython(ATLAS_ORACLE, input));
+  std::string answer;
+  for (int scene = 0; scene < scenes; ++scene) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(std::getline(answers, answer));
+    EXPECT_EQ("ok", answer);
+  }
+  EXPECT_FALSE(std::getline(answers, answer)) << answer;
 }
 
 } // namespace
