@@ -20,6 +20,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -27,6 +28,7 @@
 #include <new>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,40 +77,70 @@ void operator delete[](void* block, size_t) noexcept {
 namespace {
 
 /// An OBJ text of a square grid of vertices and faces triangles over it,
-/// in 16 groups, made line by line as it is read.
+/// in 16 groups, made a block of lines at a time as it is read. The block
+/// is allocated before the measured reads begin; lines are formatted in
+/// place, since the ten million lines cost as much to make with a string
+/// each as the decoders take to read them.
 class GeneratedObj : public std::streambuf {
 public:
-  explicit GeneratedObj(uint64_t faces) : mFaces(faces), mSide(1) {
+  explicit GeneratedObj(uint64_t faces) : mFaces(faces), mSide(1), mBlock(kBlockBytes) {
     while ((mSide - 1) * (mSide - 1) * 2 < faces)
       ++mSide;
   }
 
 protected:
   int_type underflow() override {
-    if (!nextLine())
+    char* const begin = mBlock.data();
+    char* const roomForOneMore = begin + mBlock.size() - kLongestLine;
+    char* end = begin;
+    while (end < roomForOneMore && appendLine(end)) {
+    }
+    if (end == begin)
       return traits_type::eof();
-    setg(mLine.data(), mLine.data(), mLine.data() + mLine.size());
-    return traits_type::to_int_type(mLine[0]);
+    setg(begin, begin, end);
+    return traits_type::to_int_type(*begin);
   }
 
 private:
-  bool nextLine() {
-    mLine.clear();
+  static constexpr size_t kBlockBytes = 1 << 16;
+  // A face line with three 20-digit indices after a group line.
+  static constexpr size_t kLongestLine = 128;
+
+  static void put(char*& at, const char* text) {
+    while (*text != 0)
+      *at++ = *text++;
+  }
+  static void put(char*& at, uint64_t value) { at = std::to_chars(at, at + 20, value).ptr; }
+
+  // Writes the next line at \p at and moves past it; false after the last.
+  bool appendLine(char*& at) {
     const uint64_t vertices = mSide * mSide;
     if (mVertex < vertices) {
-      mLine = "v " + std::to_string(mVertex % mSide) + " 0 " + std::to_string(mVertex / mSide) + "\n";
+      put(at, "v ");
+      put(at, mVertex % mSide);
+      put(at, " 0 ");
+      put(at, mVertex / mSide);
+      put(at, "\n");
       ++mVertex;
       return true;
     }
     if (mFace >= mFaces)
       return false;
-    if (mFace % (mFaces / 16 + 1) == 0)
-      mLine = "g part" + std::to_string(mFace / (mFaces / 16 + 1)) + "\n";
+    if (mFace % (mFaces / 16 + 1) == 0) {
+      put(at, "g part");
+      put(at, mFace / (mFaces / 16 + 1));
+      put(at, "\n");
+    }
     const uint64_t cell = mFace / 2;
     const uint64_t x = cell % (mSide - 1), z = cell / (mSide - 1);
     const uint64_t a = z * mSide + x + 1, b = a + 1, c = a + mSide, d = c + 1;
-    mLine += mFace % 2 == 0 ? "f " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(b) + "\n"
-                            : "f " + std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(d) + "\n";
+    const uint64_t corners[2][3] = {{a, c, b}, {b, c, d}};
+    put(at, "f");
+    for (uint64_t corner : corners[mFace % 2]) {
+      put(at, " ");
+      put(at, corner);
+    }
+    put(at, "\n");
     ++mFace;
     return true;
   }
@@ -117,7 +149,7 @@ private:
   uint64_t mSide;
   uint64_t mVertex = 0;
   uint64_t mFace = 0;
-  std::string mLine;
+  std::vector<char> mBlock;
 };
 
 uint64_t faceCount() {
