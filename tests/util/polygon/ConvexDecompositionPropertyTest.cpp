@@ -115,22 +115,23 @@ while i < len(lines) and lines[i]:
     for _ in range(count):
         h = int(lines[i].split()[1]); i += 1
         rings = [ring(lines[i + k]) for k in range(h + 1)]; i += h + 1
-        pieces.append((rings, make_valid(Polygon(rings[0], rings[1:]))))
+        piece = make_valid(Polygon(rings[0], rings[1:]))
+        # Each bounds read asks GEOS for a new envelope: once per piece.
+        pieces.append((rings, piece, piece.bounds))
     overlap = 0.0
     for a in range(len(pieces)):
         for b in range(a + 1, len(pieces)):
-            ra, pa = pieces[a]
-            rb, pb = pieces[b]
-            if not (pa.bounds[0] <= pb.bounds[2] and pb.bounds[0] <= pa.bounds[2] and
-                    pa.bounds[1] <= pb.bounds[3] and pb.bounds[1] <= pa.bounds[3]):
+            ra, pa, ba = pieces[a]
+            rb, pb, bb = pieces[b]
+            if not (ba[0] <= bb[2] and bb[0] <= ba[2] and ba[1] <= bb[3] and bb[1] <= ba[3]):
                 continue
             if len(ra) == 1 and len(rb) == 1 and convex(ra[0]) and convex(rb[0]):
                 overlap += clip(ra[0], rb[0])
             else:
                 overlap += pa.intersection(pb).area
-    total = sum(p.area for _, p in pieces)
+    total = sum(p.area for _, p, _ in pieces)
     missing = abs(source.area - (total - overlap))
-    escaping = sum(0 if near.contains(p) else 1 for _, p in pieces)
+    escaping = sum(0 if near.contains(p) else 1 for _, p, _ in pieces)
     print(name, int(source.is_valid), repr(source.area), repr(source.length), repr(overlap), repr(missing), escaping)
 )PY";
 
