@@ -77,6 +77,11 @@ elseif(VRD_SANITIZER_FLAGS)
   add_compile_options(${VRD_SANITIZER_FLAGS})
   add_link_options(${VRD_SANITIZER_FLAGS})
 endif()
+# Test code compiles with these instead (tests/CMakeLists.txt says why).
+set(VRD_TEST_SANITIZER_FLAGS ${VRD_SANITIZER_FLAGS})
+if(VRD_SANITIZE STREQUAL "address")
+  set(VRD_TEST_SANITIZER_FLAGS -fsanitize=address -fno-omit-frame-pointer)
+endif()
 
 # Applies the project's own flags to a target of ours.
 function(vrd_apply_code_flags target)
