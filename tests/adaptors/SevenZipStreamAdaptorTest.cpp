@@ -70,9 +70,10 @@ TEST_F(SevenZipStreamAdaptorTest, ItemBytesEqualOracle) {
     for (const std::string& item : files) {
       if (item == "assets/empty.obj")
         continue;
+      const std::string expected = oracle7zBytes(path(archive), item);
       for (const wchar_t* scheme : {L"qbx", L"sevenzip"}) {
         std::istream* stream = adaptor.createStream(itemURI(scheme, path(archive), item));
-        EXPECT_EQ(oracle7zBytes(path(archive), item), readStream(*stream)) << archive << " " << item;
+        EXPECT_EQ(expected, readStream(*stream)) << archive << " " << item;
         adaptor.destroyStream(stream);
       }
     }
