@@ -321,6 +321,13 @@ constexpr std::array<uint8_t, 256> fastHandlers() {
 }
 constexpr std::array<uint8_t, 256> kFastHandlers = fastHandlers();
 
+/// The instructions the verified loop leaves at once (see its default
+/// case): array stores, stack shuffles, returns, fields, calls and
+/// allocations, for runVerifiedFrame() to run.
+constexpr bool leavesVerifiedLoop(uint8_t op) {
+  return (op >= 79 && op <= 84) || (op >= 90 && op <= 95) || (op >= 172 && op <= 189);
+}
+
 /// Pushes the frame of \p target; calls poll for cancellation.
 void enterMethod(Processor& processor, const SRB::Method& target) {
   if (processor.shouldStop())
@@ -377,9 +384,16 @@ void Processor::runVerifiedFrame() {
   const SRB::Method& method = *frame.mMethod;
   const SRB& model = method.mOwner != nullptr ? *method.mOwner : ownerlessModel();
   for (;;) {
-    runInnermostFrame<true>();
-    int64_t pc = frame.mPc;
+    // The quick code runs the common instructions; where it stops, the
+    // verified loop takes over until it stops as well, unless it would stop
+    // at once.
     const uint8_t* const code = method.mCode.data();
+    const int32_t record = method.mQuickCode.recordAt(frame.mPc, method.mCode);
+    if (record >= 0)
+      runQuickCode(static_cast<std::size_t>(record));
+    if (record < 0 || !leavesVerifiedLoop(code[frame.mPc]))
+      runInnermostFrame<true>();
+    int64_t pc = frame.mPc;
     if (code[pc] == 184 && model.mCPEntries[(uint32_t(code[pc + 1]) << 8) | code[pc + 2]]->mKind == CP::BUILTIN) {
       // A builtin call, common in loops, runs from here: the verifier proved
       // its pool entry's kind, and the dispatch checks the arguments it takes
@@ -406,6 +420,203 @@ void Processor::runVerifiedFrame() {
       return;
     }
   }
+}
+
+// Threaded through a table of handler labels by each record's op, on a
+// cursor of the stack. Nothing here fails or calls out: the verifier proved
+// the shapes and slots, and runsVerified() reserved the room.
+void Processor::runQuickCode(std::size_t record) {
+  Frame& frame = *mFrameStack.back();
+  const QuickInstruction* const records = frame.mMethod->mQuickCode.records();
+  const QuickInstruction* q = records + record;
+  const int64_t* const localIndex = frame.mLocalIndex.data();
+  OperandStack& stack = mOperandStack;
+  OperandStack::Cursor top = stack.cursor();
+  int32_t* const ints = top.intColumn();
+  double* const doubles = top.doubleColumn();
+  auto intLocal = [&](int32_t slot) __attribute__((always_inline))->int32_t& {
+    return ints[localIndex[slot]];
+  };
+  auto doubleLocal = [&](int32_t slot) __attribute__((always_inline))->double& {
+    return doubles[localIndex[slot]];
+  };
+  // The outcome of comparing x with y, as a bit position of a branch mask.
+  auto outcome = [](double x, double y) __attribute__((always_inline))->unsigned {
+    return static_cast<unsigned>(x == y) + 2u * static_cast<unsigned>(x > y) +
+           3u * static_cast<unsigned>(std::isunordered(x, y));
+  };
+  auto intOutcome = [](int32_t x, int32_t y) __attribute__((always_inline))->unsigned {
+    return static_cast<unsigned>(x == y) + 2u * static_cast<unsigned>(x > y);
+  };
+  auto branchOn = [&](unsigned result) __attribute__((always_inline)) {
+    q = ((q->mMask >> result) & 1u) != 0 ? records + q->mTarget : q + 1;
+  };
+
+#define VRD_QUICK_DOUBLE_OPERATION_LABELS(NAME)                                                                        \
+  &&NAME##StackStack, &&NAME##StackStackStore, &&NAME##StackLocal, &&NAME##StackLocalStore, &&NAME##StackConstant,     \
+      &&NAME##StackConstantStore, &&NAME##LocalLocal, &&NAME##LocalLocalStore, &&NAME##LocalConstant,                  \
+      &&NAME##LocalConstantStore
+  static const void* const kLabels[] = {&&leave,
+                                        &&iconst,
+                                        &&dconst,
+                                        &&iload,
+                                        &&dload,
+                                        &&istore,
+                                        &&dstore,
+                                        &&drem,
+                                        &&dneg,
+                                        &&d2i,
+                                        &&iand,
+                                        &&ior,
+                                        &&ixor,
+                                        &&dcmp,
+                                        &&ifSign,
+                                        &&ifIcmp,
+                                        &&forwardGoto,
+                                        &&backwardGoto,
+                                        &&compareStackStack,
+                                        &&compareStackLocal,
+                                        &&compareStackConstant,
+                                        &&compareLocalLocal,
+                                        &&compareLocalConstant,
+                                        VRD_QUICK_DOUBLE_OPERATION_LABELS(add),
+                                        VRD_QUICK_DOUBLE_OPERATION_LABELS(sub),
+                                        VRD_QUICK_DOUBLE_OPERATION_LABELS(mul),
+                                        VRD_QUICK_DOUBLE_OPERATION_LABELS(div)};
+#undef VRD_QUICK_DOUBLE_OPERATION_LABELS
+  static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kQuickOpCount, "a label per quick op");
+#define VRD_QUICK_NEXT goto* kLabels[q->mOp]
+#define VRD_QUICK_STEP                                                                                                 \
+  ++q;                                                                                                                 \
+  VRD_QUICK_NEXT
+
+  VRD_QUICK_NEXT;
+
+iconst:
+  top.pushInt(q->mA);
+  VRD_QUICK_STEP;
+dconst:
+  top.pushDouble(q->mK);
+  VRD_QUICK_STEP;
+iload:
+  top.pushInt(intLocal(q->mA));
+  VRD_QUICK_STEP;
+dload:
+  top.pushDouble(doubleLocal(q->mA));
+  VRD_QUICK_STEP;
+istore:
+  intLocal(q->mA) = top.popInt();
+  VRD_QUICK_STEP;
+dstore:
+  doubleLocal(q->mA) = top.popDouble();
+  VRD_QUICK_STEP;
+drem:
+  top.combineDoubles([](double x, double y) { return std::fmod(x, y); });
+  VRD_QUICK_STEP;
+dneg:
+  top.topDouble() = -top.topDouble();
+  VRD_QUICK_STEP;
+d2i:
+  top.pushInt(doubleToInt(top.popDouble()));
+  VRD_QUICK_STEP;
+iand:
+  top.combineInts([](int32_t x, int32_t y) { return x & y; });
+  VRD_QUICK_STEP;
+ior:
+  top.combineInts([](int32_t x, int32_t y) { return x | y; });
+  VRD_QUICK_STEP;
+ixor:
+  top.combineInts([](int32_t x, int32_t y) { return x ^ y; });
+  VRD_QUICK_STEP;
+dcmp : {
+  const int32_t unordered = q->mA;
+  top.pushInt(top.testDoubles([unordered](double x, double y) { return doubleComparison(x, y, unordered); }));
+  VRD_QUICK_STEP;
+}
+ifSign:
+  branchOn(intOutcome(top.popInt(), 0));
+  VRD_QUICK_NEXT;
+ifIcmp : {
+  // The top against the one beneath, the reverse of the JVM's order.
+  const int32_t y = top.popInt(), x = top.popInt();
+  branchOn(intOutcome(y, x));
+  VRD_QUICK_NEXT;
+}
+forwardGoto:
+  q = records + q->mTarget;
+  VRD_QUICK_NEXT;
+backwardGoto:
+  // As the verified loop: a jump back that would have to look for a stop
+  // is left to it.
+  if (__builtin_expect(mStopChecksToLook <= 1, 0))
+    goto leave;
+  --mStopChecksToLook;
+  q = records + q->mTarget;
+  VRD_QUICK_NEXT;
+compareStackStack : {
+  const double y = top.popDouble(), x = top.popDouble();
+  branchOn(outcome(x, y));
+  VRD_QUICK_NEXT;
+}
+compareStackLocal:
+  branchOn(outcome(top.popDouble(), doubleLocal(q->mB)));
+  VRD_QUICK_NEXT;
+compareStackConstant:
+  branchOn(outcome(top.popDouble(), q->mK));
+  VRD_QUICK_NEXT;
+compareLocalLocal:
+  branchOn(outcome(doubleLocal(q->mA), doubleLocal(q->mB)));
+  VRD_QUICK_NEXT;
+compareLocalConstant:
+  branchOn(outcome(doubleLocal(q->mA), q->mK));
+  VRD_QUICK_NEXT;
+
+  // Each operation x OP y with x and y from the stack, a local or a
+  // constant, its result pushed or stored into local mC.
+#define VRD_QUICK_DOUBLE_OPERATION(NAME, OP)                                                                           \
+  NAME##StackStack : {                                                                                                 \
+    const double y = top.popDouble();                                                                                  \
+    top.topDouble() = top.topDouble() OP y;                                                                            \
+    VRD_QUICK_STEP;                                                                                                    \
+  }                                                                                                                    \
+  NAME##StackStackStore : {                                                                                            \
+    const double y = top.popDouble(), x = top.popDouble();                                                             \
+    doubleLocal(q->mC) = x OP y;                                                                                       \
+    VRD_QUICK_STEP;                                                                                                    \
+  }                                                                                                                    \
+  NAME##StackLocal : top.topDouble() = top.topDouble() OP doubleLocal(q->mB);                                          \
+  VRD_QUICK_STEP;                                                                                                      \
+  NAME##StackLocalStore : {                                                                                            \
+    const double x = top.popDouble();                                                                                  \
+    doubleLocal(q->mC) = x OP doubleLocal(q->mB);                                                                      \
+    VRD_QUICK_STEP;                                                                                                    \
+  }                                                                                                                    \
+  NAME##StackConstant : top.topDouble() = top.topDouble() OP q->mK;                                                    \
+  VRD_QUICK_STEP;                                                                                                      \
+  NAME##StackConstantStore : {                                                                                         \
+    const double x = top.popDouble();                                                                                  \
+    doubleLocal(q->mC) = x OP q->mK;                                                                                   \
+    VRD_QUICK_STEP;                                                                                                    \
+  }                                                                                                                    \
+  NAME##LocalLocal : top.pushDouble(doubleLocal(q->mA) OP doubleLocal(q->mB));                                         \
+  VRD_QUICK_STEP;                                                                                                      \
+  NAME##LocalLocalStore : doubleLocal(q->mC) = doubleLocal(q->mA) OP doubleLocal(q->mB);                               \
+  VRD_QUICK_STEP;                                                                                                      \
+  NAME##LocalConstant : top.pushDouble(doubleLocal(q->mA) OP q->mK);                                                   \
+  VRD_QUICK_STEP;                                                                                                      \
+  NAME##LocalConstantStore : doubleLocal(q->mC) = doubleLocal(q->mA) OP q->mK;                                         \
+  VRD_QUICK_STEP;
+  VRD_QUICK_DOUBLE_OPERATION(add, +)
+  VRD_QUICK_DOUBLE_OPERATION(sub, -)
+  VRD_QUICK_DOUBLE_OPERATION(mul, *)
+  VRD_QUICK_DOUBLE_OPERATION(div, /)
+#undef VRD_QUICK_DOUBLE_OPERATION
+#undef VRD_QUICK_STEP
+#undef VRD_QUICK_NEXT
+
+leave:
+  frame.mPc = q->mPc;
+  stack.settle(top);
 }
 
 // Out of line, so that the verified loop, which calls nothing, gets the

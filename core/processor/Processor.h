@@ -235,6 +235,10 @@ private:
   /// the dispatch), and the frame goes on checked when its stack leaves the
   /// proved shape.
   void runVerifiedFrame();
+  /// Runs the innermost frame's quick code (core/rules/QuickCode.h) from
+  /// \p record on until a record it leaves to the other loops, the frame's
+  /// pc at that record's instruction. The frame runs verified.
+  void runQuickCode(std::size_t record);
   /// Whether the innermost frame can run verified now: its method verified
   /// and its stack in the shape proved for its pc, with room for the deepest.
   bool runsVerified(Frame& frame);

@@ -637,9 +637,11 @@ Outcome verify(SRB::Method& method) {
   method.mVerifiedMaxDepth = 0;
   method.mVerifiedDepth.clear();
   method.mVerifiedTopKind.clear();
+  method.mQuickCode.clear();
   Outcome outcome;
   try {
     Walk(method).run();
+    method.mQuickCode.build(method.mCode, method.mVerifiedDepth, method.mOwner);
   } catch (const Refusal& refusal) {
     outcome.mOffset = refusal.mOffset;
     outcome.mReason = refusal.mReason;
@@ -647,8 +649,10 @@ Outcome verify(SRB::Method& method) {
     outcome.mReason = "out of memory";
   }
   if (!outcome.ok()) {
+    method.mVerified = false;
     method.mVerifiedDepth.clear();
     method.mVerifiedTopKind.clear();
+    method.mQuickCode.clear();
   }
   return outcome;
 }

@@ -37,8 +37,8 @@ struct Outcome {
 };
 
 /// Verifies \p method against the pool of its owner (an empty pool without
-/// one) and fills its mVerified, mVerifiedMaxDepth, mVerifiedDepth and
-/// mVerifiedTopKind (cleared and not verified when it fails). Never throws
+/// one) and fills its mVerified, mVerifiedMaxDepth, mVerifiedDepth,
+/// mVerifiedTopKind and mQuickCode (cleared and not verified when it fails). Never throws
 /// on malformed input.
 Outcome verify(SRB::Method& method);
 

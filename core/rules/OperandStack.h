@@ -274,6 +274,11 @@ public:
       return mStack->mObjects[static_cast<std::size_t>(index)];
     }
 
+    /// The starts of the int and double columns, which stay in place while
+    /// the cursor is in use, for a loop to hold in registers as well.
+    [[gnu::always_inline]] int32_t* intColumn() const { return mStack->mInts.get(); }
+    [[gnu::always_inline]] double* doubleColumn() const { return mStack->mDoubles.get(); }
+
   private:
     friend class OperandStack;
     [[gnu::always_inline]] explicit Cursor(OperandStack& stack)

@@ -10,6 +10,7 @@
 #define VRD_CORE_RULES_SRB_H
 
 #include "core/rules/CallLayout.h"
+#include "core/rules/QuickCode.h"
 #include "core/rules/RuleFileInfoImpl.h"
 
 #include "util/Version.h"
@@ -144,6 +145,8 @@ public:
     /// Per code offset: the kind of the top entry there (0 int, 1 double,
     /// 2 reference), -1 when there is none.
     std::vector<int8_t> mVerifiedTopKind;
+    /// The verified code decoded once for the interpreter; empty otherwise.
+    QuickCode mQuickCode;
     /// Where a call puts the locals, derived from mArgumentCount,
     /// mLocalKinds and mLocalSlotCount when the method is linked; a record
     /// changed afterwards derives it again. A call of a record without one

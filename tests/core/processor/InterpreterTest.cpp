@@ -653,9 +653,11 @@ TEST(InterpreterTest, ReturnsPopTheLocalCountByTags) {
   }
 }
 
-// Test the verified loop against the checked one on random bodies of
-// well-formed instructions: every body the verifier accepts leaves the same
-// stack and the same failure on both, and none fails on a stack check.
+// Test the verified loop and its quick code against the checked loop on
+// random bodies of well-formed instructions: every body the verifier accepts
+// leaves the same stack and the same failure on both, and none fails on a
+// stack check. Runs of instructions the quick code takes as one record come
+// up often enough that every kind of record is among them.
 TEST(InterpreterTest, VerifiedBodiesRunAsTheCheckedLoop) {
   ModelBuilder b;
   const uint16_t half = b.addDouble(0.5);
@@ -664,6 +666,15 @@ TEST(InterpreterTest, VerifiedBodiesRunAsTheCheckedLoop) {
     int branch; // -1 none, else the position of a 2-byte (or 4-byte for goto_w) offset
   };
   const std::vector<Instruction> alphabet = {
+      // runs the quick code takes as one record
+      {{39, 20, 0, lo(half)}, -1},
+      {{39, 39}, -1},
+      {{39, 99, 72}, -1},
+      {{103, 72}, -1},
+      {{151, 158, 0, 0}, 2},
+      {{152, 156, 0, 0}, 2},
+      {{111}, -1},
+      {{162, 0, 0}, 1},
       {{3}, -1},
       {{4}, -1},
       {{14}, -1},
@@ -699,6 +710,7 @@ TEST(InterpreterTest, VerifiedBodiesRunAsTheCheckedLoop) {
   std::mt19937 random(99);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   int verified = 0;
+  std::set<uint8_t> quickOps;
   for (int run = 0; run < 20000; ++run) {
     const std::size_t count = 3 + run % 8;
     std::vector<const Instruction*> body;
@@ -713,14 +725,16 @@ TEST(InterpreterTest, VerifiedBodiesRunAsTheCheckedLoop) {
     at.push_back(static_cast<int64_t>(code.size()));
     code.push_back(177);
     for (std::size_t k = 0; k < body.size(); ++k) {
-      if (body[k]->branch < 0)
+      const int branch = body[k]->branch;
+      if (branch < 0)
         continue;
-      const bool wide = body[k]->bytes[0] == 200;
+      const uint8_t opcode = body[k]->bytes[static_cast<std::size_t>(branch - 1)];
+      const bool wide = opcode == 200;
       // goto_w and ifnonnull may go back; the others go forward
-      const bool back = (wide || body[k]->bytes[0] == 199) && random() % 2 == 0;
+      const bool back = (wide || opcode == 199) && random() % 2 == 0;
       const std::size_t to = back ? random() % (k + 1) : k + 1 + random() % (body.size() - k);
-      const int64_t offset = at[to] - at[k];
-      const std::size_t o = static_cast<std::size_t>(at[k]) + 1;
+      const int64_t offset = at[to] - (at[k] + branch - 1);
+      const std::size_t o = static_cast<std::size_t>(at[k] + branch);
       if (wide) {
         for (int i = 0; i < 4; ++i)
           code[o + i] = static_cast<uint8_t>((static_cast<uint32_t>(offset) >> (24 - 8 * i)) & 0xFF);
@@ -732,6 +746,8 @@ TEST(InterpreterTest, VerifiedBodiesRunAsTheCheckedLoop) {
     if (!BytecodeVerifier::verify(*m).ok())
       continue;
     ++verified;
+    for (std::size_t r = 0; r < m->mQuickCode.size(); ++r)
+      quickOps.insert(m->mQuickCode.records()[r].mOp);
     std::string results[2];
     for (int checked = 0; checked < 2; ++checked) {
       m->mVerified = checked == 0;
@@ -747,6 +763,58 @@ TEST(InterpreterTest, VerifiedBodiesRunAsTheCheckedLoop) {
     EXPECT_EQ(results[0], results[1]) << "run " << run;
   }
   EXPECT_GT(verified, 1000);
+  for (const QuickOp op : {kQuickDload, kQuickDstore, kQuickDcmp, kQuickIf, kQuickIfIcmp, kQuickGoto, kQuickGotoBack})
+    EXPECT_EQ(quickOps.count(op), 1u) << int(op);
+  for (int form = kQuickStackStack; form <= kQuickLocalConstant; ++form) {
+    EXPECT_EQ(quickOps.count(static_cast<uint8_t>(kQuickCompareBranch + form)), 1u) << "compare form " << form;
+    for (const bool store : {false, true}) {
+      bool seen = false;
+      for (int operation = 0; operation < 4; ++operation)
+        seen = seen || quickOps.count(quickDoubleOperation(operation, static_cast<QuickForm>(form), store)) != 0;
+      EXPECT_TRUE(seen) << "operation form " << form << (store ? " with store" : "");
+    }
+  }
+}
+
+// Test a loop of the compiled kind (a dcmpg exit, an if/else on a dcmpl,
+// operations on locals and constants stored back, a goto_w back) over more
+// rounds than one look for a stop covers: the verified run, which leaves its
+// quick code ahead of each jump back that has to look and comes back after
+// it, gives the checked run's and the plain computation's result bit for bit.
+TEST(InterpreterTest, QuickCodeLoopsAsTheCheckedLoop) {
+  ModelBuilder b;
+  const uint16_t thousand = b.addDouble(1000.0), half = b.addDouble(0.5), three = b.addDouble(3.0),
+                 oneAndHalf = b.addDouble(1.5);
+  // locals: n in slots 0-1, i in 2-3, x in 4-5
+  const std::vector<Code> statements = {
+      {14, 73, 15, 57, 4},                                                     //  0 i = 0.0; x = 1.0
+      {40, 38, 152, 156, 0, 46},                                               //  5 while (i < n) (exit to 54)
+      {24, 4, 20, 0, lo(thousand), 151, 158, 0, 18},                           // 11 if (x > 1000.0) (else at 35)
+      {24, 4, 20, 0, lo(half), 107, 20, 0, lo(three), 103, 57, 4, 167, 0, 13}, // 20 x = x * 0.5 - 3.0
+      {24, 4, 20, 0, lo(oneAndHalf), 107, 15, 99, 57, 4},                      // 35 x = x * 1.5 + 1.0
+      {40, 15, 99, 73, 200, 255, 255, 255, 212},                               // 45 i = i + 1.0 (back to 5)
+      {24, 4, 40, 99, 175}};                                                   // 54 return x + i
+  Code code;
+  for (const Code& statement : statements)
+    code.insert(code.end(), statement.begin(), statement.end());
+  SRB::Method* m = b.method(L"spin", L"(D)D", code, 1, {1, 1, 1});
+  constexpr double kRounds = 5000;
+  double i = 0.0, x = 1.0;
+  for (; i < kRounds; i = i + 1.0)
+    x = x > 1000.0 ? x * 0.5 - 3.0 : x * 1.5 + 1.0;
+  const double expected = x + i;
+  m->deriveCallLayout();
+  ASSERT_TRUE(BytecodeVerifier::verify(*m).ok());
+  for (const bool verified : {true, false}) {
+    m->mVerified = verified;
+    vrdproc::TestProcessor p(makeContext(), nullptr);
+    p.mOperandStack.pushDouble(kRounds);
+    p.callMethod(*m);
+    p.interpret();
+    ASSERT_EQ(stackText(p.mOperandStack).substr(0, 1), "D") << verified;
+    const double result = p.mOperandStack.popDouble();
+    EXPECT_EQ(std::memcmp(&result, &expected, sizeof result), 0) << verified << " " << result << " " << expected;
+  }
 }
 
 } // namespace
