@@ -284,7 +284,10 @@ void releaseInternCounts(InternNode* node, uint32_t counts) {
   Shard& shard = tableOf(node->mTable).shardOf(node->mHash);
   {
     std::lock_guard<ShardLock> lock(shard.mLock);
-    if (node->mRefs.fetch_sub(counts, std::memory_order_acq_rel) != counts)
+    // Under the lock no count can be added to a node whose counts are all
+    // ours, so reading them all is enough to know the node goes.
+    if (node->mRefs.load(std::memory_order_acquire) != counts &&
+        node->mRefs.fetch_sub(counts, std::memory_order_acq_rel) != counts)
       return;
     shard.mEntries.erase(node);
   }
