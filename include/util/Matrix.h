@@ -20,9 +20,14 @@ public:
 
   Matrix() { setIdentity(); }
 
+  // Sixteen plain stores: a loop choosing per element, or zeroing first, is
+  // compiled to a branchy loop or a string store, either several times
+  // slower, and matrices are made by the handful per shape.
   void setIdentity() {
-    for (size_t k = 0; k < 16; ++k)
-      mValues[k] = (k % 5 == 0) ? T(1) : T(0);
+    mValues[0] = T(1), mValues[1] = T(0), mValues[2] = T(0), mValues[3] = T(0);
+    mValues[4] = T(0), mValues[5] = T(1), mValues[6] = T(0), mValues[7] = T(0);
+    mValues[8] = T(0), mValues[9] = T(0), mValues[10] = T(1), mValues[11] = T(0);
+    mValues[12] = T(0), mValues[13] = T(0), mValues[14] = T(0), mValues[15] = T(1);
   }
 
   T& operator[](size_t k) { return mValues[k]; }
