@@ -7,8 +7,23 @@ namespace vrd {
 
 DefaultCache::ContentTypeCache::TransientEntry::~TransientEntry() = default;
 
+namespace {
+
+/// Versions come from one counter for every sub-cache of the process, so a
+/// sub-cache made where another was freed never reads as that one.
+uint64_t nextVersion() {
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
 DefaultCache::ContentTypeCache::ContentTypeCache(std::vector<std::unique_ptr<PersistentCache>> persistentCaches)
-    : mPersistentCaches(std::move(persistentCaches)) {}
+    : mPersistentCaches(std::move(persistentCaches)), mVersion(nextVersion()) {}
+
+void DefaultCache::ContentTypeCache::changedLocked() {
+  mVersion.store(nextVersion(), std::memory_order_release);
+}
 
 DefaultCache::ContentTypeCache::~ContentTypeCache() {
   // Results hold their own shares of the content, so referenced blobs can go
@@ -39,6 +54,7 @@ void DefaultCache::ContentTypeCache::pointKeyLocked(const wchar_t* key, uint64_t
   auto k = cache::findKey(mKeys, key);
   if (k == mKeys.end()) {
     k = mKeys.emplace(key, id).first;
+    changedLocked();
   } else {
     if (k->second == id)
       return;
@@ -46,6 +62,7 @@ void DefaultCache::ContentTypeCache::pointKeyLocked(const wchar_t* key, uint64_t
     if (old != mEntries.end())
       --old->second->mKeyCount;
     k->second = id;
+    changedLocked();
   }
   ++mEntries.at(id)->mKeyCount;
 }
@@ -69,8 +86,9 @@ const void* DefaultCache::ContentTypeCache::get(const wchar_t* key) {
   return e->second->mBlob;
 }
 
-bool DefaultCache::ContentTypeCache::holds(const wchar_t* key) const {
+bool DefaultCache::ContentTypeCache::holds(const wchar_t* key, uint64_t& version) const {
   std::lock_guard<std::mutex> lock(mMutex);
+  version = mVersion.load(std::memory_order_relaxed);
   const auto k = cache::findKey(mKeys, key);
   if (k == mKeys.end())
     return false;
@@ -94,6 +112,7 @@ void DefaultCache::ContentTypeCache::dropEntryLocked(EntryTable::iterator entry)
   std::unique_ptr<TransientEntry> dropped = std::move(entry->second);
   forgetEntryLocked(entry->first, *dropped);
   mEntries.erase(entry);
+  changedLocked();
   deleteTransientBlob(dropped->mBlob);
 }
 
@@ -105,6 +124,7 @@ cache::KeyTable::iterator DefaultCache::ContentTypeCache::flushKeyLocked(cache::
     dropEntryLocked(e);
   }
   // A key whose entry went with another key that shared it goes too.
+  changedLocked();
   return mKeys.erase(key);
 }
 

@@ -6,6 +6,7 @@
 #include "core/cache/DefaultCache.h"
 #include "core/cache/PersistentCache.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,8 +58,13 @@ public:
   virtual const void* insertAndGet(const wchar_t* key, const void* blob);
   /// Takes a reference and answers the blob under \p key, or null.
   const void* get(const wchar_t* key);
-  /// Whether get would answer a blob, without taking a reference.
-  bool holds(const wchar_t* key) const;
+  /// Whether get would answer a blob, without taking a reference; \p version
+  /// receives the version this answer belongs to.
+  bool holds(const wchar_t* key, uint64_t& version) const;
+  /// Changes whenever a key comes, goes or names another entry, and never
+  /// repeats within the process, in this sub-cache or any other: an answer of
+  /// holds stays right while the version reads the same.
+  uint64_t version() const { return mVersion.load(std::memory_order_acquire); }
   /// Deletes the blob of every unreferenced entry with its keys.
   void flush();
   /// Deletes the blob under \p key with the key when it is unreferenced.
@@ -81,12 +87,16 @@ protected:
   void pointKeyLocked(const wchar_t* key, uint64_t id);
   /// Called before an entry is dropped; the mutex is held.
   virtual void forgetEntryLocked(uint64_t id, const TransientEntry& entry);
+  /// Gives the sub-cache a new version; the mutex is held.
+  void changedLocked();
 
   mutable std::mutex mMutex;
   cache::KeyTable mKeys;
   EntryTable mEntries;
   uint64_t mNextId = 1;
   std::vector<std::unique_ptr<PersistentCache>> mPersistentCaches;
+  /// Written under the mutex, read without it.
+  std::atomic<uint64_t> mVersion;
 
 private:
   void dropEntryLocked(EntryTable::iterator entry);

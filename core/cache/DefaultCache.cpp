@@ -71,8 +71,19 @@ const void* DefaultCache::getTransientBlob(ContentType type, const wchar_t* key)
 }
 
 bool DefaultCache::holdsTransientBlob(ContentType type, const wchar_t* key) const {
+  uint64_t version = 0;
+  return holdsTransientBlob(type, key, version);
+}
+
+bool DefaultCache::holdsTransientBlob(ContentType type, const wchar_t* key, uint64_t& version) const {
   const ContentTypeCache* c = subCache(type);
-  return c != nullptr && c->holds(key);
+  version = 0;
+  return c != nullptr && c->holds(key, version);
+}
+
+uint64_t DefaultCache::transientVersion(ContentType type) const {
+  const ContentTypeCache* c = subCache(type);
+  return c != nullptr ? c->version() : 0;
 }
 
 void DefaultCache::releaseTransientBlob(ContentType type, const wchar_t* key) {

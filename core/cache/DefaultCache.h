@@ -53,6 +53,14 @@ public:
   /// of \p key: whether it names a blob. One look under one lock, and no
   /// reference taken.
   bool holdsTransientBlob(ContentType type, const wchar_t* key) const;
+  /// The same, with the version of \p type's transient blobs the answer
+  /// belongs to (0 for a type without a sub-cache).
+  bool holdsTransientBlob(ContentType type, const wchar_t* key, uint64_t& version) const;
+  /// A number that changes whenever a key of \p type's transient blobs comes,
+  /// goes or names another blob, and never repeats in any cache of the
+  /// process: an answer of holdsTransientBlob stays right while it reads the
+  /// same. Read without a lock; 0 for a type without a sub-cache.
+  uint64_t transientVersion(ContentType type) const;
   /// Always false: this cache builds no content on persistent blobs.
   bool hasPersistentContent(ContentType type, const wchar_t* key) override;
   void insertAndGetPersistentBlob(PersistentBlobType type, const wchar_t* key, const void* data, size_t size) override;

@@ -3,6 +3,7 @@
 
 #include "core/cache/DefaultCache.h"
 #include "core/databackend/BuiltinContent.h"
+#include "core/databackend/CachedAnswer.h"
 #include "core/databackend/StreamBytes.h"
 #include "core/databackend/TypedTransientCacheEntry.h"
 #include "core/databackend/URIMutexMap.h"
@@ -323,6 +324,21 @@ bool isCached(vrd::Cache* cache, vrd::ContentType type, const std::shared_ptr<UR
     return false;
   cache->releaseTransientBlob(type, text.c_str());
   return true;
+}
+
+bool isCached(vrd::Cache* cache, vrd::ContentType type, const std::shared_ptr<URI>& uri, CachedAnswer& answer) {
+  if (cache == nullptr || !uri || typeid(*cache) != typeid(vrd::DefaultCache))
+    return isCached(cache, type, uri);
+  const auto& core = static_cast<const vrd::DefaultCache&>(*cache);
+  if (answer.mVersion != 0 && answer.mCache == cache && answer.mURI == uri.get() && answer.mType == type &&
+      core.transientVersion(type) == answer.mVersion)
+    return answer.mCached;
+  if (!uri->isValid())
+    return false;
+  uint64_t version = 0;
+  const bool cached = core.holdsTransientBlob(type, uri->wstring().c_str(), version);
+  answer = CachedAnswer{cache, uri.get(), type, version, cached};
+  return cached;
 }
 
 void readURI(const std::shared_ptr<URI>& uri, std::vector<uint8_t>& bytes) {

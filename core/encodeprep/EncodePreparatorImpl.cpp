@@ -179,8 +179,9 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
     fresh.mCore = static_cast<const GeometryImpl&>(*geometry).getCoreGeometry(&fresh.mProblems, true);
     seen = &fresh;
   }
-  // Asked on every add: the host may drop a geometry between two adds.
-  const bool cached = DataBackend::isCached(cache, vrd::CT_GEOMETRY, seen->mURI);
+  // Asked on every add: the host may drop a geometry between two adds. The
+  // answer kept for the batch stands while the cache has not changed.
+  const bool cached = DataBackend::isCached(cache, vrd::CT_GEOMETRY, seen->mURI, seen->mCacheAnswer);
   if (cached && seen == &fresh) {
     // Learnt before the add, which cannot be taken back once made.
     collectMeshMaterials(*fresh.mCore, fresh.mMeshMaterials);

@@ -10,6 +10,7 @@
 #ifndef VRD_CORE_ENCODEPREP_ENCODEPREPARATORIMPL_H
 #define VRD_CORE_ENCODEPREP_ENCODEPREPARATORIMPL_H
 
+#include "core/databackend/CachedAnswer.h"
 #include "core/encodeprep/Instance.h"
 #include "core/encodeprep/MeshCleanupPipeline.h"
 #include "core/encodeprep/Prototype.h"
@@ -157,6 +158,8 @@ private:
     /// Holds the key, so that its address is not reused while it is one.
     GeometryAssetProxyRef mRecordGeometry;
     std::shared_ptr<URI> mURI;
+    /// Whether mURI was cached at the last add, with the cache's version.
+    DataBackend::CachedAnswer mCacheAnswer;
     GeometryAssetProxyRef mCore;
     std::wstring mProblems;
     std::vector<util::Material> mMeshMaterials;

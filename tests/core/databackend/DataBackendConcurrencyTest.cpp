@@ -2,6 +2,8 @@
 #include "core/databackend/BackendFakes.h"
 #include "core/databackend/SpyCache.h"
 
+#include "core/cache/TransientBlob.h"
+#include "core/databackend/CachedAnswer.h"
 #include "core/databackend/TypedTransientCacheEntry.h"
 #include "core/databackend/URIMutexMap.h"
 #include "support/RunTogether.h"
@@ -13,12 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -180,6 +184,57 @@ TEST_F(DataBackendThreads, ManyThreadsManyURIsOneCache) {
   });
   EXPECT_EQ(0, mismatches);
   EXPECT_EQ(static_cast<int>(kBlocks), csvDecodes.load());
+}
+
+// Test that answers kept with the cache's version, read while another thread
+// files and flushes their key, never come from before a change that finished
+// before the read began: a look that no change overlapped must tell the state
+// the last finished change left.
+TEST_F(DataBackendThreads, KeptAnswersSeeEveryFinishedChange) {
+  struct Held final : vrd::TransientBlob {};
+  CachePtr cache = newCache();
+  vrd::Cache* c = cache.get();
+  const std::wstring key = L"fake:/flip.obj";
+  constexpr uint64_t kChanges = 400;
+  constexpr size_t kReaders = 3;
+  // Odd changes file the key, even ones flush it.
+  std::atomic<uint64_t> started{0};
+  std::atomic<uint64_t> finished{0};
+  std::atomic<uint64_t> lastChecked{0};
+  std::atomic<size_t> checked{0};
+  std::atomic<size_t> wrong{0};
+  vrdtest::runTogether(1 + kReaders, [&](size_t thread) {
+    if (thread == 0) {
+      for (uint64_t n = 1; n <= kChanges; ++n) {
+        started.store(n);
+        if (n % 2 == 1) {
+          c->insertAndGetTransientBlob(vrd::CT_GEOMETRY, key.c_str(), static_cast<const vrd::TransientBlob*>(new Held));
+          c->releaseTransientBlob(vrd::CT_GEOMETRY, key.c_str());
+        } else {
+          c->flushEntry(vrd::CT_GEOMETRY, key.c_str());
+        }
+        finished.store(n);
+        // Gives the readers a quiet moment after most changes.
+        for (int spin = 0; spin < 200 && lastChecked.load() < n; ++spin)
+          std::this_thread::yield();
+      }
+      return;
+    }
+    const auto uri = vrdx::URI::create(key);
+    DB::CachedAnswer answer;
+    while (finished.load() < kChanges) {
+      const uint64_t before = finished.load();
+      const bool cached = DB::isCached(c, vrd::CT_GEOMETRY, uri, answer);
+      if (started.load() != before)
+        continue;
+      ++checked;
+      if (cached != (before % 2 == 1))
+        ++wrong;
+      lastChecked.store(before);
+    }
+  });
+  EXPECT_EQ(0u, wrong.load());
+  EXPECT_GT(checked.load(), 0u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "core/cache/DefaultCache.h"
 #include "core/cache/TransientBlob.h"
+#include "core/databackend/CachedAnswer.h"
 #include "core/databackend/URIMutexMap.h"
 #include "core/textures/CachedTexture.h"
 #include "core/textures/TextureImpl.h"
@@ -19,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -247,6 +250,93 @@ TEST_F(DataBackend, CoreCacheAnswersIsCachedAsGetAndRelease) {
   c->releaseTransientBlob(vrd::CT_GEOMETRY, held.c_str());
   c->flushEntry(vrd::CT_GEOMETRY, held.c_str());
   EXPECT_EQ(answers(), (std::vector<bool>{false, false, false, false}));
+}
+
+// Test that answers kept with the cache's version follow every change of
+// both kinds of core cache: random inserts, gets, releases and flushes of a
+// few keys in two content types, each step checked against a plain isCached
+// for every URI and type, each pair with its own kept answer.
+TEST_F(DataBackend, KeptAnswersFollowEveryChangeOfTheCache) {
+  struct Held final : vrd::TransientBlob {};
+  const vrd::ContentType types[] = {vrd::CT_GEOMETRY, vrd::CT_TEXTURE};
+  const std::wstring keys[] = {L"fake:/a.obj", L"fake:/b.obj", L"fake:/c.obj"};
+  for (auto kind : {vrd::CacheObject::CACHE_TYPE_DEFAULT, vrd::CacheObject::CACHE_TYPE_NONREDUNDANT}) {
+    CachePtr cache(vrd::CacheObject::create(kind));
+    vrd::Cache* c = cache.get();
+    std::vector<std::shared_ptr<vrdx::URI>> uris;
+    for (const std::wstring& key : keys)
+      uris.push_back(vrdx::URI::create(key));
+    DB::CachedAnswer answers[3][2];
+    int references[3][2] = {};
+    std::mt19937 random(7 + kind);
+    for (int step = 0; step < 600; ++step) {
+      const size_t k = random() % 3;
+      const size_t t = random() % 2;
+      const wchar_t* key = keys[k].c_str();
+      switch (random() % 6) {
+      case 0:
+        c->insertAndGetTransientBlob(types[t], key, static_cast<const vrd::TransientBlob*>(new Held));
+        ++references[k][t];
+        break;
+      case 1:
+        if (c->getTransientBlob(types[t], key) != nullptr)
+          ++references[k][t];
+        break;
+      case 2:
+        if (references[k][t] > 0) {
+          c->releaseTransientBlob(types[t], key);
+          --references[k][t];
+        }
+        break;
+      case 3:
+        c->flushEntry(types[t], key);
+        break;
+      case 4:
+        c->flushContentType(types[t]);
+        break;
+      default:
+        if (random() % 4 == 0)
+          c->flushAll();
+        break;
+      }
+      for (size_t u = 0; u < 3; ++u)
+        for (size_t v = 0; v < 2; ++v)
+          ASSERT_EQ(DB::isCached(c, types[v], uris[u]), DB::isCached(c, types[v], uris[u], answers[u][v]))
+              << "cache kind " << kind << ", step " << step << ", uri " << u << ", type " << types[v];
+    }
+  }
+}
+
+// Test that one kept answer is not taken for another cache, type or URI
+// object, and that a cache other than the core's is asked every time.
+TEST_F(DataBackend, KeptAnswerBelongsToItsCacheTypeAndURI) {
+  struct Held final : vrd::TransientBlob {};
+  CachePtr holding = newCache();
+  CachePtr empty = newCache();
+  holding->insertAndGetTransientBlob(vrd::CT_GEOMETRY, L"fake:/a.obj", static_cast<const vrd::TransientBlob*>(new Held));
+  const auto uri = vrdx::URI::create(L"fake:/a.obj");
+  DB::CachedAnswer answer;
+  const struct {
+    vrd::Cache* cache;
+    vrd::ContentType type;
+    std::shared_ptr<vrdx::URI> uri;
+    bool cached;
+  } asks[] = {{holding.get(), vrd::CT_GEOMETRY, uri, true},
+              {empty.get(), vrd::CT_GEOMETRY, uri, false},
+              {holding.get(), vrd::CT_GEOMETRY, uri, true},
+              {holding.get(), vrd::CT_MATERIAL, uri, false},
+              {holding.get(), vrd::CT_GEOMETRY, vrdx::URI::create(L"fake:/b.obj"), false},
+              {holding.get(), vrd::CT_GEOMETRY, vrdx::URI::create(L"fake:/a.obj"), true},
+              {holding.get(), vrd::CT_GEOMETRY, vrdx::URI::create(L"a b"), false},
+              {nullptr, vrd::CT_GEOMETRY, uri, false}};
+  for (size_t i = 0; i < std::size(asks); ++i)
+    EXPECT_EQ(asks[i].cached, DB::isCached(asks[i].cache, asks[i].type, asks[i].uri, answer)) << i;
+
+  vrdtest::SpyCache spy;
+  for (int round = 1; round <= 3; ++round) {
+    EXPECT_FALSE(DB::isCached(&spy, vrd::CT_GEOMETRY, uri, answer));
+    EXPECT_EQ(round, spy.calls);
+  }
 }
 
 // Test that a decoder resolving its own URI through the same function is
