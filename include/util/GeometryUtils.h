@@ -87,6 +87,10 @@ VRD_API double sinDeg(double degrees);
 /// 1 at 0 and exactly -1 at -180 and 180.
 VRD_API double cosDeg(double degrees);
 
+/// sinDeg and cosDeg of one angle, the same bits, with one call into the
+/// math library where neither is exact.
+VRD_API void sinCosDeg(double degrees, double& sine, double& cosine);
+
 /// out = Rz(rz)·Ry(ry)·Rx(rx) (degrees, right-handed, about the fixed world
 /// axes: x first, then y, then z), translation 0, last row (0, 0, 0, 1).
 VRD_API Matrix<double>& rotationMatrixXYZ(Matrix<double>& out, double rx, double ry, double rz);

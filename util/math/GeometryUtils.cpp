@@ -31,10 +31,24 @@ double cosDeg(double degrees) {
   return std::cos(degrees * kDegreesToRadians);
 }
 
+void sinCosDeg(double degrees, double& sine, double& cosine) {
+  // The angles either function answers exactly, -0.0 included in 0.
+  if (degrees == 0.0 || degrees == 90.0 || degrees == 180.0 || degrees == 270.0 || degrees == -90.0 ||
+      degrees == -180.0 || degrees == -270.0) {
+    sine = sinDeg(degrees);
+    cosine = cosDeg(degrees);
+    return;
+  }
+  // sincos answers the bits of sin and cos with one switch of the rounding
+  // mode and one argument reduction instead of two.
+  ::sincos(degrees * kDegreesToRadians, &sine, &cosine);
+}
+
 Matrix<double>& rotationMatrixXYZ(Matrix<double>& out, double rx, double ry, double rz) {
-  const double sx = sinDeg(rx), cx = cosDeg(rx);
-  const double sy = sinDeg(ry), cy = cosDeg(ry);
-  const double sz = sinDeg(rz), cz = cosDeg(rz);
+  double sx, cx, sy, cy, sz, cz;
+  sinCosDeg(rx, sx, cx);
+  sinCosDeg(ry, sy, cy);
+  sinCosDeg(rz, sz, cz);
   out.setIdentity();
   out.at(0, 0) = cz * cy;
   out.at(0, 1) = cz * sy * sx - sz * cx;

@@ -7,10 +7,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,42 @@ TEST(GeometryUtils, ExactSineAndCosine) {
   EXPECT_NE(util::sinDeg(360), 0.0);
   EXPECT_EQ(util::cosDeg(-360), std::cos(-360 * 0.017453292519943295));
   EXPECT_EQ(util::sinDeg(30), std::sin(30 * 0.017453292519943295));
+}
+
+// Test that sinCosDeg answers the bits of sinDeg and cosDeg: exact angles,
+// signed zeros, denormals, non-finite and huge values, integer degrees over
+// three turns, and random angles within two turns, far beyond them and of
+// random bits.
+TEST(GeometryUtils, SineAndCosineTogetherAnswerTheirBitsApart) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> angles = {0.0,     -0.0,     90,       -90,      180,   -180,  270,   -270,
+                                360,     -360,     45,       1e-300,   -1e-310, 5e-324, DBL_MAX, -DBL_MAX,
+                                inf,     -inf,     1e22,     -1e300,   0.5,   89.99999999999999, 90.00000000000001,
+                                std::numeric_limits<double>::quiet_NaN()};
+  for (int degrees = -1080; degrees <= 1080; ++degrees)
+    angles.push_back(degrees);
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> turns(-720.0, 720.0);
+  std::uniform_real_distribution<double> far(-1e9, 1e9);
+  for (int i = 0; i < 200000; ++i) {
+    angles.push_back(turns(random));
+    angles.push_back(far(random));
+    const uint64_t bits = random();
+    double any;
+    std::memcpy(&any, &bits, sizeof(any));
+    angles.push_back(any);
+  }
+  size_t differing = 0;
+  for (double degrees : angles) {
+    double sine = 0.0, cosine = 0.0;
+    util::sinCosDeg(degrees, sine, cosine);
+    const double alone[2] = {util::sinDeg(degrees), util::cosDeg(degrees)};
+    const double together[2] = {sine, cosine};
+    if (std::memcmp(alone, together, sizeof(alone)) != 0 && ++differing <= 5)
+      ADD_FAILURE() << std::hexfloat << degrees << ": " << alone[0] << ' ' << alone[1] << " apart, " << sine << ' '
+                    << cosine << " together";
+  }
+  EXPECT_EQ(0u, differing) << "of " << angles.size();
 }
 
 // Test that zero angles leave the matrix bit for bit untouched (a product
