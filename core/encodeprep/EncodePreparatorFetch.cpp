@@ -141,8 +141,12 @@ void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance
         fields.mTransformation.assign(instance->mTransformation.data(), instance->mTransformation.data() + 16);
         for (size_t a = 0; a < 3; ++a)
           fields.mTransformation[12 + a] += instance->mPosition[a] + offset[a];
-        fields.mShapeName = sharedName(names, lastShapeName, instance->mShapeName);
-        fields.mInitialShapeName = sharedName(names, lastInitialShapeName, instance->mInitialShapeName);
+        // An empty name stays null, as in merged results: the record then
+        // reads the process-wide empty name, without a count to keep.
+        if (!instance->mShapeName->get().empty())
+          fields.mShapeName = sharedName(names, lastShapeName, *instance->mShapeName);
+        if (!instance->mInitialShapeName->get().empty())
+          fields.mInitialShapeName = sharedName(names, lastInitialShapeName, *instance->mInitialShapeName);
         fields.mShapeId = static_cast<uint32_t>(instance->mShapeId);
         fields.mInitialShapeIndex = static_cast<uint32_t>(instance->mInitialShapeIndex);
         if (prototype.mNumberedInFetch != fetch) {
@@ -296,8 +300,8 @@ void EncodePreparatorImpl::groupMesh(Groups& groups, const util::Material& mater
   if (merging == MeshMerging::NONE || entries.empty()) {
     GroupEntry entry;
     entry.mMesh = std::make_unique<util::Mesh>(mesh, *transform, &material);
-    entry.mInitialShapeName = instance.mInitialShapeName;
-    entry.mShapeName = instance.mShapeName;
+    entry.mInitialShapeName = *instance.mInitialShapeName;
+    entry.mShapeName = *instance.mShapeName;
     if (regions != nullptr)
       entry.mRegions = *regions;
     entry.mInitialShapeIndex = instance.mInitialShapeIndex;

@@ -300,6 +300,9 @@ void EncodePreparatorImpl::dropBatch() {
   mBatchPrototypes.clear();
   mBatchMaterials.clear();
   mSeenGeometries.clear();
+  mLastInitialShapeName = nullptr;
+  mLastShapeName = nullptr;
+  mBatchNames.clear();
   ++mBatch;
 }
 
@@ -357,11 +360,13 @@ MeshMaterials& EncodePreparatorImpl::combineMaterials(Prototype& prototype, cons
   return *combined;
 }
 
-InternedWString EncodePreparatorImpl::internName(InternedWString& last, const std::wstring& name) {
+const InternedWString* EncodePreparatorImpl::internName(const InternedWString*& last, const std::wstring& name) {
   // Shapes come in runs of one initial shape and few rule names: comparing
   // with the last text saves the intern table's lock and look-up.
-  if (last.get() != name)
-    last = InternedWString(name);
+  if (last == nullptr || last->get() != name) {
+    mBatchNames.emplace_back(name);
+    last = &mBatchNames.back();
+  }
   return last;
 }
 

@@ -28,6 +28,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -146,8 +147,9 @@ private:
   void addResults(std::unique_ptr<util::Mesh> mesh, TextureRegionSets regions, const util::Vector3<double>& position,
                   const PreparationFlags& flags, const MergeOrigin& origin, std::vector<MergedResult>& results);
   void prepareMeshName(util::Mesh& mesh) const;
-  /// \p name interned, through \p last when it holds the same text.
-  static InternedWString internName(InternedWString& last, const std::wstring& name);
+  /// \p name interned and held for the batch, through \p last when it holds
+  /// the same text.
+  const InternedWString* internName(const InternedWString*& last, const std::wstring& name);
   std::vector<uint32_t> collectMeshProperties(const Geometry& geometry) const;
   /// What an add learnt of a shape geometry that was cached: the
   /// converter's answer, the core form with its problem text and the
@@ -206,8 +208,11 @@ private:
   /// shape, and shapes come in runs of one initial shape.
   std::array<double, 3> mOriginAngles{0.0, 0.0, 0.0};
   util::Matrix<double> mOriginRotation;
-  InternedWString mLastInitialShapeName;
-  InternedWString mLastShapeName;
+  /// The names the batch's instances point to (a deque never moves them),
+  /// and the last of each kind.
+  std::deque<InternedWString> mBatchNames;
+  const InternedWString* mLastInitialShapeName = nullptr;
+  const InternedWString* mLastShapeName = nullptr;
   /// The material cache's entry found last (map iterators stay valid).
   MaterialCache::iterator mLastSharedMaterial;
   /// Instances are made in blocks, one allocation for many adds, and never

@@ -19,15 +19,17 @@ class Reports;
 /// One added shape: its prototype, where it goes and the combined material
 /// of each of the prototype's meshes. The preparator holds what the pointers
 /// name at least as long as the instance: the prototype of a cached geometry
-/// for its life, every other prototype and the material list until the next
-/// fetch or clear.
+/// for its life, every other prototype, the material list and the names
+/// until the next fetch or clear.
 class Instance {
 public:
   virtual ~Instance();
 
   Prototype* mPrototype = nullptr;
-  InternedWString mInitialShapeName;
-  InternedWString mShapeName;
+  /// Never null once added; held by the preparator for the batch, so adding
+  /// and dropping a shape touches no count of the intern table.
+  const InternedWString* mInitialShapeName = nullptr;
+  const InternedWString* mShapeName = nullptr;
   int32_t mInitialShapeIndex = 0;
   int32_t mShapeId = 0;
   /// Added after the transformation.

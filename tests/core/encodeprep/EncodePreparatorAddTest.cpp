@@ -85,7 +85,7 @@ TEST(EncodePreparatorAdd, CachedGeometrySharesOnePrototype) {
   EXPECT_EQ(instances[1]->mTransformation[2], -1.0);
   EXPECT_EQ(instances[0]->mShapeId, a->mId);
   EXPECT_EQ(instances[1]->mShapeId, b->mId);
-  EXPECT_EQ(instances[0]->mInitialShapeName.get(), L"lot");
+  EXPECT_EQ(instances[0]->mInitialShapeName->get(), L"lot");
 
   // The same text in a new URI object is not the cached object's key.
   Scene other;
@@ -238,8 +238,8 @@ TEST(EncodePreparatorAdd, InitialShapeFootprint) {
   const auto& instances = p.impl().getInstances();
   ASSERT_EQ(instances.size(), 1u);
   const vrdx::Instance& instance = *instances[0];
-  EXPECT_EQ(instance.mShapeName.get(), L"<none>");
-  EXPECT_EQ(instance.mInitialShapeName.get(), L"parcel 7");
+  EXPECT_EQ(instance.mShapeName->get(), L"<none>");
+  EXPECT_EQ(instance.mInitialShapeName->get(), L"parcel 7");
   EXPECT_EQ(instance.mInitialShapeIndex, 3);
   EXPECT_EQ(static_cast<uint32_t>(instance.mShapeId), 0xFFFFFFFBu);
   EXPECT_EQ(instance.mPrototype->mKey, nullptr);

@@ -88,6 +88,7 @@ TEST(EncodePreparatorFetch, InstancesShareThePreparedPrototype) {
     ASSERT_EQ(f.getMaterials().size(), 1u);
     EXPECT_EQ(f.getMaterials()[0], first[0].getMaterials()[0]);
     EXPECT_EQ(f.getInitialShapeName(), L"lot");
+    EXPECT_EQ(f.getShapeName(), L"") << "no rule, no name";
   }
   EXPECT_EQ((std::vector<double>(first[0].getTransformation().begin() + 12, first[0].getTransformation().end() - 1)),
             (std::vector<double>{10 + 1000.5, 0.25, 0.125}));
