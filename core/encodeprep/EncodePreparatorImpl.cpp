@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <typeinfo>
@@ -168,24 +169,26 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
   const util::Vector3<double> position(context.mOriginPosition[0], context.mOriginPosition[1],
                                        context.mOriginPosition[2]);
 
-  SeenGeometry fresh;
+  // Made only when the batch has not seen the geometry: most adds repeat one.
+  std::optional<SeenGeometry> fresh;
   if (seen == nullptr) {
-    fresh.mRegistrationStamp = converter.getRegistrationStamp();
+    fresh.emplace();
+    fresh->mRegistrationStamp = converter.getRegistrationStamp();
     const std::shared_ptr<Geometry> geometry = converter.getGeometry(record.mGeometry);
     if (!geometry || typeid(*geometry) != typeid(GeometryImpl))
       throw std::logic_error("EncodePreparator: shape geometry not made by the core");
-    fresh.mRecordGeometry = record.mGeometry;
-    fresh.mURI = geometry->getURI();
-    fresh.mCore = static_cast<const GeometryImpl&>(*geometry).getCoreGeometry(&fresh.mProblems, true);
-    seen = &fresh;
+    fresh->mRecordGeometry = record.mGeometry;
+    fresh->mURI = geometry->getURI();
+    fresh->mCore = static_cast<const GeometryImpl&>(*geometry).getCoreGeometry(&fresh->mProblems, true);
+    seen = &*fresh;
   }
   // Asked on every add: the host may drop a geometry between two adds. The
   // answer kept for the batch stands while the cache has not changed.
   const bool cached = DataBackend::isCached(cache, vrd::CT_GEOMETRY, seen->mURI, seen->mCacheAnswer);
-  if (cached && seen == &fresh) {
+  if (cached && fresh) {
     // Learnt before the add, which cannot be taken back once made.
-    collectMeshMaterials(*fresh.mCore, fresh.mMeshMaterials);
-    seen = &mSeenGeometries.insert_or_assign(record.mGeometry.get(), std::move(fresh)).first->second;
+    collectMeshMaterials(*fresh->mCore, fresh->mMeshMaterials);
+    seen = &mSeenGeometries.insert_or_assign(record.mGeometry.get(), std::move(*fresh)).first->second;
   }
   addGeometry(seen->mCore, cached ? seen : nullptr, position, transformation, record.mMaterial,
               static_cast<int32_t>(context.mInitialShapeIndex), context.mName, initialShapeAttributes, record.mId,

@@ -23,6 +23,10 @@ class Reports;
 /// until the next fetch or clear.
 class Instance {
 public:
+  /// Leaves the fields at their initial values only: the add that makes an
+  /// instance writes it whole, and a defaulted constructor would have it
+  /// zeroed first in the preparator's blocks.
+  Instance() {}
   virtual ~Instance();
 
   Prototype* mPrototype = nullptr;
