@@ -35,16 +35,28 @@ private:
   std::filesystem::path mPath;
 };
 
+/// Appends the bytes of the file at \p path to \p bytes. Reads in blocks:
+/// oracle tests read thousands of files of megabytes, which a character at a
+/// time through a stream iterator makes the bulk of their run time.
+template <typename Bytes> void appendFileBytes(const std::filesystem::path& path, Bytes& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    bytes.insert(bytes.end(), block, block + in.gcount());
+}
+
 /// The bytes of the file at \p path; empty when it cannot be read.
 inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  appendFileBytes(path, bytes);
+  return bytes;
 }
 
 /// readFile as a byte vector.
 inline std::vector<unsigned char> readBytes(const std::filesystem::path& path) {
-  const std::string text = readFile(path);
-  return std::vector<unsigned char>(text.begin(), text.end());
+  std::vector<unsigned char> bytes;
+  appendFileBytes(path, bytes);
+  return bytes;
 }
 
 /// Writes \p bytes to the file at \p path, replacing it.
