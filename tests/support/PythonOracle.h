@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -46,10 +48,19 @@ namespace vrdtest {
     }                                                                                                                  \
   } while (false)
 
-/// Whether the oracle interpreter can import \p module.
+/// Whether the oracle interpreter can import \p module. Asked once per
+/// module and process: a test process of the sanitizer runs checks the same
+/// module for test after test, and importing numpy or GDAL takes a good part
+/// of a second.
 inline bool hasPythonModule(const std::string& module) {
+  static std::mutex mutex;
+  static std::map<std::string, bool> known;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const auto found = known.find(module);
+  if (found != known.end())
+    return found->second;
   const std::string command = std::string(VRD_PYTHON3) + " -c 'import " + module + "' 2>/dev/null";
-  return std::system(command.c_str()) == 0;
+  return known[module] = std::system(command.c_str()) == 0;
 }
 
 /// Runs \p script with the Python oracle, feeding \p input on standard input,
