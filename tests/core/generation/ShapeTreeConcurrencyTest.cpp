@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -68,31 +70,66 @@ TEST(ShapeTreeConcurrencyTest, MergeFailureWaitsForTheRunsStillOut) {
   EXPECT_EQ(tree->getLeaves().size(), 1u);
 }
 
-/// A command that finishes late.
-class SlowCommand final : public util::ThreadedExecutor::Command {
+/// A command that runs until the test lets it finish, then says so.
+class HeldCommand final : public util::ThreadedExecutor::Command {
 public:
+  HeldCommand(std::shared_future<void> release, std::atomic<bool>& finished)
+      : mRelease(std::move(release)), mFinished(finished) {}
   bool run() override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    mRelease.wait();
+    mFinished = true;
     return true;
   }
+
+private:
+  std::shared_future<void> mRelease;
+  std::atomic<bool>& mFinished;
 };
 class QuickCommand final : public util::ThreadedExecutor::Command {
 public:
   bool run() override { return true; }
 };
 
+/// Lets a held command finish once, at the latest when it goes out of scope.
+class CommandRelease {
+public:
+  ~CommandRelease() { give(); }
+  std::shared_future<void> future() { return mPromise.get_future().share(); }
+  void give() {
+    if (!mGiven) {
+      mGiven = true;
+      mPromise.set_value();
+    }
+  }
+
+private:
+  std::promise<void> mPromise;
+  bool mGiven = false;
+};
+
 // Test an executor that still holds finished commands of an earlier
 // submitter: the derivation says so at error level and goes on.
 TEST(ShapeTreeConcurrencyTest, UnclearExecutorIsReportedAndUsed) {
-  util::ThreadedExecutor executor(2);
-  // Worker 0 gets the two quick ones, worker 1 the slow one, which is still
-  // running when the quick ones come back.
+  // Declared before the executor, so that they outlive its workers on every
+  // way out of the test; the release is declared after it, so that the held
+  // command finishes before the executor waits for its workers.
   QuickCommand quick[2];
-  std::vector<util::ThreadedExecutor::Command*> batch{&quick[0], &quick[1], new SlowCommand};
+  std::atomic<bool> heldFinished{false};
+  util::ThreadedExecutor executor(2);
+  CommandRelease release;
+
+  // Worker 0 gets the two quick ones, worker 1 the held one: only the quick
+  // ones can come back, however late either worker starts.
+  std::vector<util::ThreadedExecutor::Command*> batch{&quick[0], &quick[1],
+                                                      new HeldCommand(release.future(), heldFinished)};
   std::vector<util::ThreadedExecutor::ThreadCache*> caches(2, nullptr);
   executor.execute(batch, caches);
   ASSERT_EQ(batch, (std::vector<util::ThreadedExecutor::Command*>{&quick[0], &quick[1]}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  release.give();
+  while (!heldFinished)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The worker files the command as finished right after its run returns.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
   vrdtest::RecordingLogHandler handler;
   std::unique_ptr<ShapeTree> tree;
