@@ -2,19 +2,69 @@
 #include "core/generation/ProcRunCmd.h"
 
 #include "core/generation/DerivationWatch.h"
+#include "core/processor/AttributeDependencyRecorder.h"
 #include "core/processor/ProcRunCache.h"
 #include "core/processor/Processor.h"
+#include "core/processor/SRTracker.h"
 #include "core/shapes/Shape.h"
 
 ProcRunCmd::ProcRunCmd(std::unique_ptr<Processor> processor) : mProcessor(std::move(processor)) {}
 
-ProcRunCmd::~ProcRunCmd() = default;
+ProcRunCmd::~ProcRunCmd() {
+  deleteMadeShapes();
+}
+
+void ProcRunCmd::deleteMadeShapes() noexcept {
+  for (size_t i = 0; i < mMadeCount; ++i) {
+    delete mMade[i];
+    mMade[i] = nullptr;
+  }
+  finishPlainRun();
+}
 
 bool ProcRunCmd::run() {
+  // Left over only when a merge failed half-way; nothing merges them now.
+  deleteMadeShapes();
+  // Every hand-out derives the shape from its seed again.
+  mShape->mRandom.mState = mShape->mRandom.mSeed;
   // Only the thread of the generate call may ask the host; runs on workers
   // are cancelled from there.
   mProcessor->setRunWatch(mWatch != nullptr && mWatch->isWatchingThread() ? mWatch : nullptr);
   // The caches handed to the executor are always ProcRunCaches.
   mProcessor->run(mShape, mShape->mRule, mShape->mRuleOwner, static_cast<ProcRunCache*>(getThreadCache()), 1);
+  takePlainRun();
   return true;
+}
+
+void ProcRunCmd::takePlainRun() {
+  Processor& processor = *mProcessor;
+  const size_t successors = processor.mSuccessors.size();
+  const size_t stacked = processor.mShapeStack.size();
+  // Anything beyond successors or a final form goes through the full merge,
+  // and so does a stack the merge reports as left over.
+  const bool plain =
+      processor.mError == 0 && !processor.mUnknownRule && processor.mBatch == nullptr &&
+      successors <= kMaxPlainShapes && (successors != 0 ? stacked <= 1 : stacked >= 1 && stacked <= 2) &&
+      processor.mOccluderShapes.empty() && !processor.mHasIntraOcclusionQuery &&
+      (processor.mSRTracker == nullptr || processor.mSRTracker->mRoot == nullptr) &&
+      (processor.mAccessRecorder == nullptr || processor.mAccessRecorder->mReads.empty()) &&
+      processor.mErrors.empty() && processor.mPrintText.empty() && processor.mBoolReports.empty() &&
+      processor.mFloatReports.empty() && processor.mStringReports.empty();
+  if (!plain)
+    return;
+  if (successors == 0) {
+    mMade[0] = processor.mShapeStack.pop().release();
+    mMadeCount = 1;
+    mMadeFinalForm = true;
+  } else {
+    for (size_t i = 0; i < successors; ++i)
+      mMade[i] = processor.mSuccessors[i].release();
+    processor.mSuccessors.clear();
+    mMadeCount = successors;
+    mMadeFinalForm = false;
+    // The shape is this run's until it comes back: its children's room is
+    // made here rather than on the merging thread.
+    mShape->reserveChildren(successors);
+  }
+  mPlainRun = true;
 }

@@ -185,6 +185,24 @@ void mergeRun(ShapeTree& tree, Shape* shape, Processor& processor) {
     tree.setStringReports(shape->mId, toStringReportEntries(processor.mStringReports));
 }
 
+/// Enters what a plain run made: its successors as pending shapes, or its
+/// final form as its only child and a leaf.
+void mergePlainRun(ShapeTree& tree, ProcRunCmd& command) {
+  Shape* shape = command.mShape;
+  const bool finalForm = command.madeFinalForm();
+  for (size_t i = 0, count = command.getMadeShapeCount(); i < count; ++i) {
+    Shape* made = command.getMadeShape(i);
+    tree.addShape(shape, made);
+    command.releaseMadeShape(i);
+    if (finalForm)
+      tree.addLeaf(made);
+    else
+      tree.addPending(made);
+  }
+  command.finishPlainRun();
+  shape->mState = Shape::STATE_DERIVED;
+}
+
 /// Applies the depth and width limits after the run of \p shape was merged;
 /// true when one of them stops the derivation.
 bool exceedsLimits(ShapeTree& tree, Shape* shape, const EnvironmentSettings& settings, int32_t depthOffset) {
@@ -250,7 +268,6 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
   std::vector<ProcRunCmd*> reorder(poolSize, nullptr);
 
   auto handOut = [&](Shape* shape) {
-    shape->mRandom.mState = shape->mRandom.mSeed;
     ProcRunCmd* command = pool.front();
     pool.pop_front();
     command->mShape = shape;
@@ -297,7 +314,10 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
       while (ProcRunCmd* command = reorder[nextMerge % poolSize]) {
         reorder[nextMerge % poolSize] = nullptr;
         ++nextMerge;
-        mergeRun(tree, command->mShape, command->getProcessor());
+        if (command->isPlainRun())
+          mergePlainRun(tree, *command);
+        else
+          mergeRun(tree, command->mShape, command->getProcessor());
         if (exceedsLimits(tree, command->mShape, context.mSettings, depthOffset))
           stopped = true;
         if (stopped)

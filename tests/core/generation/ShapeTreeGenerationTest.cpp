@@ -98,6 +98,40 @@ TEST(ShapeTreeGenerationTest, RunsBecomeChildrenLeavesOrNothing) {
   }
 }
 
+// Test how many successors one run may make: however many there are, on
+// either side of what a command takes over from its interpreter, each becomes
+// a child in creation order with the next id, and the leaves follow that
+// order too. The hook's successors come before the one the rule makes.
+TEST(ShapeTreeGenerationTest, EverySuccessorOfARunIsEnteredInOrder) {
+  static SRB::Method unknown;
+  unknown.mName = L"Default$Missing";
+  unknown.mIsStub = true;
+  const size_t most = ProcRunCmd::kMaxPlainShapes;
+  for (size_t count : {size_t{1}, most, most + 1, 2 * most + 3}) {
+    for (uint64_t workers : {0, 2}) {
+      std::vector<int32_t> seeds;
+      ScopedHooks hooks([&](Processor& p) {
+        for (size_t i = 0; i < count; ++i) {
+          pushSuccessor(p, &unknown);
+          seeds.push_back(p.mSuccessors.back()->mRandom.mSeed);
+        }
+      });
+      const auto tree = derive(vrddrv::makeContext(L"Default$Hook()V"), workers);
+      const std::string where = std::to_string(count) + " successors, W = " + std::to_string(workers);
+      const Shape* root = tree->getRoot();
+      ASSERT_EQ(root->mChildren.size(), count + 1) << where;
+      ASSERT_EQ(tree->getLeaves().size(), count + 1) << where;
+      for (size_t i = 0; i < count; ++i) {
+        const Shape* child = root->mChildren[i];
+        EXPECT_EQ(child->mId, static_cast<int32_t>(i) + 2) << where;
+        EXPECT_EQ(child->mParent, root) << where;
+        EXPECT_EQ(child->mRandom.mSeed, seeds.at(i)) << where;
+        EXPECT_EQ(tree->getLeaves()[i], child) << where;
+      }
+    }
+  }
+}
+
 // Test a failing run: the shape is a leaf whose last record is the failure
 // with the rule's id, its print output is dropped, and the failure and the
 // processor's state are logged.
