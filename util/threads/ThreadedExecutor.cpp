@@ -53,29 +53,53 @@ template <typename Ready> bool spinUntil(Ready ready, std::chrono::steady_clock:
 /// Commands waiting for one thread. Its condition variable wakes the one
 /// thread that takes from it: the worker on its input queue, the submitter on
 /// the done queue. The taker polls a little before it sleeps, and the
-/// condition variable is signalled only when it really sleeps. How long it
+/// condition variable is signalled only when it really sleeps; the one who
+/// signals may be another thread than the one who appended. How long it
 /// polls follows how long its recent waits took: doubled after a wait that
 /// a poll of the longest length would have ended, halved after a longer one.
 class ThreadedExecutor::CommandQueue {
 public:
   void append(Command* const* first, size_t count) {
-    bool wake = false;
+    if (appendWithoutWaking(first, count))
+      wakeSleepingTaker();
+  }
+
+  /// Appends without waking the taker; true when the taker sleeps: then it
+  /// stays asleep until wakeSleepingTaker() is called, on any thread.
+  bool appendWithoutWaking(Command* const* first, size_t count) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mItems.insert(mItems.end(), first, first + count);
+    mHasItems.store(true, std::memory_order_release);
+    return mSleeping;
+  }
+
+  /// Wakes a taker that appendWithoutWaking() found asleep. Takes no lock:
+  /// the taker slept under the lock, so it is either still waiting or has
+  /// woken and seen the commands.
+  void wakeSleepingTaker() { mReady.notify_one(); }
+
+  /// Wakes the taker if it sleeps now; checked under the lock, so a taker
+  /// about to sleep is caught once it waits.
+  void wakeTakerIfSleeping() {
+    bool sleeping = false;
     {
       std::lock_guard<std::mutex> lock(mMutex);
-      mItems.insert(mItems.end(), first, first + count);
-      mHasItems.store(true, std::memory_order_release);
-      wake = mSleeping;
+      sleeping = mSleeping;
     }
-    if (wake)
+    if (sleeping)
       mReady.notify_one();
   }
 
   /// Waits until the queue is not empty, then moves everything into \p out.
-  void takeAll(std::vector<Command*>& out) {
+  /// Calls \p beforeSleep (under the queue's lock; it must take no other
+  /// queue's lock) each time before the taker sleeps.
+  template <typename BeforeSleep> void takeAll(std::vector<Command*>& out, BeforeSleep beforeSleep) {
     const auto start = poll([this] { return hasItems(); });
     std::unique_lock<std::mutex> lock(mMutex);
-    while (mItems.empty())
+    while (mItems.empty()) {
+      beforeSleep();
       sleep(lock);
+    }
     moveAllTo(out);
     adaptPoll(start);
   }
@@ -192,6 +216,9 @@ struct ThreadedExecutor::Worker {
   explicit Worker(uint64_t index) : mIndex(index) {}
 
   CommandQueue mInput;
+  /// Set when this worker got commands while it slept and another worker is
+  /// to wake it (see distribute()).
+  std::atomic<bool> mWakeRequested{false};
   /// Commands handed to this worker and not yet back.
   std::atomic<uint64_t> mOutstanding{0};
   /// Set when the worker ended on an exception.
@@ -209,6 +236,7 @@ ThreadedExecutor::ThreadedExecutor(uint64_t workerCount, TestHooks hooks)
     throw std::length_error("ThreadedExecutor: too many worker threads");
   mWorkers.reserve(workerCount);
   mLoadSnapshot.resize(workerCount);
+  mSleepers.reserve(workerCount);
   startWorkers(hooks);
 }
 
@@ -264,7 +292,10 @@ void ThreadedExecutor::runWorker(Worker& worker) {
   try {
     for (;;) {
       batch.clear();
-      worker.mInput.takeAll(batch);
+      // Wake-ups left to this worker are done before it sleeps and as soon
+      // as it has commands, before it runs them.
+      worker.mInput.takeAll(batch, [this] { wakeRequestedWorkers(); });
+      wakeRequestedWorkers();
       for (Command* command : batch) {
         if (!command->run()) {
           for (Command* c : batch)
@@ -349,22 +380,55 @@ void ThreadedExecutor::distribute(std::vector<Command*>& commands, const std::ve
   // free room then adds up to more than n, so one sweep places everything.
   const uint64_t target = (total + n) / workerCount;
   uint64_t next = 0;
-  for (uint64_t i = 0; i < workerCount && next < n; ++i) {
-    const uint64_t load = mLoadSnapshot[i];
-    if (load > target)
-      continue;
-    const uint64_t count = std::min(target - load + 1, n - next);
-    for (uint64_t k = next; k < next + count; ++k) {
-      commands[k]->mThreadCache = cacheOf(i);
-      commands[k]->mFailed = false;
+  mSleepers.clear();
+  try {
+    for (uint64_t i = 0; i < workerCount && next < n; ++i) {
+      const uint64_t load = mLoadSnapshot[i];
+      if (load > target)
+        continue;
+      const uint64_t count = std::min(target - load + 1, n - next);
+      for (uint64_t k = next; k < next + count; ++k) {
+        commands[k]->mThreadCache = cacheOf(i);
+        commands[k]->mFailed = false;
+      }
+      // Counted before it is queued, so a count of 0 always means idle.
+      mWorkers[i]->mOutstanding.fetch_add(count);
+      if (mWorkers[i]->mInput.appendWithoutWaking(commands.data() + next, count))
+        mSleepers.push_back(mWorkers[i].get()); // reserved: cannot throw
+      next += count;
     }
-    // Counted before it is queued, so a count of 0 always means idle.
-    mWorkers[i]->mOutstanding.fetch_add(count);
-    mWorkers[i]->mInput.append(commands.data() + next, count);
-    next += count;
+  } catch (...) {
+    // Whoever got commands must not be left asleep with them.
+    for (Worker* sleeper : mSleepers)
+      sleeper->mInput.wakeSleepingTaker();
+    throw;
   }
   mRunInline = false;
   commands.clear();
+  if (mSleepers.empty())
+    return;
+  // A wake-up costs its caller a system call and more, and the submitter's
+  // time is what the workers wait for. It wakes one sleeper; the others are
+  // left to that one, which wakes them before it runs its commands (or to
+  // any other worker that takes commands or goes to sleep first).
+  for (size_t k = 1; k < mSleepers.size(); ++k) {
+    if (!mSleepers[k]->mWakeRequested.exchange(true))
+      mWakeRequests.fetch_add(1);
+  }
+  // The requests are out before the first sleeper can see this: if it is
+  // awake after all, it meets them before it sleeps again.
+  mSleepers.front()->mInput.wakeTakerIfSleeping();
+}
+
+void ThreadedExecutor::wakeRequestedWorkers() {
+  if (mWakeRequests.load() == 0)
+    return;
+  for (const auto& worker : mWorkers) {
+    if (worker->mWakeRequested.load() && worker->mWakeRequested.exchange(false)) {
+      mWakeRequests.fetch_sub(1);
+      worker->mInput.wakeSleepingTaker();
+    }
+  }
 }
 
 uint64_t ThreadedExecutor::outstandingOfLiveWorkers() const {

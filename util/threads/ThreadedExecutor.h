@@ -138,12 +138,19 @@ private:
   void stopWorkers();
   void runWorker(Worker& worker);
   void distribute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches);
+  /// Wakes the sleeping workers whose wake-up distribute() left to other
+  /// workers; called by every worker.
+  void wakeRequestedWorkers();
   void takeFinished(std::vector<Command*>& commands, WaitPoll* waitPoll);
   [[noreturn]] void collectAfterFailure(std::vector<Command*>& commands);
   uint64_t outstandingOfLiveWorkers() const;
 
   std::vector<Command*> mBatchBuffer;
   std::vector<uint64_t> mLoadSnapshot;
+  /// The workers that slept when distribute() gave them commands.
+  std::vector<Worker*> mSleepers;
+  /// How many workers' wake-ups distribute() left to other workers.
+  std::atomic<uint64_t> mWakeRequests{0};
   bool mRunInline = true;
   std::vector<std::unique_ptr<Worker>> mWorkers;
   std::unique_ptr<CommandQueue> mDone;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <set>
 #include <thread>
 
 using util::ThreadedExecutor;
@@ -179,4 +182,64 @@ TEST(ThreadedExecutor, HandOffsArriveWhilePollingAdaptsToTheirPace) {
     wrong += command.runs != 1;
   EXPECT_EQ(0u, wrong);
   EXPECT_TRUE(executor.isIdle());
+}
+
+namespace {
+
+/// Waits until commands run on \p threadsWanted threads at once, or a
+/// deadline passes; remembers whether they met.
+class MeetingCommand : public ThreadedExecutor::Command {
+public:
+  struct Meeting {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::set<std::thread::id> threads;
+  };
+  MeetingCommand(Meeting& meeting, size_t threadsWanted) : mMeeting(meeting), mThreadsWanted(threadsWanted) {}
+
+  bool run() override {
+    std::unique_lock<std::mutex> lock(mMeeting.mutex);
+    mMeeting.threads.insert(std::this_thread::get_id());
+    mMeeting.arrived.notify_all();
+    met = mMeeting.arrived.wait_for(lock, std::chrono::seconds(20),
+                                    [this] { return mMeeting.threads.size() >= mThreadsWanted; });
+    return true;
+  }
+  bool met = false;
+
+private:
+  Meeting& mMeeting;
+  size_t mThreadsWanted;
+};
+
+} // namespace
+
+// Test that every sleeping worker that gets commands wakes, though the
+// submitter itself wakes only one of them and leaves the others to it: after
+// a pause that puts all four to sleep, nine commands go 3, 3, 3, 0, and the
+// first command of each of the three workers waits until all three run.
+TEST(ThreadedExecutor, SleepingWorkersGivenCommandsAllWake) {
+  constexpr size_t kWorkers = 4;
+  ThreadedExecutor executor(kWorkers);
+  vrdtest::Caches caches(kWorkers);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    MeetingCommand::Meeting meeting;
+    std::deque<MeetingCommand> commands;
+    std::vector<ThreadedExecutor::Command*> list;
+    for (int k = 0; k < 9; ++k) {
+      commands.emplace_back(meeting, 3);
+      list.push_back(&commands.back());
+    }
+    size_t out = list.size();
+    while (out > 0) {
+      executor.execute(list, caches.pointers);
+      out -= list.size();
+      list.clear();
+    }
+    for (const MeetingCommand& command : commands)
+      ASSERT_TRUE(command.met);
+    EXPECT_EQ(meeting.threads.size(), 3u);
+  }
 }
