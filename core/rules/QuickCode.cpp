@@ -223,33 +223,28 @@ void QuickCode::build(const std::vector<uint8_t>& code, const std::vector<int32_
         record.mC = store->value;
     };
     auto storeAfter = [](const Decoded* e) { return e != nullptr && e->kind == Kind::kDstore ? e : nullptr; };
+    // The comparison and its branch, or the operation and a store after it,
+    // fused behind \p operands operand instructions: the instructions covered.
+    auto fuse = [&](QuickForm form, std::size_t operands, const Decoded& op, const Decoded* after) -> std::size_t {
+      if (op.kind == Kind::kDcmp) {
+        compareBranch(form, op, *after);
+        return operands + 2;
+      }
+      const Decoded* store = storeAfter(after);
+      operation(form, op, store);
+      return operands + (store != nullptr ? 2 : 1);
+    };
     if (verifiedDepth[static_cast<std::size_t>(pc)] < 0) {
       // unreachable: never run
     } else if (d.kind == Kind::kDload && isOperand(d1) && d2 != nullptr &&
                ((d2->kind == Kind::kDcmp && forwardIf(d3)) || d2->kind == Kind::kDoubleOperation)) {
       // x and y from a local and a local or constant
       record.mA = d.value;
-      const QuickForm form = takeY(*d1, kQuickLocalLocal, kQuickLocalConstant);
-      if (d2->kind == Kind::kDcmp) {
-        compareBranch(form, *d2, *d3);
-        covered = 4;
-      } else {
-        const Decoded* store = storeAfter(d3);
-        operation(form, *d2, store);
-        covered = store != nullptr ? 4 : 3;
-      }
+      covered = fuse(takeY(*d1, kQuickLocalLocal, kQuickLocalConstant), 2, *d2, d3);
     } else if (isOperand(&d) && d1 != nullptr &&
                ((d1->kind == Kind::kDcmp && forwardIf(d2)) || d1->kind == Kind::kDoubleOperation)) {
       // x on the stack, y from a local or a constant
-      const QuickForm form = takeY(d, kQuickStackLocal, kQuickStackConstant);
-      if (d1->kind == Kind::kDcmp) {
-        compareBranch(form, *d1, *d2);
-        covered = 3;
-      } else {
-        const Decoded* store = storeAfter(d2);
-        operation(form, *d1, store);
-        covered = store != nullptr ? 3 : 2;
-      }
+      covered = fuse(takeY(d, kQuickStackLocal, kQuickStackConstant), 1, *d1, d2);
     } else if (d.kind == Kind::kDcmp && forwardIf(d1)) {
       compareBranch(kQuickStackStack, d, *d1);
       covered = 2;
