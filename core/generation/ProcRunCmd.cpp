@@ -2,10 +2,8 @@
 #include "core/generation/ProcRunCmd.h"
 
 #include "core/generation/DerivationWatch.h"
-#include "core/processor/AttributeDependencyRecorder.h"
 #include "core/processor/ProcRunCache.h"
 #include "core/processor/Processor.h"
-#include "core/processor/SRTracker.h"
 #include "core/shapes/Shape.h"
 
 ProcRunCmd::ProcRunCmd(std::unique_ptr<Processor> processor) : mProcessor(std::move(processor)) {}
@@ -41,15 +39,10 @@ void ProcRunCmd::takePlainRun() {
   const size_t successors = processor.mSuccessors.size();
   const size_t stacked = processor.mShapeStack.size();
   // Anything beyond successors or a final form goes through the full merge,
-  // and so does a stack the merge reports as left over.
-  const bool plain =
-      processor.mError == 0 && !processor.mUnknownRule && processor.mBatch == nullptr &&
-      successors <= kMaxPlainShapes && (successors != 0 ? stacked <= 1 : stacked >= 1 && stacked <= 2) &&
-      processor.mOccluderShapes.empty() && !processor.mHasIntraOcclusionQuery &&
-      (processor.mSRTracker == nullptr || processor.mSRTracker->mRoot == nullptr) &&
-      (processor.mAccessRecorder == nullptr || processor.mAccessRecorder->mReads.empty()) &&
-      processor.mErrors.empty() && processor.mPrintText.empty() && processor.mBoolReports.empty() &&
-      processor.mFloatReports.empty() && processor.mStringReports.empty();
+  // and so do a sub-derivation's runs (the merge hands their draws on) and a
+  // stack the merge reports as left over.
+  const bool plain = processor.madeOnlyShapes() && processor.mBatch == nullptr && successors <= kMaxPlainShapes &&
+                     (successors != 0 ? stacked <= 1 : stacked >= 1 && stacked <= 2);
   if (!plain)
     return;
   if (successors == 0) {

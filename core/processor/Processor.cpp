@@ -112,6 +112,13 @@ void Processor::reset() {
   mCancelRequested.store(false, std::memory_order_relaxed);
 }
 
+bool Processor::madeOnlyShapes() const {
+  return mError == 0 && !mUnknownRule && mOccluderShapes.empty() && !mHasIntraOcclusionQuery &&
+         (mAccessRecorder == nullptr || mAccessRecorder->mReads.empty()) &&
+         (mSRTracker == nullptr || mSRTracker->mRoot == nullptr) && mErrors.empty() && mPrintText.empty() &&
+         mBoolReports.empty() && mFloatReports.empty() && mStringReports.empty();
+}
+
 bool Processor::lookForStop() {
   mStopChecksToLook = kStopChecksPerLook;
   if (mRunWatch != nullptr)

@@ -74,6 +74,13 @@ public:
   /// cache's statics stay. Clears a cancellation request.
   void reset();
 
+  /// True when the last run succeeded and left nothing but shapes (its
+  /// successors and the shape stack): no record, print, report, occluder,
+  /// occlusion query, tracked rule or attribute read. Whoever reads a run's
+  /// results may then take the shapes alone; an output this does not know
+  /// of would be lost, so every result that reset() empties is checked here.
+  bool madeOnlyShapes() const;
+
   /// Creates the rule-set instance and runs its constructor; an empty
   /// reference for rule files of compiler versions below 2.0 and after a
   /// failure (error -1, errorText set). Never throws.

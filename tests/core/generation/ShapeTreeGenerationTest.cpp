@@ -132,6 +132,70 @@ TEST(ShapeTreeGenerationTest, EverySuccessorOfARunIsEnteredInOrder) {
   }
 }
 
+// Test that a run which made anything besides its shapes is merged in full,
+// on the submitting thread and on workers alike: the root's run makes three
+// more Hook shapes, and each of their runs adds one kind of result next to
+// its two successors; every result reaches the tree.
+TEST(ShapeTreeGenerationTest, RunsWithMoreThanShapesAreMergedInFull) {
+  static SRB::Method unknown;
+  unknown.mName = L"Default$Missing";
+  unknown.mIsStub = true;
+  const SRB::Method* hook = vrddrv::driverModel()->findMethod(L"Default$Hook()V");
+  ASSERT_NE(hook, nullptr);
+  const auto text = std::make_shared<std::wstring>(L"n");
+  struct Case {
+    const char* name;
+    std::function<void(Processor&)> produce;
+    std::function<bool(const ShapeTree&, int32_t id)> kept;
+  };
+  const Case cases[] = {
+      {"print", [](Processor& p) { p.mPrintText += L"hook"; },
+       [](const ShapeTree& t, int32_t id) { return t.getPrintOutput(id) == L"hook"; }},
+      {"record", [](Processor& p) { p.mErrors.push_back(std::make_shared<vrdx::SRLError>()); },
+       [](const ShapeTree& t, int32_t id) { return t.getErrors(id).size() == 1; }},
+      {"bool report", [&](Processor& p) { p.mBoolReports.emplace_back(text, true); },
+       [](const ShapeTree& t, int32_t id) { return t.getBoolReports(id).size() == 1; }},
+      {"float report", [&](Processor& p) { p.mFloatReports.emplace_back(text, 2.5); },
+       [](const ShapeTree& t, int32_t id) { return t.getFloatReports(id).size() == 1; }},
+      {"string report", [&](Processor& p) { p.mStringReports.emplace_back(text, text); },
+       [](const ShapeTree& t, int32_t id) { return t.getStringReports(id).size() == 1; }},
+      {"occluder",
+       [](Processor& p) {
+         p.mOccluderShapes[L"label"].push_back(std::make_unique<Shape>(*p.mShapeStack.top(false), true));
+       },
+       [](const ShapeTree& t, int32_t id) {
+         return std::count_if(t.getOccluderShapes().begin(), t.getOccluderShapes().end(),
+                              [id](const Shape* s) { return s->mParent != nullptr && s->mParent->mId == id; }) == 1;
+       }},
+      {"attribute read", [](Processor& p) { p.mAccessRecorder->mReads.push_back(7); },
+       [](const ShapeTree& t, int32_t) { return t.getReadAttributes().count(7) == 1; }},
+  };
+  for (const Case& c : cases) {
+    for (uint64_t workers : {0, 2}) {
+      std::atomic<int> runs{0};
+      // Called by the runs on the workers at the same time; each touches its
+      // own processor only.
+      ScopedHooks hooks([&](Processor& p) {
+        if (runs++ == 0) {
+          for (int i = 0; i < 3; ++i)
+            pushSuccessor(p, hook);
+          return;
+        }
+        pushSuccessor(p, &unknown);
+        c.produce(p);
+      });
+      util::ThreadedExecutor executor(workers);
+      const auto tree = generateShapeTree(executor, vrddrv::makeContext(L"Default$Hook()V"), true, false);
+      const std::string where = std::string(c.name) + ", W = " + std::to_string(workers);
+      ASSERT_EQ(tree->getRoot()->mChildren.size(), 4u) << where;
+      for (int32_t id : {2, 3, 4}) {
+        EXPECT_TRUE(c.kept(*tree, id)) << where << ", shape " << id;
+        EXPECT_EQ(tree->getIdTable().at(id)->mChildren.size(), 2u) << where << ", shape " << id;
+      }
+    }
+  }
+}
+
 // Test a failing run: the shape is a leaf whose last record is the failure
 // with the rule's id, its print output is dropped, and the failure and the
 // processor's state are logged.

@@ -570,6 +570,43 @@ TEST(ProcessorTest, CancellationRequest) {
   EXPECT_FALSE(processor.isCancelRequested());
 }
 
+// Test that a run counts as having made only shapes as long as no other
+// result is there: each result alone makes the answer false, successors and
+// stacked shapes do not, and a reset makes it true again. Whoever takes a
+// run's shapes alone relies on this to lose nothing.
+TEST(ProcessorTest, MadeOnlyShapesSeesEveryOtherResult) {
+  const auto text = std::make_shared<std::wstring>(L"n");
+  struct Case {
+    const char* name;
+    std::function<void(Processor&)> produce;
+  };
+  const Case cases[] = {
+      {"failure", [](Processor& p) { p.mError = -1; }},
+      {"unknown rule", [](Processor& p) { p.mUnknownRule = true; }},
+      {"occluder", [](Processor& p) { p.mOccluderShapes[L"label"].push_back(std::make_unique<Shape>()); }},
+      {"occlusion query", [](Processor& p) { p.mHasIntraOcclusionQuery = true; }},
+      {"attribute read", [](Processor& p) { p.mAccessRecorder->mReads.push_back(7); }},
+      {"tracked rule", [](Processor& p) { p.mSRTracker->newRoot(); }},
+      {"record", [](Processor& p) { p.mErrors.push_back(std::make_shared<vrdx::SRLError>()); }},
+      {"print", [](Processor& p) { p.mPrintText = L"x"; }},
+      {"bool report", [&](Processor& p) { p.mBoolReports.emplace_back(text, true); }},
+      {"float report", [&](Processor& p) { p.mFloatReports.emplace_back(text, 2.5); }},
+      {"string report", [&](Processor& p) { p.mStringReports.emplace_back(text, text); }},
+  };
+  for (const Case& c : cases) {
+    Processor processor(makeContext(), true, true, nullptr);
+    ASSERT_NE(processor.mAccessRecorder, nullptr);
+    ASSERT_NE(processor.mSRTracker, nullptr);
+    processor.mShapeStack.push(std::make_unique<Shape>());
+    processor.mSuccessors.push_back(std::make_unique<Shape>());
+    EXPECT_TRUE(processor.madeOnlyShapes()) << c.name;
+    c.produce(processor);
+    EXPECT_FALSE(processor.madeOnlyShapes()) << c.name;
+    processor.reset();
+    EXPECT_TRUE(processor.madeOnlyShapes()) << c.name;
+  }
+}
+
 // Test the store write of the scalar setters: the current shape gets a new
 // index set, the store the value under the name's first type, an open
 // dependency record is completed; built-in names are refused for now.
