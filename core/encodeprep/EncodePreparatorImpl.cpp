@@ -305,6 +305,7 @@ void EncodePreparatorImpl::dropBatch() {
   mSeenGeometries.clear();
   mLastInitialShapeName = nullptr;
   mLastShapeName = nullptr;
+  mBatchNamesByText.clear();
   mBatchNames.clear();
   ++mBatch;
 }
@@ -365,10 +366,18 @@ MeshMaterials& EncodePreparatorImpl::combineMaterials(Prototype& prototype, cons
 
 const InternedWString* EncodePreparatorImpl::internName(const InternedWString*& last, const std::wstring& name) {
   // Shapes come in runs of one initial shape and few rule names: comparing
-  // with the last text saves the intern table's lock and look-up.
-  if (last == nullptr || last->get() != name) {
+  // with the last text saves the look-up, and the batch's own look-up saves
+  // the intern table's lock for names met before.
+  if (last != nullptr && last->get() == name)
+    return last;
+  const auto found = mBatchNamesByText.find(name);
+  if (found != mBatchNamesByText.end()) {
+    last = found->second;
+  } else {
     mBatchNames.emplace_back(name);
     last = &mBatchNames.back();
+    // Keyed by the interned text, which lives as long as the held name.
+    mBatchNamesByText.emplace(last->get(), last);
   }
   return last;
 }

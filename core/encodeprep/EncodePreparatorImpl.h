@@ -33,6 +33,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +92,8 @@ public:
 
   const PrototypeMap& getPrototypes() const { return mPrototypes; }
   const Instances& getInstances() const { return mInstances; }
+  /// How many names the batch of adds holds.
+  size_t getBatchNameCount() const { return mBatchNames.size(); }
   /// How many prototypes were prepared for instancing so far.
   uint64_t getPreparedPrototypeCount() const { return mPreparedPrototypeCount; }
 
@@ -209,8 +212,10 @@ private:
   std::array<double, 3> mOriginAngles{0.0, 0.0, 0.0};
   util::Matrix<double> mOriginRotation;
   /// The names the batch's instances point to (a deque never moves them),
-  /// and the last of each kind.
+  /// one per distinct text however often the names alternate, found by
+  /// their text; and the last of each kind.
   std::deque<InternedWString> mBatchNames;
+  std::unordered_map<std::wstring_view, const InternedWString*> mBatchNamesByText;
   const InternedWString* mLastInitialShapeName = nullptr;
   const InternedWString* mLastShapeName = nullptr;
   /// The material cache's entry found last (map iterators stay valid).

@@ -258,6 +258,40 @@ TEST(EncodePreparatorAdd, InitialShapeFootprint) {
   EXPECT_THROW(p.preparator->add(cache.get(), &foreign, 0), std::invalid_argument);
 }
 
+// Test that the names a batch holds grow with the distinct texts, not with
+// the adds, when shapes of two initial shapes and footprints alternate, and
+// that every instance still reads its own names.
+TEST(EncodePreparatorAdd, AlternatingNamesAreHeldOncePerText) {
+  const auto cache = enctest::makeCache();
+  Scene lot(L"lot");
+  Scene yard(L"yard", 1);
+  const GeometryAssetProxyRef proxy = enctest::proxyOf({vrdtest::boxMesh({0, 0, 0}, {1, 1, 1})});
+  const FootprintShape parcel(footprint({0, 0, 0, 1, 0, 0, 1, 0, 1}, {0, 1, 2}));
+  Preparator p;
+  for (int round = 0; round < 50; ++round) {
+    p.preparator->add(cache.get(), lot.view(lot.addShape(proxy)), nullptr, nullptr);
+    p.preparator->add(cache.get(), &parcel, 2);
+    p.preparator->add(cache.get(), yard.view(yard.addShape(proxy)), nullptr, nullptr);
+  }
+  // "lot", "yard", "parcel 7", the empty rule name and "<none>".
+  EXPECT_EQ(p.impl().getBatchNameCount(), 5u);
+  const auto& instances = p.impl().getInstances();
+  ASSERT_EQ(instances.size(), 150u);
+  const wchar_t* const initialShapeNames[] = {L"lot", L"parcel 7", L"yard"};
+  const wchar_t* const shapeNames[] = {L"", L"<none>", L""};
+  for (size_t i = 0; i < instances.size(); ++i) {
+    EXPECT_EQ(instances[i]->mInitialShapeName->get(), initialShapeNames[i % 3]) << i;
+    EXPECT_EQ(instances[i]->mShapeName->get(), shapeNames[i % 3]) << i;
+    EXPECT_EQ(instances[i]->mInitialShapeName, instances[i % 3]->mInitialShapeName) << i;
+  }
+  // A new batch starts without names.
+  const auto out = p.fetch(enctest::Flags().instancing(true));
+  EXPECT_EQ(p.impl().getBatchNameCount(), 0u);
+  p.preparator->add(cache.get(), yard.view(yard.addShape(proxy)), nullptr, nullptr);
+  EXPECT_EQ(p.impl().getBatchNameCount(), 2u);
+  EXPECT_EQ(p.impl().getInstances().at(0)->mInitialShapeName->get(), L"yard");
+}
+
 /// Three faces side by side whose runs use \p a, \p b, \p a.
 util::Mesh threeRuns(const util::Material& a, const util::Material& b) {
   util::Mesh mesh =
