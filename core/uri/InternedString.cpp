@@ -5,6 +5,7 @@
 #include "core/uri/ShardLock.h"
 #include "core/uri/ThreadInternCache.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -35,6 +36,26 @@ struct alignas(64) Shard {
 };
 static_assert(sizeof(Shard) == 64, "a shard fills one cache line");
 
+// A text kept for the life of the process, on cache lines of its own, with
+// a copy of its text to compare against. Every thread making URIs reads these
+// nodes and none writes them; beside blocks that some thread keeps writing
+// (the heap puts small blocks side by side, the stored text's among them),
+// each read would fetch the line from that thread's core again.
+struct alignas(64) PinnedNode {
+  PinnedNode(std::wstring_view text, size_t hash)
+      : mNode(std::wstring(text), hash, InternTable::Strings, true), mLength(text.size()) {
+    std::copy(text.begin(), text.end(), mKey);
+  }
+
+  bool holds(std::wstring_view text, size_t hash) const {
+    return mNode.mHash == hash && std::wstring_view(mKey, mLength) == text;
+  }
+
+  InternNode mNode;
+  size_t mLength;
+  wchar_t mKey[kMaxCommonLength];
+};
+
 // The texts made permanent by InternedWString::common: an open-addressing set
 // that is only ever added to, so reads take no lock.
 class CommonTexts {
@@ -45,29 +66,31 @@ public:
     if (text.size() > kMaxCommonLength)
       return nullptr;
     for (size_t i = hash & (kCommonSlots - 1);; i = (i + 1) & (kCommonSlots - 1)) {
-      InternNode* node = mSlots[i].load(std::memory_order_acquire);
-      if (node == nullptr || (node->mHash == hash && node->mText == text))
-        return node;
+      const PinnedNode* pinned = mSlots[i].load(std::memory_order_acquire);
+      if (pinned == nullptr)
+        return nullptr;
+      if (pinned->holds(text, hash))
+        return const_cast<InternNode*>(&pinned->mNode);
     }
   }
 
   // Null when the set is full. The caller holds the text's shard lock and
   // has made sure that neither the set nor the table holds it.
-  InternNode* add(std::wstring&& text, size_t hash) {
+  InternNode* add(std::wstring_view text, size_t hash) {
     std::lock_guard<std::mutex> lock(mMutex);
     if (mCount == kCommonCapacity)
       return nullptr;
     size_t i = hash & (kCommonSlots - 1);
     while (mSlots[i].load(std::memory_order_relaxed) != nullptr)
       i = (i + 1) & (kCommonSlots - 1);
-    auto* node = new InternNode(std::move(text), hash, InternTable::Strings, true);
-    mSlots[i].store(node, std::memory_order_release);
+    auto* pinned = new PinnedNode(text, hash);
+    mSlots[i].store(pinned, std::memory_order_release);
     ++mCount;
-    return node;
+    return &pinned->mNode;
   }
 
 private:
-  std::array<std::atomic<InternNode*>, kCommonSlots> mSlots{};
+  std::array<std::atomic<const PinnedNode*>, kCommonSlots> mSlots{};
   std::mutex mMutex;
   size_t mCount = 0;
 };
@@ -151,16 +174,22 @@ size_t hashOf(std::wstring_view text) {
 constexpr std::array<std::wstring_view, 9> kFixedTexts = {L"", L"file", L"builtin", L"memory", L"data",
                                                           L"qbx", L"zip", L"smb", L"unc"};
 constexpr size_t kLongestFixedText = 7;
+static_assert(kLongestFixedText <= kMaxCommonLength, "a fixed text fits a pinned node's copy");
 
-// The nodes of kFixedTexts, in the same order.
+// The nodes of kFixedTexts, in the same order; on a line of their own, like
+// the nodes, since every handle made empty reads them.
+struct alignas(64) FixedNodes {
+  std::array<InternNode*, kFixedTexts.size()> mNodes;
+};
+
 const std::array<InternNode*, kFixedTexts.size()>& fixedTexts() {
   static const auto* fixed = [] {
-    auto* nodes = new std::array<InternNode*, kFixedTexts.size()>;
-    for (size_t i = 0; i < nodes->size(); ++i)
-      (*nodes)[i] = new InternNode(std::wstring(kFixedTexts[i]), hashOf(kFixedTexts[i]), InternTable::Strings, true);
+    auto* nodes = new FixedNodes;
+    for (size_t i = 0; i < kFixedTexts.size(); ++i)
+      nodes->mNodes[i] = &(new PinnedNode(kFixedTexts[i], hashOf(kFixedTexts[i])))->mNode;
     return nodes;
   }();
-  return *fixed;
+  return fixed->mNodes;
 }
 
 InternNode* findFixed(std::wstring_view text) {
@@ -266,7 +295,7 @@ InternedWString InternedWString::common(std::wstring_view text) {
     return InternedWString(existing);
   if (InternNode* common = table.mCommon->find(text, hash))
     return InternedWString(common);
-  if (InternNode* added = table.mCommon->add(std::wstring(text), hash))
+  if (InternNode* added = table.mCommon->add(text, hash))
     return InternedWString(added);
   auto* node = new InternNode(std::wstring(text), hash, InternTable::Strings, false);
   shard.mEntries.insert(node);
