@@ -11,7 +11,7 @@ bool isSeparator(wchar_t c) {
   return c == L'/' || c == L'\\';
 }
 
-size_t rootNameLength(const std::wstring& path) {
+size_t rootNameLength(std::wstring_view path) {
   if (path.empty() || !isAsciiLetter(path[0]))
     return 0;
   for (size_t i = 1; i < path.size(); ++i) {
@@ -24,7 +24,7 @@ size_t rootNameLength(const std::wstring& path) {
   return 0;
 }
 
-static bool onlySeparatorsFrom(const std::wstring& path, size_t from) {
+static bool onlySeparatorsFrom(std::wstring_view path, size_t from) {
   for (size_t i = from; i < path.size(); ++i)
     if (!isSeparator(path[i]))
       return false;
@@ -33,7 +33,7 @@ static bool onlySeparatorsFrom(const std::wstring& path, size_t from) {
 
 // The file name of \p path as a view into it, or into a constant for the
 // names a trailing separator gives.
-static std::wstring_view fileNameView(const std::wstring& path) {
+static std::wstring_view fileNameView(std::wstring_view path) {
   if (path.empty())
     return std::wstring_view();
   size_t root = rootNameLength(path);
@@ -45,7 +45,7 @@ static std::wstring_view fileNameView(const std::wstring& path) {
   size_t nameStart = path.size();
   while (nameStart > root && !isSeparator(path[nameStart - 1]))
     --nameStart;
-  return std::wstring_view(path).substr(nameStart);
+  return path.substr(nameStart);
 }
 
 std::wstring fileName(const std::wstring& path) {
@@ -60,7 +60,7 @@ static size_t extensionDot(std::wstring_view name) {
   return name.rfind(L'.');
 }
 
-std::wstring_view extensionView(const std::wstring& path) {
+std::wstring_view extensionView(std::wstring_view path) {
   const std::wstring_view name = fileNameView(path);
   size_t dot = extensionDot(name);
   // The names a trailing separator gives have no dot, so a found one lies in

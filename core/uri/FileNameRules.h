@@ -17,7 +17,7 @@ namespace vrdx::filename {
 bool isSeparator(wchar_t c);
 
 /// Length of the root name ("C:", "ab1$:") the path starts with; 0 if none.
-size_t rootNameLength(const std::wstring& path);
+size_t rootNameLength(std::wstring_view path);
 
 /// The file name: the text after the last separator (or after the root name);
 /// "." for a trailing separator; "/" for a root alone ("/", "C:/"); a root
@@ -28,7 +28,7 @@ std::wstring fileName(const std::wstring& path);
 /// names without a dot; ".hidden" is its own extension.
 std::wstring extension(const std::wstring& path);
 /// extension() as a view into \p path.
-std::wstring_view extensionView(const std::wstring& path);
+std::wstring_view extensionView(std::wstring_view path);
 
 /// The file name without its extension ("." and ".." unchanged).
 std::wstring baseName(const std::wstring& path);

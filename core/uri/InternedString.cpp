@@ -243,6 +243,25 @@ InternNode* internShared(Table& table, InternTable which, std::wstring_view text
   return node;
 }
 
+// The node of \p text when it is kept for good or held in \p cache (which
+// may be null), with one count for the caller if it is counted; else null.
+// Touches no shard.
+InternNode* takeKept(Table& table, InternTable which, std::wstring_view text, size_t hash, ThreadInternCache* cache) {
+  if (table.mCommon != nullptr)
+    if (InternNode* common = table.mCommon->find(text, hash))
+      return common;
+  return cache != nullptr ? cache->take(text, hash, which) : nullptr;
+}
+
+// internShared, with the thread's cache told about the node.
+InternNode* internInShard(Table& table, InternTable which, std::wstring_view text, size_t hash, std::wstring* owned,
+                          ThreadInternCache* cache) {
+  InternNode* node = internShared(table, which, text, hash, owned);
+  if (cache != nullptr && !node->mPinned)
+    cache->noteInterned(node);
+  return node;
+}
+
 // \p text as a node of \p which with one count for the caller. Moves from
 // \p owned (the same text) when a new node is needed and it is not null.
 InternNode* intern(InternTable which, std::wstring_view text, std::wstring* owned) {
@@ -250,17 +269,22 @@ InternNode* intern(InternTable which, std::wstring_view text, std::wstring* owne
     return fixed;
   Table& table = tableOf(which);
   const size_t hash = hashOf(text);
-  if (table.mCommon != nullptr)
-    if (InternNode* common = table.mCommon->find(text, hash))
-      return common;
   ThreadInternCache* cache = ThreadInternCache::ofThisThread();
-  if (cache != nullptr)
-    if (InternNode* cached = cache->take(text, hash, which))
-      return cached;
-  InternNode* node = internShared(table, which, text, hash, owned);
-  if (cache != nullptr && !node->mPinned)
-    cache->noteInterned(node);
-  return node;
+  if (InternNode* kept = takeKept(table, which, text, hash, cache))
+    return kept;
+  return internInShard(table, which, text, hash, owned, cache);
+}
+
+// Asks for the cache line at \p address in a state this core may write,
+// without waiting for it.
+void prefetchForWrite(const void* address) {
+#if defined(__x86_64__) || defined(__i386__)
+  // Spelled out: compilers emit it only for targets that name it, and
+  // processors without it take it for a no-op.
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+  __builtin_prefetch(address, 1);
+#endif
 }
 
 } // namespace
@@ -300,6 +324,41 @@ InternedWString InternedWString::common(std::wstring_view text) {
   auto* node = new InternNode(std::wstring(text), hash, InternTable::Strings, false);
   shard.mEntries.insert(node);
   return InternedWString(node);
+}
+
+void InternBatch::add(InternedWString& target, std::wstring_view text, InternTable which) {
+  if (InternNode* fixed = findFixed(text)) {
+    target = InternedWString(fixed);
+    return;
+  }
+  Table& table = tableOf(which);
+  const size_t hash = hashOf(text);
+  ThreadInternCache* cache = ThreadInternCache::ofThisThread();
+  if (InternNode* kept = takeKept(table, which, text, hash, cache)) {
+    target = InternedWString(kept);
+    return;
+  }
+  if (mCount == mPending.size())
+    run();
+  prefetchForWrite(&table.shardOf(hash));
+  // Field by field: a whole record built first and copied in would be read
+  // back wider than it was written, which stalls.
+  Pending& pending = mPending[mCount++];
+  pending.mTarget = &target;
+  pending.mText = text;
+  pending.mHash = hash;
+  pending.mTable = which;
+}
+
+void InternBatch::run() {
+  ThreadInternCache* cache = ThreadInternCache::ofThisThread();
+  for (size_t i = 0; i < mCount; ++i) {
+    const Pending& pending = mPending[i];
+    Table& table = tableOf(pending.mTable);
+    *pending.mTarget =
+        InternedWString(internInShard(table, pending.mTable, pending.mText, pending.mHash, nullptr, cache));
+  }
+  mCount = 0;
 }
 
 void releaseInternCounts(InternNode* node, uint32_t counts) {

@@ -8,6 +8,7 @@
 #ifndef VRD_CORE_URI_INTERNEDSTRING_H
 #define VRD_CORE_URI_INTERNEDSTRING_H
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +86,8 @@ public:
   static size_t tableSize(InternTable table);
 
 private:
+  friend class InternBatch;
+
   explicit InternedWString(InternNode* node) : mNode(node) {}
 
   static InternNode* emptyNode();
@@ -99,6 +102,37 @@ private:
   static void releaseCounted(InternNode* node);
 
   InternNode* mNode;
+};
+
+/// Interns the few texts of one value (a URI's components and its text)
+/// together. The texts a table must store or find in a shard wait for that
+/// shard's cache line, which another core wrote last; the batch asks for all
+/// of those lines before it locks the first shard, so that their transfers
+/// overlap instead of following one another. Texts kept for good or held in
+/// the thread's reserve are handed out at once.
+class InternBatch {
+public:
+  InternBatch() = default;
+  InternBatch(const InternBatch&) = delete;
+  InternBatch& operator=(const InternBatch&) = delete;
+
+  /// Sets \p target to the handle of \p text, at once or by the next run();
+  /// until then \p text must stay valid and \p target in place.
+  void add(InternedWString& target, std::wstring_view text, InternTable table = InternTable::Strings);
+  /// Hands out the handles the texts added since the last run are waiting for.
+  void run();
+
+private:
+  struct Pending {
+    InternedWString* mTarget;
+    std::wstring_view mText;
+    size_t mHash;
+    InternTable mTable;
+  };
+
+  // A URI has at most five such texts; more start a run early.
+  std::array<Pending, 5> mPending;
+  size_t mCount = 0;
 };
 
 struct InternedWStringHash {

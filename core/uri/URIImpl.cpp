@@ -139,17 +139,27 @@ void appendWide(std::wstring& out, std::string_view text) {
   }
 }
 
-// The decoded wide text of the raw component \p raw in \p out, which keeps
-// its capacity: a URI's components are looked up in the intern tables from
+// A stretch of the buffer a URI's texts are decoded into: kept as offsets,
+// since the buffer may move while later texts are appended.
+struct BufferSpan {
+  size_t mStart = 0;
+  size_t mSize = 0;
+
+  std::wstring_view in(const std::wstring& buffer) const { return std::wstring_view(buffer).substr(mStart, mSize); }
+};
+
+// Appends the decoded wide text of the raw component \p raw to \p out, which
+// keeps its capacity: a URI's texts are looked up in the intern tables from
 // one buffer, so those the tables hold cost no allocation. \p mayHaveEscapes
 // is false when the whole text holds no "%".
-void decodeComponent(std::string_view raw, bool mayHaveEscapes, std::wstring& out) {
-  out.clear();
+BufferSpan appendComponent(std::string_view raw, bool mayHaveEscapes, std::wstring& out) {
+  const size_t start = out.size();
   // Most components hold no escape: nothing to decode.
   if (!mayHaveEscapes || raw.find('%') == std::string_view::npos)
     appendWide(out, raw);
   else
-    out = util::toUTF16FromUTF8(URIUtils::percentDecode(std::string(raw)));
+    out += util::toUTF16FromUTF8(URIUtils::percentDecode(std::string(raw)));
+  return BufferSpan{start, out.size() - start};
 }
 
 // The most characters the text buffer keeps between URIs.
@@ -177,6 +187,47 @@ std::wstring findItemValue(const std::wstring& items, const std::wstring& key) {
     start = end + 1;
   }
   return std::wstring();
+}
+
+// Appends the text of the URI parsed as \p parsed to \p text, with the
+// nested URI \p nested of a composite (else null); answers where it went.
+BufferSpan appendText(const UriParseResult& parsed, const URI* nested, std::wstring& text) {
+  const size_t start = text.size();
+  if (nested == nullptr) {
+    appendWide(text, parsed.mText);
+  } else {
+    // Both texts passed the character checks, so they are ASCII and the wide
+    // nested text joins them as it is.
+    const std::wstring& nestedText = nested->wstring();
+    if (parsed.mRanges.mValid) {
+      // Rebuilt from the raw parts: host, user info and port of the outer
+      // part have no place in a composite text.
+      appendWide(text, parsed.raw(&UriRanges::mScheme));
+      text += L':';
+      text += nestedText;
+      text += L'!';
+      appendWide(text, parsed.raw(&UriRanges::mPath));
+      if (!parsed.mRanges.mQuery.empty()) {
+        text += L'?';
+        appendWide(text, parsed.raw(&UriRanges::mQuery));
+      }
+      if (!parsed.mRanges.mFragment.empty()) {
+        text += L'#';
+        appendWide(text, parsed.raw(&UriRanges::mFragment));
+      }
+    } else {
+      // The outer text failed the grammar, so it has no parts: keep it whole
+      // around the nested text.
+      const std::string_view outer = parsed.mText;
+      const size_t colon = outer.find(':');
+      appendWide(text, outer.substr(0, colon));
+      text += L':';
+      text += nestedText;
+      text += L'!';
+      appendWide(text, outer.substr(colon + 1));
+    }
+  }
+  return BufferSpan{start, text.size() - start};
 }
 
 } // namespace
@@ -262,70 +313,41 @@ void URIImpl::extractComponents() {
     std::string_view path = parsed.raw(&UriRanges::mPath);
     mValid = !path.empty() && path[0] == '/';
   }
+  // Every text first, then every handle: the texts the tables must store
+  // are interned together.
+  std::wstring& buffer = componentBuffer();
+  buffer.clear();
+  BufferSpan scheme, authority, path, query, fragment;
   if (mValid) {
-    std::wstring& buffer = componentBuffer();
     const bool escapes = parsed.mText.find('%') != std::string::npos;
-    // Schemes and extensions come from small sets that most URIs share.
-    decodeComponent(parsed.raw(&UriRanges::mScheme), escapes, buffer);
-    mScheme = InternedWString::common(buffer);
-    decodeComponent(parsed.raw(&UriRanges::mHost), escapes, buffer);
-    mAuthority = InternedWString::of(buffer);
-    decodeComponent(parsed.raw(&UriRanges::mPath), escapes, buffer);
+    scheme = appendComponent(parsed.raw(&UriRanges::mScheme), escapes, buffer);
+    authority = appendComponent(parsed.raw(&UriRanges::mHost), escapes, buffer);
+    path = appendComponent(parsed.raw(&UriRanges::mPath), escapes, buffer);
     // "/C:/data/a.obj" is held as "C:/data/a.obj".
-    if (buffer.size() >= 3 && buffer[2] == L':')
-      buffer.erase(0, 1);
-    mExtension = InternedWString::common(filename::extensionView(buffer));
-    mPath = InternedWString::of(buffer, InternTable::Paths);
-    decodeComponent(parsed.raw(&UriRanges::mQuery), escapes, buffer);
-    mQuery = InternedWString::of(buffer);
-    decodeComponent(parsed.raw(&UriRanges::mFragment), escapes, buffer);
-    mFragment = InternedWString::of(buffer);
-  }
-  composeText();
-}
-
-void URIImpl::composeText() {
-  const UriParseResult& parsed = mParsed;
-  std::wstring& text = componentBuffer();
-  text.clear();
-  if (!isComposite()) {
-    appendWide(text, parsed.mText);
-  } else {
-    // Both texts passed the character checks, so they are ASCII and the wide
-    // nested text joins them as it is.
-    const std::wstring& nested = mNested->wstring();
-    if (parsed.mRanges.mValid) {
-      // Rebuilt from the raw parts: host, user info and port of the outer
-      // part have no place in a composite text.
-      appendWide(text, parsed.raw(&UriRanges::mScheme));
-      text += L':';
-      text += nested;
-      text += L'!';
-      appendWide(text, parsed.raw(&UriRanges::mPath));
-      if (!parsed.mRanges.mQuery.empty()) {
-        text += L'?';
-        appendWide(text, parsed.raw(&UriRanges::mQuery));
-      }
-      if (!parsed.mRanges.mFragment.empty()) {
-        text += L'#';
-        appendWide(text, parsed.raw(&UriRanges::mFragment));
-      }
-    } else {
-      // The outer text failed the grammar, so it has no parts: keep it whole
-      // around the nested text.
-      const std::string_view outer = parsed.mText;
-      const size_t colon = outer.find(':');
-      appendWide(text, outer.substr(0, colon));
-      text += L':';
-      text += nested;
-      text += L'!';
-      appendWide(text, outer.substr(colon + 1));
+    if (path.mSize >= 3 && buffer[path.mStart + 2] == L':') {
+      ++path.mStart;
+      --path.mSize;
     }
+    query = appendComponent(parsed.raw(&UriRanges::mQuery), escapes, buffer);
+    fragment = appendComponent(parsed.raw(&UriRanges::mFragment), escapes, buffer);
   }
-  mText = InternedWString::of(text);
+  const BufferSpan text = appendText(parsed, isComposite() ? mNested.get() : nullptr, buffer);
+
+  InternBatch batch;
+  if (mValid) {
+    // Schemes and extensions come from small sets that most URIs share.
+    mScheme = InternedWString::common(scheme.in(buffer));
+    mExtension = InternedWString::common(filename::extensionView(path.in(buffer)));
+    batch.add(mAuthority, authority.in(buffer));
+    batch.add(mPath, path.in(buffer), InternTable::Paths);
+    batch.add(mQuery, query.in(buffer));
+    batch.add(mFragment, fragment.in(buffer));
+  }
+  batch.add(mText, text.in(buffer));
+  batch.run();
   // One odd, huge text must not leave its size with the thread.
-  if (text.capacity() > kLargestKeptBuffer)
-    std::wstring().swap(text);
+  if (buffer.capacity() > kLargestKeptBuffer)
+    std::wstring().swap(buffer);
 }
 
 bool URIImpl::isFilePath() const {

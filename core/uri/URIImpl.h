@@ -75,7 +75,6 @@ private:
   void parse(std::string text);
   void parseScanned(std::string text, const TextScan& scan);
   void extractComponents();
-  void composeText();
 
   // Held in the URI itself: no other URI ever shares it, and a text that
   // fails the checks leaves it empty, which allocates nothing.

@@ -111,4 +111,42 @@ TEST(InternedWString, RepeatedTextsGiveTheirCountsBack) {
   EXPECT_EQ(std::nullopt, InternedWString::find(text, InternTable::Paths));
 }
 
+// Test that a batch hands out the same handles as interning each text alone:
+// for texts kept for good, held already, new, repeated within the batch, in
+// either table, and for more texts than one run holds; and that the texts go
+// once the handles do.
+TEST(InternedWString, BatchGivesTheHandlesOfSingleInterns) {
+  using vrdx::InternBatch;
+  const size_t stringsBefore = InternedWString::tableSize(InternTable::Strings);
+  const size_t pathsBefore = InternedWString::tableSize(InternTable::Paths);
+  {
+    const InternedWString held(std::wstring(L"batch-held"));
+    const std::vector<std::pair<std::wstring, InternTable>> texts = {
+        {L"", InternTable::Strings},          {L"file", InternTable::Paths},
+        {L"batch-held", InternTable::Strings}, {L"batch-new", InternTable::Strings},
+        {L"batch-new", InternTable::Paths},    {L"batch-new", InternTable::Strings},
+        {L"/batch/a.obj", InternTable::Paths}, {L"batch-more-1", InternTable::Strings},
+        {L"batch-more-2", InternTable::Strings}, {L"batch-more-3", InternTable::Paths},
+    };
+    std::vector<InternedWString> batched(texts.size());
+    InternBatch batch;
+    for (size_t i = 0; i < texts.size(); ++i)
+      batch.add(batched[i], texts[i].first, texts[i].second);
+    batch.run();
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const InternedWString alone(texts[i].first, texts[i].second);
+      EXPECT_EQ(texts[i].first, batched[i].get()) << i;
+      EXPECT_EQ(alone, batched[i]) << i;
+      EXPECT_EQ(&alone.get(), &batched[i].get()) << i;
+    }
+    EXPECT_EQ(held, batched[2]);
+    EXPECT_EQ(batched[3], batched[5]);
+    EXPECT_NE(batched[3], batched[4]);
+    EXPECT_EQ(stringsBefore + 4, InternedWString::tableSize(InternTable::Strings));
+    EXPECT_EQ(pathsBefore + 3, InternedWString::tableSize(InternTable::Paths));
+  }
+  EXPECT_EQ(stringsBefore, InternedWString::tableSize(InternTable::Strings));
+  EXPECT_EQ(pathsBefore, InternedWString::tableSize(InternTable::Paths));
+}
+
 } // namespace
