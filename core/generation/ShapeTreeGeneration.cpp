@@ -266,12 +266,15 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
   // Runs that came back, at their sequence number modulo the pool size:
   // fewer than that many hand-outs are ever unmerged, so no two share a slot.
   std::vector<ProcRunCmd*> reorder(poolSize, nullptr);
+  // The command of each hand-out still to be merged, by the same slot.
+  std::vector<ProcRunCmd*> handedOut(poolSize, nullptr);
 
   auto handOut = [&](Shape* shape) {
     ProcRunCmd* command = pool.front();
     pool.pop_front();
     command->mShape = shape;
     command->mSequence = nextSequence++;
+    handedOut[command->mSequence % poolSize] = command;
     batch.push_back(command);
     ++outstanding;
   };
@@ -301,7 +304,9 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
   for (;;) {
     if (afterHandOut)
       afterHandOut(poolSize - pool.size());
-    executor.execute(batch, caches, watch);
+    // Nothing merges before the next run in order: its worker is to hand it
+    // back as soon as it ran, and nothing else is to wake this thread.
+    executor.execute(batch, caches, watch, handedOut[nextMerge % poolSize]);
     keepFinished();
     if (watch != nullptr && watch->isStopped()) {
       // Nothing of a cancelled derivation is merged: the tree goes.

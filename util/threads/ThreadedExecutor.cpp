@@ -104,20 +104,48 @@ public:
     adaptPoll(start);
   }
 
-  /// Appends a worker's finished batch and lowers the worker's outstanding
-  /// count under the same lock, so a submitter that checks the counts under
-  /// that lock never misses the wake-up.
-  void handBack(const std::vector<Command*>& batch, std::atomic<uint64_t>& outstanding) {
+  /// Appends \p count finished commands of a worker and lowers the worker's
+  /// outstanding count under the same lock, so a submitter that checks the
+  /// counts under that lock never misses the wake-up. While the taker waits
+  /// for an awaited command, a sleeping taker is woken only by the piece
+  /// that brings it, by one after which \p nothingOut answers true (checked
+  /// under the lock), or by a piece marked \p failed.
+  template <typename NothingOut>
+  void handBack(Command* const* first, size_t count, std::atomic<uint64_t>& outstanding, NothingOut nothingOut,
+                bool failed) {
     bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mMutex);
-      mItems.insert(mItems.end(), batch.begin(), batch.end());
+      mItems.insert(mItems.end(), first, first + count);
       mHasItems.store(!mItems.empty(), std::memory_order_release);
-      outstanding.fetch_sub(batch.size());
-      wake = mSleeping;
+      outstanding.fetch_sub(count);
+      const Command* awaited = mAwaited.load(std::memory_order_relaxed);
+      const bool awaitedBack = awaited != nullptr && (mAwaitedBack.load(std::memory_order_relaxed) ||
+                                                      std::find(first, first + count, awaited) != first + count);
+      mAwaitedBack.store(awaitedBack, std::memory_order_relaxed);
+      wake = mSleeping && (awaited == nullptr || awaitedBack || failed || nothingOut());
     }
     if (wake)
       mReady.notify_one();
+  }
+
+  /// Names the command the taker waits for next (null: any); see
+  /// isAwaitedBack().
+  void setAwaited(const Command* command) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAwaited.store(command, std::memory_order_relaxed);
+    mAwaitedBack.store(command != nullptr && std::find(mItems.begin(), mItems.end(), command) != mItems.end(),
+                       std::memory_order_relaxed);
+  }
+
+  /// The command the taker waits for; read by workers without the lock, as
+  /// a hint to hand it back early.
+  const Command* getAwaited() const { return mAwaited.load(std::memory_order_relaxed); }
+
+  /// True when no command is awaited or the awaited one has come back;
+  /// exact under the lock (in a takeAllWhen() predicate), a hint without.
+  bool isAwaitedBack() const {
+    return mAwaited.load(std::memory_order_relaxed) == nullptr || mAwaitedBack.load(std::memory_order_relaxed);
   }
 
   /// Waits until \p done answers true (checked under the lock), then moves
@@ -199,6 +227,8 @@ private:
     out.insert(out.end(), mItems.begin(), mItems.end());
     mItems.clear();
     mHasItems.store(false, std::memory_order_release);
+    mAwaited.store(nullptr, std::memory_order_relaxed);
+    mAwaitedBack.store(false, std::memory_order_relaxed);
   }
 
   mutable std::mutex mMutex;
@@ -206,6 +236,12 @@ private:
   std::deque<Command*> mItems;
   /// mItems is not empty; read without the lock while polling.
   std::atomic<bool> mHasItems{false};
+  /// The command the taker waits for, or null; written under mMutex, read
+  /// without it by workers.
+  std::atomic<const Command*> mAwaited{nullptr};
+  /// The awaited command is in mItems; written under mMutex, read without
+  /// it while polling.
+  std::atomic<bool> mAwaitedBack{false};
   /// The taker waits on mReady (guarded by mMutex).
   bool mSleeping = false;
   /// How long the taker polls before it sleeps; only the taker uses it.
@@ -289,34 +325,46 @@ void ThreadedExecutor::stopWorkers() {
 
 void ThreadedExecutor::runWorker(Worker& worker) {
   std::vector<Command*> batch;
+  // The commands of the batch before this index were handed back already.
+  size_t handedBack = 0;
   try {
     for (;;) {
       batch.clear();
+      handedBack = 0;
       // Wake-ups left to this worker are done before it sleeps and as soon
       // as it has commands, before it runs them.
       worker.mInput.takeAll(batch, [this] { wakeRequestedWorkers(); });
       wakeRequestedWorkers();
-      for (Command* command : batch) {
-        if (!command->run()) {
-          for (Command* c : batch)
-            delete c;
+      for (size_t i = 0; i < batch.size(); ++i) {
+        if (!batch[i]->run()) {
+          for (size_t k = handedBack; k < batch.size(); ++k)
+            delete batch[k];
           return;
         }
+        // The submitter waits for a command that ran here: it goes back now
+        // with those that ran before it, rather than after the whole batch.
+        const Command* awaited = mDone->getAwaited();
+        Command* const* ran = batch.data() + handedBack;
+        Command* const* end = batch.data() + i + 1;
+        if (awaited != nullptr && i + 1 < batch.size() && std::find(ran, end, awaited) != end) {
+          handBack(worker, ran, static_cast<size_t>(end - ran), false);
+          handedBack = i + 1;
+        }
       }
-      mDone->handBack(batch, worker.mOutstanding);
+      handBack(worker, batch.data() + handedBack, batch.size() - handedBack, false);
     }
   } catch (...) {
     writeStandardErrorLine("Exception in worker thread, terminating.");
-    // The batch goes back, marked, so that the submitter is not left waiting
-    // for it and knows its commands did not run normally.
-    for (Command* command : batch)
-      command->mFailed = true;
+    // The rest of the batch goes back, marked, so that the submitter is not
+    // left waiting for it and knows its commands did not run normally.
+    for (size_t k = handedBack; k < batch.size(); ++k)
+      batch[k]->mFailed = true;
     mWorkerFailed.store(true);
     // This worker counts as live until its batch is back: a submitter that
     // sees the failure waits for the live workers, and would otherwise throw
     // before the failed batch arrived.
     try {
-      mDone->handBack(batch, worker.mOutstanding);
+      handBack(worker, batch.data() + handedBack, batch.size() - handedBack, true);
     } catch (...) {
       // Out of memory while handing back: the submitter still wakes on the
       // failure flag once the other workers are idle.
@@ -325,18 +373,30 @@ void ThreadedExecutor::runWorker(Worker& worker) {
   }
 }
 
+void ThreadedExecutor::handBack(Worker& worker, Command* const* first, size_t count, bool failed) {
+  mDone->handBack(
+      first, count, worker.mOutstanding, [this] { return outstandingOfLiveWorkers() == 0; }, failed);
+}
+
 void ThreadedExecutor::execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches) {
   execute(commands, caches, nullptr);
 }
 
 void ThreadedExecutor::execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches,
                                WaitPoll* waitPoll) {
+  execute(commands, caches, waitPoll, nullptr);
+}
+
+void ThreadedExecutor::execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches,
+                               WaitPoll* waitPoll, const Command* awaited) {
   if (mWorkerFailed.load())
     collectAfterFailure(commands);
   if (!commands.empty())
     distribute(commands, caches);
-  if (commands.empty())
+  if (commands.empty()) {
+    mDone->setAwaited(awaited);
     takeFinished(commands, waitPoll);
+  }
   if (mWorkerFailed.load())
     collectAfterFailure(commands);
 }
@@ -442,7 +502,9 @@ uint64_t ThreadedExecutor::outstandingOfLiveWorkers() const {
 void ThreadedExecutor::takeFinished(std::vector<Command*>& commands, WaitPoll* waitPoll) {
   // Nothing out means nothing will come: answer at once instead of waiting
   // for ever.
-  auto done = [this](bool empty) { return !empty || mWorkerFailed.load() || outstandingOfLiveWorkers() == 0; };
+  auto done = [this](bool empty) {
+    return (!empty && mDone->isAwaitedBack()) || mWorkerFailed.load() || outstandingOfLiveWorkers() == 0;
+  };
   if (waitPoll == nullptr) {
     mDone->takeAllWhen(commands, done);
     return;

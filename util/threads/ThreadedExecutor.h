@@ -34,8 +34,9 @@ public:
   public:
     virtual ~Command() = default;
     /// Runs the command; false stops the worker that ran it, which then
-    /// deletes every command of its batch, run or not. Should not throw: a
-    /// worker that meets an exception ends (see execute()).
+    /// deletes every command of its batch that it has not handed back, run
+    /// or not. Should not throw: a worker that meets an exception ends (see
+    /// execute()).
     virtual bool run() = 0;
 
     /// The cache of the thread that runs the command, set before it runs;
@@ -96,10 +97,10 @@ public:
   /// when that empties the list, waits until at least one command has
   /// finished. On return \p commands holds finished commands only, in the
   /// order the workers handed them back; every batch of one worker comes
-  /// back whole, in the order it ran. Without workers, and for a single
-  /// command while all workers are idle, the commands run on the calling
-  /// thread and stay in the list. Answers an empty list at once when nothing
-  /// is out.
+  /// back whole (but see the awaited command below), in the order it ran.
+  /// Without workers, and for a single command while all workers are idle,
+  /// the commands run on the calling thread and stay in the list. Answers an
+  /// empty list at once when nothing is out.
   ///
   /// Throws std::runtime_error "ThreadedExecutor: worker thread failed" once a
   /// worker has ended on an exception, and on every later call, after every
@@ -111,6 +112,14 @@ public:
   void execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches);
   /// The same, calling \p waitPoll (may be null) while it waits.
   void execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches, WaitPoll* waitPoll);
+  /// The same, for a submitter that can use nothing before \p awaited (a
+  /// command handed out earlier or now, not yet collected; null: none) has
+  /// finished: the wait ends only once it is back (or nothing is out), and
+  /// its worker hands it back as soon as it has run, with the commands of
+  /// its batch that ran before it; the rest of that batch follows later.
+  /// Commands that come back meanwhile wait without waking the submitter.
+  void execute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches, WaitPoll* waitPoll,
+               const Command* awaited);
 
   /// Hands the listed commands out as execute() does, without waiting for
   /// any to finish: on return \p commands holds the ones that ran on the
@@ -137,6 +146,8 @@ private:
   void startWorkers(const TestHooks& hooks);
   void stopWorkers();
   void runWorker(Worker& worker);
+  /// Hands \p count finished commands of \p worker back to the submitter.
+  void handBack(Worker& worker, Command* const* first, size_t count, bool failed);
   void distribute(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches);
   /// Wakes the sleeping workers whose wake-up distribute() left to other
   /// workers; called by every worker.

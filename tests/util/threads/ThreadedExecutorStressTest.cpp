@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -65,6 +66,49 @@ TEST(ThreadedExecutor, EveryCommandRunsAndComesBackOnce) {
   // Lower indices fill first, but with this much work every worker takes part.
   for (size_t i = 0; i < kWorkers; ++i)
     EXPECT_LT(0u, perWorker[i]) << i;
+  EXPECT_TRUE(executor.clear());
+}
+
+// Test the wait for an awaited command the way the derivation uses it: the
+// submitter collects results in hand-out order and always awaits the oldest
+// command it has not collected. Each wait comes back with that command
+// (unless the call ran its commands on the calling thread and so did not
+// wait), and every command runs and comes back exactly once.
+TEST(ThreadedExecutor, AwaitedCommandsEndEveryWait) {
+  constexpr size_t kWorkers = 8;
+  constexpr size_t kCommands = 50000;
+  constexpr size_t kInFlight = 20 * kWorkers + 1;
+  ThreadedExecutor executor(kWorkers);
+  vrdtest::Caches caches(kWorkers);
+  std::vector<CountingCommand> commands(kCommands);
+  size_t next = 0;
+  size_t oldest = 0; // the first command not collected yet
+  std::vector<ThreadedExecutor::Command*> list;
+  size_t missed = 0;
+  while (oldest < kCommands) {
+    while (next < kCommands && next - oldest < kInFlight)
+      list.push_back(&commands[next++]);
+    const std::vector<ThreadedExecutor::Command*> given = list;
+    executor.execute(list, caches.pointers, nullptr, &commands[oldest]);
+    ASSERT_FALSE(list.empty());
+    bool awaitedBack = false;
+    bool onlyGiven = true;
+    for (ThreadedExecutor::Command* command : list) {
+      auto* counting = static_cast<CountingCommand*>(command);
+      ++counting->returns;
+      awaitedBack |= counting == &commands[oldest];
+      onlyGiven &= std::find(given.begin(), given.end(), command) != given.end();
+    }
+    missed += !awaitedBack && !onlyGiven;
+    list.clear();
+    while (oldest < next && commands[oldest].returns != 0)
+      ++oldest;
+  }
+  EXPECT_EQ(0u, missed);
+  size_t wrong = 0;
+  for (const CountingCommand& command : commands)
+    wrong += command.runs != 1 || command.returns != 1;
+  EXPECT_EQ(0u, wrong);
   EXPECT_TRUE(executor.clear());
 }
 

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 using util::ThreadedExecutor;
 using vrdtest::Caches;
@@ -149,6 +153,62 @@ TEST(ThreadedExecutor, HandsEachBatchBackWholeInRunOrder) {
   EXPECT_EQ(held.probes.list(0, 4), list);
   for (size_t i = 0; i < 6; ++i)
     EXPECT_EQ(held.caches.pointers[i < 4 ? 0 : 1], held.probes.records[i].cache) << i;
+}
+
+// Test the wait for an awaited command: its worker hands it back, with what
+// ran before it, without finishing its batch first; and a wait for a command
+// that is held ends only once it is back, however much else came back
+// before.
+TEST(ThreadedExecutor, AwaitedCommandComesBackBeforeTheRestOfItsBatch) {
+  // Worker 0 gets commands 0 to 3 (target 6 / 2 = 3, plus one), worker 1
+  // commands 4 and 5; command 3 holds worker 0 until the gate opens.
+  ThreadedExecutor executor(2);
+  Caches caches(2);
+  Probes probes(6);
+  Gate gate;
+  probes.commands[3]->mWaitFor = &gate;
+  // Were command 1 to wait for the batch, the gate opens after ten seconds
+  // and the checks below fail rather than hang.
+  std::atomic<bool> firstWaitOver{false};
+  std::thread rescue([&] {
+    for (int i = 0; i < 10000 && !firstWaitOver; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!firstWaitOver)
+      gate.open();
+  });
+  std::vector<ThreadedExecutor::Command*> back;
+  std::vector<ThreadedExecutor::Command*> list = probes.list(0, 6);
+  executor.execute(list, caches.pointers, nullptr, probes.commands[1].get());
+  firstWaitOver = true;
+  rescue.join();
+  const auto at = [&list](const ThreadedExecutor::Command* command) {
+    return std::find(list.begin(), list.end(), command) - list.begin();
+  };
+  ASSERT_LT(at(probes.commands[1].get()), static_cast<std::ptrdiff_t>(list.size()));
+  EXPECT_EQ(at(probes.commands[0].get()) + 1, at(probes.commands[1].get()));
+  EXPECT_EQ(at(probes.commands[3].get()), static_cast<std::ptrdiff_t>(list.size()));
+  EXPECT_FALSE(probes.records[3].finished);
+  back.insert(back.end(), list.begin(), list.end());
+
+  // The gate opens well after worker 1's commands came back.
+  std::thread opener([&gate] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gate.open();
+  });
+  list.clear();
+  executor.execute(list, caches.pointers, nullptr, probes.commands[3].get());
+  opener.join();
+  EXPECT_NE(at(probes.commands[3].get()), static_cast<std::ptrdiff_t>(list.size()));
+  EXPECT_TRUE(probes.records[3].finished);
+  back.insert(back.end(), list.begin(), list.end());
+  const std::vector<ThreadedExecutor::Command*> rest = executeAll(executor, {}, caches, 6 - back.size());
+  back.insert(back.end(), rest.begin(), rest.end());
+  std::sort(back.begin(), back.end());
+  std::vector<ThreadedExecutor::Command*> all = probes.list(0, 6);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, back);
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(1, probes.records[i].runs) << i;
 }
 
 // Test that clear deletes finished commands nobody collected and reports
