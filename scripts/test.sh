@@ -55,7 +55,10 @@ run_ctest build
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Release -DVRD_SANITIZE=address
+# The ASan+UBSan build links the Release build's test objects rather than
+# compiling the tests again (tests/CMakeLists.txt says why that is sound).
+bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Release -DVRD_SANITIZE=address \
+  -DVRD_TEST_OBJECTS_FROM="$root/build"
 run_ctest build-asan -LE no-asan
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"

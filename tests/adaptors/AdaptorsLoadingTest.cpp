@@ -19,6 +19,8 @@
 #include "vrdx/URI.h"
 #include "vrdx/URIUtils.h"
 
+#include "support/BuildTree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,7 +56,7 @@ std::vector<std::wstring> adaptorLines(vrdtest::RecordingLogHandler& handler) {
 TEST(AdaptorsLoading, StartUpListsTheFactoriesEveryTime) {
   vrdtest::RecordingLogHandler handler;
   ASSERT_EQ(vrd::STATUS_OK, vrd::addLogHandler(&handler));
-  const std::wstring folder = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const std::wstring folder = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
   const wchar_t* paths[] = {folder.c_str()};
   for (int round = 0; round < 2; ++round) {
     vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
@@ -100,7 +102,7 @@ TEST(AdaptorsLoading, ResolveDecodesRuleFileInPackage) {
   };
   vrdtest::RecordingLogHandler handler;
   ASSERT_EQ(vrd::STATUS_OK, vrd::addLogHandler(&handler));
-  const std::wstring folder = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const std::wstring folder = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
   const wchar_t* paths[] = {folder.c_str()};
   vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
   const vrd::Object* handle = vrd::init(paths, 1, vrd::LOG_INFO, &status);
@@ -130,7 +132,7 @@ TEST(AdaptorsLoading, ResolveDecodesRuleFileInPackage) {
 // folder the map points into the package; unpacked, every key maps to a file
 // of the folder whose bytes equal what 7zz extracts for its entry.
 TEST(AdaptorsLoading, PackageMapWithAndWithoutUnpacking) {
-  const std::wstring plugins = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const std::wstring plugins = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
   const wchar_t* paths[] = {plugins.c_str()};
   vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
   const vrd::Object* handle = vrd::init(paths, 1, vrd::LOG_WARNING, &status);

@@ -9,6 +9,8 @@
 #include "vrdx/URI.h"
 #include "vrdx/URIUtils.h"
 
+#include "support/BuildTree.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -155,7 +157,7 @@ TEST(AdaptorsPlugin, URITests) {
 // Test that the built plug-in library registers its five factories, and that after the factories are deleted and the
 // library is closed a second load hands fresh, working ones.
 TEST(AdaptorsPlugin, LoadRegisterUnloadAndLoadAgain) {
-  const std::string path = std::string(VRD_PLUGIN_DIR) + "/com.ostrell.vrd.adaptors.so";
+  const std::string path = std::string(vrdtest::pluginFolder()) + "/com.ostrell.vrd.adaptors.so";
   for (int round = 0; round < 2; ++round) {
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(nullptr, library) << dlerror();

@@ -4,6 +4,7 @@
 // its exit code, its lines and what it writes.
 //
 //===----------------------------------------------------------------------===//
+#include "support/BuildTree.h"
 #include "support/ProgramRunner.h"
 #include "support/PythonOracle.h"
 #include "support/TestFiles.h"
@@ -321,7 +322,7 @@ TEST(ExampleHost, FootprintsBecomeShapesAsShapelyCounts) {
                                  "polygon((0 0, 30 0, 30 20, 0 20, 0 0), (5 5, 5 10, 10 10, 10 5, 5 5), "
                                  "(20 5, 20 15, 25 10, 20 5))\n";
   writeText(folder.path() / "lots.wkt", footprints);
-  const ProgramRun run = runExample(folder.path(), {"--footprints", "lots.wkt", "--plugins", VRD_PLUGIN_DIR,
+  const ProgramRun run = runExample(folder.path(), {"--footprints", "lots.wkt", "--plugins", vrdtest::pluginFolder(),
                                                     "--plugins", VRD_SHAPE_COUNTS_PLUGIN_DIR, "--encoder",
                                                     "com.ostrell.vrd.test.ShapeCountsEncoder", "--output", "out"});
   ASSERT_EQ(0, run.exitCode) << run.err;

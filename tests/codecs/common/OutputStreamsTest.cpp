@@ -21,6 +21,8 @@
 #include "vrdx/URI.h"
 #include "vrdx/URIUtils.h"
 
+#include "support/BuildTree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -182,7 +184,7 @@ public:
 // failed and throwing adaptors give the log line and status 8; a scheme that
 // no adaptor handles passes the manager's exception.
 TEST(OutputStreams, AdaptorStream) {
-  const std::wstring plugins = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const std::wstring plugins = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
   const wchar_t* paths[] = {plugins.c_str()};
   vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
   const vrd::Object* handle = vrd::init(paths, 1, vrd::LOG_WARNING, &status);

@@ -19,6 +19,8 @@
 #include "vrd/Init.h"
 #include "vrdx/VRDUtils.h"
 
+#include "support/BuildTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -134,7 +136,7 @@ class PluginRuntimeTest : public ::testing::Test {
 protected:
   void SetUp() override {
     mLogged = std::make_unique<ScopedLogHandler>(mLog, mLogLevel);
-    const std::wstring dir = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+    const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
     const wchar_t* paths[] = {dir.c_str()};
     vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
     mHandle = vrd::init(paths, 1, mLogLevel, &status);

@@ -12,6 +12,8 @@
 
 #include "util/StringConversion.h"
 
+#include "support/BuildTree.h"
+
 #include <cpl_string.h>
 #include <cpl_vsi.h>
 
@@ -53,7 +55,7 @@ size_t memFileCount() {
 }
 
 TEST(GDALEncoderConcurrency, ThreadsEncodingAtOnceGetTheirOwnFiles) {
-  const std::wstring dir = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
   const wchar_t* paths[] = {dir.c_str()};
   vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
   const vrd::Object* handle = vrd::init(paths, 1, vrd::LOG_WARNING, &status);

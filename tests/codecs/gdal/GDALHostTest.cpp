@@ -12,6 +12,8 @@
 #include "vrdx/URI.h"
 #include "vrdx/URIUtils.h"
 
+#include "support/BuildTree.h"
+
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_vsi.h>
@@ -63,7 +65,7 @@ TEST(GDALHost, TheHostsDriversAndHandlerSurviveTheCore) {
   GDALRegister_GTiff();
   CPLSetErrorHandler(&hostHandler);
   const std::vector<uint8_t> tiff = smallTiff();
-  const std::wstring folder = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const std::wstring folder = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
   const wchar_t* paths[] = {folder.c_str()};
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);

@@ -28,6 +28,8 @@
 #include "vrdx/URI.h"
 #include "vrdx/URIUtils.h"
 
+#include "support/BuildTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,7 +44,7 @@ const std::vector<double> NO_DATA = {-1.0e10, -1.0e10, -1.0e10};
 class JPGDecoderTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    const std::wstring plugins = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+    const std::wstring plugins = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
     const wchar_t* paths[] = {plugins.c_str()};
     vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
     mHandle = vrd::init(paths, 1, vrd::LOG_ERROR, &status);
@@ -480,7 +482,7 @@ TEST(JPGDecoderFactory, DescribesItselfAndChoosesURIs) {
 TEST(JPGDecoderFactory, StartUpListsIt) {
   vrdtest::RecordingLogHandler handler;
   ASSERT_EQ(vrd::STATUS_OK, vrd::addLogHandler(&handler));
-  const std::wstring plugins = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const std::wstring plugins = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
   const wchar_t* paths[] = {plugins.c_str()};
   vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
   const vrd::Object* handle = vrd::init(paths, 1, vrd::LOG_DEBUG, &status);

@@ -23,6 +23,8 @@
 #include "vrdx/URIUtils.h"
 #include "vrdx/VRDUtils.h"
 
+#include "support/BuildTree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,7 +72,7 @@ inline Map validate(const wchar_t* encoder, const vrd::AttributeMap* options, Ma
 class ObjRuntimeTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    const std::wstring dir = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+    const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
     const wchar_t* paths[] = {dir.c_str()};
     vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
     mHandle = vrd::init(paths, 1, vrd::LOG_WARNING, &status);
@@ -105,7 +107,7 @@ protected:
 inline void expectListedOnceAtStartup(const std::vector<std::wstring>& lines) {
   vrdtest::RecordingLogHandler log;
   vrdtest::ScopedLogHandler scoped(log, vrd::LOG_INFO);
-  const std::wstring dir = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
   const wchar_t* paths[] = {dir.c_str()};
   vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
   const vrdx::VRDUtils::ObjectPtr<const vrd::Object> handle(vrd::init(paths, 1, vrd::LOG_INFO, &status));

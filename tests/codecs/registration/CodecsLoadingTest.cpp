@@ -14,6 +14,8 @@
 #include "vrd/Log.h"
 #include "vrd/LogHandler.h"
 
+#include "support/BuildTree.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -26,7 +28,7 @@
 
 namespace {
 
-const std::string PLUGIN_FILE = std::string(VRD_PLUGIN_DIR) + "/com.ostrell.vrd.codecs.so";
+const std::string PLUGIN_FILE = std::string(vrdtest::pluginFolder()) + "/com.ostrell.vrd.codecs.so";
 
 std::string narrow(const std::wstring& text) {
   return util::toUTF8FromUTF16(text);
@@ -98,7 +100,7 @@ std::vector<std::vector<std::wstring>> listTwice(const std::string& folder) {
 TEST(CodecsLoading, StartUpListsTheBoundRowsEveryTime) {
   const auto rows = rowsById();
   const char* other = std::getenv("VRD_CODECS_PLUGIN_DIR");
-  const std::string folder = other != nullptr ? other : VRD_PLUGIN_DIR;
+  const std::string folder = other != nullptr ? other : vrdtest::pluginFolder();
   ASSERT_TRUE(std::filesystem::is_regular_file(folder + "/com.ostrell.vrd.codecs.so")) << folder;
   const auto listings = listTwice(folder);
   ASSERT_EQ(2u, listings.size());

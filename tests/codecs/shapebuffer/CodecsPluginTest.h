@@ -11,6 +11,8 @@
 #include "vrd/Log.h"
 #include "vrdx/VRDUtils.h"
 
+#include "support/BuildTree.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,7 +28,7 @@ class CodecsPluginTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_EQ(vrd::STATUS_OK, vrd::addLogHandler(&mLog));
-    const std::wstring dir = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+    const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
     const wchar_t* paths[] = {dir.c_str()};
     vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
     mHandle = vrd::init(paths, 1, vrd::LOG_DEBUG, &status);

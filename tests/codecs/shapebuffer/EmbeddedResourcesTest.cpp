@@ -20,6 +20,8 @@
 #include "vrdx/URIUtils.h"
 #include "vrdx/VRDUtils.h"
 
+#include "support/BuildTree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -261,7 +263,7 @@ TEST_F(ShapeBufferEmbeddedResourcesTest, Factories) {
 TEST(ShapeBufferImportListing, StartUpListsTheRows) {
   vrdtest::RecordingLogHandler handler;
   ASSERT_EQ(vrd::STATUS_OK, vrd::addLogHandler(&handler));
-  const std::wstring plugins = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const std::wstring plugins = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
   const wchar_t* paths[] = {plugins.c_str()};
   vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
   const vrd::Object* handle = vrd::init(paths, 1, vrd::LOG_DEBUG, &status);

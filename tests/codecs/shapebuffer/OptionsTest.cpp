@@ -23,6 +23,8 @@
 #include "vrdx/ExtensionManager.h"
 #include "vrdx/GenerateContext.h"
 
+#include "support/BuildTree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,7 +104,7 @@ TEST_F(ShapeBufferOptions, ListingLineAndDefaults) {
   // A second start lists the factories again.
   mHandle->destroy();
   mHandle = nullptr;
-  const std::wstring dir = util::toUTF16FromOSNarrow(VRD_PLUGIN_DIR);
+  const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
   const wchar_t* paths[] = {dir.c_str()};
   mHandle = vrd::init(paths, 1, vrd::LOG_INFO);
   ASSERT_NE(mHandle, nullptr);
