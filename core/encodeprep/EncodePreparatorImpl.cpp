@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <set>
 #include <stdexcept>
 #include <typeinfo>
@@ -141,10 +140,9 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
   // converter and the core geometry answered is kept for the batch, while
   // the converter's registrations stay as they were.
   GeometryConverter& converter = context.mGeometryConverter;
-  const auto found = mSeenGeometries.find(record.mGeometry.get());
-  SeenGeometry* seen = nullptr;
-  if (found != mSeenGeometries.end() && found->second.mRegistrationStamp == converter.getRegistrationStamp())
-    seen = &found->second;
+  SeenGeometry* seen = mSeenGeometries.find(record.mGeometry.get());
+  if (seen != nullptr && seen->mRegistrationStamp != converter.getRegistrationStamp())
+    seen = nullptr;
 
   util::Matrix<double> placement;
   if (seen != nullptr) {
@@ -169,10 +167,11 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
   const util::Vector3<double> position(context.mOriginPosition[0], context.mOriginPosition[1],
                                        context.mOriginPosition[2]);
 
-  // Made only when the batch has not seen the geometry: most adds repeat one.
-  std::optional<SeenGeometry> fresh;
+  // Made only when the batch has not seen the geometry: most adds repeat one
+  // (and an empty std::optional of it would be zeroed on every add).
+  std::unique_ptr<SeenGeometry> fresh;
   if (seen == nullptr) {
-    fresh.emplace();
+    fresh = std::make_unique<SeenGeometry>();
     fresh->mRegistrationStamp = converter.getRegistrationStamp();
     const std::shared_ptr<Geometry> geometry = converter.getGeometry(record.mGeometry);
     if (!geometry || typeid(*geometry) != typeid(GeometryImpl))
@@ -180,7 +179,7 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
     fresh->mRecordGeometry = record.mGeometry;
     fresh->mURI = geometry->getURI();
     fresh->mCore = static_cast<const GeometryImpl&>(*geometry).getCoreGeometry(&fresh->mProblems, true);
-    seen = &*fresh;
+    seen = fresh.get();
   }
   // Asked on every add: the host may drop a geometry between two adds. The
   // answer kept for the batch stands while the cache has not changed.
@@ -188,7 +187,7 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
   if (cached && fresh) {
     // Learnt before the add, which cannot be taken back once made.
     collectMeshMaterials(*fresh->mCore, fresh->mMeshMaterials);
-    seen = &mSeenGeometries.insert_or_assign(record.mGeometry.get(), std::move(*fresh)).first->second;
+    seen = &mSeenGeometries.assign(record.mGeometry.get(), std::move(*fresh));
   }
   addGeometry(seen->mCore, cached ? seen : nullptr, position, transformation, record.mMaterial,
               static_cast<int32_t>(context.mInitialShapeIndex), context.mName, initialShapeAttributes, record.mId,

@@ -11,6 +11,7 @@
 #define VRD_CORE_ENCODEPREP_ENCODEPREPARATORIMPL_H
 
 #include "core/databackend/CachedAnswer.h"
+#include "core/encodeprep/AddressTable.h"
 #include "core/encodeprep/Instance.h"
 #include "core/encodeprep/MeshCleanupPipeline.h"
 #include "core/encodeprep/Prototype.h"
@@ -231,7 +232,7 @@ private:
   std::vector<std::shared_ptr<MeshMaterials>> mBatchMaterials;
   /// Shape geometries of the batch found cached, by their record proxy:
   /// shapes on cached geometry repeat a few proxies many times.
-  std::unordered_map<const GeometryAssetProxy*, SeenGeometry> mSeenGeometries;
+  AddressTable<GeometryAssetProxy, SeenGeometry> mSeenGeometries;
   /// Counts batches of adds (fetch and clear end one) and fetches, so that a
   /// stamp tells whether a list is held or a prototype numbered already.
   uint64_t mBatch = 1;
