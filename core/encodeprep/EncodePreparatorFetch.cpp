@@ -156,7 +156,7 @@ void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance
         fields.mPrototypeIndex = prototype.mNumber;
         if (flags.determineMeshProperties())
           fields.mMeshProperties = collectMeshProperties(*geometry);
-        fields.mReports = instance->mReports;
+        fields.mReports = *instance->mReports;
       } catch (...) {
         instances.pop_back();
         throw;
@@ -307,9 +307,9 @@ void EncodePreparatorImpl::groupMesh(Groups& groups, const util::Material& mater
     entry.mInitialShapeIndex = instance.mInitialShapeIndex;
     entry.mShapeId = instance.mShapeId;
     if (merging == MeshMerging::NONE)
-      entry.mReports = instance.mReports;
+      entry.mReports = *instance.mReports;
     else
-      entry.mReports = instance.mReports ? std::make_shared<Reports>(*instance.mReports) : std::make_shared<Reports>();
+      entry.mReports = *instance.mReports ? std::make_shared<Reports>(**instance.mReports) : std::make_shared<Reports>();
     entries.push_back(std::move(entry));
     return;
   }
@@ -327,7 +327,7 @@ void EncodePreparatorImpl::groupMesh(Groups& groups, const util::Material& mater
     entry.mShapeId = -1;
     entry.mShapeName = InternedWString();
   }
-  entry.mReports->append(instance.mReports);
+  entry.mReports->append(*instance.mReports);
 }
 
 void EncodePreparatorImpl::mergeGroups(Groups& groups, const PreparationFlags& flags,

@@ -250,7 +250,7 @@ void EncodePreparatorImpl::addGeometry(const GeometryAssetProxyRef& proxy, SeenG
   instance.mShapeId = shapeId;
   instance.mPosition = position;
   instance.mTransformation = transformation;
-  instance.mReports = reports;
+  instance.mReports = &holdForBatch(reports);
   const uint64_t size = prototype->estimateSize();
 
   // Room first, so nothing below can throw after the prototype is entered;
@@ -296,11 +296,22 @@ void EncodePreparatorImpl::holdForBatch(const std::shared_ptr<MeshMaterials>& ma
   materials->mHeldInBatch = mBatch;
 }
 
+const std::shared_ptr<Reports>& EncodePreparatorImpl::holdForBatch(const std::shared_ptr<Reports>& reports) {
+  static const std::shared_ptr<Reports> kNoReports;
+  if (!reports)
+    return kNoReports;
+  // Shapes of one initial shape mostly share their reports.
+  if (mBatchReports.empty() || mBatchReports.back() != reports)
+    mBatchReports.push_back(reports);
+  return mBatchReports.back();
+}
+
 void EncodePreparatorImpl::dropBatch() {
   mInstances.clear();
   mInstanceBlocks.clear();
   mBatchPrototypes.clear();
   mBatchMaterials.clear();
+  mBatchReports.clear();
   mSeenGeometries.clear();
   mLastInitialShapeName = nullptr;
   mLastShapeName = nullptr;
@@ -447,7 +458,5 @@ void EncodePreparatorImpl::clear() {
   mTotalSize = 0;
   mBoundingBoxValid = false;
 }
-
-Instance::~Instance() = default;
 
 } // namespace vrdx

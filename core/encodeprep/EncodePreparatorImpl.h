@@ -187,6 +187,8 @@ private:
   Instance& newInstance();
   /// Holds \p materials until the end of the batch of adds.
   void holdForBatch(const std::shared_ptr<MeshMaterials>& materials);
+  /// \p reports held until the end of the batch of adds.
+  const std::shared_ptr<Reports>& holdForBatch(const std::shared_ptr<Reports>& reports);
   /// Drops the batch of adds: instances, their blocks and what they hold.
   void dropBatch();
 
@@ -230,6 +232,10 @@ private:
   /// The material lists the batch's instances point to; a prototype may
   /// replace its last list while instances still use the old one.
   std::vector<std::shared_ptr<MeshMaterials>> mBatchMaterials;
+  /// The reports the batch's instances point to (a deque never moves them):
+  /// held apart from the instances, so that dropping the batch reads only
+  /// this list, not every instance again.
+  std::deque<std::shared_ptr<Reports>> mBatchReports;
   /// Shape geometries of the batch found cached, by their record proxy:
   /// shapes on cached geometry repeat a few proxies many times.
   AddressTable<GeometryAssetProxy, SeenGeometry> mSeenGeometries;

@@ -19,15 +19,17 @@ class Reports;
 /// One added shape: its prototype, where it goes and the combined material
 /// of each of the prototype's meshes. The preparator holds what the pointers
 /// name at least as long as the instance: the prototype of a cached geometry
-/// for its life, every other prototype, the material list and the names
-/// until the next fetch or clear.
-class Instance {
+/// for its life, every other prototype, the material list, the names and
+/// the reports until the next fetch or clear.
+class Instance final {
 public:
   /// Leaves the fields at their initial values only: the add that makes an
   /// instance writes it whole, and a defaulted constructor would have it
   /// zeroed first in the preparator's blocks.
   Instance() {}
-  virtual ~Instance();
+  /// Releases nothing: dropping a batch of instances then reads none of them
+  /// again.
+  virtual ~Instance() = default;
 
   Prototype* mPrototype = nullptr;
   /// Never null once added; held by the preparator for the batch, so adding
@@ -41,7 +43,9 @@ public:
   util::Matrix<double> mTransformation;
   /// One per mesh of the prototype, in mesh order; never null once added.
   MeshMaterials* mMaterials = nullptr;
-  std::shared_ptr<Reports> mReports;
+  /// Never null once added; points to a null pointer for a shape added
+  /// without reports.
+  const std::shared_ptr<Reports>* mReports = nullptr;
 };
 
 } // namespace vrdx

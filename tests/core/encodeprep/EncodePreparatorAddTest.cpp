@@ -243,7 +243,7 @@ TEST(EncodePreparatorAdd, InitialShapeFootprint) {
   EXPECT_EQ(instance.mInitialShapeIndex, 3);
   EXPECT_EQ(static_cast<uint32_t>(instance.mShapeId), 0xFFFFFFFBu);
   EXPECT_EQ(instance.mPrototype->mKey, nullptr);
-  EXPECT_EQ(instance.mReports, nullptr);
+  EXPECT_EQ(*instance.mReports, nullptr);
   vrdx::BoundingBox box;
   p.preparator->getBoundingBox(box);
   for (size_t a = 0; a < 3; ++a) {
