@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <uriparser/Uri.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,22 @@ void BM_URICreate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_URICreate)->Threads(1)->Threads(2)->Threads(4)->Threads(6)->Threads(8)->UseRealTime();
+
+// URIs that live a while, as those of resolve maps and loaded assets do: each
+// thread keeps its last 4096 and drops the oldest for every new one, so the
+// texts leave tables that other threads have written since.
+void BM_URICreateKeptAWhile(benchmark::State& state) {
+  const auto& texts = mixedTexts();
+  size_t i = static_cast<size_t>(state.thread_index()) * texts.size() / static_cast<size_t>(state.threads());
+  std::vector<std::shared_ptr<vrdx::URI>> kept(4096);
+  size_t oldest = 0;
+  for (auto _ : state) {
+    kept[oldest] = vrdx::URI::create(texts[i++ % texts.size()]);
+    oldest = (oldest + 1) % kept.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_URICreateKeptAWhile)->Threads(1)->Threads(2)->Threads(4)->Threads(6)->Threads(8)->UseRealTime();
 
 void BM_UriparserBaseline(benchmark::State& state) {
   std::vector<std::string> narrow;
