@@ -101,6 +101,19 @@ public:
     mRuntimeObjects.push_back(std::move(object));
   }
 
+  /// A reference to \p object that holds no count, for a rule object this
+  /// context keeps (mRuleSet or a registered runtime object). Every shape
+  /// record copies its rule object and every rule run pushes it, on all
+  /// workers at once: counted references make them all write one line.
+  /// Whatever holds such a reference lives inside the context's lifetime by
+  /// construction: records belong to a tree or a processor, operand stacks
+  /// and fields to a processor or a kept object, and trees and processors
+  /// hold the context; a record or stack that outlives them only drops the
+  /// reference, never follows it.
+  static std::shared_ptr<Object> uncountedReference(const std::shared_ptr<Object>& object) {
+    return std::shared_ptr<Object>(std::shared_ptr<Object>(), object.get());
+  }
+
   /// Whether the host sent local edits for this initial shape.
   bool hasLocalEdits() const { return !mLocalEdits.mChildren.empty(); }
 

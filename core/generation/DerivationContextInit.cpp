@@ -51,6 +51,6 @@ void DerivationContext::initializeFromSRB(bool trackReadAttributes) {
   if (!mStartRule.empty()) {
     const auto startRule = mRuleClass->findStartRule(mRuleSet, mStartRule);
     if (startRule.second != nullptr)
-      mRootShape->setRule(startRule.first, startRule.second);
+      mRootShape->setRule(uncountedReference(startRule.first), startRule.second);
   }
 }

@@ -1335,8 +1335,10 @@ template <bool kVerified, bool kSingleStep> [[gnu::noinline]] void Processor::ru
             if (ref.mKind != SRB::ClassRef::RULE_CLASS || ref.mResolved == nullptr)
               fail("SPU: illegal new cp index, aborting.");
             auto object = std::make_shared<Object>(ref.mResolved);
-            if (mDerivationContext)
+            if (mDerivationContext) {
               mDerivationContext->registerRuntimeObject(object);
+              object = DerivationContext::uncountedReference(object);
+            }
             stack.pushObject(std::move(object));
             break;
           }

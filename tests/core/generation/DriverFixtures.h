@@ -36,7 +36,7 @@ inline std::shared_ptr<DerivationContext> makeContext(const std::wstring& rule,
   }
   context->mRootShape = std::make_unique<Shape>();
   const SRB::Method* method = driverModel()->findMethod(rule);
-  context->mRootShape->setRule(context->mRuleSet, method);
+  context->mRootShape->setRule(DerivationContext::uncountedReference(context->mRuleSet), method);
   context->mRootShape->mRandom.seed(seed);
   return context;
 }

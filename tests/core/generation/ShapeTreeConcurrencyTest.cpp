@@ -200,7 +200,7 @@ std::shared_ptr<DerivationContext> fanContext(uint32_t seed) {
     Processor initialiser(context, false, false, nullptr);
     context->mRuleSet = initialiser.instantiateRuleset();
   }
-  context->mRootShape->setRule(context->mRuleSet, fan->findMethod(L"Default$Lot()V"));
+  context->mRootShape->setRule(DerivationContext::uncountedReference(context->mRuleSet), fan->findMethod(L"Default$Lot()V"));
   return context;
 }
 

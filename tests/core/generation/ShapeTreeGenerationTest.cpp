@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -253,6 +254,40 @@ TEST(ShapeTreeGenerationTest, LimitsStopTheDerivation) {
       const auto tree = derive(vrddrv::makeContext(c.rule, c.settings), workers);
       EXPECT_EQ(vrddrv::dumpTree(*tree), c.dump) << workers << " workers";
     }
+  }
+}
+
+// Test that the records refer to the rule set without counting it and that
+// the tree keeps it for them: with every other holder of the context gone,
+// each record still names its rule through the rule set (a record outliving
+// it shows under the address sanitiser), and the rule set goes with the tree.
+TEST(ShapeTreeGenerationTest, TreeKeepsTheRuleSetItsRecordsReferTo) {
+  for (uint64_t workers : {0, 2}) {
+    std::weak_ptr<Object> ruleSet;
+    std::unique_ptr<ShapeTree> tree;
+    {
+      const auto context = vrddrv::makeContext(L"Default$Four()V");
+      ruleSet = context->mRuleSet;
+      const long counted = context->mRuleSet.use_count();
+      tree = derive(context, workers);
+      EXPECT_EQ(context->mRuleSet.use_count(), counted) << workers << " workers";
+    }
+    ASSERT_FALSE(ruleSet.expired()) << workers << " workers";
+    const void* expected = ruleSet.lock().get();
+    std::vector<std::string> names;
+    for (const Shape* shape : tree->getIdTable()) {
+      if (shape == nullptr)
+        continue;
+      EXPECT_EQ(shape->mRuleOwner.get(), expected) << shape->mId;
+      const std::wstring name = formatRuleName(*shape);
+      names.emplace_back(name.begin(), name.end());
+    }
+    // Four successors, each with its final form as child.
+    std::vector<std::string> expectedNames(9, "Final");
+    expectedNames[0] = "Four";
+    EXPECT_EQ(names, expectedNames) << workers << " workers";
+    tree.reset();
+    EXPECT_TRUE(ruleSet.expired()) << workers << " workers";
   }
 }
 
