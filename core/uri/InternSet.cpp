@@ -6,20 +6,21 @@
 
 namespace vrdx {
 
-// Never a node's address, never read through.
-static InternNode* const kTombstone = reinterpret_cast<InternNode*>(uintptr_t{1});
-
 InternSet::~InternSet() {
   if (mSlots != mInline)
     delete[] mSlots;
 }
 
 InternNode* InternSet::find(std::wstring_view text, size_t hash) const {
+  const Slot tag = tagOf(hash);
   for (size_t i = home(hash);; i = (i + 1) & mask()) {
-    InternNode* node = mSlots[i];
-    if (node == nullptr)
+    const Slot slot = mSlots[i];
+    if (slot == 0)
       return nullptr;
-    if (node != kTombstone && node->mHash == hash && node->mText == text)
+    if ((slot & kTagBits) != tag || slot == kTombstone)
+      continue;
+    InternNode* node = nodeIn(slot);
+    if (node->mHash == hash && node->mText == text)
       return node;
   }
 }
@@ -27,25 +28,26 @@ InternNode* InternSet::find(std::wstring_view text, size_t hash) const {
 void InternSet::insert(InternNode* node) {
   reserveOneMore();
   size_t i = home(node->mHash);
-  while (mSlots[i] != nullptr && mSlots[i] != kTombstone)
+  while (mSlots[i] != 0 && mSlots[i] != kTombstone)
     i = (i + 1) & mask();
   if (mSlots[i] == kTombstone)
     --mTombstones;
-  mSlots[i] = node;
+  mSlots[i] = slotOf(node);
   ++mCount;
 }
 
 void InternSet::erase(const InternNode* node) {
+  const Slot wanted = slotOf(node);
   size_t i = home(node->mHash);
-  while (mSlots[i] != node)
+  while (mSlots[i] != wanted)
     i = (i + 1) & mask();
   // A probe for a later text may run through this slot: only an empty
   // neighbour lets the slot be empty again.
-  if (mSlots[(i + 1) & mask()] == nullptr) {
-    mSlots[i] = nullptr;
+  if (mSlots[(i + 1) & mask()] == 0) {
+    mSlots[i] = 0;
     // Tombstones now at the end of a probe run end it too.
     for (size_t j = (i - 1) & mask(); mSlots[j] == kTombstone; j = (j - 1) & mask()) {
-      mSlots[j] = nullptr;
+      mSlots[j] = 0;
       --mTombstones;
     }
   } else {
@@ -65,28 +67,28 @@ void InternSet::reserveOneMore() {
   while (4 * (size_t{mCount} + 1) > 2 * (size_t{1} << (64 - shift))) // half full at most after a rebuild
     --shift;
   // The inline slots may be both the old and the new ones.
-  InternNode* oldInline[kInlineSlots];
-  InternNode** old = mSlots;
+  Slot oldInline[kInlineSlots];
+  Slot* old = mSlots;
   if (old == mInline) {
     std::copy(mInline, mInline + kInlineSlots, oldInline);
     old = oldInline;
   }
-  InternNode** slots = mInline;
+  Slot* slots = mInline;
   if (shift == kInlineShift)
-    std::fill(mInline, mInline + kInlineSlots, nullptr);
+    std::fill(mInline, mInline + kInlineSlots, Slot{0});
   else
-    slots = new InternNode*[size_t{1} << (64 - shift)]();
+    slots = new Slot[size_t{1} << (64 - shift)]();
   mSlots = slots;
   mShift = shift;
   mTombstones = 0;
   for (size_t k = 0; k < oldCapacity; ++k) {
-    InternNode* node = old[k];
-    if (node == nullptr || node == kTombstone)
+    const Slot slot = old[k];
+    if (slot == 0 || slot == kTombstone)
       continue;
-    size_t i = home(node->mHash);
-    while (mSlots[i] != nullptr)
+    size_t i = home(nodeIn(slot)->mHash);
+    while (mSlots[i] != 0)
       i = (i + 1) & mask();
-    mSlots[i] = node;
+    mSlots[i] = slot;
   }
   if (old != oldInline)
     delete[] old;

@@ -49,14 +49,26 @@ private:
   /// Makes room for one more node, dropping the marks of erased ones.
   void reserveOneMore();
 
-  // Null ends a probe; the tombstone marks an erased node that a probe
-  // passes over. Kept small, so that a shard's lock and its set, inline
-  // slots included, share one cache line.
-  InternNode** mSlots = mInline; // mInline, or an array of its own
+  // A slot holds a node's address with four bits of its hash in the low
+  // bits, which the alignment of nodes leaves free: a probe passes most
+  // nodes of other texts without reading them, and in a large table those
+  // reads are cache misses. Zero ends a probe; the tombstone, which has no
+  // address, marks an erased node that a probe passes over.
+  using Slot = uintptr_t;
+  static constexpr Slot kTagBits = 0xF;
+  static constexpr Slot kTombstone = 1;
+  static Slot tagOf(size_t hash) { return static_cast<Slot>(hash >> (8 * sizeof(size_t) - 4)); }
+  static Slot slotOf(const InternNode* node) { return reinterpret_cast<Slot>(node) | tagOf(node->mHash); }
+  static InternNode* nodeIn(Slot slot) { return reinterpret_cast<InternNode*>(slot & ~kTagBits); }
+  static_assert(alignof(InternNode) > kTagBits, "node addresses leave the tag bits free");
+
+  // Kept small, so that a shard's lock and its set, inline slots included,
+  // share one cache line.
+  Slot* mSlots = mInline; // mInline, or an array of its own
   uint32_t mCount = 0;
   uint32_t mTombstones = 0;
   uint8_t mShift = kInlineShift; // 64 - log2 of the slot count
-  InternNode* mInline[kInlineSlots] = {};
+  Slot mInline[kInlineSlots] = {};
 };
 
 static_assert(sizeof(InternSet) <= 60, "a set and a four-byte lock fit one cache line");

@@ -25,7 +25,7 @@ enum class InternTable { Strings, Paths };
 
 /// One stored text. Texts kept for the life of the process carry no count,
 /// so handles to them touch no shared memory when copied or dropped.
-struct InternNode {
+struct alignas(16) InternNode {
   InternNode(std::wstring text, size_t hash, InternTable table, bool pinned)
       : mText(std::move(text)), mHash(hash), mTable(table), mPinned(pinned) {}
 
