@@ -36,6 +36,12 @@ uint64_t handOutWhileMerging(uint64_t workers) {
   return std::max<uint64_t>(kCommandsPerWorker / 2, workers * 5 / 2);
 }
 
+/// With a single worker runs finish in hand-out order, and waking the merging
+/// thread for each one keeps it polling while the worker works: it awaits
+/// the run this many places further on instead, so that one wake-up brings
+/// a piece of runs to merge.
+constexpr uint64_t kAwaitAheadOfOneWorker = 8;
+
 /// The commands, caches and batch list of one derivation, released together
 /// however the derivation ends.
 struct DerivationEquipment {
@@ -299,14 +305,26 @@ bool generateTreeShapes(DerivationContext& context, util::ThreadedExecutor& exec
     batch.clear();
   };
 
+  const uint64_t awaitAhead = executor.getWorkerCount() == 1 ? kAwaitAheadOfOneWorker : 0;
+  // The run to wait for: the next one in order, or with one worker the one
+  // that many places further on while it is still out.
+  auto awaitedRun = [&]() -> const ProcRunCmd* {
+    const uint64_t last = nextSequence > nextMerge ? std::min(nextMerge + awaitAhead, nextSequence - 1) : nextMerge;
+    for (uint64_t sequence = last; sequence > nextMerge; --sequence)
+      if (reorder[sequence % poolSize] == nullptr)
+        return handedOut[sequence % poolSize];
+    return handedOut[nextMerge % poolSize];
+  };
+
   batch.clear();
   handOut(tree.popPending());
   for (;;) {
     if (afterHandOut)
       afterHandOut(poolSize - pool.size());
-    // Nothing merges before the next run in order: its worker is to hand it
-    // back as soon as it ran, and nothing else is to wake this thread.
-    executor.execute(batch, caches, watch, handedOut[nextMerge % poolSize]);
+    // Nothing merges before the next run in order: the awaited run's worker
+    // is to hand it back as soon as it ran, and nothing else is to wake this
+    // thread.
+    executor.execute(batch, caches, watch, awaitedRun());
     keepFinished();
     if (watch != nullptr && watch->isStopped()) {
       // Nothing of a cancelled derivation is merged: the tree goes.

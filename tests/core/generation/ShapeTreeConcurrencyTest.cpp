@@ -208,7 +208,7 @@ std::shared_ptr<DerivationContext> fanContext(uint32_t seed) {
 // worker plus one, all of them while the tree is wide enough, one at a time
 // without workers.
 TEST(ShapeTreeConcurrencyTest, CommandsOutStayWithinTheBatch) {
-  for (uint64_t workers : {0, 4}) {
+  for (uint64_t workers : {0, 1, 4}) {
     auto context = fanContext(1234);
     util::ThreadedExecutor executor(workers);
     uint64_t most = 0;
