@@ -32,7 +32,9 @@
 #include "util/Vector.h"
 #include "vrd/Export.h"
 
-#include <boost/dynamic_bitset.hpp>
+// Selections are passed by pointer or reference only: the declaration spares
+// the many files that include this one the whole bitset header.
+#include <boost/dynamic_bitset_fwd.hpp>
 
 #include <array>
 #include <cstdint>

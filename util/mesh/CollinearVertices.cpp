@@ -4,6 +4,8 @@
 #include "util/MeshEdges.h"
 #include "util/mesh/MeshTolerances.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -13,6 +13,8 @@
 #include "util/Mesh.h"
 #include "util/MeshEdges.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <algorithm>
 #include <numeric>
 

@@ -5,6 +5,7 @@
 #include "util/mesh/MeshTolerances.h"
 
 #include <boost/container/small_vector.hpp>
+#include <boost/dynamic_bitset.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,8 @@
 //===- util/mesh/MeshTags.cpp - Tags of records, edges and vertices -------===//
 #include "util/Mesh.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <algorithm>
 #include <tuple>
 #include <unordered_map>

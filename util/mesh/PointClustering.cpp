@@ -5,6 +5,8 @@
 #include "util/mesh/MeshTolerances.h"
 #include "util/mesh/PointOctree.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>

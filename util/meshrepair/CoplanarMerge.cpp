@@ -9,6 +9,8 @@
 #include "util/mesh/MeshTolerances.h"
 #include "util/meshrepair/FaceProjection.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <algorithm>
 #include <map>
 #include <unordered_map>

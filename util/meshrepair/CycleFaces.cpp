@@ -3,6 +3,8 @@
 #include "util/Mesh.h"
 #include "util/meshrepair/FaceNesting.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <algorithm>
 #include <map>
 #include <set>

@@ -3,6 +3,8 @@
 #include "util/Mesh.h"
 #include "util/meshrepair/PairwiseSearch.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <algorithm>
 #include <utility>
 #include <vector>

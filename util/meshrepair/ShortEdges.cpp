@@ -3,6 +3,8 @@
 #include "util/Mesh.h"
 #include "util/mesh/SameMaterial.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <queue>
 #include <vector>
 

@@ -5,6 +5,8 @@
 #include "util/Mesh.h"
 #include "util/mesh/MeshTolerances.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <algorithm>
 #include <map>
 #include <set>

@@ -6,6 +6,8 @@
 #include "util/mesh/MeshTolerances.h"
 #include "util/meshrepair/HoleRepair.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>

@@ -6,6 +6,8 @@
 #include "util/meshrepair/HoleRepair.h"
 #include "util/meshrepair/PairwiseSearch.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <array>
 #include <memory>
 #include <vector>

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <cmath>
 #include <string>
 #include <vector>

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <map>
 #include <random>
 #include <stdexcept>

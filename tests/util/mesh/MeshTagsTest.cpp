@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <functional>
 #include <string>
 #include <vector>

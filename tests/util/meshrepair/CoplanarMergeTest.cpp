@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <cmath>
 #include <random>
 #include <set>

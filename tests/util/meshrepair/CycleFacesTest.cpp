@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <cmath>
 #include <random>
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <cmath>
 #include <limits>
 #include <map>
