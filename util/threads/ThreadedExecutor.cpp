@@ -391,12 +391,14 @@ void ThreadedExecutor::execute(std::vector<Command*>& commands, const std::vecto
                                WaitPoll* waitPoll, const Command* awaited) {
   if (mWorkerFailed.load())
     collectAfterFailure(commands);
+  // Named before the commands go out: a worker given the awaited command now
+  // could otherwise run it before the name arrives and keep it until its
+  // whole batch is done.
+  mDone->setAwaited(awaited);
   if (!commands.empty())
     distribute(commands, caches);
-  if (commands.empty()) {
-    mDone->setAwaited(awaited);
+  if (commands.empty())
     takeFinished(commands, waitPoll);
-  }
   if (mWorkerFailed.load())
     collectAfterFailure(commands);
 }
