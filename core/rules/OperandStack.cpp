@@ -60,6 +60,10 @@ void OperandStack::grow(std::size_t depth) {
     capacity *= 2;
   if (capacity > kMaxDepth)
     capacity = kMaxDepth;
+  reallocate(capacity);
+}
+
+void OperandStack::reallocate(std::size_t capacity) {
   // The new columns are made before any old one is let go, so a failed
   // allocation leaves the stack as it was.
   std::unique_ptr<int32_t[]> tags = widened(mTags, mDepth, capacity);
@@ -140,6 +144,13 @@ void OperandStack::splitOffTop(OperandStack& destination, std::size_t n) {
   if (&destination == this)
     throwOperandStackTypeMismatch();
   destination.clear();
+  // Most destinations are the stored arguments of a new shape: kept as they
+  // are, one or two entries, made on one thread and freed with the tree on
+  // another. Columns of the least growth would be mostly empty, and too large
+  // for the C library's small-block lists that another thread frees into
+  // without taking the allocating thread's lock.
+  if (destination.mCapacity == 0 && n != 0)
+    destination.reallocate(n);
   destination.appendRange(*this, mDepth - n, mDepth);
   removeTop(n);
 }

@@ -321,7 +321,8 @@ public:
   void moveTop(const OperandStack& other, std::size_t n);
   /// Clears destination, copies the top n entries into it in their order and
   /// removes them here. Underflow when fewer than n entries lie above the
-  /// floor; nothing changes then.
+  /// floor; nothing changes then. A destination that never held entries gets
+  /// room for exactly n.
   void splitOffTop(OperandStack& destination, std::size_t n);
   /// Removes the top n entries whatever their kinds (underflow as above).
   void popN(std::size_t n);
@@ -581,6 +582,9 @@ private:
   /// Widens every column to hold at least \p depth entries (doubling);
   /// overflow beyond kMaxDepth.
   [[gnu::noinline]] void grow(std::size_t depth);
+  /// Widens every column to exactly \p capacity entries (at least the
+  /// current one).
+  void reallocate(std::size_t capacity);
   void swap(OperandStack& other) noexcept;
   /// Removes the top n entries; the caller has checked them.
   void removeTop(std::size_t n);

@@ -140,6 +140,35 @@ TEST(OperandStackTest, CopyingOperationsKeepOrderAcrossKinds) {
   }
 }
 
+// Test that a stack that never held entries takes a split-off top of any
+// size (it gets room for just those) and grows from there like any other:
+// pushes of every kind beyond that room, and splits off it into a stack
+// that has room.
+TEST(OperandStackTest, FreshDestinationOfASplitGrowsFromItsEntries) {
+  const std::wstring all = L"I1 D2.5 Sa N I0 F2";
+  const std::vector<std::pair<std::size_t, std::wstring>> splits = {
+      {1, L"F2"}, {2, L"I0 F2"}, {3, L"N I0 F2"}, {6, all}};
+  for (const auto& [n, top] : splits) {
+    SCOPED_TRACE(n);
+    OperandStack source = mixedStack();
+    OperandStack fresh;
+    source.splitOffTop(fresh, n);
+    EXPECT_EQ(describeStack(fresh), top);
+    std::wstring expected = top;
+    for (int i = 0; i < 20; ++i) {
+      fresh.pushInt(i);
+      fresh.pushDouble(0.5);
+      fresh.pushObject(str(L"b"));
+      expected += L" I" + std::to_wstring(i) + L" D0.5 Sb";
+    }
+    EXPECT_EQ(describeStack(fresh), expected);
+    OperandStack used = mixedStack();
+    fresh.splitOffTop(used, 4);
+    EXPECT_EQ(describeStack(used), L"Sb I19 D0.5 Sb");
+    EXPECT_EQ(describeStack(fresh), expected.substr(0, expected.size() - std::wstring(L" Sb I19 D0.5 Sb").size()));
+  }
+}
+
 // Test the text of stored rule arguments: ints as bools, floats in the rule
 // form, objects by their type code.
 TEST(OperandStackTest, FormatArgumentsByTypeCodes) {
