@@ -144,26 +144,6 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
   if (seen != nullptr && seen->mRegistrationStamp != converter.getRegistrationStamp())
     seen = nullptr;
 
-  util::Matrix<double> placement;
-  if (seen != nullptr) {
-    // Shapes of one geometry are mostly of one size: the proxy's placement
-    // in the scope is made once per size.
-    if (!seen->mScopeKnown || !sameBits(seen->mScopeSize, record.mScopeSize)) {
-      seen->mScopeTransform = record.mGeometry->computeScopeTransform(record.mScopeSize);
-      seen->mScopeSize = record.mScopeSize;
-      seen->mScopeKnown = true;
-    }
-    record.computeTransformation(placement, seen->mScopeTransform);
-  } else {
-    record.computeTransformation(placement);
-  }
-  if (!sameBits(mOriginAngles, context.mOriginOrientation)) {
-    util::rotationMatrixXYZ(mOriginRotation, context.mOriginOrientation[0], context.mOriginOrientation[1],
-                            context.mOriginOrientation[2]);
-    std::copy(context.mOriginOrientation, context.mOriginOrientation + 3, mOriginAngles.begin());
-  }
-  util::Matrix<double> transformation;
-  util::multiplyMatrix4(transformation, mOriginRotation, placement);
   const util::Vector3<double> position(context.mOriginPosition[0], context.mOriginPosition[1],
                                        context.mOriginPosition[2]);
 
@@ -189,9 +169,29 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
     collectMeshMaterials(*fresh->mCore, fresh->mMeshMaterials);
     seen = &mSeenGeometries.assign(record.mGeometry.get(), std::move(*fresh));
   }
-  addGeometry(seen->mCore, cached ? seen : nullptr, position, transformation, record.mMaterial,
-              static_cast<int32_t>(context.mInitialShapeIndex), context.mName, initialShapeAttributes, record.mId,
-              formatRuleName(record), reports);
+  // Shapes of one geometry are mostly of one size: the proxy's placement
+  // in the scope is made once per size.
+  if (!seen->mScopeKnown || !sameBits(seen->mScopeSize, record.mScopeSize)) {
+    seen->mScopeTransform = record.mGeometry->computeScopeTransform(record.mScopeSize);
+    seen->mScopeSize = record.mScopeSize;
+    seen->mScopeKnown = true;
+  }
+  if (!sameBits(mOriginAngles, context.mOriginOrientation)) {
+    util::rotationMatrixXYZ(mOriginRotation, context.mOriginOrientation[0], context.mOriginOrientation[1],
+                            context.mOriginOrientation[2]);
+    std::copy(context.mOriginOrientation, context.mOriginOrientation + 3, mOriginAngles.begin());
+  }
+  Instance& instance = addGeometry(seen->mCore, cached ? seen : nullptr, position, record.mMaterial,
+                                   static_cast<int32_t>(context.mInitialShapeIndex), context.mName,
+                                   initialShapeAttributes, record.mId, formatRuleName(record), reports);
+  // The transformation comes last, as nothing above needs it: the sine and
+  // cosine of the shape's angles branch on values that arrive with the
+  // record, often from memory, and the work issued past a wrongly guessed
+  // branch is done again once the values are there. Done first, it took the
+  // rest of the add with it; here that work is already kept.
+  util::Matrix<double> placement;
+  record.computeTransformation(placement, seen->mScopeTransform);
+  util::multiplyMatrix4(instance.mTransformation, mOriginRotation, placement);
   logProblems(seen->mProblems);
 }
 
@@ -209,17 +209,18 @@ void EncodePreparatorImpl::add(vrd::Cache*, const vrd::InitialShape* initialShap
   record->computeTransformation(transformation);
   const util::Material material(util::Shader::getDefaultShader());
   const wchar_t* name = shape->getName();
-  addGeometry(record->mGeometry, nullptr, origin, transformation, material, static_cast<int32_t>(initialShapeIndex),
-              name != nullptr ? std::wstring(name) : std::wstring(), shape->getAttributeMap(),
-              static_cast<int32_t>(getInitialShapePseudoShapeId(initialShapeIndex)), kInitialShapeRuleName, nullptr);
+  Instance& instance = addGeometry(
+      record->mGeometry, nullptr, origin, material, static_cast<int32_t>(initialShapeIndex),
+      name != nullptr ? std::wstring(name) : std::wstring(), shape->getAttributeMap(),
+      static_cast<int32_t>(getInitialShapePseudoShapeId(initialShapeIndex)), kInitialShapeRuleName, nullptr);
+  instance.mTransformation = transformation;
 }
 
-void EncodePreparatorImpl::addGeometry(const GeometryAssetProxyRef& proxy, SeenGeometry* cached,
-                                       const util::Vector3<double>& position,
-                                       const util::Matrix<double>& transformation, const util::Material& shapeMaterial,
-                                       int32_t initialShapeIndex, const std::wstring& initialShapeName,
-                                       const vrd::AttributeMap* initialShapeAttributes, int32_t shapeId,
-                                       const std::wstring& shapeName, const std::shared_ptr<Reports>& reports) {
+Instance& EncodePreparatorImpl::addGeometry(const GeometryAssetProxyRef& proxy, SeenGeometry* cached,
+                                            const util::Vector3<double>& position, const util::Material& shapeMaterial,
+                                            int32_t initialShapeIndex, const std::wstring& initialShapeName,
+                                            const vrd::AttributeMap* initialShapeAttributes, int32_t shapeId,
+                                            const std::wstring& shapeName, const std::shared_ptr<Reports>& reports) {
   Prototype* prototype = cached != nullptr ? cached->mPrototype : nullptr;
   if (cached != nullptr && prototype == nullptr) {
     const auto found = mPrototypes.find(cached->mURI);
@@ -249,7 +250,6 @@ void EncodePreparatorImpl::addGeometry(const GeometryAssetProxyRef& proxy, SeenG
   instance.mInitialShapeIndex = initialShapeIndex;
   instance.mShapeId = shapeId;
   instance.mPosition = position;
-  instance.mTransformation = transformation;
   instance.mReports = &holdForBatch(reports);
   const uint64_t size = prototype->estimateSize();
 
@@ -272,6 +272,7 @@ void EncodePreparatorImpl::addGeometry(const GeometryAssetProxyRef& proxy, SeenG
   if (cached != nullptr)
     cached->mPrototype = prototype;
   mBoundingBoxValid = false;
+  return instance;
 }
 
 Instance& EncodePreparatorImpl::newInstance() {

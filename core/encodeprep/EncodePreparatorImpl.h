@@ -177,12 +177,12 @@ private:
     util::Matrix<double> mScopeTransform;
   };
   /// The worker of both adds. Shapes whose geometry is \p cached share the
-  /// prototype of its URI object; without, a prototype of its own.
-  void addGeometry(const GeometryAssetProxyRef& proxy, SeenGeometry* cached, const util::Vector3<double>& position,
-                   const util::Matrix<double>& transformation, const util::Material& shapeMaterial,
-                   int32_t initialShapeIndex, const std::wstring& initialShapeName,
-                   const vrd::AttributeMap* initialShapeAttributes, int32_t shapeId, const std::wstring& shapeName,
-                   const std::shared_ptr<Reports>& reports);
+  /// prototype of its URI object; without, a prototype of its own. The
+  /// caller writes the new instance's transformation.
+  Instance& addGeometry(const GeometryAssetProxyRef& proxy, SeenGeometry* cached, const util::Vector3<double>& position,
+                        const util::Material& shapeMaterial, int32_t initialShapeIndex,
+                        const std::wstring& initialShapeName, const vrd::AttributeMap* initialShapeAttributes,
+                        int32_t shapeId, const std::wstring& shapeName, const std::shared_ptr<Reports>& reports);
   /// A fresh instance out of the current block of instances.
   Instance& newInstance();
   /// Holds \p materials until the end of the batch of adds.

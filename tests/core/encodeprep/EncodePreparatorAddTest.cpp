@@ -163,29 +163,34 @@ TEST(EncodePreparatorAdd, AddsFollowTheCacheAndTheConverterOfTheirTime) {
 
 // Test that each instance's transformation holds exactly the bits of the
 // plain composition (origin rotation times the record's own transformation)
-// while shapes alternate between two derivations and two cached geometries
-// and keep or change their scope sizes, signed zeros included.
+// while shapes alternate between two derivations, two cached geometries and
+// one that is not cached, and keep or change their scope sizes, signed zeros
+// included.
 TEST(EncodePreparatorAdd, TransformationsHoldThePlainCompositionsBits) {
   const auto cache = enctest::makeCache();
   const std::vector<GeometryAssetProxyRef> proxies = {enctest::proxyOf({vrdtest::boxMesh({0, 0, 0}, {1, 2, 3})}),
-                                                      enctest::proxyOf({vrdtest::boxMesh({-1, 0, -2}, {3, 1, 0})})};
+                                                      enctest::proxyOf({vrdtest::boxMesh({-1, 0, -2}, {3, 1, 0})}),
+                                                      enctest::proxyOf({vrdtest::boxMesh({2, 1, 0}, {5, 2, 1})})};
   std::vector<Scene> scenes(2);
   scenes[0].context->mOriginOrientation[1] = 30.0;
   scenes[1].context->mOriginOrientation[0] = -0.0;
   scenes[1].context->mOriginOrientation[2] = 0.1;
   for (size_t s = 0; s < scenes.size(); ++s)
-    for (size_t g = 0; g < proxies.size(); ++g)
-      enctest::markCached(*cache, *scenes[s].registerGeometry(proxies[g], L"file:/assets/" + std::to_wstring(s) + L"-" +
-                                                                              std::to_wstring(g) + L".obj"));
+    for (size_t g = 0; g < proxies.size(); ++g) {
+      const auto uri = scenes[s].registerGeometry(proxies[g], L"file:/assets/" + std::to_wstring(s) + L"-" +
+                                                                  std::to_wstring(g) + L".obj");
+      if (g < 2)
+        enctest::markCached(*cache, *uri);
+    }
   const std::vector<Vec3> sizes = {{1, 2, 3}, {2, 3, 4}, {-0.0, 2, 3}};
   std::mt19937_64 random(65);
   std::uniform_real_distribution<double> coordinate(-20.0, 20.0), angle(-180.0, 180.0);
   Preparator p;
   std::vector<const Shape*> shapes;
-  for (size_t k = 0; k < 24; ++k) {
+  for (size_t k = 0; k < 36; ++k) {
     Scene& scene = scenes[(k / 8) % 2];
     Shape* shape =
-        scene.addShape(proxies[k % 2], {coordinate(random), -0.0, coordinate(random)}, {-0.0, angle(random), 0.0});
+        scene.addShape(proxies[k % 3], {coordinate(random), -0.0, coordinate(random)}, {-0.0, angle(random), 0.0});
     shape->mScopeSize = sizes[(k / 3) % sizes.size()];
     shape->mScopeRotation = {0.0, k % 5 == 0 ? angle(random) : 0.0, -0.0};
     p.preparator->add(cache.get(), scene.view(shape), nullptr, nullptr);
