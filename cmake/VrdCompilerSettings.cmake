@@ -26,10 +26,11 @@ set(CMAKE_CXX_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING 
 set(CMAKE_C_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING "" FORCE)
 
 # ccache with its cache outside the checkout; CCACHE_BASEDIR makes paths
-# relative so a fresh clone in another folder still hits the cache.
+# relative so a fresh clone in another folder still hits the cache;
+# pch_defines lets it cache the units that load the precompiled test header.
 find_program(VRD_CCACHE ccache)
 if(VRD_CCACHE)
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;CCACHE_BASEDIR=${PROJECT_SOURCE_DIR};CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=time_macros;${VRD_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;CCACHE_BASEDIR=${PROJECT_SOURCE_DIR};CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=pch_defines,time_macros;${VRD_CCACHE}")
   set(CMAKE_C_COMPILER_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
 endif()
 
