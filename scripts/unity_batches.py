@@ -2,8 +2,13 @@
 """Splits the test files of one executable into unity batches.
 
   unity_batches.py [--size N] <source>...
+  unity_batches.py [--size N] --manifest <file>
 
 Prints one line per source, "<batch>\t<source>", batches numbered from 0.
+With --manifest, the file holds one line per source, "<group>\t<source>"
+(a group being one executable's files), and each group is batched on its own;
+it prints "<group>\t<batch>\t<source>". One run then serves a whole build
+tree: starting the interpreter once per executable was most of a configure.
 Files that compile in one batch share a translation unit, so two files that
 define the same file-local name (a helper in an anonymous namespace, a static,
 a fixture class) must land in different batches. The scan is deliberately
@@ -98,10 +103,25 @@ def batches(sources, size):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--size", type=int, default=8)
-    parser.add_argument("sources", nargs="+")
+    parser.add_argument("--manifest")
+    parser.add_argument("sources", nargs="*")
     args = parser.parse_args()
-    for batch, source in batches(args.sources, args.size):
-        print(f"{batch}\t{source}")
+    if bool(args.manifest) == bool(args.sources):
+        parser.error("give either sources or --manifest")
+    if not args.manifest:
+        for batch, source in batches(args.sources, args.size):
+            print(f"{batch}\t{source}")
+        return 0
+    groups = {}  # group -> sources, in the order first seen
+    with open(args.manifest, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line:
+                group, source = line.split("\t", 1)
+                groups.setdefault(group, []).append(source)
+    for group, sources in groups.items():
+        for batch, source in batches(sources, args.size):
+            print(f"{group}\t{batch}\t{source}")
     return 0
 
 

@@ -73,6 +73,26 @@ class UnityBatchesTest(unittest.TestCase):
         files = {"a.cpp": "int x = 1;\n", "b.cpp": "int x = 2;\n", "c.cpp": "int y = 3;\n", "d.cpp": "int x = 4;\n"}
         self.assertEqual(batches_of(files, size=8), {"a.cpp": 0, "b.cpp": 1, "c.cpp": 0, "d.cpp": 2})
 
+    # Test that a manifest batches each group on its own: a name two groups
+    # share keeps nothing apart, and each group numbers its batches from 0.
+    def test_manifest(self):
+        with tempfile.TemporaryDirectory() as folder:
+            texts = {"a1.cpp": "int x = 1;\n", "a2.cpp": "int x = 2;\n", "b1.cpp": "int x = 3;\n",
+                     "b2.cpp": "int y = 4;\n"}
+            for name, text in texts.items():
+                with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+                    f.write(text)
+            manifest = os.path.join(folder, "manifest.tsv")
+            with open(manifest, "w", encoding="utf-8") as f:
+                for name in texts:
+                    f.write("exe_%s\t%s\n" % (name[0], os.path.join(folder, name)))
+            result = subprocess.run([sys.executable, SCRIPT, "--manifest", manifest], capture_output=True,
+                                    text=True, timeout=60, check=True)
+        answer = [tuple(line.split("\t")) for line in result.stdout.splitlines()]
+        self.assertEqual([(group, batch, os.path.basename(path)) for group, batch, path in answer],
+                         [("exe_a", "0", "a1.cpp"), ("exe_a", "1", "a2.cpp"), ("exe_b", "0", "b1.cpp"),
+                          ("exe_b", "0", "b2.cpp")])
+
 
 if __name__ == "__main__":
     unittest.main()
