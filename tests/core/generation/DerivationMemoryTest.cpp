@@ -12,9 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -24,21 +23,31 @@ std::atomic<uint64_t> peakBytes{0};
 } // namespace
 
 namespace {
+// Each block carries the size asked for in front of it, and the count follows
+// those sizes: the C library's usable size of a block depends on how its heap
+// was carved before, and over a derivation those differences add up to a few
+// hundred bytes that change from tree to tree, which would hide or fake what
+// this test looks for.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
 void* countedAllocation(std::size_t size) noexcept {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr)
+  void* block = std::malloc(kHeader + size);
+  if (block == nullptr)
     return nullptr;
-  const uint64_t live = liveBytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
+  *static_cast<std::size_t*>(block) = size;
+  const uint64_t live = liveBytes.fetch_add(size, std::memory_order_relaxed) + size;
   uint64_t peak = peakBytes.load(std::memory_order_relaxed);
   while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
   }
-  return p;
+  return static_cast<char*>(block) + kHeader;
 }
 
 void countedRelease(void* p) noexcept {
-  if (p != nullptr)
-    liveBytes.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
-  std::free(p);
+  if (p == nullptr)
+    return;
+  void* block = static_cast<char*>(p) - kHeader;
+  liveBytes.fetch_sub(*static_cast<std::size_t*>(block), std::memory_order_relaxed);
+  std::free(block);
 }
 } // namespace
 
