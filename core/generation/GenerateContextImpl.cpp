@@ -37,9 +37,25 @@ void warnForeignEntry(const std::wstring& key) {
       key;
 }
 
+/// Sets the executor's side work for one derivation.
+class SideWorkWhileDeriving {
+public:
+  SideWorkWhileDeriving(util::ThreadedExecutor& executor, util::ThreadedExecutor::SideWork& work)
+      : mExecutor(executor) {
+    mExecutor.setSideWork(&work);
+  }
+  ~SideWorkWhileDeriving() { mExecutor.setSideWork(nullptr); }
+  SideWorkWhileDeriving(const SideWorkWhileDeriving&) = delete;
+  SideWorkWhileDeriving& operator=(const SideWorkWhileDeriving&) = delete;
+
+private:
+  util::ThreadedExecutor& mExecutor;
+};
+
 } // namespace
 
 GenerateContextImpl::~GenerateContextImpl() {
+  mRetired.deleteAll(mExecutor);
   releaseShapeTree(mTree, mExecutor);
   if (mExecutor != nullptr)
     mPool->release(mExecutor);
@@ -60,7 +76,7 @@ std::shared_ptr<ShapeTree> GenerateContextImpl::getShapeTree(size_t index) {
   if (mTree != nullptr) {
     if (mTreeIndex == index)
       return mTree;
-    releaseShapeTree(mTree, mExecutor);
+    mRetired.retire(mTree, mExecutor);
     mTreeIndex = kNone;
   }
   if (getInitialShape(index) == nullptr)
@@ -111,6 +127,7 @@ std::shared_ptr<ShapeTree> GenerateContextImpl::deriveTree(size_t index) {
   std::shared_ptr<DerivationContext> context = prepareInitialShape(index);
   if (mTestHooks != nullptr && mTestHooks->beforeDerivation)
     mTestHooks->beforeDerivation(index);
+  const SideWorkWhileDeriving deleteRetired(*mExecutor, mRetired);
   return generateShapeTree(*mExecutor, context, mOptions.trackReadAttributes, mOptions.trackAttributeAccessLocations,
                            &mHostProgress);
 }

@@ -3,6 +3,7 @@
 #define VRD_CORE_GENERATION_GENERATECONTEXTIMPL_H
 
 #include "core/generation/HostProgress.h"
+#include "core/generation/ShapeTreeRelease.h"
 
 #include "vrdx/GenerateContext.h"
 
@@ -30,8 +31,8 @@ namespace vrdx {
 class GenerateContextImpl final : public GenerateContext {
 public:
   using GenerateContext::GenerateContext;
-  /// Gives the executor back to its pool, then lets the held derivation
-  /// context and tree go.
+  /// Lets the held tree and the shapes of the trees before go, gives the
+  /// executor back to its pool, then lets the held derivation context go.
   ~GenerateContextImpl() override;
 
   /// The generate options; all false until set.
@@ -81,6 +82,8 @@ private:
   Options mOptions;
   uint64_t mTreeIndex = kNone;
   std::shared_ptr<ShapeTree> mTree;
+  /// The shapes of the tree held before, deleted while the next derives.
+  RetiredShapes mRetired;
   uint64_t mContextIndex = kNone;
   std::shared_ptr<DerivationContext> mDerivationContext;
   util::ThreadedExecutorPool* mPool = nullptr;

@@ -42,27 +42,29 @@ private:
   Shape** mLast;
 };
 
-} // namespace
+/// Shapes a piece of side work deletes: a few microseconds, the longest a
+/// run that comes back meanwhile waits to be merged.
+constexpr size_t kShapesPerPiece = 4;
 
-void releaseShapeTree(std::shared_ptr<ShapeTree>& tree, util::ThreadedExecutor* executor) noexcept {
-  if (tree == nullptr || tree.use_count() != 1 || executor == nullptr || executor->getWorkerCount() == 0 ||
-      !executor->isIdle() || tree->getIdTable().size() < kParallelReleaseMinimum) {
-    tree.reset();
-    return;
-  }
-  const size_t count = tree->getIdTable().size();
+/// True when the workers of \p executor are to delete \p count shapes.
+bool deleteOnWorkers(const util::ThreadedExecutor* executor, size_t count) {
+  return executor != nullptr && executor->getWorkerCount() != 0 && executor->isIdle() &&
+         count >= kParallelReleaseMinimum;
+}
+
+/// Deletes every shape of \p shapes on the idle executor's workers, or here
+/// when the commands cannot be made; \p shapes holds nulls afterwards.
+void deleteShapesOnWorkers(std::vector<Shape*>& shapes, util::ThreadedExecutor& executor) noexcept {
+  const size_t count = shapes.size();
   std::vector<DeleteShapesCmd> commands;
   std::vector<util::ThreadedExecutor::Command*> list;
   try {
     commands.reserve((count + kShapesPerCommand - 1) / kShapesPerCommand);
     list.reserve(commands.capacity());
   } catch (...) {
-    tree.reset();
+    deleteShapes(shapes.data(), shapes.data() + count);
     return;
   }
-  std::vector<Shape*> shapes = tree->takeShapes();
-  tree.reset();
-
   for (size_t first = 0; first < count; first += kShapesPerCommand)
     commands.emplace_back(shapes.data() + first, shapes.data() + std::min(count, first + kShapesPerCommand));
   for (DeleteShapesCmd& command : commands)
@@ -73,7 +75,7 @@ void releaseShapeTree(std::shared_ptr<ShapeTree>& tree, util::ThreadedExecutor* 
     // The executor was idle, so everything that comes back is ours.
     uint64_t outstanding = list.size();
     while (outstanding != 0) {
-      executor->execute(list, caches);
+      executor.execute(list, caches);
       outstanding -= std::min<uint64_t>(outstanding, list.size());
       list.clear();
     }
@@ -84,7 +86,7 @@ void releaseShapeTree(std::shared_ptr<ShapeTree>& tree, util::ThreadedExecutor* 
     try {
       for (;;) {
         list.clear();
-        executor->execute(list, caches);
+        executor.execute(list, caches);
         if (list.empty())
           break;
       }
@@ -92,5 +94,51 @@ void releaseShapeTree(std::shared_ptr<ShapeTree>& tree, util::ThreadedExecutor* 
     }
   }
   // What no command reached (after a failure) goes here.
-  deleteShapes(shapes.data(), shapes.data() + shapes.size());
+  deleteShapes(shapes.data(), shapes.data() + count);
+}
+
+} // namespace
+
+void releaseShapeTree(std::shared_ptr<ShapeTree>& tree, util::ThreadedExecutor* executor) noexcept {
+  if (tree == nullptr || tree.use_count() != 1 || !deleteOnWorkers(executor, tree->getIdTable().size())) {
+    tree.reset();
+    return;
+  }
+  std::vector<Shape*> shapes = tree->takeShapes();
+  tree.reset();
+  deleteShapesOnWorkers(shapes, *executor);
+}
+
+RetiredShapes::~RetiredShapes() {
+  deleteAll(nullptr);
+}
+
+void RetiredShapes::retire(std::shared_ptr<ShapeTree>& tree, util::ThreadedExecutor* executor) noexcept {
+  deleteAll(executor);
+  if (tree == nullptr || tree.use_count() != 1 || executor == nullptr || executor->getWorkerCount() == 0 ||
+      tree->getIdTable().size() < kParallelReleaseMinimum) {
+    releaseShapeTree(tree, executor);
+    return;
+  }
+  // Moved in: the empty list takes the table's storage without allocating.
+  mShapes = tree->takeShapes();
+  tree.reset();
+}
+
+void RetiredShapes::deleteAll(util::ThreadedExecutor* executor) noexcept {
+  if (deleteOnWorkers(executor, mShapes.size()))
+    deleteShapesOnWorkers(mShapes, *executor);
+  else
+    deleteShapes(mShapes.data(), mShapes.data() + mShapes.size());
+  mShapes.clear();
+}
+
+bool RetiredShapes::runPiece() {
+  if (mShapes.empty())
+    return false;
+  const size_t count = std::min(mShapes.size(), kShapesPerPiece);
+  Shape** last = mShapes.data() + mShapes.size();
+  deleteShapes(last - count, last);
+  mShapes.resize(mShapes.size() - count);
+  return true;
 }

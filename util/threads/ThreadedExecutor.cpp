@@ -175,6 +175,9 @@ public:
     return true;
   }
 
+  /// What \p done answers now, without the lock: only a hint.
+  template <typename Predicate> bool answersNow(Predicate done) const { return done(!hasItems()); }
+
   bool empty() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mItems.empty();
@@ -507,6 +510,13 @@ void ThreadedExecutor::takeFinished(std::vector<Command*>& commands, WaitPoll* w
   auto done = [this](bool empty) {
     return (!empty && mDone->isAwaitedBack()) || mWorkerFailed.load() || outstandingOfLiveWorkers() == 0;
   };
+  // The wait is filled with side work a piece at a time: what comes back
+  // waits at most one piece to be taken up, and a submitter that works needs
+  // no wake-up.
+  if (mSideWork != nullptr) {
+    while (!mDone->answersNow(done) && mSideWork->runPiece()) {
+    }
+  }
   if (waitPoll == nullptr) {
     mDone->takeAllWhen(commands, done);
     return;

@@ -69,6 +69,18 @@ public:
     virtual void poll() = 0;
   };
 
+  /// Work of the submitter that can wait, done in short pieces while
+  /// execute() would otherwise wait for workers: a piece at a time until
+  /// what execute() waits for is back or nothing is left, so that the wait
+  /// ends soon after it could. Called on the submitting thread with no lock
+  /// of the executor held.
+  class SideWork {
+  public:
+    virtual ~SideWork() = default;
+    /// Does one piece of a few microseconds; false when nothing was left.
+    virtual bool runPiece() = 0;
+  };
+
   /// Seams for tests.
   struct TestHooks {
     /// Called before worker thread i is started; may throw as a failed start.
@@ -128,6 +140,10 @@ public:
   /// as execute() does once a worker has failed.
   void handOut(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches);
 
+  /// The side work that execute() does while it waits, from now on; null:
+  /// none. The submitter keeps it alive while it is set.
+  void setSideWork(SideWork* work) { mSideWork = work; }
+
   /// Deletes the finished commands nobody collected (left by an earlier
   /// failure); true when there were none.
   bool clear();
@@ -167,6 +183,7 @@ private:
   std::unique_ptr<CommandQueue> mDone;
   std::atomic<bool> mWorkerFailed{false};
   std::function<void(std::vector<uint64_t>&)> mOnLoadSnapshot;
+  SideWork* mSideWork = nullptr;
   uint64_t mWorkerCount;
 };
 

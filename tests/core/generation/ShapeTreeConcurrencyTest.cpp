@@ -2,12 +2,15 @@
 #include "DriverFixtures.h"
 
 #include "core/generation/CancelQuery.h"
+#include "core/generation/GenerateContextImpl.h"
 #include "core/generation/ShapeTreeGeneration.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "core/processor/BuiltinDispatch.h"
+#include "support/TestInitialShapes.h"
 
 #include "util/RuntimeErrorST.h"
 #include "util/threads/ThreadedExecutor.h"
+#include "util/threads/ThreadedExecutorPool.h"
 #include "vrdx/StatusException.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +219,41 @@ TEST(ShapeTreeConcurrencyTest, CommandsOutStayWithinTheBatch) {
                                         [&most](uint64_t out) { most = std::max(most, out); });
     EXPECT_EQ(tree->getLeaves().size(), 4096u) << workers;
     EXPECT_EQ(most, 20 * workers + 1) << workers;
+  }
+}
+
+// Test trees asked for one after another through a generate context, whose
+// calling thread deletes the shapes of each tree while the next derives on
+// the workers: every tree is the one derived without workers, and the
+// executor goes back to its pool idle and clear.
+TEST(ShapeTreeConcurrencyTest, TreesReleasedDuringTheNextDerivationLeaveItAlone) {
+  constexpr size_t kTrees = 3;
+  util::ThreadedExecutor inlineOnly(0);
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < kTrees; ++i)
+    expected.push_back(vrddrv::dumpTree(*generateShapeTree(inlineOnly, fanContext(static_cast<uint32_t>(i)), false, false)));
+  for (uint64_t workers : {1, 2, 4}) {
+    SCOPED_TRACE(workers);
+    std::vector<std::unique_ptr<vrdtest::EmptyInitialShape>> shapes;
+    std::vector<const vrd::InitialShape*> pointers;
+    for (size_t i = 0; i < kTrees; ++i) {
+      shapes.push_back(std::make_unique<vrdtest::EmptyInitialShape>());
+      pointers.push_back(shapes.back().get());
+    }
+    util::ThreadedExecutorPool pool;
+    util::ThreadedExecutor* executor = pool.acquire(workers);
+    {
+      vrdx::GenerateContextImpl context(pointers.data(), nullptr, pointers.size(), nullptr, nullptr, nullptr, nullptr);
+      context.setExecutor(&pool, executor);
+      context.setTestHooks({[](size_t index) { return fanContext(static_cast<uint32_t>(index)); }, nullptr});
+      for (size_t round = 0; round < 2; ++round)
+        for (size_t i = 0; i < kTrees; ++i)
+          EXPECT_EQ(vrddrv::dumpTree(*context.getShapeTree(i)), expected[i]) << i;
+    }
+    EXPECT_TRUE(executor->isIdle());
+    EXPECT_TRUE(executor->clear());
+    EXPECT_EQ(pool.acquire(workers), executor) << "given back to the pool";
+    pool.release(executor);
   }
 }
 

@@ -145,4 +145,67 @@ TEST(ShapeTreeReleaseTest, LargeSoleTreesAreDeletedByTheWorkers) {
   }
 }
 
+// Test that a large tree nobody else holds is kept to be deleted piece by
+// piece on the calling thread while an executor with workers would wait,
+// that what is still held goes before the next tree is kept, and that every
+// other tree is released as releaseShapeTree() releases it.
+TEST(ShapeTreeReleaseTest, RetiredShapesAreDeletedInPiecesOrAllAtOnce) {
+  struct Case {
+    const char* name;
+    uint64_t workers;
+    int shapes;
+    bool sharedElsewhere;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"large sole tree", 4, 5000, false, true},
+      {"small tree", 4, 100, false, false},
+      {"executor without workers", 0, 5000, false, false},
+      {"another owner", 4, 5000, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    util::ThreadedExecutor executor(c.workers);
+    Deletions deletions;
+    std::shared_ptr<ShapeTree> tree = witnessedTree(c.shapes, deletions);
+    std::shared_ptr<ShapeTree> other = c.sharedElsewhere ? tree : nullptr;
+    RetiredShapes retired;
+
+    retired.retire(tree, &executor);
+
+    EXPECT_EQ(tree, nullptr);
+    const int left = c.sharedElsewhere ? 0 : c.kept ? 0 : c.shapes;
+    EXPECT_EQ(deletions.total(), left);
+    EXPECT_EQ(retired.size(), c.kept ? static_cast<size_t>(c.shapes) + 1 : 0u) << "the id table with its null slot";
+    if (!c.kept) {
+      EXPECT_FALSE(retired.runPiece());
+      continue;
+    }
+    EXPECT_TRUE(retired.runPiece());
+    const int perPiece = deletions.total();
+    EXPECT_GT(perPiece, 0);
+    EXPECT_LT(perPiece, 100) << "a piece is short";
+    EXPECT_TRUE(retired.runPiece());
+    EXPECT_TRUE(retired.runPiece());
+    const int inPieces = 3 * perPiece;
+    EXPECT_EQ(deletions.total(), inPieces);
+    EXPECT_EQ(deletions.elsewhere(), 0);
+
+    // The next tree is kept once the shapes still held are gone, on the
+    // workers.
+    Deletions nextDeletions;
+    std::shared_ptr<ShapeTree> next = witnessedTree(c.shapes, nextDeletions);
+    retired.retire(next, &executor);
+    EXPECT_EQ(deletions.total(), c.shapes);
+    EXPECT_EQ(deletions.elsewhere(), c.shapes - inPieces);
+    EXPECT_EQ(nextDeletions.total(), 0);
+    EXPECT_TRUE(executor.isIdle());
+
+    retired.deleteAll(nullptr);
+    EXPECT_EQ(nextDeletions.total(), c.shapes);
+    EXPECT_EQ(nextDeletions.elsewhere(), 0);
+    EXPECT_FALSE(retired.runPiece());
+  }
+}
+
 } // namespace

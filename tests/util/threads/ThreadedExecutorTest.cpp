@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -254,4 +255,95 @@ TEST(ThreadedExecutor, HandOutReturnsBeforeTheCommandsFinish) {
   EXPECT_EQ(single.list(0, 1), list);
   EXPECT_EQ(std::this_thread::get_id(), single.records[0].thread);
   EXPECT_TRUE(held.executor.isIdle());
+}
+
+namespace {
+
+/// Side work of a given number of pieces (or without end) that opens a gate
+/// after a given piece.
+class CountingSideWork final : public ThreadedExecutor::SideWork {
+public:
+  CountingSideWork(size_t pieces, size_t openAfter, Gate* gate) : mPieces(pieces), mOpenAfter(openAfter), mGate(gate) {}
+
+  bool runPiece() override {
+    if (std::this_thread::get_id() != mSubmitter)
+      ++mElsewhere;
+    if (mRun == mPieces)
+      return false;
+    if (++mRun == mOpenAfter)
+      mGate->open();
+    return true;
+  }
+
+  size_t mRun = 0;
+  int mElsewhere = 0;
+
+private:
+  size_t mPieces;
+  size_t mOpenAfter;
+  Gate* mGate;
+  std::thread::id mSubmitter = std::this_thread::get_id();
+};
+
+} // namespace
+
+// Test that the side work runs on the submitting thread while execute()
+// waits, and only then: until what the wait is for comes back, even when
+// pieces are left, or until no piece is left, after which the wait goes on
+// as usual.
+TEST(ThreadedExecutor, SideWorkFillsWaitsUntilTheCommandsAreBack) {
+  constexpr size_t kEndless = std::numeric_limits<size_t>::max();
+  struct Case {
+    const char* name;
+    uint64_t workers;
+    size_t pieces;
+    size_t openAfter; // 0: another thread opens the gate
+    bool set;
+    size_t expectedPieces; // kEndless: at least openAfter
+  };
+  const Case cases[] = {
+      {"work outlasts the wait", 2, kEndless, 3, true, kEndless},
+      {"the last piece ends the wait", 2, 5, 5, true, 5},
+      {"work runs out first", 2, 2, 0, true, 2},
+      {"no side work set", 2, kEndless, 0, false, 0},
+      {"no workers: nothing waits", 0, kEndless, 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gate gate;
+    CountingSideWork work(c.pieces, c.openAfter, &gate);
+    Probes probes(2);
+    probes.commands[0]->mWaitFor = &gate;
+    Caches caches(2);
+    ThreadedExecutor executor(c.workers);
+    if (c.set)
+      executor.setSideWork(&work);
+    std::thread opener;
+    if (c.openAfter == 0) {
+      if (c.workers == 0)
+        gate.open();
+      else
+        opener = std::thread([&gate] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          gate.open();
+        });
+    }
+    // Two commands go to worker 0 (target 2 / 2 = 1, plus one).
+    std::vector<ThreadedExecutor::Command*> back = executeAll(executor, probes.list(0, 2), caches, 2);
+    if (opener.joinable())
+      opener.join();
+    EXPECT_EQ(back, probes.list(0, 2));
+    if (c.expectedPieces == kEndless)
+      EXPECT_GE(work.mRun, c.openAfter);
+    else
+      EXPECT_EQ(work.mRun, c.expectedPieces);
+    EXPECT_EQ(work.mElsewhere, 0);
+    // Nothing out: nothing to wait for, no piece.
+    const size_t before = work.mRun;
+    std::vector<ThreadedExecutor::Command*> none;
+    executor.execute(none, caches.pointers);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(work.mRun, before);
+    gate.open();
+  }
 }
