@@ -1,23 +1,15 @@
 //===- core/uri/URIImpl.cpp - The implementation of vrdx::URI -------------===//
 #include "core/uri/URIImpl.h"
 
-#include "core/uri/CharacterTable.h"
+#include "core/uri/AsciiWidening.h"
 #include "core/uri/FileNameRules.h"
 #include "util/StringConversion.h"
 #include "vrdx/URIUtils.h"
 
-#include <array>
 
 namespace vrdx {
 
 namespace {
-
-// The 85 characters a URI text may hold: "%", the gen-delims, the sub-delims,
-// "-._~", letters and digits.
-const CharacterTable& uriCharacters() {
-  static const CharacterTable table = makeCharacterTable("%:/?#[]@!$&'()*+,;=-._~");
-  return table;
-}
 
 // The low 8 bits of a code unit, as narrowing keeps them.
 template <typename Char>
@@ -29,35 +21,6 @@ char lowByte(Char c) {
 template <typename Char>
 bool isDrivePathOrEmpty(const Char* text, size_t size) {
   return size == 0 || (size > 2 && lowByte(text[1]) == ':' && lowByte(text[2]) == '\\');
-}
-
-// Narrows \p size code units of \p in to their low 8 bits into \p out (which
-// may be \p in itself), turning backslashes into "/", and checks the result,
-// in one pass: the usual text is read once before the grammar.
-template <typename Char>
-TextScan narrowAndScan(const Char* in, size_t size, char* out) {
-  // One flag per byte value, so that the loop needs no range test.
-  static const std::array<bool, 256> uriBytes = [] {
-    std::array<bool, 256> flags{};
-    for (size_t c = 0; c < 128; ++c)
-      flags[c] = uriCharacters()[c];
-    return flags;
-  }();
-  TextScan scan;
-  bool lastWasDot = false;
-  for (size_t i = 0; i < size; ++i) {
-    char c = lowByte(in[i]);
-    if (c == '\\')
-      c = '/';
-    out[i] = c;
-    scan.mAllUriCharacters &= uriBytes[static_cast<unsigned char>(c)];
-    // Every dot segment holds "./"; the rare text that has one is searched
-    // again. A test for the whole "/./" here would chain every step to the
-    // one before.
-    scan.mMayHaveDotSegment |= lastWasDot && c == '/';
-    lastWasDot = c == '.';
-  }
-  return scan;
 }
 
 // Composite texts nest to the left, one nested URI per "scheme:" ... "!"
@@ -124,15 +87,9 @@ namespace {
 void appendWide(std::wstring& out, std::string_view text) {
   const size_t start = out.size();
   out.resize(start + text.size());
-  wchar_t* wide = out.data() + start;
   // Copied while checked, in one pass: bytes 1-127 are the same characters
   // in UTF-8 and in wide text, and nearly every text holds no other.
-  bool plain = true;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    plain &= byte != 0 && byte < 0x80;
-    wide[i] = static_cast<wchar_t>(byte);
-  }
+  const bool plain = widenAscii(text.data(), text.size(), out.data() + start);
   if (!plain) {
     out.resize(start);
     out += util::toUTF16FromUTF8(text);

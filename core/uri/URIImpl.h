@@ -3,6 +3,7 @@
 #define VRD_CORE_URI_URIIMPL_H
 
 #include "core/uri/InternedString.h"
+#include "core/uri/TextScan.h"
 #include "core/uri/UriGrammar.h"
 #include "vrdx/URI.h"
 
@@ -17,12 +18,6 @@ struct UriParseResult {
   UriRanges mRanges;
 
   std::string_view raw(UriRange UriRanges::*part) const { return (mRanges.*part).in(mText); }
-};
-
-/// What the pass that prepares a text for parsing found in it.
-struct TextScan {
-  bool mAllUriCharacters = true;
-  bool mMayHaveDotSegment = false; ///< "./" somewhere
 };
 
 /// Replaces every "/./" by "/", left to right, without looking at replaced
