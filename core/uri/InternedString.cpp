@@ -103,14 +103,17 @@ struct Table {
 };
 
 Table& tableOf(InternTable which) {
+  struct Tables {
+    Table mStrings;
+    Table mPaths;
+  };
   // Never destroyed: handles may outlive static destruction order.
-  static Table* strings = [] {
-    auto* table = new Table;
-    table->mCommon = new CommonTexts;
-    return table;
+  static Tables* tables = [] {
+    auto* made = new Tables;
+    made->mStrings.mCommon = new CommonTexts;
+    return made;
   }();
-  static Table* paths = new Table;
-  return which == InternTable::Paths ? *paths : *strings;
+  return which == InternTable::Paths ? tables->mPaths : tables->mStrings;
 }
 
 // The high and low halves of the full product, folded: every bit of either
@@ -192,22 +195,38 @@ const std::array<InternNode*, kFixedTexts.size()>& fixedTexts() {
   return fixed->mNodes;
 }
 
+// Which fixed text, if any, has a given length and a first character with
+// given low five bits: one look-up and one comparison decide, where a walk
+// through the list stumbled past the texts of other lengths.
+constexpr size_t kNoFixedText = kFixedTexts.size();
+constexpr auto kFixedByShape = [] {
+  std::array<std::array<uint8_t, 32>, kLongestFixedText + 1> index{};
+  for (auto& row : index)
+    for (auto& k : row)
+      k = kNoFixedText;
+  for (size_t k = 0; k < kFixedTexts.size(); ++k) {
+    const std::wstring_view fixed = kFixedTexts[k];
+    uint8_t& slot = index[fixed.size()][fixed.empty() ? 0 : fixed[0] & 31];
+    if (slot != kNoFixedText)
+      throw "two fixed texts of one length start with alike characters";
+    slot = static_cast<uint8_t>(k);
+  }
+  return index;
+}();
+
 InternNode* findFixed(std::wstring_view text) {
   if (text.size() > kLongestFixedText)
     return nullptr;
-  // Compared in place, against the literals: a call to compare a few
-  // characters, or a read of each node, costs more than the comparison.
-  for (size_t k = 0; k < kFixedTexts.size(); ++k) {
-    const std::wstring_view fixed = kFixedTexts[k];
-    if (fixed.size() != text.size())
-      continue;
-    size_t i = 0;
-    while (i < text.size() && fixed[i] == text[i])
-      ++i;
-    if (i == text.size())
-      return fixedTexts()[k];
-  }
-  return nullptr;
+  const size_t k = kFixedByShape[text.size()][text.empty() ? 0 : text[0] & 31];
+  if (k == kNoFixedText)
+    return nullptr;
+  // Compared in place, against the literal: a call to compare a few
+  // characters, or a read of the node, costs more than the comparison.
+  const std::wstring_view fixed = kFixedTexts[k];
+  for (size_t i = 0; i < text.size(); ++i)
+    if (fixed[i] != text[i])
+      return nullptr;
+  return fixedTexts()[k];
 }
 
 // The counted node of \p text in \p shard with one more count, or null.
@@ -326,6 +345,8 @@ InternedWString InternedWString::common(std::wstring_view text) {
   return InternedWString(node);
 }
 
+InternBatch::InternBatch() : mCache(ThreadInternCache::ofThisThread()) {}
+
 void InternBatch::add(InternedWString& target, std::wstring_view text, InternTable which) {
   if (InternNode* fixed = findFixed(text)) {
     target = InternedWString(fixed);
@@ -333,8 +354,7 @@ void InternBatch::add(InternedWString& target, std::wstring_view text, InternTab
   }
   Table& table = tableOf(which);
   const size_t hash = hashOf(text);
-  ThreadInternCache* cache = ThreadInternCache::ofThisThread();
-  if (InternNode* kept = takeKept(table, which, text, hash, cache)) {
+  if (InternNode* kept = takeKept(table, which, text, hash, mCache)) {
     target = InternedWString(kept);
     return;
   }
@@ -351,12 +371,11 @@ void InternBatch::add(InternedWString& target, std::wstring_view text, InternTab
 }
 
 void InternBatch::run() {
-  ThreadInternCache* cache = ThreadInternCache::ofThisThread();
   for (size_t i = 0; i < mCount; ++i) {
     const Pending& pending = mPending[i];
     Table& table = tableOf(pending.mTable);
     *pending.mTarget =
-        InternedWString(internInShard(table, pending.mTable, pending.mText, pending.mHash, nullptr, cache));
+        InternedWString(internInShard(table, pending.mTable, pending.mText, pending.mHash, nullptr, mCache));
   }
   mCount = 0;
 }

@@ -19,6 +19,8 @@
 
 namespace vrdx {
 
+class ThreadInternCache;
+
 /// Which intern table a value lives in: general wide strings (shared with the
 /// resolve maps) or file-system paths.
 enum class InternTable { Strings, Paths };
@@ -112,7 +114,7 @@ private:
 /// the thread's reserve are handed out at once.
 class InternBatch {
 public:
-  InternBatch() = default;
+  InternBatch();
   InternBatch(const InternBatch&) = delete;
   InternBatch& operator=(const InternBatch&) = delete;
 
@@ -133,6 +135,7 @@ private:
   // A URI has at most five such texts; more start a run early.
   std::array<Pending, 5> mPending;
   size_t mCount = 0;
+  ThreadInternCache* mCache; // the thread's, looked up once
 };
 
 struct InternedWStringHash {

@@ -6,6 +6,8 @@
 #include "util/StringConversion.h"
 #include "vrdx/URIUtils.h"
 
+#include <algorithm>
+#include <memory>
 
 namespace vrdx {
 
@@ -82,17 +84,58 @@ std::string collapseDotSegmentsOnce(const std::string& text) {
 
 namespace {
 
+// The buffer a URI's components and text are decoded into before they are
+// interned. It grows without filling what it adds: every character added is
+// written at once.
+class DecodeBuffer {
+public:
+  size_t size() const { return mSize; }
+  wchar_t operator[](size_t i) const { return mData[i]; }
+  std::wstring_view view(size_t start, size_t size) const { return std::wstring_view(mData.get() + start, size); }
+
+  void clear() { mSize = 0; }
+  /// Room for \p count more characters, which the caller writes.
+  wchar_t* extend(size_t count) {
+    if (count > mCapacity - mSize)
+      grow(mSize + count);
+    wchar_t* added = mData.get() + mSize;
+    mSize += count;
+    return added;
+  }
+  void truncate(size_t size) { mSize = size; }
+  void append(std::wstring_view text) { std::copy(text.begin(), text.end(), extend(text.size())); }
+  void append(wchar_t c) { *extend(1) = c; }
+  /// Frees the characters when more than \p most are kept.
+  void dropIfLarger(size_t most) {
+    if (mCapacity > most) {
+      mData.reset();
+      mSize = mCapacity = 0;
+    }
+  }
+
+private:
+  void grow(size_t needed) {
+    const size_t capacity = std::max({needed, 2 * mCapacity, size_t{256}});
+    std::unique_ptr<wchar_t[]> data(new wchar_t[capacity]);
+    std::copy(mData.get(), mData.get() + mSize, data.get());
+    mData = std::move(data);
+    mCapacity = capacity;
+  }
+
+  std::unique_ptr<wchar_t[]> mData;
+  size_t mSize = 0;
+  size_t mCapacity = 0;
+};
+
 // Appends the wide text of UTF-8 \p text, without the general conversion
 // for the usual all-ASCII text.
-void appendWide(std::wstring& out, std::string_view text) {
+void appendWide(DecodeBuffer& out, std::string_view text) {
   const size_t start = out.size();
-  out.resize(start + text.size());
   // Copied while checked, in one pass: bytes 1-127 are the same characters
   // in UTF-8 and in wide text, and nearly every text holds no other.
-  const bool plain = widenAscii(text.data(), text.size(), out.data() + start);
-  if (!plain) {
-    out.resize(start);
-    out += util::toUTF16FromUTF8(text);
+  if (!widenAscii(text.data(), text.size(), out.extend(text.size()))) {
+    out.truncate(start);
+    out.append(util::toUTF16FromUTF8(text));
   }
 }
 
@@ -102,30 +145,29 @@ struct BufferSpan {
   size_t mStart = 0;
   size_t mSize = 0;
 
-  std::wstring_view in(const std::wstring& buffer) const { return std::wstring_view(buffer).substr(mStart, mSize); }
+  std::wstring_view in(const DecodeBuffer& buffer) const { return buffer.view(mStart, mSize); }
 };
 
 // Appends the decoded wide text of the raw component \p raw to \p out, which
 // keeps its capacity: a URI's texts are looked up in the intern tables from
 // one buffer, so those the tables hold cost no allocation. \p mayHaveEscapes
 // is false when the whole text holds no "%".
-BufferSpan appendComponent(std::string_view raw, bool mayHaveEscapes, std::wstring& out) {
+BufferSpan appendComponent(std::string_view raw, bool mayHaveEscapes, DecodeBuffer& out) {
   const size_t start = out.size();
   // Most components hold no escape: nothing to decode.
   if (!mayHaveEscapes || raw.find('%') == std::string_view::npos)
     appendWide(out, raw);
   else
-    out += util::toUTF16FromUTF8(URIUtils::percentDecode(std::string(raw)));
+    out.append(util::toUTF16FromUTF8(URIUtils::percentDecode(std::string(raw))));
   return BufferSpan{start, out.size() - start};
 }
 
 // The most characters the text buffer keeps between URIs.
 constexpr size_t kLargestKeptBuffer = 4096;
 
-// The buffer a URI's components and text are decoded into before they are
-// interned. Held per thread: nothing that uses it makes another URI.
-std::wstring& componentBuffer() {
-  thread_local std::wstring buffer;
+// The buffer of the thread: nothing that uses it makes another URI.
+DecodeBuffer& componentBuffer() {
+  thread_local DecodeBuffer buffer;
   return buffer;
 }
 
@@ -148,7 +190,7 @@ std::wstring findItemValue(const std::wstring& items, const std::wstring& key) {
 
 // Appends the text of the URI parsed as \p parsed to \p text, with the
 // nested URI \p nested of a composite (else null); answers where it went.
-BufferSpan appendText(const UriParseResult& parsed, const URI* nested, std::wstring& text) {
+BufferSpan appendText(const UriParseResult& parsed, const URI* nested, DecodeBuffer& text) {
   const size_t start = text.size();
   if (nested == nullptr) {
     appendWide(text, parsed.mText);
@@ -160,16 +202,16 @@ BufferSpan appendText(const UriParseResult& parsed, const URI* nested, std::wstr
       // Rebuilt from the raw parts: host, user info and port of the outer
       // part have no place in a composite text.
       appendWide(text, parsed.raw(&UriRanges::mScheme));
-      text += L':';
-      text += nestedText;
-      text += L'!';
+      text.append(L':');
+      text.append(nestedText);
+      text.append(L'!');
       appendWide(text, parsed.raw(&UriRanges::mPath));
       if (!parsed.mRanges.mQuery.empty()) {
-        text += L'?';
+        text.append(L'?');
         appendWide(text, parsed.raw(&UriRanges::mQuery));
       }
       if (!parsed.mRanges.mFragment.empty()) {
-        text += L'#';
+        text.append(L'#');
         appendWide(text, parsed.raw(&UriRanges::mFragment));
       }
     } else {
@@ -178,9 +220,9 @@ BufferSpan appendText(const UriParseResult& parsed, const URI* nested, std::wstr
       const std::string_view outer = parsed.mText;
       const size_t colon = outer.find(':');
       appendWide(text, outer.substr(0, colon));
-      text += L':';
-      text += nestedText;
-      text += L'!';
+      text.append(L':');
+      text.append(nestedText);
+      text.append(L'!');
       appendWide(text, outer.substr(colon + 1));
     }
   }
@@ -272,7 +314,7 @@ void URIImpl::extractComponents() {
   }
   // Every text first, then every handle: the texts the tables must store
   // are interned together.
-  std::wstring& buffer = componentBuffer();
+  DecodeBuffer& buffer = componentBuffer();
   buffer.clear();
   BufferSpan scheme, authority, path, query, fragment;
   if (mValid) {
@@ -303,8 +345,7 @@ void URIImpl::extractComponents() {
   batch.add(mText, text.in(buffer));
   batch.run();
   // One odd, huge text must not leave its size with the thread.
-  if (buffer.capacity() > kLargestKeptBuffer)
-    std::wstring().swap(buffer);
+  buffer.dropIfLarger(kLargestKeptBuffer);
 }
 
 bool URIImpl::isFilePath() const {
