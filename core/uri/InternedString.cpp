@@ -308,11 +308,13 @@ void prefetchForWrite(const void* address) {
 
 } // namespace
 
-InternNode* InternedWString::emptyNode() {
-  return fixedTexts()[0];
-}
+std::atomic<InternNode*> InternedWString::sEmptyNode{nullptr};
 
-InternedWString::InternedWString() : mNode(emptyNode()) {}
+InternNode* InternedWString::makeEmptyNode() {
+  InternNode* node = fixedTexts()[0];
+  sEmptyNode.store(node, std::memory_order_release);
+  return node;
+}
 
 InternedWString::InternedWString(const std::wstring& text, InternTable table) : mNode(intern(table, text, nullptr)) {}
 

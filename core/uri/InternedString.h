@@ -44,7 +44,7 @@ struct alignas(16) InternNode {
 class InternedWString {
 public:
   /// The empty text (shared, never stored in a table).
-  InternedWString();
+  InternedWString() : mNode(emptyNode()) {}
   explicit InternedWString(const std::wstring& text, InternTable table = InternTable::Strings);
   /// Takes over \p text when it is new to the table.
   explicit InternedWString(std::wstring&& text, InternTable table = InternTable::Strings);
@@ -92,7 +92,11 @@ private:
 
   explicit InternedWString(InternNode* node) : mNode(node) {}
 
-  static InternNode* emptyNode();
+  static InternNode* emptyNode() {
+    InternNode* node = sEmptyNode.load(std::memory_order_acquire);
+    return node != nullptr ? node : makeEmptyNode();
+  }
+  static InternNode* makeEmptyNode();
   void retain() const {
     if (!mNode->mPinned)
       mNode->mRefs.fetch_add(1, std::memory_order_relaxed);
@@ -102,6 +106,10 @@ private:
       releaseCounted(mNode);
   }
   static void releaseCounted(InternNode* node);
+
+  // Set once the fixed texts exist. Most handles start out empty: a read of
+  // it costs less than a call that checks for first use.
+  static std::atomic<InternNode*> sEmptyNode;
 
   InternNode* mNode;
 };

@@ -57,11 +57,11 @@ TextScan scanByCharacter(const Char* in, size_t size, char* out, TextScan scan, 
 #if defined(__SSE2__)
 
 // Sixteen code units narrowed to their low bytes.
-__m128i narrow16(const char* in) {
+[[gnu::always_inline]] inline __m128i narrow16(const char* in) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
 }
 
-__m128i narrow16(const wchar_t* in) {
+[[gnu::always_inline]] inline __m128i narrow16(const wchar_t* in) {
   static_assert(sizeof(wchar_t) == 4, "four wide characters per SSE2 register");
   const __m128i low = _mm_set1_epi32(0xFF);
   const auto* units = reinterpret_cast<const __m128i*>(in);
@@ -79,7 +79,7 @@ __m128i equalTo(__m128i bytes, char c) {
 
 // All ones in the bytes that are no URI character. Backslashes are gone by
 // now; the printable ASCII characters left out are the eight below.
-__m128i notUriCharacters(__m128i bytes) {
+[[gnu::always_inline]] inline __m128i notUriCharacters(__m128i bytes) {
   // Signed: bytes from 0x80 up count as below 0x21.
   __m128i bad = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x21)), _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x7E)));
   bad = _mm_or_si128(bad, _mm_or_si128(equalTo(bytes, '"'), equalTo(bytes, '<')));

@@ -245,6 +245,16 @@ URIImpl::URIImpl() = default;
 URIImpl::URIImpl(const std::wstring& text) {
   if (isDrivePathOrEmpty(text.data(), text.size()))
     return;
+  // Most texts are short enough to be checked on the stack first, so that
+  // one that fails the checks allocates nothing.
+  constexpr size_t kCheckedOnStack = 256;
+  if (text.size() <= kCheckedOnStack) {
+    char narrow[kCheckedOnStack];
+    const TextScan scan = narrowAndScan(text.data(), text.size(), narrow);
+    if (scan.mAllUriCharacters)
+      parseScanned(std::string(narrow, text.size()), scan);
+    return;
+  }
   std::string narrow(text.size(), '\0');
   const TextScan scan = narrowAndScan(text.data(), text.size(), narrow.data());
   parseScanned(std::move(narrow), scan);
