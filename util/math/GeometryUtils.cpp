@@ -32,8 +32,14 @@ double cosDeg(double degrees) {
 }
 
 void sinCosDeg(double degrees, double& sine, double& cosine) {
-  // The angles either function answers exactly, -0.0 included in 0.
-  if (degrees == 0.0 || degrees == 90.0 || degrees == 180.0 || degrees == 270.0 || degrees == -90.0 ||
+  // Most rotations turn about one or two axes: the others are 0 (or -0.0).
+  if (degrees == 0.0) {
+    sine = 0.0;
+    cosine = 1.0;
+    return;
+  }
+  // The angles either function answers exactly.
+  if (degrees == 90.0 || degrees == 180.0 || degrees == 270.0 || degrees == -90.0 ||
       degrees == -180.0 || degrees == -270.0) {
     sine = sinDeg(degrees);
     cosine = cosDeg(degrees);
