@@ -111,6 +111,7 @@ void EncodePreparatorImpl::MergeOrigin::take(const GroupEntry& entry) {
 void EncodePreparatorImpl::fetchFinalizedInstances(std::vector<FinalizedInstance>& instances,
                                                    const PreparationFlags& flags,
                                                    vrd::SimpleOutputCallbacks* callbacks) {
+  placePending();
   if (!mInstances.empty())
     instances.reserve(instances.size() + mInstances.size());
   NameCache names;
@@ -309,7 +310,8 @@ void EncodePreparatorImpl::groupMesh(Groups& groups, const util::Material& mater
     if (merging == MeshMerging::NONE)
       entry.mReports = *instance.mReports;
     else
-      entry.mReports = *instance.mReports ? std::make_shared<Reports>(**instance.mReports) : std::make_shared<Reports>();
+      entry.mReports =
+          *instance.mReports ? std::make_shared<Reports>(**instance.mReports) : std::make_shared<Reports>();
     entries.push_back(std::move(entry));
     return;
   }

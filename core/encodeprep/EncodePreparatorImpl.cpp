@@ -42,6 +42,15 @@ void logProblems(const std::wstring& problems) {
     LogFwd<1, vrd::LOG_WARNING, LogFormatter>(kProblemFormat) % problems;
 }
 
+/// Asks for the lines of the view (its type, record and context), which the
+/// add needs before anything else. A view of another type is smaller; asking
+/// past its end reads nothing.
+void prefetchView(const Shape& view) {
+  const char* bytes = reinterpret_cast<const char*>(&view);
+  __builtin_prefetch(bytes);
+  __builtin_prefetch(bytes + sizeof(ShapeImpl) - 1);
+}
+
 /// Shapes of a large batch are mostly out of the cache when they are added,
 /// and the reads below meet the record's lines one after the other, each
 /// waiting for its miss: asking for every line first overlaps the misses.
@@ -118,7 +127,8 @@ EncodePreparatorImpl::EncodePreparatorImpl(bool clearTexturesWithoutUVs, NamePre
                                            const MaterialTransformer* materialTransformer)
     : mClearTexturesWithoutUVs(clearTexturesWithoutUVs), mMaterialTransformer(materialTransformer),
       mNamePreparator(namePreparator), mMaterialNamespace(std::move(materialNamespace)),
-      mMeshNamespace(std::move(meshNamespace)), mLastSharedMaterial(mMaterialCache.end()) {
+      mMeshNamespace(std::move(meshNamespace)), mLastSharedMaterial(mMaterialCache.end()),
+      mPlacementRecord(std::make_unique<::Shape>()) {
   util::rotationMatrixXYZ(mOriginRotation, mOriginAngles[0], mOriginAngles[1], mOriginAngles[2]);
 }
 
@@ -127,9 +137,16 @@ EncodePreparatorImpl::~EncodePreparatorImpl() = default;
 void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& shape,
                                const vrd::AttributeMap* initialShapeAttributes,
                                const std::shared_ptr<Reports>& reports) {
+  if (!shape)
+    throw std::invalid_argument("EncodePreparator: the shape is no shape view of the core");
+  // A shape's view and record are mostly out of the cache when it is added,
+  // and the add waits for the one, then the other. The previous add left its
+  // placement for now: that arithmetic runs while the view is on its way.
+  prefetchView(*shape);
+  placePending();
   // Both classes are final: comparing the type is enough, and far cheaper
   // than a cast search per added shape.
-  if (!shape || typeid(*shape) != typeid(ShapeImpl))
+  if (typeid(*shape) != typeid(ShapeImpl))
     throw std::invalid_argument("EncodePreparator: the shape is no shape view of the core");
   const auto* view = static_cast<const ShapeImpl*>(shape.get());
   const ::Shape& record = *view->getRecord();
@@ -184,15 +201,27 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
   Instance& instance = addGeometry(seen->mCore, cached ? seen : nullptr, position, record.mMaterial,
                                    static_cast<int32_t>(context.mInitialShapeIndex), context.mName,
                                    initialShapeAttributes, record.mId, formatRuleName(record), reports);
-  // The transformation comes last, as nothing above needs it: the sine and
-  // cosine of the shape's angles branch on values that arrive with the
-  // record, often from memory, and the work issued past a wrongly guessed
-  // branch is done again once the values are there. Done first, it took the
-  // rest of the add with it; here that work is already kept.
-  util::Matrix<double> placement;
-  record.computeTransformation(placement, seen->mScopeTransform);
-  util::multiplyMatrix4(instance.mTransformation, mOriginRotation, placement);
+  // The transformation is computed by the next add, as nothing here needs
+  // it: the sine and cosine of the shape's angles branch on values that
+  // arrive with the record, often from memory, and the work issued past a
+  // wrongly guessed branch is done again once the values are there. Copied
+  // now, the values are at hand when the next add waits for its own view.
+  mPlacementRecord->mScopePosition = record.mScopePosition;
+  mPlacementRecord->mScopeRotation = record.mScopeRotation;
+  mPlacementRecord->mPivotPosition = record.mPivotPosition;
+  mPlacementRecord->mPivotOrientation = record.mPivotOrientation;
+  mPendingScopeTransform = seen->mScopeTransform;
+  mPendingInstance = &instance;
   logProblems(seen->mProblems);
+}
+
+void EncodePreparatorImpl::placePending() {
+  if (mPendingInstance == nullptr)
+    return;
+  util::Matrix<double> placement;
+  mPlacementRecord->computeTransformation(placement, mPendingScopeTransform);
+  util::multiplyMatrix4(mPendingInstance->mTransformation, mOriginRotation, placement);
+  mPendingInstance = nullptr;
 }
 
 // An initial shape is never instanced: no cache to ask.
@@ -308,6 +337,7 @@ const std::shared_ptr<Reports>& EncodePreparatorImpl::holdForBatch(const std::sh
 }
 
 void EncodePreparatorImpl::dropBatch() {
+  mPendingInstance = nullptr;
   mInstances.clear();
   mInstanceBlocks.clear();
   mBatchPrototypes.clear();
@@ -431,6 +461,7 @@ void EncodePreparatorImpl::prepareMaterialName(util::Material& material) const {
 }
 
 void EncodePreparatorImpl::getBoundingBox(BoundingBox& box) {
+  placePending();
   if (!mBoundingBoxValid) {
     BoundingBox result;
     for (const auto& instance : mInstances) {

@@ -38,6 +38,8 @@
 #include <unordered_map>
 #include <vector>
 
+class Shape;
+
 namespace vrd {
 class TextureAtlasBuilder;
 }
@@ -92,7 +94,11 @@ public:
   void prepareMaterialName(util::Material& material) const;
 
   const PrototypeMap& getPrototypes() const { return mPrototypes; }
-  const Instances& getInstances() const { return mInstances; }
+  /// The instances of the batch, every transformation written.
+  const Instances& getInstances() {
+    placePending();
+    return mInstances;
+  }
   /// How many names the batch of adds holds.
   size_t getBatchNameCount() const { return mBatchNames.size(); }
   /// How many prototypes were prepared for instancing so far.
@@ -185,6 +191,8 @@ private:
                         int32_t shapeId, const std::wstring& shapeName, const std::shared_ptr<Reports>& reports);
   /// A fresh instance out of the current block of instances.
   Instance& newInstance();
+  /// Writes the transformation of the instance the last add left to place.
+  void placePending();
   /// Holds \p materials until the end of the batch of adds.
   void holdForBatch(const std::shared_ptr<MeshMaterials>& materials);
   /// \p reports held until the end of the batch of adds.
@@ -243,6 +251,14 @@ private:
   /// stamp tells whether a list is held or a prototype numbered already.
   uint64_t mBatch = 1;
   uint64_t mFetchCount = 0;
+  /// The instance whose transformation the next add (or whatever reads the
+  /// instances first) computes, with what places it: the pivot and scope
+  /// copied into a record of the preparator's own, so the formula stays the
+  /// record's, and the proxy's placement in the scope. The origin rotation
+  /// is still the one the instance's add used.
+  Instance* mPendingInstance = nullptr;
+  std::unique_ptr<::Shape> mPlacementRecord;
+  util::Matrix<double> mPendingScopeTransform;
 };
 
 /// Texture regions of the merge path: \p appended (null: none) joins

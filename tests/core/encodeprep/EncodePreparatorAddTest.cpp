@@ -492,16 +492,20 @@ TEST(EncodePreparatorAdd, BoundingBoxOfTransformedMeshes) {
   scene.context->mOriginOrientation[1] = 30.0;
   std::mt19937_64 random(1207);
   std::uniform_real_distribution<double> coordinate(-20.0, 20.0), angle(-180.0, 180.0);
-  std::string input;
   for (int i = 0; i < 6; ++i) {
     const Vec3 lo(coordinate(random), coordinate(random), coordinate(random));
     Shape* shape = scene.addShape(enctest::proxyOf({vrdtest::boxMesh(lo, lo + Vec3(1, 2, 3))}),
                                   {coordinate(random), coordinate(random), coordinate(random)},
                                   {angle(random), angle(random), angle(random)});
     p.preparator->add(nullptr, scene.view(shape), nullptr, nullptr);
-    const auto& instance = *p.impl().getInstances().back();
-    vrdtest::appendOracleNumbers(input, instance.mTransformation.data(), 16);
-    for (const Vec3& v : instance.mPrototype->mMeshes[0]->mVertexCoords)
+  }
+  // The box is asked for straight after the adds: the last add leaves its
+  // transformation to whatever reads the instances next.
+  p.preparator->getBoundingBox(box);
+  std::string input;
+  for (const auto* instance : p.impl().getInstances()) {
+    vrdtest::appendOracleNumbers(input, instance->mTransformation.data(), 16);
+    for (const Vec3& v : instance->mPrototype->mMeshes[0]->mVertexCoords)
       vrdtest::appendOracleNumbers(input, &v.x, 3);
   }
   const std::string script = R"(
@@ -516,7 +520,6 @@ points = np.vstack(points)
 print(' '.join(repr(x) for x in list(points.min(axis=0)) + list(points.max(axis=0))))
 )";
   const std::vector<double> expected = vrdtest::parseOracleNumbers(vrdtest::runPython(script, input));
-  p.preparator->getBoundingBox(box);
   ASSERT_EQ(expected.size(), 6u);
   for (size_t a = 0; a < 3; ++a) {
     EXPECT_NEAR(box.getMin()[a], expected[a], 1e-9) << a;
