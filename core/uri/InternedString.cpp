@@ -174,8 +174,8 @@ size_t hashOf(std::wstring_view text) {
 
 // Texts that nearly every URI holds, kept for the life of the process and
 // shared by both tables; the first is the empty text.
-constexpr std::array<std::wstring_view, 9> kFixedTexts = {L"", L"file", L"builtin", L"memory", L"data",
-                                                          L"qbx", L"zip", L"smb", L"unc"};
+constexpr std::array<std::wstring_view, 9> kFixedTexts = {L"",    L"file", L"builtin", L"memory", L"data",
+                                                          L"qbx", L"zip",  L"smb",     L"unc"};
 constexpr size_t kLongestFixedText = 7;
 static_assert(kLongestFixedText <= kMaxCommonLength, "a fixed text fits a pinned node's copy");
 
@@ -239,16 +239,11 @@ InternNode* takeEntry(Shard& shard, std::wstring_view text, size_t hash) {
 }
 
 // \p text as a node of \p table, found or stored under the shard lock, with
-// one count for the caller. Moves from \p owned (the same text) when a new
-// node is needed and it is not null.
-InternNode* internShared(Table& table, InternTable which, std::wstring_view text, size_t hash, std::wstring* owned) {
-  // Most texts given to keep are new: make their node before taking the
-  // lock, so that the lock is held for the table alone.
-  std::unique_ptr<InternNode> made;
-  if (owned != nullptr) {
-    made = std::make_unique<InternNode>(std::move(*owned), hash, which, false);
-    text = made->mText;
-  }
+// one count for the caller. Stores \p made (a node of the same text, made
+// by the caller) when a new node is needed and it is not null; else leaves
+// it to the caller.
+InternNode* internShared(Table& table, InternTable which, std::wstring_view text, size_t hash,
+                         std::unique_ptr<InternNode>& made) {
   Shard& shard = table.shardOf(hash);
   std::lock_guard<ShardLock> lock(shard.mLock);
   if (InternNode* existing = takeEntry(shard, text, hash))
@@ -273,9 +268,9 @@ InternNode* takeKept(Table& table, InternTable which, std::wstring_view text, si
 }
 
 // internShared, with the thread's cache told about the node.
-InternNode* internInShard(Table& table, InternTable which, std::wstring_view text, size_t hash, std::wstring* owned,
-                          ThreadInternCache* cache) {
-  InternNode* node = internShared(table, which, text, hash, owned);
+InternNode* internInShard(Table& table, InternTable which, std::wstring_view text, size_t hash,
+                          std::unique_ptr<InternNode>& made, ThreadInternCache* cache) {
+  InternNode* node = internShared(table, which, text, hash, made);
   if (cache != nullptr && !node->mPinned)
     cache->noteInterned(node);
   return node;
@@ -291,7 +286,14 @@ InternNode* intern(InternTable which, std::wstring_view text, std::wstring* owne
   ThreadInternCache* cache = ThreadInternCache::ofThisThread();
   if (InternNode* kept = takeKept(table, which, text, hash, cache))
     return kept;
-  return internInShard(table, which, text, hash, owned, cache);
+  // Most texts given to keep are new: make their node before taking the
+  // lock, so that the lock is held for the table alone.
+  std::unique_ptr<InternNode> made;
+  if (owned != nullptr) {
+    made = std::make_unique<InternNode>(std::move(*owned), hash, which, false);
+    text = made->mText;
+  }
+  return internInShard(table, which, text, hash, made, cache);
 }
 
 // Asks for the cache line at \p address in a state this core may write,
@@ -373,11 +375,20 @@ void InternBatch::add(InternedWString& target, std::wstring_view text, InternTab
 }
 
 void InternBatch::run() {
+  // The shard lines asked for by add() are on their way from other cores:
+  // the nodes the texts will need are made meanwhile, so that the locks meet
+  // lines that have arrived and are held for the tables alone. A text that
+  // its shard turns out to hold already frees its node again.
+  std::unique_ptr<InternNode> made[std::tuple_size<decltype(mPending)>::value];
+  for (size_t i = 0; i < mCount; ++i) {
+    const Pending& pending = mPending[i];
+    made[i] = std::make_unique<InternNode>(std::wstring(pending.mText), pending.mHash, pending.mTable, false);
+  }
   for (size_t i = 0; i < mCount; ++i) {
     const Pending& pending = mPending[i];
     Table& table = tableOf(pending.mTable);
     *pending.mTarget =
-        InternedWString(internInShard(table, pending.mTable, pending.mText, pending.mHash, nullptr, mCache));
+        InternedWString(internInShard(table, pending.mTable, pending.mText, pending.mHash, made[i], mCache));
   }
   mCount = 0;
 }

@@ -140,8 +140,9 @@ private:
     InternTable mTable;
   };
 
-  // A URI has at most five such texts; more start a run early.
-  std::array<Pending, 5> mPending;
+  // A URI has at most five such texts, a composite and the URI nested in
+  // it usually four together; more start a run early.
+  std::array<Pending, 8> mPending;
   size_t mCount = 0;
   ThreadInternCache* mCache; // the thread's, looked up once
 };

@@ -14,14 +14,12 @@ namespace vrdx {
 namespace {
 
 // The low 8 bits of a code unit, as narrowing keeps them.
-template <typename Char>
-char lowByte(Char c) {
+template <typename Char> char lowByte(Char c) {
   return static_cast<char>(static_cast<uint32_t>(c) & 0xFFu);
 }
 
 // A Windows drive path ("C:\data") is no URI, and neither is the empty text.
-template <typename Char>
-bool isDrivePathOrEmpty(const Char* text, size_t size) {
+template <typename Char> bool isDrivePathOrEmpty(const Char* text, size_t size) {
   return size == 0 || (size > 2 && lowByte(text[1]) == ':' && lowByte(text[2]) == '\\');
 }
 
@@ -82,8 +80,6 @@ std::string collapseDotSegmentsOnce(const std::string& text) {
   return out;
 }
 
-namespace {
-
 // The buffer a URI's components and text are decoded into before they are
 // interned. It grows without filling what it adds: every character added is
 // written at once.
@@ -105,6 +101,17 @@ public:
   void truncate(size_t size) { mSize = size; }
   void append(std::wstring_view text) { std::copy(text.begin(), text.end(), extend(text.size())); }
   void append(wchar_t c) { *extend(1) = c; }
+  /// Appends the characters from \p start on, \p size of them, that the
+  /// buffer holds already.
+  void appendCopy(size_t start, size_t size) {
+    wchar_t* added = extend(size);
+    std::copy(mData.get() + start, mData.get() + start + size, added);
+  }
+  bool hasRoomFor(size_t count) const { return count <= mCapacity - mSize; }
+  void reserveMore(size_t count) {
+    if (!hasRoomFor(count))
+      grow(mSize + count);
+  }
   /// Frees the characters when more than \p most are kept.
   void dropIfLarger(size_t most) {
     if (mCapacity > most) {
@@ -127,6 +134,17 @@ private:
   size_t mCapacity = 0;
 };
 
+// A stretch of the buffer a URI's texts are decoded into: kept as offsets,
+// since the buffer may move while later texts are appended.
+struct BufferSpan {
+  size_t mStart = 0;
+  size_t mSize = 0;
+
+  std::wstring_view in(const DecodeBuffer& buffer) const { return buffer.view(mStart, mSize); }
+};
+
+namespace {
+
 // Appends the wide text of UTF-8 \p text, without the general conversion
 // for the usual all-ASCII text.
 void appendWide(DecodeBuffer& out, std::string_view text) {
@@ -138,15 +156,6 @@ void appendWide(DecodeBuffer& out, std::string_view text) {
     out.append(util::toUTF16FromUTF8(text));
   }
 }
-
-// A stretch of the buffer a URI's texts are decoded into: kept as offsets,
-// since the buffer may move while later texts are appended.
-struct BufferSpan {
-  size_t mStart = 0;
-  size_t mSize = 0;
-
-  std::wstring_view in(const DecodeBuffer& buffer) const { return buffer.view(mStart, mSize); }
-};
 
 // Appends the decoded wide text of the raw component \p raw to \p out, which
 // keeps its capacity: a URI's texts are looked up in the intern tables from
@@ -188,22 +197,23 @@ std::wstring findItemValue(const std::wstring& items, const std::wstring& key) {
   return std::wstring();
 }
 
-// Appends the text of the URI parsed as \p parsed to \p text, with the
-// nested URI \p nested of a composite (else null); answers where it went.
-BufferSpan appendText(const UriParseResult& parsed, const URI* nested, DecodeBuffer& text) {
+// Appends the text of the URI parsed as \p parsed to \p text, with the text
+// of the valid nested URI of a composite, which \p text holds (else null);
+// answers where it went.
+BufferSpan appendText(const UriParseResult& parsed, const BufferSpan* nested, DecodeBuffer& text) {
   const size_t start = text.size();
   if (nested == nullptr) {
     appendWide(text, parsed.mText);
   } else {
     // Both texts passed the character checks, so they are ASCII and the wide
     // nested text joins them as it is.
-    const std::wstring& nestedText = nested->wstring();
+    const auto appendNested = [&] { text.appendCopy(nested->mStart, nested->mSize); };
     if (parsed.mRanges.mValid) {
       // Rebuilt from the raw parts: host, user info and port of the outer
       // part have no place in a composite text.
       appendWide(text, parsed.raw(&UriRanges::mScheme));
       text.append(L':');
-      text.append(nestedText);
+      appendNested();
       text.append(L'!');
       appendWide(text, parsed.raw(&UriRanges::mPath));
       if (!parsed.mRanges.mQuery.empty()) {
@@ -221,7 +231,7 @@ BufferSpan appendText(const UriParseResult& parsed, const URI* nested, DecodeBuf
       const size_t colon = outer.find(':');
       appendWide(text, outer.substr(0, colon));
       text.append(L':');
-      text.append(nestedText);
+      appendNested();
       text.append(L'!');
       appendWide(text, outer.substr(colon + 1));
     }
@@ -230,6 +240,35 @@ BufferSpan appendText(const UriParseResult& parsed, const URI* nested, DecodeBuf
 }
 
 } // namespace
+
+// What a URI being made shares with the URIs nested in it: the thread's
+// buffer their texts are decoded into and the batch that interns them, run
+// once the outermost URI has added its own, so that a composite waits for
+// the shard lines of all its texts at once.
+struct URIMaking {
+  URIMaking() : mBuffer(componentBuffer()) { mBuffer.clear(); }
+
+  /// Room for \p count more characters. The texts waiting in the batch are
+  /// views of the buffer, so they are interned before it moves.
+  void reserve(size_t count) {
+    if (!mBuffer.hasRoomFor(count)) {
+      mBatch.run();
+      mBuffer.reserveMore(count);
+    }
+  }
+
+  void finish() {
+    mBatch.run();
+    // One odd, huge text must not leave its size with the thread.
+    mBuffer.dropIfLarger(kLargestKeptBuffer);
+  }
+
+  DecodeBuffer& mBuffer;
+  InternBatch mBatch;
+  // The text of the URI that added its texts last: a nested URI's, for the
+  // composite text around it.
+  BufferSpan mLastText;
+};
 
 std::shared_ptr<URI> URI::create() {
   static const auto* empty = new std::shared_ptr<URI>(std::make_shared<URIImpl>());
@@ -252,12 +291,12 @@ URIImpl::URIImpl(const std::wstring& text) {
     char narrow[kCheckedOnStack];
     const TextScan scan = narrowAndScan(text.data(), text.size(), narrow);
     if (scan.mAllUriCharacters)
-      parseScanned(std::string(narrow, text.size()), scan);
+      parseScanned(std::string(narrow, text.size()), scan, nullptr);
     return;
   }
   std::string narrow(text.size(), '\0');
   const TextScan scan = narrowAndScan(text.data(), text.size(), narrow.data());
-  parseScanned(std::move(narrow), scan);
+  parseScanned(std::move(narrow), scan, nullptr);
 }
 
 URIImpl::URIImpl(std::string text) {
@@ -276,17 +315,26 @@ URIImpl::URIImpl(const std::shared_ptr<URI>& nested, const std::wstring& scheme,
 }
 
 URIImpl::URIImpl(UriParseResult parsed) : mParsed(std::move(parsed)) {
-  extractComponents();
+  URIMaking making;
+  extractComponents(making, false);
+  making.finish();
+}
+
+URIImpl::URIImpl(std::string text, URIMaking& outer) {
+  if (isDrivePathOrEmpty(text.data(), text.size()))
+    return;
+  const TextScan scan = narrowAndScan(text.data(), text.size(), text.data());
+  parseScanned(std::move(text), scan, &outer);
 }
 
 void URIImpl::parse(std::string text) {
   if (isDrivePathOrEmpty(text.data(), text.size()))
     return;
   const TextScan scan = narrowAndScan(text.data(), text.size(), text.data());
-  parseScanned(std::move(text), scan);
+  parseScanned(std::move(text), scan, nullptr);
 }
 
-void URIImpl::parseScanned(std::string text, const TextScan& scan) {
+void URIImpl::parseScanned(std::string text, const TextScan& scan, URIMaking* outer) {
   // Collapsing dot segments removes only URI characters, so checking the
   // characters first gives the same verdict.
   if (!scan.mAllUriCharacters)
@@ -295,7 +343,16 @@ void URIImpl::parseScanned(std::string text, const TextScan& scan) {
     text = collapseDotSegmentsOnce(text);
   if (text.empty())
     return;
+  if (outer != nullptr) {
+    parseChecked(std::move(text), *outer);
+    return;
+  }
+  URIMaking making;
+  parseChecked(std::move(text), making);
+  making.finish();
+}
 
+void URIImpl::parseChecked(std::string text, URIMaking& making) {
   // Composite form: scheme ":" nested "!" entry path. Nesting goes to the left.
   const size_t colon = text.find(':');
   // Most texts hold no "!": the forward search tells so fastest.
@@ -304,58 +361,71 @@ void URIImpl::parseScanned(std::string text, const TextScan& scan) {
     if (nestsTooDeep(text))
       return;
     if (bang > colon) {
-      mNested = std::make_shared<URIImpl>(text.substr(colon + 1, bang - colon - 1));
+      mNested = std::make_shared<URIImpl>(text.substr(colon + 1, bang - colon - 1), making);
       text.erase(colon + 1, bang - colon);
     } else {
-      mNested = std::make_shared<URIImpl>(text.substr(colon + 1));
+      mNested = std::make_shared<URIImpl>(text.substr(colon + 1), making);
       text = text.substr(0, colon) + ":" + text.substr(bang + 1);
     }
   }
+  // A text that is not composite is the URI's text as it stands: it goes to
+  // the batch before the grammar runs, so that its shard's line, which
+  // another core most likely wrote last, is on its way meanwhile.
+  const bool textAdded = !mNested;
+  if (textAdded) {
+    making.reserve(2 * text.size() + 1);
+    const size_t start = making.mBuffer.size();
+    appendWide(making.mBuffer, text);
+    making.mLastText = BufferSpan{start, making.mBuffer.size() - start};
+    making.mBatch.add(mText, making.mLastText.in(making.mBuffer));
+  }
   mParsed = parseWithGrammar(std::move(text));
-  extractComponents();
+  extractComponents(making, textAdded);
 }
 
-void URIImpl::extractComponents() {
+void URIImpl::extractComponents(URIMaking& making, bool textAdded) {
   const UriParseResult& parsed = mParsed;
   mValid = parsed.mRanges.mValid;
   if (mValid && parsed.raw(&UriRanges::mScheme) == "file") {
     std::string_view path = parsed.raw(&UriRanges::mPath);
     mValid = !path.empty() && path[0] == '/';
   }
-  // Every text first, then every handle: the texts the tables must store
-  // are interned together.
-  DecodeBuffer& buffer = componentBuffer();
-  buffer.clear();
-  BufferSpan scheme, authority, path, query, fragment;
-  if (mValid) {
-    const bool escapes = parsed.mText.find('%') != std::string::npos;
-    scheme = appendComponent(parsed.raw(&UriRanges::mScheme), escapes, buffer);
-    authority = appendComponent(parsed.raw(&UriRanges::mHost), escapes, buffer);
-    path = appendComponent(parsed.raw(&UriRanges::mPath), escapes, buffer);
-    // "/C:/data/a.obj" is held as "C:/data/a.obj".
-    if (path.mSize >= 3 && buffer[path.mStart + 2] == L':') {
-      ++path.mStart;
-      --path.mSize;
-    }
-    query = appendComponent(parsed.raw(&UriRanges::mQuery), escapes, buffer);
-    fragment = appendComponent(parsed.raw(&UriRanges::mFragment), escapes, buffer);
+  const bool composite = isComposite();
+  const BufferSpan nestedText = composite ? making.mLastText : BufferSpan{};
+  // Each text the tables must find in a shard goes to the batch as soon as
+  // it is decoded, so that the shard's line is on its way while the others
+  // are. Decoded components are no longer than their raw parts together,
+  // and the text is at most the parsed text, the nested one and a "!": in
+  // this room the buffer does not move under the texts waiting in the batch.
+  making.reserve(textAdded ? parsed.mText.size() : 2 * parsed.mText.size() + nestedText.mSize + 1);
+  DecodeBuffer& buffer = making.mBuffer;
+  InternBatch& batch = making.mBatch;
+  if (!textAdded) {
+    const BufferSpan text = appendText(parsed, composite ? &nestedText : nullptr, buffer);
+    batch.add(mText, text.in(buffer));
+    making.mLastText = text;
   }
-  const BufferSpan text = appendText(parsed, isComposite() ? mNested.get() : nullptr, buffer);
-
-  InternBatch batch;
-  if (mValid) {
-    // Schemes and extensions come from small sets that most URIs share.
-    mScheme = InternedWString::common(scheme.in(buffer));
-    mExtension = InternedWString::common(filename::extensionView(path.in(buffer)));
-    batch.add(mAuthority, authority.in(buffer));
-    batch.add(mPath, path.in(buffer), InternTable::Paths);
-    batch.add(mQuery, query.in(buffer));
-    batch.add(mFragment, fragment.in(buffer));
+  if (!mValid)
+    return;
+  const bool escapes = parsed.mText.find('%') != std::string::npos;
+  const BufferSpan scheme = appendComponent(parsed.raw(&UriRanges::mScheme), escapes, buffer);
+  const BufferSpan authority = appendComponent(parsed.raw(&UriRanges::mHost), escapes, buffer);
+  batch.add(mAuthority, authority.in(buffer));
+  BufferSpan path = appendComponent(parsed.raw(&UriRanges::mPath), escapes, buffer);
+  // "/C:/data/a.obj" is held as "C:/data/a.obj".
+  if (path.mSize >= 3 && buffer[path.mStart + 2] == L':') {
+    ++path.mStart;
+    --path.mSize;
   }
-  batch.add(mText, text.in(buffer));
-  batch.run();
-  // One odd, huge text must not leave its size with the thread.
-  buffer.dropIfLarger(kLargestKeptBuffer);
+  batch.add(mPath, path.in(buffer), InternTable::Paths);
+  const BufferSpan query = appendComponent(parsed.raw(&UriRanges::mQuery), escapes, buffer);
+  batch.add(mQuery, query.in(buffer));
+  const BufferSpan fragment = appendComponent(parsed.raw(&UriRanges::mFragment), escapes, buffer);
+  batch.add(mFragment, fragment.in(buffer));
+  // Schemes and extensions come from small sets that most URIs share, found
+  // without a shard: last, while the lines of the batch's shards arrive.
+  mScheme = InternedWString::common(scheme.in(buffer));
+  mExtension = InternedWString::common(filename::extensionView(path.in(buffer)));
 }
 
 bool URIImpl::isFilePath() const {

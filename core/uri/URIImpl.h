@@ -12,6 +12,8 @@
 
 namespace vrdx {
 
+struct URIMaking;
+
 /// The narrow text a URI was parsed from and the grammar's verdict on it.
 struct UriParseResult {
   std::string mText;
@@ -43,6 +45,10 @@ public:
           const std::wstring& query, const std::wstring& fragment);
   /// A URI over a parse result made elsewhere: no checks, no composite split.
   explicit URIImpl(UriParseResult parsed);
+  /// The URI nested in one being made by \p outer, from narrow text: its
+  /// texts are interned together with the outer URI's, so it is complete
+  /// only once the outer URI is.
+  URIImpl(std::string text, URIMaking& outer);
 
   bool isValid() const override { return mValid; }
   bool isFilePath() const override;
@@ -68,8 +74,13 @@ public:
 
 private:
   void parse(std::string text);
-  void parseScanned(std::string text, const TextScan& scan);
-  void extractComponents();
+  /// Parses a text that passed or failed the checks of \p scan; \p outer is
+  /// null unless the URI is nested in one being made.
+  void parseScanned(std::string text, const TextScan& scan, URIMaking* outer);
+  /// Parses a non-empty text that passed the checks, within \p making.
+  void parseChecked(std::string text, URIMaking& making);
+  /// \p textAdded: the URI's text is in the batch of \p making already.
+  void extractComponents(URIMaking& making, bool textAdded);
 
   // Held in the URI itself: no other URI ever shares it, and a text that
   // fails the checks leaves it empty, which allocates nothing.

@@ -146,10 +146,8 @@ TEST(URIConcurrency, RepeatedComponentsStayOneHandle) {
   const size_t pathsBefore = InternedWString::tableSize(InternTable::Paths);
   {
     const std::vector<std::pair<std::wstring, InternTable>> repeated = {
-        {L"/1000.png", InternTable::Paths},
-        {L"/assets/facade.jpg", InternTable::Paths},
-        {L"width=4", InternTable::Strings},
-        {L"7f3a2b", InternTable::Strings},
+        {L"/1000.png", InternTable::Paths},   {L"/assets/facade.jpg", InternTable::Paths},
+        {L"width=4", InternTable::Strings},   {L"7f3a2b", InternTable::Strings},
         {L"/1000.png", InternTable::Strings},
     };
     std::vector<InternedWString> reference;
@@ -187,7 +185,8 @@ TEST(URIConcurrency, RepeatedComponentsStayOneHandle) {
 // its URI of a text for one another thread left, so a text's last URI dies on
 // one thread while another makes it anew, and the tables hold nothing more
 // once every URI is gone. More texts than a thread keeps in reserve, so that
-// most of them are stored and erased over and over.
+// most of them are stored and erased over and over; every other one is a
+// composite, whose nested and outer texts are interned together.
 TEST(URIConcurrency, EqualTextsComeAndGoAcrossThreads) {
   using vrdx::InternedWString;
   using vrdx::InternTable;
@@ -197,8 +196,16 @@ TEST(URIConcurrency, EqualTextsComeAndGoAcrossThreads) {
   for (size_t k = 0; k < kTexts; ++k) {
     const std::wstring n = std::to_wstring(k);
     paths.push_back(L"/go" + n + L".png");
-    texts.push_back(L"memory://come" + n + paths.back() + L"?round=" + n);
+    if (k % 2 == 0)
+      texts.push_back(L"memory://come" + n + paths.back() + L"?round=" + n);
+    else
+      texts.push_back(L"zip:file:/come" + n + L".zip!" + paths.back() + L"?round=" + n);
   }
+  // The stored text of a composite's nested URI, or null.
+  const auto nestedText = [](const vrdx::URI& uri) {
+    const std::shared_ptr<vrdx::URI> nested = uri.getNestedURI();
+    return nested ? &nested->wstring() : nullptr;
+  };
   const size_t stringsBefore = InternedWString::tableSize(InternTable::Strings);
   const size_t pathsBefore = InternedWString::tableSize(InternTable::Paths);
   {
@@ -213,15 +220,17 @@ TEST(URIConcurrency, EqualTextsComeAndGoAcrossThreads) {
       for (int i = 0; i < 4000; ++i) {
         const size_t k = (static_cast<size_t>(t) * 37 + static_cast<size_t>(i) * 7) % kTexts;
         Left made{vrdx::URI::create(texts[k]), InternedWString(paths[k], InternTable::Paths)};
-        if (made.uri->wstring() != texts[k] || made.uri->getPath() != paths[k] || made.path->get() != paths[k])
+        if (made.uri->wstring() != texts[k] || made.uri->getPath() != paths[k] || made.path->get() != paths[k] ||
+            (nestedText(*made.uri) != nullptr) != (k % 2 == 1))
           ++failures;
         Left dropped;
         {
           std::lock_guard<std::mutex> guard(locks[k]);
           const Left& other = left[k];
-          if (other.uri &&
-              (&other.uri->wstring() != &made.uri->wstring() || &other.uri->getAuthority() != &made.uri->getAuthority() ||
-               &other.uri->getQuery() != &made.uri->getQuery() || &other.path->get() != &made.path->get()))
+          if (other.uri && (&other.uri->wstring() != &made.uri->wstring() ||
+                            &other.uri->getAuthority() != &made.uri->getAuthority() ||
+                            &other.uri->getQuery() != &made.uri->getQuery() ||
+                            &other.path->get() != &made.path->get() || nestedText(*other.uri) != nestedText(*made.uri)))
             ++failures;
           // Mostly the text's only URI goes, on this thread, so the next one
           // is made anew; sometimes ours stays for another thread to drop.

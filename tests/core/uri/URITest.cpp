@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -201,6 +202,43 @@ TEST(URI, CompositeNestingIsBounded) {
     EXPECT_EQ(c.valid ? c.levels : 0, depth) << c.levels;
     EXPECT_EQ(c.valid ? text : L"", uri->wstring()) << c.levels;
   }
+}
+
+// Test that every level of a composite keeps its own text, path and
+// extension, each the stored copy that a URI of that level's text alone
+// holds: for short texts, texts longer than the buffer they are decoded into
+// holds at first, and texts longer than it keeps between URIs, one to four
+// levels deep (a level's texts wait to be interned while the next is
+// decoded).
+TEST(URI, CompositeLevelsKeepTheirOwnTexts) {
+  for (const size_t length : {size_t{3}, size_t{200}, size_t{3000}})
+    for (int levels = 1; levels <= 4; ++levels) {
+      const std::wstring name(length, L'n');
+      // Innermost first: level 0 is the file, level k the composite whose
+      // nested URI is level k - 1.
+      std::vector<std::wstring> texts = {L"file:/" + name + L".zip"};
+      std::vector<std::wstring> paths = {L"/" + name + L".zip"};
+      for (int k = 1; k <= levels; ++k) {
+        paths.push_back(L"/" + name + L"/e" + std::to_wstring(k) + L".png");
+        texts.push_back(L"zip:" + texts.back() + L"!" + paths.back() + L"?q=" + name);
+      }
+      std::shared_ptr<URI> level = URI::create(texts.back());
+      for (int k = levels; k >= 0; --k, level = level->getNestedURI()) {
+        const std::string where =
+            std::to_string(length) + " chars, level " + std::to_string(k) + " of " + std::to_string(levels);
+        ASSERT_TRUE(level) << where;
+        const std::shared_ptr<URI> alone = URI::create(texts[static_cast<size_t>(k)]);
+        EXPECT_TRUE(level->isValid()) << where;
+        EXPECT_EQ(texts[static_cast<size_t>(k)], level->wstring()) << where;
+        EXPECT_EQ(paths[static_cast<size_t>(k)], level->getPath()) << where;
+        EXPECT_EQ(k == 0 ? L".zip" : L".png", level->getExtension()) << where;
+        EXPECT_EQ(k == 0 ? L"" : L"q=" + name, level->getQuery()) << where;
+        EXPECT_EQ(&alone->wstring(), &level->wstring()) << where;
+        EXPECT_EQ(&alone->getQuery(), &level->getQuery()) << where;
+        EXPECT_EQ(alone->getPath(), level->getPath()) << where;
+      }
+      EXPECT_FALSE(level) << length << " chars, " << levels << " levels";
+    }
 }
 
 // The text a URI keeps for \p input, by the preparation steps written out
