@@ -6,6 +6,8 @@
 #include "core/processor/Processor.h"
 #include "core/shapes/Shape.h"
 
+#include <utility>
+
 ProcRunCmd::ProcRunCmd(std::unique_ptr<Processor> processor) : mProcessor(std::move(processor)) {}
 
 ProcRunCmd::~ProcRunCmd() {
@@ -25,17 +27,24 @@ bool ProcRunCmd::run() {
   deleteMadeShapes();
   // Every hand-out derives the shape from its seed again.
   mShape->mRandom.mState = mShape->mRandom.mSeed;
+  // The caches handed to the executor are always ProcRunCaches.
+  auto* cache = static_cast<ProcRunCache*>(getThreadCache());
+  const bool onThreadProcessor = cache != nullptr && cache->mProcessor != nullptr;
+  Processor& processor = onThreadProcessor ? *cache->mProcessor : *mProcessor;
   // Only the thread of the generate call may ask the host; runs on workers
   // are cancelled from there.
-  mProcessor->setRunWatch(mWatch != nullptr && mWatch->isWatchingThread() ? mWatch : nullptr);
-  // The caches handed to the executor are always ProcRunCaches.
-  mProcessor->run(mShape, mShape->mRule, mShape->mRuleOwner, static_cast<ProcRunCache*>(getThreadCache()), 1);
-  takePlainRun();
+  processor.setRunWatch(mWatch != nullptr && mWatch->isWatchingThread() ? mWatch : nullptr);
+  processor.run(mShape, mShape->mRule, mShape->mRuleOwner, cache, 1);
+  takePlainRun(processor);
+  // What a plain run made is here now. Anything else is merged from the
+  // processor itself, so the command takes it along and leaves its own
+  // (merged before this hand-out) to the thread.
+  if (onThreadProcessor && !mPlainRun)
+    std::swap(mProcessor, cache->mProcessor);
   return true;
 }
 
-void ProcRunCmd::takePlainRun() {
-  Processor& processor = *mProcessor;
+void ProcRunCmd::takePlainRun(Processor& processor) {
   const size_t successors = processor.mSuccessors.size();
   const size_t stacked = processor.mShapeStack.size();
   // Anything beyond successors or a final form goes through the full merge,

@@ -13,9 +13,14 @@ class DerivationWatch;
 class Processor;
 class Shape;
 
-/// A reusable unit of the derivation: its own interpreter, and the tree
-/// shape it is to derive while it is handed out. The driver owns it; between
-/// hand-out and return it belongs to the worker that runs it.
+/// A reusable unit of the derivation: an interpreter, and the tree shape it
+/// is to derive while it is handed out. The driver owns it; between hand-out
+/// and return it belongs to the worker that runs it.
+///
+/// A thread whose cache holds a processor runs the rule on that one, which
+/// stays in the thread's own memory caches from run to run. A run that
+/// leaves more than shapes is merged from the processor that ran it: the
+/// command then takes that processor and leaves its own to the thread.
 ///
 /// Most runs make nothing but a few successors, or the shape's final form.
 /// The worker that ran such a run takes those shapes out of the interpreter
@@ -37,6 +42,7 @@ public:
   /// plain run. Never throws; the worker always goes on.
   bool run() override;
 
+  /// The processor the last run's results are in, unless it was plain.
   Processor& getProcessor() const { return *mProcessor; }
 
   /// The watch that a run on the watch's own thread lets look now and then;
@@ -69,9 +75,9 @@ public:
   uint64_t mSequence = 0;
 
 private:
-  /// Moves what a plain run made out of the interpreter; leaves any other
-  /// run as it is.
-  void takePlainRun();
+  /// Moves what a plain run made out of \p processor; leaves any other run
+  /// as it is.
+  void takePlainRun(Processor& processor);
   void deleteMadeShapes() noexcept;
 
   std::unique_ptr<Processor> mProcessor;

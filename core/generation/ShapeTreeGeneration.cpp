@@ -54,11 +54,26 @@ struct DerivationEquipment {
           std::make_unique<Processor>(context, readTracking, trackAttributeAccessLocations, inlineContext)));
       pool.push_back(commands.back().get());
     }
+    // Each thread runs rules on a processor of its own (see ProcRunCmd).
     caches.reserve(cacheCount);
     for (uint64_t i = 0; i < cacheCount; ++i) {
       caches.push_back(std::make_unique<ProcRunCache>());
+      caches.back()->mProcessor =
+          std::make_unique<Processor>(context, readTracking, trackAttributeAccessLocations, inlineContext);
       cacheList.push_back(caches.back().get());
     }
+  }
+
+  /// Every processor, wherever it is now: runs move them between the
+  /// commands and the caches, never out of the equipment.
+  std::vector<Processor*> processors() const {
+    std::vector<Processor*> all;
+    all.reserve(commands.size() + caches.size());
+    for (const auto& command : commands)
+      all.push_back(&command->getProcessor());
+    for (const auto& cache : caches)
+      all.push_back(cache->mProcessor.get());
+    return all;
   }
 
   std::vector<std::unique_ptr<ProcRunCmd>> commands;
@@ -427,11 +442,7 @@ std::unique_ptr<ShapeTree> generateShapeTree(util::ThreadedExecutor& executor,
                                 kCommandsPerWorker * workers + 1, std::max<uint64_t>(workers, 1));
   std::unique_ptr<DerivationWatch> watch;
   if (cancelQuery != nullptr) {
-    std::vector<Processor*> processors;
-    processors.reserve(equipment.commands.size());
-    for (const auto& command : equipment.commands)
-      processors.push_back(&command->getProcessor());
-    watch = std::make_unique<DerivationWatch>(*cancelQuery, std::move(processors));
+    watch = std::make_unique<DerivationWatch>(*cancelQuery, equipment.processors());
     for (const auto& command : equipment.commands)
       command->setWatch(watch.get());
   }

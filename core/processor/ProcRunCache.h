@@ -12,6 +12,8 @@
 #include <string>
 #include <unordered_map>
 
+class Processor;
+
 /// The scratch state that the runs of one thread share: every processor owns
 /// a default one, and a worker thread substitutes its own for each run, so
 /// the static field values, the scratch stack, the text buffer and the
@@ -36,6 +38,11 @@ public:
   /// Their owners give them their types.
   std::shared_ptr<void> mMaterialEditCache;
   std::shared_ptr<void> mTriangulator;
+  /// The processor the thread's runs use, when its owner gives it one; null:
+  /// each run uses the processor of whoever asks for it. A run reads and
+  /// writes much of its processor, and one that stays on its thread finds
+  /// that in the thread's own cache instead of on the core that ran it last.
+  std::unique_ptr<Processor> mProcessor;
 };
 
 #endif // VRD_CORE_PROCESSOR_PROCRUNCACHE_H
