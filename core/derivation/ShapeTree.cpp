@@ -18,10 +18,18 @@ namespace {
 // Small trees are common; one early reservation saves the first regrowths.
 constexpr size_t kInitialIdTableCapacity = 128;
 
+/// The root of a tree of \p context: a copy of the context's own root record,
+/// borrowing the parts they share. The tree holds the context, and the
+/// context that record, while any record of the tree is read.
+Shape* copyOfContextRoot(DerivationContext& context) {
+  auto* root = new Shape(*context.mRootShape, false);
+  root->borrowSharedParts(*context.mRootShape);
+  return root;
+}
+
 } // namespace
 
-ShapeTree::ShapeTree(std::shared_ptr<DerivationContext> context)
-    : ShapeTree(context, new Shape(*context->mRootShape, false)) {}
+ShapeTree::ShapeTree(std::shared_ptr<DerivationContext> context) : ShapeTree(context, copyOfContextRoot(*context)) {}
 
 ShapeTree::ShapeTree(std::shared_ptr<DerivationContext> context, Shape* startShape) : mContext(std::move(context)) {
   mRoot = startShape;

@@ -56,7 +56,7 @@ Shape::Shape(Shape& source, bool asChild)
     : mRuleOwnerIndex(source.mRuleOwnerIndex), mRuleOwner(source.mRuleOwner), mScopeSize(source.mScopeSize),
       mScopePosition(source.mScopePosition), mScopeRotation(source.mScopeRotation),
       mPivotPosition(source.mPivotPosition), mPivotOrientation(source.mPivotOrientation),
-      mProjections(source.mProjections), mGeometry(source.mGeometry), mMaterial(source.mMaterial),
+      mProjections(source.mProjections), mGeometry(source.mGeometry.sameCounting()), mMaterial(source.mMaterial),
       mTrimPlanes(source.mTrimPlanes), mTrimHorizontal(source.mTrimHorizontal), mTrimVertical(source.mTrimVertical),
       mCompSel(source.mCompSel), mCompIndex(source.mCompIndex), mCompTotal(source.mCompTotal),
       mSplitIndex(source.mSplitIndex), mSplitTotal(source.mSplitTotal), mAttrIndexSet(source.mAttrIndexSet),
@@ -109,6 +109,13 @@ util::BoundingBox Shape::computeWorldBoundingBox(const util::Matrix<double>& tra
 bool Shape::isGeometryEmpty() const {
   return std::all_of(mGeometry->mMeshes.begin(), mGeometry->mMeshes.end(),
                      [](const util::Mesh* mesh) { return mesh == nullptr || mesh->getMeshType() == 0; });
+}
+
+void Shape::borrowSharedParts(const Shape& keeper) {
+  if (mGeometry.get() == keeper.mGeometry.get())
+    mGeometry.borrow(keeper.mGeometry);
+  if (mAttrIndexSet == keeper.mAttrIndexSet && mAttrIndexSet != nullptr)
+    mAttrIndexSet = AttributeStore::AttrIndexSetPtr(AttributeStore::AttrIndexSetPtr(), keeper.mAttrIndexSet.get());
 }
 
 void Shape::setGeometryProxy(GeometryAssetProxyRef proxy) {

@@ -49,7 +49,8 @@ public:
   static void* operator new(std::size_t size);
   static void operator delete(void* record, std::size_t size) noexcept;
   /// A copy of \p source that shares its geometry, material, trim planes,
-  /// attribute index set and rule owner and deep-copies the projections; it
+  /// attribute index set and rule owner (counted where the source counts
+  /// them) and deep-copies the projections; it
   /// has no stored arguments, parent, children or tracking node, id 0, depth
   /// -1 and is pending. With \p asChild the source's generator is advanced
   /// once and the copy seeded from the new state (a successor); without, the
@@ -89,6 +90,13 @@ public:
   /// std::runtime_error "not implemented: Shape::alignScopeToGeometry mode N".
   static void alignScopeToGeometry(Shape& shape, int32_t mode);
 
+  /// Refers to the geometry proxy and the attribute index set that this
+  /// record shares with \p keeper without counting them, and so do the
+  /// copies made of it from now on: for the root of a derivation whose
+  /// records are all read while \p keeper lives. Copying and deleting the
+  /// records on the derivation's threads then writes no count that every
+  /// one of them shares; deleting them never touches those parts.
+  void borrowSharedParts(const Shape& keeper);
   /// Takes over the reference that \p proxy holds; the previous proxy loses
   /// this record's reference (and is destroyed when that was the last).
   void setGeometryProxy(GeometryAssetProxyRef proxy);

@@ -69,7 +69,7 @@ void GeometryAssetProxy::detach(GeometryAssetProxyRef& holder) {
     return;
   // Another holder can only add references to a shared proxy, never take the
   // count of a sole holder's proxy above 1, so reading it once is enough.
-  if (!proxy->mCopyOnWrite && proxy->mRefCount.load(std::memory_order_acquire) <= 1)
+  if (holder.isCounted() && !proxy->mCopyOnWrite && proxy->mRefCount.load(std::memory_order_acquire) <= 1)
     return;
   holder.reset(copyFrom(*proxy).release());
 }
@@ -247,7 +247,11 @@ GeometryAssetProxyRef::GeometryAssetProxyRef(const GeometryAssetProxyRef& other)
     : GeometryAssetProxyRef(other.mProxy) {}
 
 GeometryAssetProxyRef::GeometryAssetProxyRef(GeometryAssetProxyRef&& other) noexcept : mProxy(other.mProxy) {
+  // The moved-to reference may live anywhere: it takes a count of its own.
+  if (!other.mCounted && mProxy != nullptr)
+    mProxy->addRef();
   other.mProxy = nullptr;
+  other.mCounted = true;
 }
 
 GeometryAssetProxyRef& GeometryAssetProxyRef::operator=(const GeometryAssetProxyRef& other) {
@@ -257,23 +261,40 @@ GeometryAssetProxyRef& GeometryAssetProxyRef::operator=(const GeometryAssetProxy
 
 GeometryAssetProxyRef& GeometryAssetProxyRef::operator=(GeometryAssetProxyRef&& other) noexcept {
   if (this != &other) {
-    releaseProxy(mProxy);
-    mProxy = other.mProxy;
-    other.mProxy = nullptr;
+    GeometryAssetProxyRef moved(std::move(other));
+    release();
+    mProxy = moved.mProxy;
+    mCounted = true;
+    moved.mProxy = nullptr;
   }
   return *this;
 }
 
 GeometryAssetProxyRef::~GeometryAssetProxyRef() {
-  releaseProxy(mProxy);
+  release();
+}
+
+GeometryAssetProxyRef GeometryAssetProxyRef::uncounted(const GeometryAssetProxyRef& keeper) {
+  return GeometryAssetProxyRef(keeper.mProxy, Uncounted{});
+}
+
+void GeometryAssetProxyRef::borrow(const GeometryAssetProxyRef& keeper) {
+  GeometryAssetProxy* proxy = keeper.mProxy;
+  release();
+  mProxy = proxy;
+  mCounted = false;
+}
+
+GeometryAssetProxyRef GeometryAssetProxyRef::sameCounting() const {
+  return mCounted ? GeometryAssetProxyRef(*this) : uncounted(*this);
 }
 
 void GeometryAssetProxyRef::reset(GeometryAssetProxy* proxy) {
   if (proxy != nullptr)
     proxy->addRef();
-  GeometryAssetProxy* old = mProxy;
+  release();
   mProxy = proxy;
-  releaseProxy(old);
+  mCounted = true;
 }
 
 void GeometryAssetProxyRef::releaseProxy(GeometryAssetProxy* proxy) {

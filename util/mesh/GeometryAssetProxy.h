@@ -61,7 +61,8 @@ public:
 
   /// Copy on write before a change: unless the held proxy is unflagged and
   /// held only by \p holder, \p holder receives a private copy (copyFrom,
-  /// count 1) and gives up the shared one. A null holder stays null.
+  /// count 1) and gives up the shared one. An uncounted holder always
+  /// shares its proxy. A null holder stays null.
   static void detach(GeometryAssetProxyRef& holder);
   /// The range of u (\p axis 0) or v (any other axis) over the coordinates
   /// of uv set \p uvSet that faces reference through their layer of that
@@ -127,6 +128,12 @@ public:
 
 /// The holding pointer of shapes: owns one count of its proxy and deletes
 /// the proxy when its release brings the count to 0.
+///
+/// A reference may also hold no count (uncounted()): for the records of one
+/// derivation that share the proxy another holder keeps for longer than any
+/// of them is read, so that copying and deleting them writes nothing every
+/// thread of the derivation shares. Only sameCounting() passes that on; every
+/// other copy or move of such a reference takes a count of its own.
 class GeometryAssetProxyRef {
 public:
   GeometryAssetProxyRef() = default;
@@ -137,8 +144,20 @@ public:
   GeometryAssetProxyRef& operator=(GeometryAssetProxyRef&& other) noexcept;
   ~GeometryAssetProxyRef();
 
-  /// Holds \p proxy instead: the new reference is added before the old one
-  /// is released, so resetting to the held proxy is safe.
+  /// A reference to \p keeper's proxy without a count. Whoever makes one
+  /// sees to it that \p keeper (or another counted holder) outlives every
+  /// read through it; deleting it never touches the proxy.
+  static GeometryAssetProxyRef uncounted(const GeometryAssetProxyRef& keeper);
+  /// Refers to \p keeper's proxy as uncounted() does, giving up what this
+  /// reference held.
+  void borrow(const GeometryAssetProxyRef& keeper);
+  /// A copy that holds a count exactly when this reference does.
+  GeometryAssetProxyRef sameCounting() const;
+  /// False for a reference made by uncounted() (or sameCounting() of one).
+  bool isCounted() const { return mCounted; }
+
+  /// Holds \p proxy instead, with a count: the new reference is added before
+  /// the old one is released, so resetting to the held proxy is safe.
   void reset(GeometryAssetProxy* proxy);
 
   GeometryAssetProxy* get() const { return mProxy; }
@@ -147,9 +166,17 @@ public:
   explicit operator bool() const { return mProxy != nullptr; }
 
 private:
+  struct Uncounted {};
+  // Returned as a temporary, so no move turns it into a counted reference.
+  GeometryAssetProxyRef(GeometryAssetProxy* proxy, Uncounted) : mProxy(proxy), mCounted(false) {}
   static void releaseProxy(GeometryAssetProxy* proxy);
+  void release() {
+    if (mCounted)
+      releaseProxy(mProxy);
+  }
 
   GeometryAssetProxy* mProxy = nullptr;
+  bool mCounted = true;
 };
 
 #endif // UTIL_MESH_GEOMETRYASSETPROXY_H

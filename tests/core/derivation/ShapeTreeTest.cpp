@@ -214,7 +214,9 @@ TEST(ShapeTree, RunningOutOfIds) {
 
 // Test that destroying a tree deletes each of its shapes exactly once: every
 // record holds one reference to the shared unit cube, so the cube's count
-// comes back to where it was (ASan reports a second delete).
+// comes back to where it was (ASan reports a second delete). The tree's root
+// borrows the cube from the context's root record without a count, as do
+// its copies; given a counted reference, the root passes that on instead.
 TEST(ShapeTree, DestructorDeletesEveryShapeOnce) {
   auto context = makeDerivationContext();
   GeometryAssetProxy* cube = context->mRootShape->mGeometry.get();
@@ -222,6 +224,9 @@ TEST(ShapeTree, DestructorDeletesEveryShapeOnce) {
   {
     ShapeTree tree(context);
     Shape* root = tree.popPending();
+    EXPECT_FALSE(root->mGeometry.isCounted());
+    EXPECT_EQ(cube->mRefCount.load(), before);
+    root->setGeometryProxy(GeometryAssetProxyRef(cube));
     Shape* a = addChild(tree, root);
     addChild(tree, a);
     Shape* gone = addChild(tree, a);

@@ -257,20 +257,30 @@ TEST(ShapeTreeGenerationTest, LimitsStopTheDerivation) {
   }
 }
 
-// Test that the records refer to the rule set without counting it and that
-// the tree keeps it for them: with every other holder of the context gone,
-// each record still names its rule through the rule set (a record outliving
-// it shows under the address sanitiser), and the rule set goes with the tree.
+// Test that the records refer to the rule set, and to the geometry and the
+// attribute index set of the context's root record, without counting them,
+// and that the tree keeps them for them: with every other holder of the
+// context gone, each record still names its rule through the rule set and
+// reads its geometry (a record outliving them shows under the address
+// sanitiser), and the rule set goes with the tree.
 TEST(ShapeTreeGenerationTest, TreeKeepsTheRuleSetItsRecordsReferTo) {
   for (uint64_t workers : {0, 2}) {
     std::weak_ptr<Object> ruleSet;
     std::unique_ptr<ShapeTree> tree;
+    const GeometryAssetProxy* geometry = nullptr;
+    const AttributeStore::AttrIndexSet* indexSet = nullptr;
     {
       const auto context = vrddrv::makeContext(L"Default$Four()V");
       ruleSet = context->mRuleSet;
       const long counted = context->mRuleSet.use_count();
+      geometry = context->mRootShape->mGeometry.get();
+      const uint32_t geometryCount = geometry->mRefCount.load();
+      indexSet = context->mRootShape->mAttrIndexSet.get();
+      const long indexSetCount = context->mRootShape->mAttrIndexSet.use_count();
       tree = derive(context, workers);
       EXPECT_EQ(context->mRuleSet.use_count(), counted) << workers << " workers";
+      EXPECT_EQ(geometry->mRefCount.load(), geometryCount) << workers << " workers";
+      EXPECT_EQ(context->mRootShape->mAttrIndexSet.use_count(), indexSetCount) << workers << " workers";
     }
     ASSERT_FALSE(ruleSet.expired()) << workers << " workers";
     const void* expected = ruleSet.lock().get();
@@ -279,6 +289,10 @@ TEST(ShapeTreeGenerationTest, TreeKeepsTheRuleSetItsRecordsReferTo) {
       if (shape == nullptr)
         continue;
       EXPECT_EQ(shape->mRuleOwner.get(), expected) << shape->mId;
+      EXPECT_EQ(shape->mGeometry.get(), geometry) << shape->mId;
+      EXPECT_FALSE(shape->mGeometry.isCounted()) << shape->mId;
+      EXPECT_FALSE(shape->isGeometryEmpty()) << shape->mId;
+      EXPECT_EQ(shape->mAttrIndexSet.get(), indexSet) << shape->mId;
       const std::wstring name = formatRuleName(*shape);
       names.emplace_back(name.begin(), name.end());
     }

@@ -292,6 +292,57 @@ TEST(GeometryAssetProxy, Holders) {
   EXPECT_EQ(deletions, 1);
 }
 
+// Test references without a count: neither they nor the copies that keep
+// their counting change the count, while a plain copy or move of one takes a
+// count of its own; a holder without a count always detaches, even when the
+// keeper alone counts an unflagged proxy; deleting one after the proxy went
+// touches nothing (the address sanitiser would see it).
+TEST(GeometryAssetProxy, UncountedReferences) {
+  int deletions = 0;
+  auto* proxy = new GeometryAssetProxy("p", new CountedMesh(triangles(1, vrdtest::tintedMaterial(1)), &deletions));
+  proxy->mCopyOnWrite = false;
+  auto keeper = std::make_unique<GeometryAssetProxyRef>(proxy);
+  EXPECT_TRUE(keeper->isCounted());
+  EXPECT_TRUE(keeper->sameCounting().isCounted());
+  GeometryAssetProxyRef borrowed = GeometryAssetProxyRef::uncounted(*keeper);
+  {
+    const GeometryAssetProxyRef passedOn = borrowed.sameCounting();
+    EXPECT_FALSE(borrowed.isCounted());
+    EXPECT_FALSE(passedOn.isCounted());
+    EXPECT_EQ(passedOn.get(), proxy);
+    EXPECT_EQ(proxy->mRefCount.load(), 1u);
+    GeometryAssetProxyRef copied(passedOn);
+    EXPECT_TRUE(copied.isCounted());
+    EXPECT_EQ(proxy->mRefCount.load(), 2u);
+    GeometryAssetProxyRef moved(passedOn.sameCounting());
+    EXPECT_FALSE(moved.isCounted());
+    GeometryAssetProxyRef movedOn(std::move(moved));
+    EXPECT_TRUE(movedOn.isCounted());
+    EXPECT_EQ(proxy->mRefCount.load(), 3u);
+    GeometryAssetProxyRef assigned;
+    assigned = passedOn.sameCounting();
+    EXPECT_TRUE(assigned.isCounted());
+    EXPECT_EQ(proxy->mRefCount.load(), 4u);
+  }
+  EXPECT_EQ(proxy->mRefCount.load(), 1u);
+
+  GeometryAssetProxyRef holder(*keeper);
+  EXPECT_EQ(proxy->mRefCount.load(), 2u);
+  holder.borrow(*keeper);
+  EXPECT_FALSE(holder.isCounted());
+  EXPECT_EQ(proxy->mRefCount.load(), 1u);
+  GeometryAssetProxy::detach(holder);
+  EXPECT_NE(holder.get(), proxy);
+  EXPECT_TRUE(holder.isCounted());
+  EXPECT_EQ(holder->mRefCount.load(), 1u);
+  EXPECT_EQ(proxy->mRefCount.load(), 1u);
+  GeometryAssetProxy::detach(*keeper);
+  EXPECT_EQ(keeper->get(), proxy);
+
+  keeper.reset();
+  EXPECT_EQ(deletions, 1);
+}
+
 // Test copy on write: an unflagged proxy held once stays; a shared one is
 // copied for the detaching holder only; a flagged one is copied even when
 // held once, with name, frame and mesh contents in distinct objects.
