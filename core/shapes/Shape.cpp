@@ -56,11 +56,12 @@ Shape::Shape(Shape& source, bool asChild)
     : mRuleOwnerIndex(source.mRuleOwnerIndex), mRuleOwner(source.mRuleOwner), mScopeSize(source.mScopeSize),
       mScopePosition(source.mScopePosition), mScopeRotation(source.mScopeRotation),
       mPivotPosition(source.mPivotPosition), mPivotOrientation(source.mPivotOrientation),
-      mProjections(source.mProjections), mGeometry(source.mGeometry.sameCounting()), mMaterial(source.mMaterial),
-      mTrimPlanes(source.mTrimPlanes), mTrimHorizontal(source.mTrimHorizontal), mTrimVertical(source.mTrimVertical),
-      mCompSel(source.mCompSel), mCompIndex(source.mCompIndex), mCompTotal(source.mCompTotal),
-      mSplitIndex(source.mSplitIndex), mSplitTotal(source.mSplitTotal), mAttrIndexSet(source.mAttrIndexSet),
-      mRule(source.mRule), mRuleAssigned(source.mRuleAssigned) {
+      mProjections(source.mProjections), mGeometry(source.mGeometry.sameCounting()),
+      mMaterial(source.mMaterial.sameCounting()), mTrimPlanes(source.mTrimPlanes),
+      mTrimHorizontal(source.mTrimHorizontal), mTrimVertical(source.mTrimVertical), mCompSel(source.mCompSel),
+      mCompIndex(source.mCompIndex), mCompTotal(source.mCompTotal), mSplitIndex(source.mSplitIndex),
+      mSplitTotal(source.mSplitTotal), mAttrIndexSet(source.mAttrIndexSet), mRule(source.mRule),
+      mRuleAssigned(source.mRuleAssigned) {
   // A successor's seed depends only on its parent's seed and on how many
   // successors came before it, because every rule run restarts the parent's
   // state at its seed.
@@ -114,6 +115,7 @@ bool Shape::isGeometryEmpty() const {
 void Shape::borrowSharedParts(const Shape& keeper) {
   if (mGeometry.get() == keeper.mGeometry.get())
     mGeometry.borrow(keeper.mGeometry);
+  mMaterial.borrowShared(keeper.mMaterial);
   if (mAttrIndexSet == keeper.mAttrIndexSet && mAttrIndexSet != nullptr)
     mAttrIndexSet = AttributeStore::AttrIndexSetPtr(AttributeStore::AttrIndexSetPtr(), keeper.mAttrIndexSet.get());
 }

@@ -90,12 +90,13 @@ public:
   /// std::runtime_error "not implemented: Shape::alignScopeToGeometry mode N".
   static void alignScopeToGeometry(Shape& shape, int32_t mode);
 
-  /// Refers to the geometry proxy and the attribute index set that this
-  /// record shares with \p keeper without counting them, and so do the
-  /// copies made of it from now on: for the root of a derivation whose
-  /// records are all read while \p keeper lives. Copying and deleting the
-  /// records on the derivation's threads then writes no count that every
-  /// one of them shares; deleting them never touches those parts.
+  /// Refers to the geometry proxy, the material's value sets and the
+  /// attribute index set that this record shares with \p keeper without
+  /// counting them, and so do the copies made of it from now on: for the
+  /// root of a derivation whose records are all read while \p keeper lives.
+  /// Copying and deleting the records on the derivation's threads then
+  /// writes no count that every one of them shares; deleting them never
+  /// touches those parts.
   void borrowSharedParts(const Shape& keeper);
   /// Takes over the reference that \p proxy holds; the previous proxy loses
   /// this record's reference (and is destroyed when that was the last).

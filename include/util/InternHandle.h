@@ -42,17 +42,37 @@ public:
 
 /// A reference-counted handle to an interned value. Copying takes one more
 /// reference without a lock; handles of equal values hold the same entry.
+///
+/// A handle may also hold no reference (borrow()): for records that share
+/// the entry another handle keeps for longer than any of them is read, so
+/// that copying and deleting them writes nothing all their threads share.
+/// Only sameCounting() passes that on; every other copy takes a reference.
 template <typename T> class InternHandle {
 public:
   explicit InternHandle(const T& value) : mEntry(InternFactory<T>::intern(value)) {}
   InternHandle(const InternHandle& other) noexcept : mEntry(other.mEntry) { retain(); }
   InternHandle& operator=(const InternHandle& other) noexcept {
     other.retain();
-    InternFactory<T>::release(mEntry);
+    release();
     mEntry = other.mEntry;
+    mCounted = true;
     return *this;
   }
-  ~InternHandle() { InternFactory<T>::release(mEntry); }
+  ~InternHandle() { release(); }
+
+  /// A copy that holds a reference exactly when this handle does.
+  InternHandle sameCounting() const noexcept { return InternHandle(*this, mCounted); }
+  /// Refers to \p keeper's entry without a reference, giving up what this
+  /// handle held. Whoever borrows sees to it that \p keeper (or another
+  /// counted handle) outlives every read through this one; deleting it never
+  /// touches the entry.
+  void borrow(const InternHandle& keeper) noexcept {
+    InternEntry<T>* entry = keeper.mEntry;
+    release();
+    mEntry = entry;
+    mCounted = false;
+  }
+  bool isCounted() const { return mCounted; }
 
   const T& get() const { return mEntry->mValue; }
   const T* operator->() const { return &mEntry->mValue; }
@@ -61,9 +81,18 @@ public:
   bool operator!=(const InternHandle& other) const { return mEntry != other.mEntry; }
 
 private:
+  InternHandle(const InternHandle& other, bool counted) noexcept : mEntry(other.mEntry), mCounted(counted) {
+    if (counted)
+      retain();
+  }
   void retain() const { mEntry->mRefs.fetch_add(1, std::memory_order_relaxed); }
+  void release() noexcept {
+    if (mCounted)
+      InternFactory<T>::release(mEntry);
+  }
 
   InternEntry<T>* mEntry;
+  bool mCounted = true;
 };
 
 } // namespace detail

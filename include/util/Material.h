@@ -171,6 +171,13 @@ public:
   /// Releases the defaults, then the own values.
   ~Material();
 
+  /// A copy that holds references to its value sets exactly where this
+  /// material does (InternHandle::sameCounting()).
+  Material sameCounting() const { return Material(*this, SameCounting{}); }
+  /// Borrows each value set that this material shares with \p keeper
+  /// (InternHandle::borrow()).
+  void borrowShared(const Material& keeper);
+
   /// Same own values and defaults (a handle comparison).
   bool operator==(const Material& other) const { return mValues == other.mValues && mDefaults == other.mDefaults; }
   bool operator!=(const Material& other) const { return !(*this == other); }
@@ -357,6 +364,9 @@ public:
   static const std::shared_ptr<const Texture>& getEmptyTexture();
 
 private:
+  struct SameCounting {};
+  Material(const Material& other, SameCounting)
+      : mValues(other.mValues.sameCounting()), mDefaults(other.mDefaults.sameCounting()) {}
   template <typename F> void write(F&& change);
 
   detail::MaterialHandle mValues;

@@ -21,6 +21,13 @@ Material& Material::operator=(const Material& other) = default;
 
 Material::~Material() = default;
 
+void Material::borrowShared(const Material& keeper) {
+  if (mValues == keeper.mValues)
+    mValues.borrow(keeper.mValues);
+  if (mDefaults == keeper.mDefaults)
+    mDefaults.borrow(keeper.mDefaults);
+}
+
 template <typename F> void Material::write(F&& change) {
   detail::MaterialContainer values(mValues.get());
   change(values);

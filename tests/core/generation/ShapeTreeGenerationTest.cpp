@@ -257,8 +257,9 @@ TEST(ShapeTreeGenerationTest, LimitsStopTheDerivation) {
   }
 }
 
-// Test that the records refer to the rule set, and to the geometry and the
-// attribute index set of the context's root record, without counting them,
+// Test that the records refer to the rule set, and to the geometry, the
+// material and the attribute index set of the context's root record, without
+// counting them,
 // and that the tree keeps them for them: with every other holder of the
 // context gone, each record still names its rule through the rule set and
 // reads its geometry (a record outliving them shows under the address
@@ -291,6 +292,7 @@ TEST(ShapeTreeGenerationTest, TreeKeepsTheRuleSetItsRecordsReferTo) {
       EXPECT_EQ(shape->mRuleOwner.get(), expected) << shape->mId;
       EXPECT_EQ(shape->mGeometry.get(), geometry) << shape->mId;
       EXPECT_FALSE(shape->mGeometry.isCounted()) << shape->mId;
+      EXPECT_FALSE(shape->mMaterial.getValuesHandle().isCounted()) << shape->mId;
       EXPECT_FALSE(shape->isGeometryEmpty()) << shape->mId;
       EXPECT_EQ(shape->mAttrIndexSet.get(), indexSet) << shape->mId;
       const std::wstring name = formatRuleName(*shape);

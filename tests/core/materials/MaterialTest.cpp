@@ -396,4 +396,42 @@ TEST_F(MaterialTest, AssignmentCountsHandles) {
   EXPECT_EQ(1u, handlesOf(again.getValues()));
 }
 
+// Test borrowed value sets: a material borrows only the sets it shares with
+// its keeper, neither that nor its same-counting copies change a count while
+// plain copies and assignments take one, and deleting it after the keeper let
+// an entry go touches nothing (the address sanitiser would see it).
+TEST_F(MaterialTest, BorrowedValueSetsCountNothing) {
+  auto keeper = std::make_unique<Material>(util::Shader::getDefaultShader());
+  keeper->setFloat(KEY_F, 7.0);
+  const uint64_t own = handlesOf(keeper->getValues());
+  const uint64_t defaults = handlesOf(keeper->getDefaults());
+  Material borrowed(*keeper);
+  EXPECT_EQ(own + 1, handlesOf(keeper->getValues()));
+  borrowed.borrowShared(*keeper);
+  EXPECT_FALSE(borrowed.getValuesHandle().isCounted());
+  EXPECT_EQ(own, handlesOf(keeper->getValues()));
+  EXPECT_EQ(defaults, handlesOf(keeper->getDefaults()));
+  {
+    const Material passedOn = borrowed.sameCounting();
+    EXPECT_EQ(&passedOn.getValues(), &keeper->getValues());
+    EXPECT_FALSE(passedOn.getValuesHandle().isCounted());
+    EXPECT_EQ(own, handlesOf(keeper->getValues()));
+    const Material copied(passedOn);
+    EXPECT_TRUE(copied.getValuesHandle().isCounted());
+    Material assigned(util::Shader::getDefaultShader());
+    assigned = passedOn.sameCounting();
+    EXPECT_TRUE(assigned.getValuesHandle().isCounted());
+    EXPECT_EQ(own + 2, handlesOf(keeper->getValues()));
+    EXPECT_EQ(defaults + 2, handlesOf(keeper->getDefaults()));
+  }
+  Material different(util::Shader::getDefaultShader());
+  different.setFloat(KEY_F, 8.0);
+  different.borrowShared(*keeper);
+  EXPECT_TRUE(different.getValuesHandle().isCounted());
+  EXPECT_EQ(1u, handlesOf(different.getValues()));
+  EXPECT_EQ(defaults, handlesOf(keeper->getDefaults()));
+  keeper.reset();
+  EXPECT_EQ(&borrowed.getDefaults(), &different.getDefaults());
+}
+
 } // namespace
