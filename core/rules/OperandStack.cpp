@@ -7,6 +7,9 @@
 #include "util/format/FloatString.h"
 
 #include <array>
+#include <cstddef>
+#include <cstring>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 
@@ -41,14 +44,12 @@ TypedRange typedStart(const int32_t* tags, std::size_t depth, std::size_t intCou
   return TypedRange{intCount - above[0], doubleCount - above[1], objectCount - above[2]};
 }
 
-/// A column of \p capacity holding the first \p count values of \p old (the
-/// object slots beyond them empty).
-template <typename T> std::unique_ptr<T[]> widened(std::unique_ptr<T[]>& old, std::size_t count, std::size_t capacity) {
-  std::unique_ptr<T[]> column(new T[capacity]);
-  for (std::size_t i = 0; i < count; ++i)
-    column[i] = std::move(old[i]);
-  return column;
-}
+/// Bytes of a block of all columns for \p capacity entries: objects, then
+/// doubles, tags and ints, each start aligned for its type.
+constexpr std::size_t kObjectBytes = sizeof(StackObject);
+constexpr std::size_t kEntryBytes = kObjectBytes + sizeof(double) + 2 * sizeof(int32_t);
+static_assert(kObjectBytes % alignof(double) == 0 && alignof(StackObject) <= alignof(std::max_align_t),
+              "every column of a block starts aligned for its type");
 
 } // namespace
 
@@ -64,17 +65,41 @@ void OperandStack::grow(std::size_t depth) {
 }
 
 void OperandStack::reallocate(std::size_t capacity) {
-  // The new columns are made before any old one is let go, so a failed
+  // The new block is made before the old one is let go, so a failed
   // allocation leaves the stack as it was.
-  std::unique_ptr<int32_t[]> tags = widened(mTags, mDepth, capacity);
-  std::unique_ptr<int32_t[]> ints = widened(mInts, mIntCount, capacity);
-  std::unique_ptr<double[]> doubles = widened(mDoubles, mDoubleCount, capacity);
-  std::unique_ptr<StackObject[]> objects = widened(mObjects, mObjectCount, capacity);
-  mTags = std::move(tags);
-  mInts = std::move(ints);
-  mDoubles = std::move(doubles);
-  mObjects = std::move(objects);
+  const std::size_t bytes = kEntryBytes * capacity;
+  auto* block = static_cast<unsigned char*>(::operator new(bytes));
+  auto* objects = reinterpret_cast<StackObject*>(block);
+  auto* doubles = reinterpret_cast<double*>(block + capacity * kObjectBytes);
+  auto* tags = reinterpret_cast<int32_t*>(block + capacity * (kObjectBytes + sizeof(double)));
+  auto* ints = tags + capacity;
+  // The object slots beyond the moved ones hold the null object.
+  for (std::size_t i = 0; i < capacity; ++i)
+    new (objects + i) StackObject(i < mObjectCount ? std::move(mObjects[i]) : StackObject());
+  if (mDoubleCount != 0)
+    std::memcpy(doubles, mDoubles.get(), mDoubleCount * sizeof(double));
+  if (mDepth != 0)
+    std::memcpy(tags, mTags.get(), mDepth * sizeof(int32_t));
+  if (mIntCount != 0)
+    std::memcpy(ints, mInts.get(), mIntCount * sizeof(int32_t));
+  releaseColumns();
+  mObjects.mStart = objects;
+  mDoubles.mStart = doubles;
+  mTags.mStart = tags;
+  mInts.mStart = ints;
   mCapacity = capacity;
+}
+
+void OperandStack::releaseColumns() noexcept {
+  if (mObjects.mStart == nullptr)
+    return;
+  for (std::size_t i = 0; i < mCapacity; ++i)
+    mObjects[i].~StackObject();
+  ::operator delete(static_cast<void*>(mObjects.mStart));
+  mObjects.mStart = nullptr;
+  mDoubles.mStart = nullptr;
+  mTags.mStart = nullptr;
+  mInts.mStart = nullptr;
 }
 
 void OperandStack::swap(OperandStack& other) noexcept {
@@ -106,8 +131,8 @@ void OperandStack::appendRange(const OperandStack& source, std::size_t from, std
   // The source may be this stack: its columns are read only after the room
   // is made, so no growth moves the entries being read.
   checkRoom(n);
-  TypedRange next = typedStart(source.mTags.get(), source.mDepth, source.mIntCount, source.mDoubleCount,
-                               source.mObjectCount, from);
+  TypedRange next =
+      typedStart(source.mTags.get(), source.mDepth, source.mIntCount, source.mDoubleCount, source.mObjectCount, from);
   for (std::size_t p = from; p < to; ++p) {
     const int32_t tag = source.mTags[p];
     switch (tag) {

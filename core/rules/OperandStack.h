@@ -70,9 +70,7 @@ public:
         return false;
     return true;
   }
-  friend bool operator==(const StackColumn& a, const std::vector<T>& b) {
-    return a == StackColumn(b.data(), b.size());
-  }
+  friend bool operator==(const StackColumn& a, const std::vector<T>& b) { return a == StackColumn(b.data(), b.size()); }
   friend bool operator==(const std::vector<T>& a, const StackColumn& b) { return b == a; }
   friend bool operator!=(const StackColumn& a, const StackColumn& b) { return !(a == b); }
   friend bool operator!=(const StackColumn& a, const std::vector<T>& b) { return !(a == b); }
@@ -83,6 +81,13 @@ private:
 };
 
 class OperandStack {
+  /// Where one column starts in the block of all columns; owns nothing.
+  template <typename T> struct Column {
+    T* get() const { return mStart; }
+    T& operator[](std::size_t i) const { return mStart[i]; }
+    T* mStart = nullptr;
+  };
+
 public:
   /// Tag values, stored and compared as 32-bit ints.
   static constexpr int32_t INT = 0;
@@ -94,6 +99,7 @@ public:
   static constexpr std::size_t kShortRun = 4;
 
   OperandStack() = default;
+  ~OperandStack() { releaseColumns(); }
   OperandStack(const OperandStack& other) : mFloor(other.mFloor) { pushAll(other); }
   OperandStack& operator=(const OperandStack& other) {
     if (this != &other) {
@@ -548,7 +554,7 @@ private:
       grow(mDepth + n);
   }
   template <typename T>
-  [[gnu::always_inline]] void push(const std::unique_ptr<T[]>& column, std::size_t& count, int32_t tag, T value) {
+  [[gnu::always_inline]] void push(const Column<T>& column, std::size_t& count, int32_t tag, T value) {
     const std::size_t depth = mDepth;
     if (depth == mCapacity)
       grow(depth + 1);
@@ -585,6 +591,8 @@ private:
   /// Widens every column to exactly \p capacity entries (at least the
   /// current one).
   void reallocate(std::size_t capacity);
+  /// Destroys the object slots and frees the columns' block.
+  void releaseColumns() noexcept;
   void swap(OperandStack& other) noexcept;
   /// Removes the top n entries; the caller has checked them.
   void removeTop(std::size_t n);
@@ -602,13 +610,19 @@ private:
   // another count: the compiler would otherwise update neighbouring counts
   // with one vector instruction, which then waits for the separate stores
   // of the last push.
-  std::unique_ptr<int32_t[]> mTags;
+  //
+  // One block holds all columns, the objects at its start: a stack costs a
+  // single allocation whatever kinds it holds. Most stacks are the stored
+  // arguments of pending shapes, made on one thread and freed with their
+  // tree on another, and each block freed by another thread than the one
+  // that allocated it costs both of them.
+  Column<int32_t> mTags;
   std::size_t mDepth = 0;
-  std::unique_ptr<int32_t[]> mInts;
+  Column<int32_t> mInts;
   std::size_t mIntCount = 0;
-  std::unique_ptr<double[]> mDoubles;
+  Column<double> mDoubles;
   std::size_t mDoubleCount = 0;
-  std::unique_ptr<StackObject[]> mObjects;
+  Column<StackObject> mObjects;
   std::size_t mObjectCount = 0;
   std::size_t mCapacity = 0;
   std::size_t mFloor = 0;

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <sstream>
+#include <string>
 
 namespace {
 std::atomic<uint64_t> allocationCount{0};
@@ -62,6 +64,45 @@ TEST(ProcessorAllocationTest, CallAndReturnAllocateNothingAfterWarmUp) {
   EXPECT_EQ(allocationCount.load() - before, 0u);
   EXPECT_TRUE(processor.mOperandStack.empty());
   EXPECT_EQ(processor.mFrameStack.retiredCount(), 2u);
+}
+
+std::wstring dumpOf(const OperandStack& stack) {
+  std::wostringstream out;
+  stack.dump(out);
+  return out.str();
+}
+
+// Test that a stack's columns come in one block: the stored arguments split
+// off into a fresh stack take one allocation whatever kinds they hold, as
+// does each growth of a stack, and the entries stay where they were.
+TEST(ProcessorAllocationTest, StackColumnsTakeOneAllocation) {
+  const StackObject text(std::make_shared<std::wstring>(L"argument"));
+  struct Case {
+    const char* kinds;
+  };
+  for (const Case c : {Case{"d"}, Case{"i"}, Case{"o"}, Case{"dio"}, Case{"oodii"}}) {
+    OperandStack source;
+    for (const char* k = c.kinds; *k != 0; ++k) {
+      if (*k == 'd')
+        source.pushDouble(0.5);
+      else if (*k == 'i')
+        source.pushInt(7);
+      else
+        source.pushObject(text);
+    }
+    const std::wstring before = dumpOf(source);
+    OperandStack stored;
+    const uint64_t start = allocationCount.load();
+    source.splitOffTop(stored, source.depth());
+    EXPECT_EQ(allocationCount.load() - start, 1u) << c.kinds;
+    EXPECT_EQ(dumpOf(stored), before) << c.kinds;
+    const uint64_t grown = allocationCount.load();
+    for (int i = 0; i < 20; ++i)
+      stored.pushDouble(i);
+    EXPECT_EQ(allocationCount.load() - grown, 2u) << c.kinds; // room for 16, then 32
+    stored.popN(20);
+    EXPECT_EQ(dumpOf(stored), before) << c.kinds;
+  }
 }
 
 // Test that builtin calls through the dispatch allocate nothing for rows
