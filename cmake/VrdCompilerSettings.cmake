@@ -34,6 +34,13 @@ if(VRD_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
 endif()
 
+# GCC collects the garbage of its own heap first at 128 MB and then each time
+# the heap has doubled, which took about a tenth of a large unit's compile
+# time; with the first collection at 1 GB most units never collect, for about
+# 100 MB more memory at peak. The objects are the same bytes either way.
+add_compile_options("$<$<COMPILE_LANG_AND_ID:CXX,GNU>:--param=ggc-min-heapsize=1048576>"
+                    "$<$<COMPILE_LANG_AND_ID:C,GNU>:--param=ggc-min-heapsize=1048576>")
+
 # LLVM's linker where the compiler can use it: it links the static core into
 # a test executable in about half the CPU time of GNU ld, and CI links over a
 # hundred of them per build. Same inputs, same symbols, same version scripts.
