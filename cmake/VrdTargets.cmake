@@ -31,6 +31,67 @@ function(vrd_add_core_component name)
   set_property(GLOBAL APPEND PROPERTY VRD_CORE_COMPONENTS ${target})
 endfunction()
 
+# vrd_unity_batches(<target>)
+#
+# Compiles the target's .cpp files in unity batches of up to eight, one
+# translation unit each, which vrd_assign_unity_batches() fills once the
+# folder's targets are known: the headers the files share are then parsed once
+# per batch instead of once per file, which was most of the time of each file.
+# scripts/unity_batches.py keeps files that define the same file-local name in
+# different batches; the batch source says why its files meet, for whoever
+# reads the error of a clash the scan missed.
+set(VRD_UNITY_NOTE [[
+// The files of one target share this translation unit: a file-local name
+// (anonymous namespace, static) defined by two of them clashes here.
+// scripts/unity_batches.py keeps such files apart when it sees the name at
+// the start of a line, at configure time: after adding one, run cmake again.
+// See CONTRIBUTING.md, "Tests".
+]])
+function(vrd_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  list(TRANSFORM sources PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" REGEX "^[^/]")
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(TRANSFORM sources PREPEND "${target}\t")
+  set_property(GLOBAL APPEND PROPERTY VRD_UNITY_SOURCES ${sources})
+  # A type in an anonymous namespace is normal in a source file; inside a
+  # batch g++ would take the file for a header and warn about it.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON
+    UNITY_BUILD_MODE GROUP
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "${VRD_UNITY_NOTE}")
+endfunction()
+
+# vrd_assign_unity_batches(<name>)
+#
+# Puts the sources given to vrd_unity_batches() since the last call into their
+# batches, with one run of the script for all of them (its manifest is
+# <build>/unity/<name>-sources.tsv).
+function(vrd_assign_unity_batches name)
+  get_property(sources GLOBAL PROPERTY VRD_UNITY_SOURCES)
+  set_property(GLOBAL PROPERTY VRD_UNITY_SOURCES "")
+  if(NOT sources)
+    return()
+  endif()
+  list(JOIN sources "\n" manifest)
+  set(manifest_file "${PROJECT_BINARY_DIR}/unity/${name}-sources.tsv")
+  file(WRITE "${manifest_file}" "${manifest}\n")
+  execute_process(
+    COMMAND ${VRD_PYTHON3} "${PROJECT_SOURCE_DIR}/scripts/unity_batches.py" --size 8 --manifest "${manifest_file}"
+    OUTPUT_VARIABLE batches
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "scripts/unity_batches.py failed on ${manifest_file}")
+  endif()
+  string(REPLACE "\n" ";" batches "${batches}")
+  foreach(line IN LISTS batches)
+    if(line MATCHES "^([^\t]+)\t([0-9]+)\t(.+)$")
+      set_source_files_properties("${CMAKE_MATCH_3}" TARGET_DIRECTORY ${CMAKE_MATCH_1}
+        PROPERTIES UNITY_GROUP "${CMAKE_MATCH_1}_${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+endfunction()
+
 # vrd_apply_plugin_code_flags(<target>)
 #
 # The project's code flags for code that goes into plug-ins: position
@@ -58,6 +119,7 @@ function(vrd_add_codec_library name)
   set(target vrd_codecs_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
   vrd_apply_plugin_code_flags(${target})
+  vrd_unity_batches(${target})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC vrd_core)
   if(ARG_DEPENDS)
@@ -129,6 +191,7 @@ function(vrd_add_codec area)
   set(target vrd_codecs_${area})
   add_library(${target} OBJECT ${ARG_SOURCES})
   vrd_apply_plugin_code_flags(${target})
+  vrd_unity_batches(${target})
   set_target_properties(${target} PROPERTIES VRD_CODEC_REGISTER "${ARG_REGISTER}")
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC vrd_codecs_registration ${ARG_LIBS})

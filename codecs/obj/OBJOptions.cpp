@@ -227,6 +227,8 @@ void annotateOBJEncoderOptions(vrdx::EncodeOptionsAnnotator& annotator) {
   annotateExistingFilesAndLog(annotator);
 }
 
+#undef VRD_OBJ_ANNOTATE
+
 void annotateMTLEncoderOptions(vrdx::EncodeOptionsAnnotator& annotator) {
   annotateCollectTextures(annotator);
   annotateExistingFilesAndLog(annotator);
