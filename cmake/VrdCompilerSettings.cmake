@@ -85,6 +85,14 @@ elseif(VRD_SANITIZER_FLAGS)
   add_compile_options(${VRD_SANITIZER_FLAGS})
   add_link_options(${VRD_SANITIZER_FLAGS})
 endif()
+# The checks of the ASan+UBSan build carry about a million pointers to their
+# descriptions per test executable. In a position-independent executable each
+# is a dynamic relocation (30 MB of them per test), which doubled the link and
+# made every start apply them: that build links its executables at a fixed
+# address instead, which the sanitizers do not mind.
+if(VRD_SANITIZE STREQUAL "address")
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
+endif()
 # Test code compiles with these instead (tests/CMakeLists.txt says why).
 set(VRD_TEST_SANITIZER_FLAGS ${VRD_SANITIZER_FLAGS})
 if(VRD_SANITIZE STREQUAL "address")
