@@ -3,13 +3,14 @@
 
 #include "core/uri/InternSet.h"
 #include "core/uri/ShardLock.h"
+#include "core/uri/SpareNodes.h"
 #include "core/uri/ThreadInternCache.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace vrdx {
 
@@ -238,12 +239,27 @@ InternNode* takeEntry(Shard& shard, std::wstring_view text, size_t hash) {
   return node;
 }
 
+// A new counted node of \p text with one count, from the spare nodes of
+// \p cache (which may be null).
+InternNode* makeNode(ThreadInternCache* cache, std::wstring_view text, size_t hash, InternTable which) {
+  return cache != nullptr ? cache->spareNodes().make(text, hash, which)
+                          : new InternNode(std::wstring(text), hash, which, false);
+}
+
+// Takes a counted node that no table holds and nothing refers to.
+void dropNode(ThreadInternCache* cache, InternNode* node) {
+  if (cache != nullptr)
+    cache->spareNodes().keep(node);
+  else
+    delete node;
+}
+
 // \p text as a node of \p table, found or stored under the shard lock, with
 // one count for the caller. Stores \p made (a node of the same text, made
-// by the caller) when a new node is needed and it is not null; else leaves
-// it to the caller.
-InternNode* internShared(Table& table, InternTable which, std::wstring_view text, size_t hash,
-                         std::unique_ptr<InternNode>& made) {
+// by the caller) when a new node is needed and it is not null, and then sets
+// it to null; else leaves it to the caller.
+InternNode* internShared(Table& table, InternTable which, std::wstring_view text, size_t hash, InternNode*& made,
+                         ThreadInternCache* cache) {
   Shard& shard = table.shardOf(hash);
   std::lock_guard<ShardLock> lock(shard.mLock);
   if (InternNode* existing = takeEntry(shard, text, hash))
@@ -252,7 +268,7 @@ InternNode* internShared(Table& table, InternTable which, std::wstring_view text
   if (table.mCommon != nullptr)
     if (InternNode* common = table.mCommon->find(text, hash))
       return common;
-  InternNode* node = made ? made.release() : new InternNode(std::wstring(text), hash, which, false);
+  InternNode* node = made != nullptr ? std::exchange(made, nullptr) : makeNode(cache, text, hash, which);
   shard.mEntries.insert(node);
   return node;
 }
@@ -267,10 +283,13 @@ InternNode* takeKept(Table& table, InternTable which, std::wstring_view text, si
   return cache != nullptr ? cache->take(text, hash, which) : nullptr;
 }
 
-// internShared, with the thread's cache told about the node.
-InternNode* internInShard(Table& table, InternTable which, std::wstring_view text, size_t hash,
-                          std::unique_ptr<InternNode>& made, ThreadInternCache* cache) {
-  InternNode* node = internShared(table, which, text, hash, made);
+// internShared, with the thread's cache told about the node; \p made, when
+// the table did not need it, goes to the spare nodes.
+InternNode* internInShard(Table& table, InternTable which, std::wstring_view text, size_t hash, InternNode* made,
+                          ThreadInternCache* cache) {
+  InternNode* node = internShared(table, which, text, hash, made, cache);
+  if (made != nullptr)
+    dropNode(cache, made);
   if (cache != nullptr && !node->mPinned)
     cache->noteInterned(node);
   return node;
@@ -288,9 +307,9 @@ InternNode* intern(InternTable which, std::wstring_view text, std::wstring* owne
     return kept;
   // Most texts given to keep are new: make their node before taking the
   // lock, so that the lock is held for the table alone.
-  std::unique_ptr<InternNode> made;
+  InternNode* made = nullptr;
   if (owned != nullptr) {
-    made = std::make_unique<InternNode>(std::move(*owned), hash, which, false);
+    made = new InternNode(std::move(*owned), hash, which, false);
     text = made->mText;
   }
   return internInShard(table, which, text, hash, made, cache);
@@ -379,10 +398,10 @@ void InternBatch::run() {
   // the nodes the texts will need are made meanwhile, so that the locks meet
   // lines that have arrived and are held for the tables alone. A text that
   // its shard turns out to hold already frees its node again.
-  std::unique_ptr<InternNode> made[std::tuple_size<decltype(mPending)>::value];
+  InternNode* made[std::tuple_size<decltype(mPending)>::value];
   for (size_t i = 0; i < mCount; ++i) {
     const Pending& pending = mPending[i];
-    made[i] = std::make_unique<InternNode>(std::wstring(pending.mText), pending.mHash, pending.mTable, false);
+    made[i] = makeNode(mCache, pending.mText, pending.mHash, pending.mTable);
   }
   for (size_t i = 0; i < mCount; ++i) {
     const Pending& pending = mPending[i];
@@ -411,7 +430,7 @@ void releaseInternCounts(InternNode* node, uint32_t counts) {
       return;
     shard.mEntries.erase(node);
   }
-  delete node;
+  dropNode(ThreadInternCache::ofThisThread(), node);
 }
 
 void InternedWString::releaseCounted(InternNode* node) {

@@ -26,14 +26,16 @@ class ThreadInternCache;
 enum class InternTable { Strings, Paths };
 
 /// One stored text. Texts kept for the life of the process carry no count,
-/// so handles to them touch no shared memory when copied or dropped.
+/// so handles to them touch no shared memory when copied or dropped. A
+/// counted node that nothing refers to any more may be reused for another
+/// text (SpareNodes): only then do its text, hash and table change.
 struct alignas(16) InternNode {
   InternNode(std::wstring text, size_t hash, InternTable table, bool pinned)
       : mText(std::move(text)), mHash(hash), mTable(table), mPinned(pinned) {}
 
-  const std::wstring mText;
-  const size_t mHash;
-  const InternTable mTable;
+  std::wstring mText;
+  size_t mHash;
+  InternTable mTable;
   const bool mPinned;
   std::atomic<uint32_t> mRefs{1};
 };

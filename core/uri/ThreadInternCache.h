@@ -13,6 +13,7 @@
 #define VRD_CORE_URI_THREADINTERNCACHE_H
 
 #include "core/uri/InternedString.h"
+#include "core/uri/SpareNodes.h"
 
 #include <array>
 #include <cstddef>
@@ -56,6 +57,9 @@ public:
   /// Returns every count held in reserve and forgets every text.
   void returnAll();
 
+  /// The nodes the thread keeps for new texts.
+  SpareNodes& spareNodes() { return mSpareNodes; }
+
 private:
   // Counts taken from a node in one step, and the most a reserve keeps
   // before it gives some back.
@@ -72,12 +76,11 @@ private:
     size_t mSeenHash = 0;
   };
 
-  static size_t slotIndex(size_t hash, InternTable table) {
-    return (hash ^ static_cast<size_t>(table)) & (kSlots - 1);
-  }
+  static size_t slotIndex(size_t hash, InternTable table) { return (hash ^ static_cast<size_t>(table)) & (kSlots - 1); }
   void evict(Slot& slot);
 
   std::array<Slot, kSlots> mSlots{};
+  SpareNodes mSpareNodes;
 };
 
 } // namespace vrdx

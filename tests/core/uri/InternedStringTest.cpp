@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -122,11 +124,16 @@ TEST(InternedWString, BatchGivesTheHandlesOfSingleInterns) {
   {
     const InternedWString held(std::wstring(L"batch-held"));
     const std::vector<std::pair<std::wstring, InternTable>> texts = {
-        {L"", InternTable::Strings},          {L"file", InternTable::Paths},
-        {L"batch-held", InternTable::Strings}, {L"batch-new", InternTable::Strings},
-        {L"batch-new", InternTable::Paths},    {L"batch-new", InternTable::Strings},
-        {L"/batch/a.obj", InternTable::Paths}, {L"batch-more-1", InternTable::Strings},
-        {L"batch-more-2", InternTable::Strings}, {L"batch-more-3", InternTable::Paths},
+        {L"", InternTable::Strings},
+        {L"file", InternTable::Paths},
+        {L"batch-held", InternTable::Strings},
+        {L"batch-new", InternTable::Strings},
+        {L"batch-new", InternTable::Paths},
+        {L"batch-new", InternTable::Strings},
+        {L"/batch/a.obj", InternTable::Paths},
+        {L"batch-more-1", InternTable::Strings},
+        {L"batch-more-2", InternTable::Strings},
+        {L"batch-more-3", InternTable::Paths},
     };
     std::vector<InternedWString> batched(texts.size());
     InternBatch batch;
@@ -147,6 +154,93 @@ TEST(InternedWString, BatchGivesTheHandlesOfSingleInterns) {
   }
   EXPECT_EQ(stringsBefore, InternedWString::tableSize(InternTable::Strings));
   EXPECT_EQ(pathsBefore, InternedWString::tableSize(InternTable::Paths));
+}
+
+// Test that texts dropped on a thread make way for its next new texts with
+// nothing of the old ones left: each case drops a set of texts, then interns
+// others, which must read, compare, find and go like texts never seen before.
+// A fresh thread for each case, so that no earlier test's texts come back.
+TEST(InternedWString, DroppedTextsMakeWayForNewOnes) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::wstring, InternTable>> dropped;
+    std::vector<std::pair<std::wstring, InternTable>> next;
+  };
+  const std::wstring longText(300, L'q');
+  const Case cases[] = {
+      {"shorter after longer",
+       {{L"/a/rather/long/path/to/drop.obj", InternTable::Paths}},
+       {{L"/b.obj", InternTable::Paths}}},
+      {"longer after shorter",
+       {{L"ab", InternTable::Strings}},
+       {{L"a-text-longer-than-the-dropped-one", InternTable::Strings}}},
+      {"into the other table", {{L"across-tables", InternTable::Strings}}, {{L"/across.png", InternTable::Paths}}},
+      {"the same text again",
+       {{L"again-and-again", InternTable::Strings}},
+       {{L"again-and-again", InternTable::Strings}}},
+      {"after a text held in reserve",
+       {{L"held-in-reserve", InternTable::Paths}, {L"held-in-reserve", InternTable::Paths}},
+       {{L"after-reserve", InternTable::Paths}}},
+      {"after a long text", {{longText, InternTable::Strings}}, {{L"after-long", InternTable::Strings}}},
+      {"many at once", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::wstring, InternTable>> dropped = c.dropped;
+    std::vector<std::pair<std::wstring, InternTable>> next = c.next;
+    if (dropped.empty())
+      for (int i = 0; i < 40; ++i) {
+        const InternTable table = i % 2 == 0 ? InternTable::Strings : InternTable::Paths;
+        dropped.emplace_back(L"many-dropped-" + std::to_wstring(i), table);
+        next.emplace_back(L"many-next-" + std::to_wstring(i), table);
+      }
+    const size_t stringsBefore = InternedWString::tableSize(InternTable::Strings);
+    const size_t pathsBefore = InternedWString::tableSize(InternTable::Paths);
+    std::vector<std::wstring> failures;
+    std::thread([&] {
+      const auto fail = [&](const std::wstring& what, const std::wstring& text) {
+        failures.push_back(what + L": " + text);
+      };
+      std::vector<const std::wstring*> droppedCopies;
+      {
+        std::vector<InternedWString> handles;
+        for (const auto& [text, table] : dropped)
+          handles.emplace_back(text, table);
+        for (const InternedWString& handle : handles)
+          droppedCopies.push_back(&handle.get());
+      }
+      // A text interned twice stays in the thread's reserve until it gives
+      // the reserve back.
+      InternedWString::tableSize(InternTable::Paths);
+      for (const auto& [text, table] : dropped)
+        if (InternedWString::find(text, table).has_value() &&
+            !std::count(next.begin(), next.end(), std::make_pair(text, table)))
+          fail(L"dropped text still found", text);
+      std::vector<InternedWString> handles;
+      for (const auto& [text, table] : next)
+        handles.emplace_back(text, table);
+      for (size_t i = 0; i < next.size(); ++i) {
+        const auto& [text, table] = next[i];
+        const InternTable other = table == InternTable::Strings ? InternTable::Paths : InternTable::Strings;
+        const InternedWString again(text, table);
+        const std::optional<InternedWString> found = InternedWString::find(text, table);
+        if (handles[i].get() != text || again != handles[i] || &again.get() != &handles[i].get())
+          fail(L"not one stored text", text);
+        if (!found || *found != handles[i])
+          fail(L"not found", text);
+        if (InternedWString::find(text, other).has_value())
+          fail(L"found in the other table", text);
+      }
+      // What the dropped texts left is where the thread's next texts go.
+      if (dropped.front().first.size() < 100 &&
+          std::find(droppedCopies.begin(), droppedCopies.end(), &handles.front().get()) == droppedCopies.end())
+        fail(L"no dropped place reused", next.front().first);
+    }).join();
+    for (const std::wstring& failure : failures)
+      ADD_FAILURE() << std::string(failure.begin(), failure.end());
+    EXPECT_EQ(stringsBefore, InternedWString::tableSize(InternTable::Strings));
+    EXPECT_EQ(pathsBefore, InternedWString::tableSize(InternTable::Paths));
+  }
 }
 
 } // namespace

@@ -246,4 +246,76 @@ TEST(URIConcurrency, EqualTextsComeAndGoAcrossThreads) {
   EXPECT_EQ(pathsBefore, InternedWString::tableSize(InternTable::Paths));
 }
 
+// Test that handles made on one thread and dropped on another, whose stored
+// texts that thread then reuses for texts of its own, always read, compare
+// and find as they should: 16 threads in a ring, each making unique texts of
+// both tables, handing them to the next thread and dropping those the thread
+// before handed over, and the tables empty once all are gone.
+TEST(URIConcurrency, TextsDroppedOnOtherThreadsMakeWayForNewOnes) {
+  using vrdx::InternedWString;
+  using vrdx::InternTable;
+  struct Handed {
+    std::wstring text;
+    InternTable table;
+    InternedWString handle;
+  };
+  struct Mailbox {
+    std::mutex lock;
+    std::vector<std::vector<Handed>> batches;
+  };
+  const size_t stringsBefore = InternedWString::tableSize(InternTable::Strings);
+  const size_t pathsBefore = InternedWString::tableSize(InternTable::Paths);
+  {
+    std::vector<Mailbox> mailboxes(kThreads);
+    expectNoFailuresOnSixteenThreads([&](int t, int& failures) {
+      Mailbox& next = mailboxes[static_cast<size_t>((t + 1) % kThreads)];
+      Mailbox& mine = mailboxes[static_cast<size_t>(t)];
+      // A text interned twice on one thread is kept in its reserve, so only
+      // the receiving thread interns it again.
+      const auto holds = [](const Handed& h, bool internAgain) {
+        const std::optional<InternedWString> found = InternedWString::find(h.text, h.table);
+        if (h.handle.get() != h.text || !found || *found != h.handle)
+          return false;
+        if (!internAgain)
+          return true;
+        const InternedWString again(h.text, h.table);
+        return again == h.handle && &again.get() == &h.handle.get();
+      };
+      for (int i = 0; i < 1500; ++i) {
+        std::vector<Handed> made;
+        for (int k = 0; k < 5; ++k) {
+          const InternTable table = (i + k) % 2 == 0 ? InternTable::Strings : InternTable::Paths;
+          std::wstring text = L"/ring" + std::to_wstring(t) + L"/" + std::to_wstring(i) + L"/" +
+                              std::wstring(static_cast<size_t>((i * 7 + k * 13) % 90), L'x');
+          InternedWString handle(text, table);
+          made.push_back(Handed{std::move(text), table, std::move(handle)});
+        }
+        for (const Handed& h : made)
+          if (!holds(h, false))
+            ++failures;
+        std::vector<std::vector<Handed>> received;
+        {
+          std::lock_guard<std::mutex> guard(next.lock);
+          next.batches.push_back(std::move(made));
+        }
+        {
+          std::lock_guard<std::mutex> guard(mine.lock);
+          received.swap(mine.batches);
+        }
+        for (auto& batch : received)
+          for (Handed& h : batch) {
+            if (!holds(h, true))
+              ++failures;
+            // Each text has one handle: once it goes, the table holds nothing.
+            h.handle = InternedWString();
+            if (InternedWString::find(h.text, h.table).has_value())
+              ++failures;
+          }
+      }
+    });
+  }
+  EXPECT_EQ(stringsBefore, InternedWString::tableSize(InternTable::Strings));
+  EXPECT_EQ(pathsBefore, InternedWString::tableSize(InternTable::Paths));
+}
+
 } // namespace
