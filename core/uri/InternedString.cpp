@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <mutex>
-#include <utility>
 
 namespace vrdx {
 
@@ -254,11 +254,19 @@ void dropNode(ThreadInternCache* cache, InternNode* node) {
     delete node;
 }
 
+// A node made for a text before its shard is locked: what the table does
+// not take goes to the spare nodes, also when storing a text throws.
+struct DropNode {
+  ThreadInternCache* mCache = nullptr;
+  void operator()(InternNode* node) const { dropNode(mCache, node); }
+};
+using MadeNode = std::unique_ptr<InternNode, DropNode>;
+
 // \p text as a node of \p table, found or stored under the shard lock, with
 // one count for the caller. Stores \p made (a node of the same text, made
-// by the caller) when a new node is needed and it is not null, and then sets
-// it to null; else leaves it to the caller.
-InternNode* internShared(Table& table, InternTable which, std::wstring_view text, size_t hash, InternNode*& made,
+// by the caller) when a new node is needed and it is not null; else leaves
+// it to the caller.
+InternNode* internShared(Table& table, InternTable which, std::wstring_view text, size_t hash, MadeNode& made,
                          ThreadInternCache* cache) {
   Shard& shard = table.shardOf(hash);
   std::lock_guard<ShardLock> lock(shard.mLock);
@@ -268,7 +276,7 @@ InternNode* internShared(Table& table, InternTable which, std::wstring_view text
   if (table.mCommon != nullptr)
     if (InternNode* common = table.mCommon->find(text, hash))
       return common;
-  InternNode* node = made != nullptr ? std::exchange(made, nullptr) : makeNode(cache, text, hash, which);
+  InternNode* node = made ? made.release() : makeNode(cache, text, hash, which);
   shard.mEntries.insert(node);
   return node;
 }
@@ -283,13 +291,10 @@ InternNode* takeKept(Table& table, InternTable which, std::wstring_view text, si
   return cache != nullptr ? cache->take(text, hash, which) : nullptr;
 }
 
-// internShared, with the thread's cache told about the node; \p made, when
-// the table did not need it, goes to the spare nodes.
-InternNode* internInShard(Table& table, InternTable which, std::wstring_view text, size_t hash, InternNode* made,
+// internShared, with the thread's cache told about the node.
+InternNode* internInShard(Table& table, InternTable which, std::wstring_view text, size_t hash, MadeNode& made,
                           ThreadInternCache* cache) {
   InternNode* node = internShared(table, which, text, hash, made, cache);
-  if (made != nullptr)
-    dropNode(cache, made);
   if (cache != nullptr && !node->mPinned)
     cache->noteInterned(node);
   return node;
@@ -307,9 +312,9 @@ InternNode* intern(InternTable which, std::wstring_view text, std::wstring* owne
     return kept;
   // Most texts given to keep are new: make their node before taking the
   // lock, so that the lock is held for the table alone.
-  InternNode* made = nullptr;
+  MadeNode made(nullptr, DropNode{cache});
   if (owned != nullptr) {
-    made = new InternNode(std::move(*owned), hash, which, false);
+    made.reset(new InternNode(std::move(*owned), hash, which, false));
     text = made->mText;
   }
   return internInShard(table, which, text, hash, made, cache);
@@ -397,11 +402,11 @@ void InternBatch::run() {
   // The shard lines asked for by add() are on their way from other cores:
   // the nodes the texts will need are made meanwhile, so that the locks meet
   // lines that have arrived and are held for the tables alone. A text that
-  // its shard turns out to hold already frees its node again.
-  InternNode* made[std::tuple_size<decltype(mPending)>::value];
+  // its shard turns out to hold already gives its node back to the spares.
+  MadeNode made[std::tuple_size<decltype(mPending)>::value];
   for (size_t i = 0; i < mCount; ++i) {
     const Pending& pending = mPending[i];
-    made[i] = makeNode(mCache, pending.mText, pending.mHash, pending.mTable);
+    made[i] = MadeNode(makeNode(mCache, pending.mText, pending.mHash, pending.mTable), DropNode{mCache});
   }
   for (size_t i = 0; i < mCount; ++i) {
     const Pending& pending = mPending[i];
