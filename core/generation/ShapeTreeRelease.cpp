@@ -7,6 +7,7 @@
 #include "util/threads/ThreadedExecutor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,21 @@ private:
 /// Shapes a piece of side work deletes: a few microseconds, the longest a
 /// run that comes back meanwhile waits to be merged.
 constexpr size_t kShapesPerPiece = 4;
+/// Entries a thread claims of a retired list at a time: one shared count
+/// changes once per so many deletes.
+constexpr size_t kShapesPerClaim = 64;
+
+/// Claims of retired lists are told apart by these, so that a thread never
+/// mistakes its claim of an earlier list for one of the list held now.
+std::atomic<uint64_t> gNextGeneration{1};
+
+/// The range of a retired list the calling thread deletes from.
+struct RetiredClaim {
+  uint64_t generation = 0;
+  size_t next = 0;
+  size_t last = 0;
+};
+thread_local RetiredClaim tClaim;
 
 /// True when the workers of \p executor are to delete \p count shapes.
 bool deleteOnWorkers(const util::ThreadedExecutor* executor, size_t count) {
@@ -122,23 +138,58 @@ void RetiredShapes::retire(std::shared_ptr<ShapeTree>& tree, util::ThreadedExecu
   }
   // Moved in: the empty list takes the table's storage without allocating.
   mShapes = tree->takeShapes();
+  mUnclaimed.store(0, std::memory_order_relaxed);
+  mGeneration = gNextGeneration.fetch_add(1, std::memory_order_relaxed);
   tree.reset();
 }
 
 void RetiredShapes::deleteAll(util::ThreadedExecutor* executor) noexcept {
-  if (deleteOnWorkers(executor, mShapes.size()))
+  // Claimed ranges may hold shapes their threads did not reach: every entry
+  // that is not null goes.
+  if (deleteOnWorkers(executor, size()))
     deleteShapesOnWorkers(mShapes, *executor);
   else
     deleteShapes(mShapes.data(), mShapes.data() + mShapes.size());
   mShapes.clear();
+  mUnclaimed.store(0, std::memory_order_relaxed);
+  // What any thread still claims belongs to the list just emptied.
+  mGeneration = 0;
+}
+
+size_t RetiredShapes::size() const {
+  return mShapes.size() - std::min(mShapes.size(), mUnclaimed.load(std::memory_order_relaxed));
+}
+
+size_t RetiredShapes::deleteClaimed(size_t count) {
+  if (mGeneration == 0)
+    return 0;
+  RetiredClaim& claim = tClaim;
+  size_t deleted = 0;
+  while (deleted < count) {
+    if (claim.generation != mGeneration || claim.next == claim.last) {
+      const size_t size = mShapes.size();
+      if (mUnclaimed.load(std::memory_order_relaxed) >= size)
+        break;
+      const size_t first = mUnclaimed.fetch_add(kShapesPerClaim, std::memory_order_relaxed);
+      if (first >= size)
+        break;
+      claim = RetiredClaim{mGeneration, first, std::min(size, first + kShapesPerClaim)};
+    }
+    // Empty slots (the id table's unused ones) do not count as deletes.
+    Shape*& entry = mShapes[claim.next++];
+    if (entry != nullptr) {
+      delete entry;
+      entry = nullptr;
+      ++deleted;
+    }
+  }
+  return deleted;
 }
 
 bool RetiredShapes::runPiece() {
-  if (mShapes.empty())
-    return false;
-  const size_t count = std::min(mShapes.size(), kShapesPerPiece);
-  Shape** last = mShapes.data() + mShapes.size();
-  deleteShapes(last - count, last);
-  mShapes.resize(mShapes.size() - count);
-  return true;
+  return deleteClaimed(kShapesPerPiece) != 0;
+}
+
+void RetiredShapes::runWorkerPiece() {
+  (void)deleteClaimed(1);
 }

@@ -4,6 +4,9 @@
 
 #include "util/threads/ThreadedExecutor.h"
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,13 +21,16 @@ class ShapeTree;
 /// tree: the tree is released here.
 void releaseShapeTree(std::shared_ptr<ShapeTree>& tree, util::ThreadedExecutor* executor) noexcept;
 
-/// The shapes of a released tree, deleted by the thread that derives the
-/// next tree while it waits for its workers. Deleting a large tree holds up
-/// every worker even when they share the deletes, as each delete frees memory
-/// that other threads allocated and counts down handles that every shape
-/// shares; the deriving thread, though, spends most of a derivation waiting
-/// for runs to come back. Set it as the side work of the executor that
-/// derives. Used by one thread.
+/// The shapes of a released tree, deleted while the next tree derives: by
+/// the deriving thread while it waits for its workers, and one at a time by
+/// each worker before each of its runs. Deleting a large tree at once holds
+/// up every worker even when they share the deletes, as each delete frees
+/// memory that other threads allocated; spread over the runs, a worker
+/// frees blocks that its next runs allocate again, and the deriving thread,
+/// whose merges every worker waits for, is left with the deletes its waits
+/// have room for. Set it as the side work of the executor that derives.
+/// retire(), deleteAll() and size() are called by one thread while no
+/// worker runs a command; the pieces by any thread meanwhile.
 class RetiredShapes final : public util::ThreadedExecutor::SideWork {
 public:
   RetiredShapes() = default;
@@ -43,11 +49,24 @@ public:
   void deleteAll(util::ThreadedExecutor* executor) noexcept;
   /// Deletes a few of the shapes held; false when none was left.
   bool runPiece() override;
+  /// Deletes one of the shapes held, if any is left.
+  void runWorkerPiece() override;
 
-  size_t size() const { return mShapes.size(); }
+  /// The shapes held that no piece has reached yet.
+  size_t size() const;
 
 private:
+  /// Deletes up to \p count shapes of the calling thread's claim, claiming
+  /// the next range when it is used up; answers how many it deleted.
+  size_t deleteClaimed(size_t count);
+
+  /// Stays in place while pieces run; a deleted shape's entry is null.
   std::vector<Shape*> mShapes;
+  /// The first entry no thread has claimed; threads claim ranges from here.
+  std::atomic<size_t> mUnclaimed{0};
+  /// Tells the claims of this list from those of earlier lists: new for
+  /// every list held, unique in the process.
+  uint64_t mGeneration = 0;
 };
 
 #endif // VRD_CORE_GENERATION_SHAPETREERELEASE_H

@@ -339,6 +339,10 @@ void ThreadedExecutor::runWorker(Worker& worker) {
       worker.mInput.takeAll(batch, [this] { wakeRequestedWorkers(); });
       wakeRequestedWorkers();
       for (size_t i = 0; i < batch.size(); ++i) {
+        // Before the command runs, while it is still out: the submitter
+        // changes its side work only once every command is back.
+        if (SideWork* work = mSideWork.load(std::memory_order_acquire))
+          work->runWorkerPiece();
         if (!batch[i]->run()) {
           for (size_t k = handedBack; k < batch.size(); ++k)
             delete batch[k];
@@ -513,8 +517,8 @@ void ThreadedExecutor::takeFinished(std::vector<Command*>& commands, WaitPoll* w
   // The wait is filled with side work a piece at a time: what comes back
   // waits at most one piece to be taken up, and a submitter that works needs
   // no wake-up.
-  if (mSideWork != nullptr) {
-    while (!mDone->answersNow(done) && mSideWork->runPiece()) {
+  if (SideWork* work = mSideWork.load(std::memory_order_relaxed)) {
+    while (!mDone->answersNow(done) && work->runPiece()) {
     }
   }
   if (waitPoll == nullptr) {

@@ -79,6 +79,12 @@ public:
     virtual ~SideWork() = default;
     /// Does one piece of a few microseconds; false when nothing was left.
     virtual bool runPiece() = 0;
+    /// Does a small piece on a worker, which calls it before each command
+    /// it runs while the side work is set (the command not yet run or back,
+    /// so the submitter is still inside its execute() loop). Called on
+    /// several workers at once and concurrently with runPiece(); nothing by
+    /// default.
+    virtual void runWorkerPiece() {}
   };
 
   /// Seams for tests.
@@ -140,9 +146,11 @@ public:
   /// as execute() does once a worker has failed.
   void handOut(std::vector<Command*>& commands, const std::vector<ThreadCache*>& caches);
 
-  /// The side work that execute() does while it waits, from now on; null:
-  /// none. The submitter keeps it alive while it is set.
-  void setSideWork(SideWork* work) { mSideWork = work; }
+  /// The side work that execute() does while it waits, and whose worker
+  /// share the workers do before their commands, from now on; null: none.
+  /// Set it only while no command is out; the submitter keeps it alive while
+  /// it is set.
+  void setSideWork(SideWork* work) { mSideWork.store(work, std::memory_order_release); }
 
   /// Deletes the finished commands nobody collected (left by an earlier
   /// failure); true when there were none.
@@ -183,7 +191,8 @@ private:
   std::unique_ptr<CommandQueue> mDone;
   std::atomic<bool> mWorkerFailed{false};
   std::function<void(std::vector<uint64_t>&)> mOnLoadSnapshot;
-  SideWork* mSideWork = nullptr;
+  /// Read by workers as well; it changes only while no command is out.
+  std::atomic<SideWork*> mSideWork{nullptr};
   uint64_t mWorkerCount;
 };
 

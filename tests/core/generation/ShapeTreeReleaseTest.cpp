@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -205,6 +206,70 @@ TEST(ShapeTreeReleaseTest, RetiredShapesAreDeletedInPiecesOrAllAtOnce) {
     EXPECT_EQ(nextDeletions.total(), c.shapes);
     EXPECT_EQ(nextDeletions.elsewhere(), 0);
     EXPECT_FALSE(retired.runPiece());
+  }
+}
+
+// Test that the shapes of a retired tree are shared out: while it is the
+// executor's side work, each worker deletes one before each of its commands
+// and the submitting thread deletes pieces while it waits, every shape
+// exactly once, none once the side work is taken away, and the rest goes
+// with the next retire.
+TEST(ShapeTreeReleaseTest, RetiredShapesGoOneBeforeEachWorkerCommand) {
+  struct Case {
+    const char* name;
+    uint64_t workers;
+    size_t commands;
+  };
+  const Case cases[] = {
+      {"more commands than shapes", 8, 12000},
+      {"fewer commands than shapes", 8, 1000},
+      {"one worker", 1, 3000},
+  };
+  constexpr int kShapes = 5000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    util::ThreadedExecutor executor(c.workers);
+    Deletions deletions;
+    std::shared_ptr<ShapeTree> tree = witnessedTree(kShapes, deletions);
+    RetiredShapes retired;
+    retired.retire(tree, &executor);
+    ASSERT_EQ(deletions.total(), 0);
+
+    std::vector<ReturningCommand> commands(c.commands);
+    // Hands the first \p count commands out as the derivation does, at most
+    // 20 per worker and one more out, until all are back.
+    auto runCommands = [&executor, &commands, &c](size_t count) {
+      const std::vector<util::ThreadedExecutor::ThreadCache*> caches;
+      std::vector<util::ThreadedExecutor::Command*> list;
+      size_t next = 0;
+      size_t back = 0;
+      while (back < count) {
+        for (size_t k = 0; k < 20 * c.workers + 1 && next < count; ++k)
+          list.push_back(&commands[next++]);
+        executor.execute(list, caches);
+        back += list.size();
+        list.clear();
+      }
+    };
+    executor.setSideWork(&retired);
+    runCommands(c.commands);
+    executor.setSideWork(nullptr);
+    const int shared = deletions.total();
+    EXPECT_GT(deletions.elsewhere(), 0) << "the workers deleted shapes";
+    EXPECT_LE(shared, kShapes);
+
+    // Without the side work the commands delete nothing.
+    runCommands(std::min<size_t>(100, c.commands));
+    EXPECT_EQ(deletions.total(), shared);
+
+    Deletions nextDeletions;
+    std::shared_ptr<ShapeTree> nextTree = witnessedTree(kShapes, nextDeletions);
+    retired.retire(nextTree, &executor);
+    EXPECT_EQ(deletions.total(), kShapes);
+    EXPECT_EQ(nextDeletions.total(), 0);
+    retired.deleteAll(nullptr);
+    EXPECT_EQ(nextDeletions.total(), kShapes);
+    EXPECT_TRUE(executor.isIdle());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -285,5 +286,109 @@ TEST(ThreadedExecutor, SleepingWorkersGivenCommandsAllWake) {
     for (const MeetingCommand& command : commands)
       ASSERT_TRUE(command.met);
     EXPECT_EQ(meeting.threads.size(), 3u);
+  }
+}
+
+namespace {
+
+/// The worker share of a side work: counts its pieces and marks the thread
+/// that did one, so that the next command on that thread can tell it came
+/// first. The submitter's share is empty.
+class WorkerShareSideWork final : public ThreadedExecutor::SideWork {
+public:
+  bool runPiece() override { return false; }
+  void runWorkerPiece() override {
+    ++mPieces;
+    if (std::this_thread::get_id() == mSubmitter)
+      ++mOnSubmitter;
+    tPieceBefore = true;
+  }
+
+  static thread_local bool tPieceBefore;
+  std::atomic<int> mPieces{0};
+  std::atomic<int> mOnSubmitter{0};
+
+private:
+  std::thread::id mSubmitter = std::this_thread::get_id();
+};
+
+thread_local bool WorkerShareSideWork::tPieceBefore = false;
+
+/// Notes whether a piece of the worker share ran on its thread since the
+/// command before it.
+struct PieceWitnessCommand : ThreadedExecutor::Command {
+  bool run() override {
+    afterPiece = WorkerShareSideWork::tPieceBefore;
+    WorkerShareSideWork::tPieceBefore = false;
+    onSubmitter = std::this_thread::get_id() == submitter;
+    ++runs;
+    return true;
+  }
+  std::thread::id submitter = std::this_thread::get_id();
+  bool afterPiece = false;
+  bool onSubmitter = false;
+  int runs = 0;
+};
+
+} // namespace
+
+// Test that while a side work is set every worker does one piece of its
+// worker share before each command it runs, many workers at once, and that
+// no piece runs on the submitting thread, without the side work or once it
+// is taken away.
+TEST(ThreadedExecutor, WorkersDoTheirShareOfTheSideWorkBeforeEachCommand) {
+  struct Case {
+    const char* name;
+    uint64_t workers;
+    bool set;
+    bool clearBefore; // set, then taken away before the commands go out
+  };
+  const Case cases[] = {
+      {"eight workers", 8, true, false},
+      {"one worker", 1, true, false},
+      {"not set", 8, false, false},
+      {"taken away", 8, true, true},
+      {"no workers: everything inline", 0, true, false},
+  };
+  constexpr size_t kCommands = 20000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerShareSideWork work;
+    ThreadedExecutor executor(c.workers);
+    if (c.set)
+      executor.setSideWork(&work);
+    if (c.clearBefore)
+      executor.setSideWork(nullptr);
+    std::vector<PieceWitnessCommand> commands(kCommands);
+    vrdtest::Caches caches(std::max<uint64_t>(c.workers, 1));
+    std::vector<ThreadedExecutor::Command*> list;
+    // Handed out as the derivation does: a few at a time, more as they
+    // come back, so that every worker takes many batches.
+    size_t next = 0;
+    size_t back = 0;
+    while (back < kCommands) {
+      for (size_t k = 0; k < 16 && next < kCommands; ++k)
+        list.push_back(&commands[next++]);
+      executor.execute(list, caches.pointers);
+      back += list.size();
+      list.clear();
+    }
+    executor.setSideWork(nullptr);
+    const bool shares = c.set && !c.clearBefore;
+    int onWorkers = 0;
+    for (const PieceWitnessCommand& command : commands) {
+      ASSERT_EQ(command.runs, 1);
+      if (command.onSubmitter) {
+        EXPECT_FALSE(command.afterPiece);
+        continue;
+      }
+      ++onWorkers;
+      EXPECT_EQ(command.afterPiece, shares);
+    }
+    EXPECT_EQ(work.mPieces.load(), shares ? onWorkers : 0);
+    EXPECT_EQ(work.mOnSubmitter.load(), 0);
+    if (c.workers != 0) {
+      EXPECT_GT(onWorkers, 0);
+    }
   }
 }
