@@ -226,6 +226,15 @@ TEST(ShapeTreeReleaseTest, RetiredShapesGoOneBeforeEachWorkerCommand) {
       {"one worker", 1, 3000},
   };
   constexpr int kShapes = 5000;
+  // The submitter's waits could otherwise delete every shape before a worker
+  // starts its first command: they join in once a worker has deleted one.
+  struct WorkersFirst final : util::ThreadedExecutor::SideWork {
+    WorkersFirst(RetiredShapes& retired, Deletions& deletions) : mRetired(retired), mDeletions(deletions) {}
+    bool runPiece() override { return mDeletions.elsewhere() > 0 && mRetired.runPiece(); }
+    void runWorkerPiece() override { mRetired.runWorkerPiece(); }
+    RetiredShapes& mRetired;
+    Deletions& mDeletions;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     util::ThreadedExecutor executor(c.workers);
@@ -251,7 +260,8 @@ TEST(ShapeTreeReleaseTest, RetiredShapesGoOneBeforeEachWorkerCommand) {
         list.clear();
       }
     };
-    executor.setSideWork(&retired);
+    WorkersFirst sideWork(retired, deletions);
+    executor.setSideWork(&sideWork);
     runCommands(c.commands);
     executor.setSideWork(nullptr);
     const int shared = deletions.total();
