@@ -26,6 +26,7 @@ DELIMITER = re.compile(r"[(=\[{;]")
 TYPE_DEFINITION = re.compile(r"^(?:template\s*<.*>\s*)?(?:struct|class|union|enum(?:\s+class|\s+struct)?)\s+(\w+)\s*(.?)")
 ALIAS = re.compile(r"^(?:template\s*<.*>\s*)?using\s+(\w+)\s*=")
 MACRO = re.compile(r"^[A-Z][A-Z0-9_]*$")
+RAW_STRING = re.compile(r'(?<![\w"])(?:u8|[uUL])?R"([^()\\\s]{0,16})\((.*?)\)\1"', re.S)
 NOT_NAMES = {"static_assert", "decltype", "sizeof", "alignas", "noexcept", "operator", "return", "if", "for",
              "while", "switch", "extern", "main"}
 
@@ -38,6 +39,9 @@ def file_local_names(path):
             text = f.read()
     except OSError:
         return None
+    # Raw strings first: the Python of oracle scripts starts its lines at
+    # column 0 and names nothing the compiler sees.
+    text = RAW_STRING.sub('""', text)
     text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
     names = {}
     for raw in text.split("\n"):
@@ -60,10 +64,14 @@ def file_local_names(path):
         found = DELIMITER.search(line)
         if not found:
             continue
-        before = re.findall(r"[A-Za-z_]\w*", line[: found.start()])
+        before = list(re.finditer(r"[A-Za-z_]\w*", line[: found.start()]))
         if not before:
             continue
-        name = before[-1]
+        name = before[-1].group()
+        # A class's static member defined out of line belongs to its class,
+        # whose own name is what two files could share.
+        if line[: before[-1].start()].rstrip().endswith("::"):
+            continue
         if name in NOT_NAMES or "operator" in line[: found.start()]:
             continue
         if found.group() == "(" and MACRO.match(name):  # TEST(...), MATCHER_P(...)

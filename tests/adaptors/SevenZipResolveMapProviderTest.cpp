@@ -21,8 +21,8 @@ namespace {
 using Entries = std::map<std::wstring, std::wstring>;
 
 // A 7z package named \p name holding \p items, made with 7zz.
-fs::path makePackage(const TempFolder& folder, const std::string& name,
-                     const std::vector<std::pair<std::string, std::string>>& items) {
+fs::path makeProviderPackage(const TempFolder& folder, const std::string& name,
+                             const std::vector<std::pair<std::string, std::string>>& items) {
   const fs::path contents = folder.path() / (name + ".contents");
   for (const auto& [item, bytes] : items)
     writeFile(contents / item, bytes);
@@ -89,7 +89,8 @@ TEST_F(SevenZipResolveMapProviderTest, ManifestValues) {
                            "<entry key='gltf' value='assets/car.gltf#off=1024&amp;len=2048&amp;mimetype=image/png'/>"
                            "<other key='ignored' value='x.obj'/>"
                            "<entry key='dup' value='first.obj'/><entry key='dup' value='second.obj'/>";
-  const fs::path package = makePackage(mFolder, "pkg.7z", {{".resolvemap.xml", manifest(body)}, {"x.obj", "x"}});
+  const fs::path package =
+      makeProviderPackage(mFolder, "pkg.7z", {{".resolvemap.xml", manifest(body)}, {"x.obj", "x"}});
   const std::wstring P = fileURI(package)->wstring();
   const auto entries = mapOf(package);
   ASSERT_NE(nullptr, entries);
@@ -110,24 +111,26 @@ TEST_F(SevenZipResolveMapProviderTest, ManifestValues) {
 
 // Test the manifest failures and the cases that are not failures.
 TEST_F(SevenZipResolveMapProviderTest, ManifestRootsAndEmptyManifest) {
-  const fs::path wrongRoot =
-      makePackage(mFolder, "wrong.qbx",
-                  {{".resolvemap.xml", manifest("<entry key='a' value='a.obj'/>", "ResolveMap")}, {"a.obj", "a"}});
+  const fs::path wrongRoot = makeProviderPackage(
+      mFolder, "wrong.qbx",
+      {{".resolvemap.xml", manifest("<entry key='a' value='a.obj'/>", "ResolveMap")}, {"a.obj", "a"}});
   EXPECT_EQ(nullptr, mapOf(wrongRoot));
   EXPECT_EQ(std::vector<std::wstring>{L"SevenZipResolveMapProvider::createResolveMap() : found '.resolvemap.xml' in '" +
                                       fileURI(wrongRoot)->wstring() + L"' but failed to parse xml data."},
             mLog.texts());
 
   const fs::path broken =
-      makePackage(mFolder, "broken.qbx", {{".resolvemap.xml", "<resolvemap><entry"}, {"a.obj", "a"}});
+      makeProviderPackage(mFolder, "broken.qbx", {{".resolvemap.xml", "<resolvemap><entry"}, {"a.obj", "a"}});
   EXPECT_EQ(nullptr, mapOf(broken));
 
-  const fs::path noEntries = makePackage(mFolder, "none.qbx", {{".resolvemap.xml", manifest("")}, {"a.obj", "a"}});
+  const fs::path noEntries =
+      makeProviderPackage(mFolder, "none.qbx", {{".resolvemap.xml", manifest("")}, {"a.obj", "a"}});
   const auto empty = mapOf(noEntries);
   ASSERT_NE(nullptr, empty);
   EXPECT_TRUE(empty->empty());
 
-  const fs::path emptyManifest = makePackage(mFolder, "emptymanifest.qbx", {{".resolvemap.xml", ""}, {"a.obj", "a"}});
+  const fs::path emptyManifest =
+      makeProviderPackage(mFolder, "emptymanifest.qbx", {{".resolvemap.xml", ""}, {"a.obj", "a"}});
   const auto listed = mapOf(emptyManifest);
   ASSERT_NE(nullptr, listed);
   const std::wstring P = fileURI(emptyManifest)->wstring();
@@ -138,7 +141,7 @@ TEST_F(SevenZipResolveMapProviderTest, ManifestRootsAndEmptyManifest) {
 // Test that a manifest with a zero byte after a valid document is refused: its whole length is parsed.
 TEST_F(SevenZipResolveMapProviderTest, ManifestWithZeroByteIsRefused) {
   const std::string text = manifest("<entry key='a' value='a.obj'/>") + std::string(1, '\0') + "<b/>";
-  const fs::path package = makePackage(mFolder, "zero.qbx", {{".resolvemap.xml", text}, {"a.obj", "a"}});
+  const fs::path package = makeProviderPackage(mFolder, "zero.qbx", {{".resolvemap.xml", text}, {"a.obj", "a"}});
   EXPECT_EQ(nullptr, mapOf(package));
   EXPECT_EQ(std::vector<std::wstring>{L"SevenZipResolveMapProvider::createResolveMap() : found '.resolvemap.xml' in '" +
                                       fileURI(package)->wstring() + L"' but failed to parse xml data."},
@@ -147,7 +150,7 @@ TEST_F(SevenZipResolveMapProviderTest, ManifestWithZeroByteIsRefused) {
 
 // Test that a package path holding a NUL fails the header check, although the file before the NUL is a package.
 TEST_F(SevenZipResolveMapProviderTest, PackagePathWithNul) {
-  const fs::path package = makePackage(mFolder, "pkg.qbx", {{"a.obj", "a"}});
+  const fs::path package = makeProviderPackage(mFolder, "pkg.qbx", {{"a.obj", "a"}});
   const auto uri = vrdx::URI::create(fileURI(package)->wstring() + L"%00x.qbx");
   EXPECT_EQ(nullptr, SevenZipResolveMapProvider().createResolveMap(uri));
   EXPECT_EQ(std::vector<std::wstring>{L"QBX/7zip file has invalid header: " + wide(package.string()) + L"%00x.qbx"},
@@ -158,7 +161,7 @@ TEST_F(SevenZipResolveMapProviderTest, PackagePathWithNul) {
 TEST_F(SevenZipResolveMapProviderTest, SkippedEntries) {
   const std::string body = "<entry key='a' value='a.obj'/><entry value='nokey.obj'/><entry key='novalue'/>"
                            "<entry key='bad' value='zip:foo.png'/><entry key='b' value='b.obj'/>";
-  const fs::path package = makePackage(mFolder, "pkg.qbx", {{".resolvemap.xml", manifest(body)}});
+  const fs::path package = makeProviderPackage(mFolder, "pkg.qbx", {{".resolvemap.xml", manifest(body)}});
   const std::wstring P = fileURI(package)->wstring();
   const auto entries = mapOf(package);
   ASSERT_NE(nullptr, entries);
@@ -178,7 +181,7 @@ TEST_F(SevenZipResolveMapProviderTest, DeeplyNestedValueIsSkipped) {
     deep += "x!s:";
   deep += "y";
   const std::string body = "<entry key='a' value='a.obj'/><entry key='deep' value='" + deep + "'/>";
-  const fs::path package = makePackage(mFolder, "deep.qbx", {{".resolvemap.xml", manifest(body)}});
+  const fs::path package = makeProviderPackage(mFolder, "deep.qbx", {{".resolvemap.xml", manifest(body)}});
   const std::wstring P = fileURI(package)->wstring();
   const auto entries = mapOf(package);
   ASSERT_NE(nullptr, entries);
@@ -196,7 +199,7 @@ TEST_F(SevenZipResolveMapProviderTest, ValueLeavingThePackageIsSkipped) {
   const std::string body = "<entry key='out' value='x!/abs/path/other.qbx!/secret.txt'/>"
                            "<entry key='nested' value='zip:textures/set.zip!/wall.png'/>"
                            "<entry key='glb' value='assets/car.glb#off=1&amp;len=2&amp;mimetype=image/png'/>";
-  const fs::path package = makePackage(mFolder, "leave.qbx", {{".resolvemap.xml", manifest(body)}});
+  const fs::path package = makeProviderPackage(mFolder, "leave.qbx", {{".resolvemap.xml", manifest(body)}});
   const std::wstring P = fileURI(package)->wstring();
   const auto entries = mapOf(package);
   ASSERT_NE(nullptr, entries);

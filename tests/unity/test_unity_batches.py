@@ -59,6 +59,14 @@ class UnityBatchesTest(unittest.TestCase):
              "using vrdtest::square;\nstruct Later;\nTEST(Suite, Other) {\n  int local = 2;\n}\n", False),
             ("names inside bodies and comments", "void a() {\n  int shared = 1;\n}\n// shared(\n/* int shared = 2; */\n",
              "void b() {\n  int shared = 2;\n}\n", False),
+            ("static members of different fixtures", "TempFolder* ATest::sFolder = nullptr;\n",
+             "TempFolder* BTest::sFolder = nullptr;\n", False),
+            ("oracle scripts in raw strings",
+             'const char* kScript = R"py(\nout = []\nprint(len(out))\n)py";\n',
+             'auto script = LR"(\nout = [1]\nprint(out)\n)";\n', False),
+            ("a name after a raw string",
+             'const char* kA = R"x(\n)" not the end\n)x";\nint helper() { return 1; }\n',
+             'int helper() { return 2; }\n', True),
         ]
         for label, first, second, apart in cases:
             with self.subTest(label):

@@ -75,7 +75,7 @@ protected:
   }
 };
 
-const std::string TRIANGLE = "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl secret\nf 1 2 3\n";
+const std::string SECRET_TRIANGLE = "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl secret\nf 1 2 3\n";
 
 // Test libraries named by another scheme, an absolute path or a path above
 // the package: one "unavailable" warning naming the library as written, the
@@ -85,7 +85,7 @@ TEST_F(OBJHostileInputTest, LibrariesOutsideThePackageAreUnavailable) {
   for (const std::string& library :
        {secret, std::string("../../../secret.mtl"), std::string("memory://1/2.mtl"), std::string("/etc/x.mtl"),
         std::string("..\\..\\secret.mtl"), mFolder.path().string() + "/secret.mtl"}) {
-    const ImportResult decoded = decodeOBJ("mtllib " + library + "\n" + TRIANGLE);
+    const ImportResult decoded = decodeOBJ("mtllib " + library + "\n" + SECRET_TRIANGLE);
     ASSERT_TRUE(decoded.geometry()) << decoded.error;
     const vrdx::Mesh& mesh = *decoded.geometry()->getMeshes().at(0);
     EXPECT_NE(L"secret", mesh.getMaterials().at(0)->getString(L"name")) << library;

@@ -91,7 +91,7 @@ private:
   std::map<std::wstring, std::vector<std::wstring>> mStringArrays;
 };
 
-std::vector<std::wstring> sortedKeys(const vrd::Attributable& map) {
+std::vector<std::wstring> sortedMapKeys(const vrd::Attributable& map) {
   size_t count = 0;
   const wchar_t* const* keys = map.getKeys(&count);
   std::vector<std::wstring> result(keys, keys + count);
@@ -126,18 +126,18 @@ TEST(AttributableBuilderImpl, CreateAttributeMapFromStripsAndDrops) {
     source.addInt(c.key, 11);
     const MapPtr map = convert(source, {L"/fields/"}, {L"/georef/", L"/scale/"});
     if (c.stored == nullptr) {
-      EXPECT_TRUE(sortedKeys(*map).empty()) << c.key;
+      EXPECT_TRUE(sortedMapKeys(*map).empty()) << c.key;
       continue;
     }
-    EXPECT_EQ(std::vector<std::wstring>{c.stored}, sortedKeys(*map)) << c.key;
+    EXPECT_EQ(std::vector<std::wstring>{c.stored}, sortedMapKeys(*map)) << c.key;
     EXPECT_EQ(11, map->getInt(c.stored)) << c.key;
   }
 
   // The first matching strip prefix wins.
   FakeAttributable source;
   source.addString(L"/a/b/c", L"v");
-  EXPECT_EQ(std::vector<std::wstring>{L"b/c"}, sortedKeys(*convert(source, {L"/a/", L"/a/b/"}, {})));
-  EXPECT_EQ(std::vector<std::wstring>{L"c"}, sortedKeys(*convert(source, {L"/a/b/", L"/a/"}, {})));
+  EXPECT_EQ(std::vector<std::wstring>{L"b/c"}, sortedMapKeys(*convert(source, {L"/a/", L"/a/b/"}, {})));
+  EXPECT_EQ(std::vector<std::wstring>{L"c"}, sortedMapKeys(*convert(source, {L"/a/b/", L"/a/"}, {})));
 }
 
 // Test that with both lists empty every key and value is copied unchanged, with its type.
@@ -153,7 +153,8 @@ TEST(AttributableBuilderImpl, CreateAttributeMapFromCopiesEveryType) {
   source.addIntArray(L"ia", {});
   const MapPtr map = convert(source, {}, {});
 
-  EXPECT_EQ((std::vector<std::wstring>{L"/fields/s", L"b", L"ba", L"f", L"fa", L"i", L"ia", L"sa"}), sortedKeys(*map));
+  EXPECT_EQ((std::vector<std::wstring>{L"/fields/s", L"b", L"ba", L"f", L"fa", L"i", L"ia", L"sa"}),
+            sortedMapKeys(*map));
   EXPECT_STREQ(L"text", map->getString(L"/fields/s"));
   EXPECT_EQ(-0.25, map->getFloat(L"f"));
   EXPECT_TRUE(map->getBool(L"b"));
@@ -228,7 +229,7 @@ TEST(AttributableBuilderImpl, CreateAttributeMapFromSkipsRefusedValues) {
   source.addString(L"/fields/height", L"tall");
   source.addFloat(L"/fields/width", 2.0);
   const MapPtr map = convert(source, {L"/fields/"}, {});
-  EXPECT_EQ((std::vector<std::wstring>{L"height", L"width"}), sortedKeys(*map));
+  EXPECT_EQ((std::vector<std::wstring>{L"height", L"width"}), sortedMapKeys(*map));
   EXPECT_EQ(3, map->getInt(L"height"));
   EXPECT_EQ(2.0, map->getFloat(L"width"));
 }

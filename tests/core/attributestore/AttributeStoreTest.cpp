@@ -92,14 +92,14 @@ TEST(AttributeStoreRegistry, TypeNames) {
   EXPECT_STREQ("NONE", attributeTypeName(-1));
 }
 
-struct RewriteCase {
+struct StoreRewriteCase {
   const wchar_t* asked;
   const wchar_t* registered;
   const wchar_t* foundBefore12; // null: "name not found"
   const wchar_t* foundFrom12;
 };
 
-const RewriteCase kRewriteCases[] = {
+const StoreRewriteCase kRewriteCases[] = {
     {L"Default$height", L"height", L"height", L"height"},
     {L"imp.height", L"height", nullptr, nullptr},
     {L"Default$imp.height", L"imp.height", L"imp.height", L"imp.height"},
@@ -111,7 +111,7 @@ const RewriteCase kRewriteCases[] = {
 // Test the look-up with rewrites: a rewrite that does not apply ends the search.
 TEST(AttributeStoreRegistry, LookupWithRewrites) {
   const util::Version versions[] = {{0, 9}, {1, 1}, {1, 2}, {2, 10}};
-  for (const RewriteCase& c : kRewriteCases) {
+  for (const StoreRewriteCase& c : kRewriteCases) {
     AttributeStore store;
     registerName(store, L"other", ATTRIBUTE_FLOAT);
     const int32_t id = registerName(store, c.registered, ATTRIBUTE_FLOAT);
@@ -128,7 +128,7 @@ TEST(AttributeStoreRegistry, LookupWithRewrites) {
 
 // Test that the typed finds take the same rewrite order, with "has a value of this type" as the test.
 TEST(AttributeStore, FindsFollowTheRewrites) {
-  for (const RewriteCase& c : kRewriteCases) {
+  for (const StoreRewriteCase& c : kRewriteCases) {
     AttributeStore store;
     SetPtr set = writeFloat(store, nullptr, c.registered, 4.5);
     for (const util::Version v : {util::Version{1, 1}, util::Version{2, 10}}) {

@@ -30,7 +30,7 @@ ObjectPtr<MemoryOutputCallbacks> makeOpen(SimpleOutputCallbacks::StringEncoding 
   return cb;
 }
 
-std::string blockBytes(const MemoryOutputCallbacks& cb, size_t index) {
+std::string handlerBlockBytes(const MemoryOutputCallbacks& cb, size_t index) {
   size_t size = 0;
   const uint8_t* data = cb.getBlock(index, &size);
   return data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(data), size);
@@ -112,7 +112,7 @@ TEST(DefaultSRLHandler, LineFormats) {
     auto cb = makeOpen(SimpleOutputCallbacks::SE_UTF8);
     EXPECT_EQ(c.call(*cb), c.status) << c.what;
     for (size_t block = LOG; block <= REPORTS; ++block)
-      EXPECT_EQ(blockBytes(*cb, block), block == c.output ? c.bytes : "") << c.what << ", block " << block;
+      EXPECT_EQ(handlerBlockBytes(*cb, block), block == c.output ? c.bytes : "") << c.what << ", block " << block;
   }
 }
 
@@ -142,7 +142,7 @@ TEST(DefaultSRLHandler, OpenTwiceAndClose) {
   EXPECT_NE(cb->getBlockInitialShapeIndices(0), nullptr);
   EXPECT_EQ(cb->getBlockInitialShapeIndexCount(0), 0u);
   EXPECT_EQ(cb->assetError(0, 1, L"k", L"u", L"m"), vrd::STATUS_OK);
-  EXPECT_EQ(blockBytes(*cb, 0), "");
+  EXPECT_EQ(handlerBlockBytes(*cb, 0), "");
   EXPECT_EQ(cb->closeSRLErrorOutput(), vrd::STATUS_OK);
 
   EXPECT_EQ(cb->openSRLPrintOutput(L"p"), vrd::STATUS_OK);
@@ -200,7 +200,7 @@ TEST(DefaultSRLHandler, FloatTextsMatchPrintf) {
       EXPECT_EQ(cb->attrFloat(0, 0, L"k", v), vrd::STATUS_OK);
     }
     // Each value's two lines become "%g|%.20g".
-    const std::string text = blockBytes(*cb, REPORTS);
+    const std::string text = handlerBlockBytes(*cb, REPORTS);
     std::string result;
     const std::string head = "  0     0 'k' ";
     size_t pos = 0;

@@ -115,7 +115,7 @@ private:
   std::shared_ptr<vrdx::Shape> mView;
 };
 
-MapPtr evalOptions(int32_t errorHandling) {
+MapPtr ruleEvalOptions(int32_t errorHandling) {
   return makeOptions([&](vrd::AttributeMapBuilder& b) {
     (void)b.setInt(L"errorHandling", errorHandling);
     (void)b.setString(L"name", L"SRLReport.txt");
@@ -137,7 +137,7 @@ TEST(RuleAttributeValues, AttributeEvalEncoderReadsTheStore) {
   {
     ScopedServices scope(std::make_shared<ViewServices>(view));
     JournalCallbacks callbacks;
-    EncoderRig(vrdx::createAttributeEvalEncoderFactory, evalOptions(0).get(), callbacks).runFirstShape();
+    EncoderRig(vrdx::createAttributeEvalEncoderFactory, ruleEvalOptions(0).get(), callbacks).runFirstShape();
     EXPECT_THAT(callbacks.journal, ElementsAre(L"attrFloat 0 1 Default$height=10", L"attrFloat 0 1 height=11"));
   }
 
@@ -149,7 +149,7 @@ TEST(RuleAttributeValues, AttributeEvalEncoderReadsTheStore) {
   ScopedServices scope(std::make_shared<ViewServices>(std::make_shared<StoreShapeView>(unset, nullptr, *simple)));
   JournalCallbacks callbacks;
   try {
-    EncoderRig(vrdx::createAttributeEvalEncoderFactory, evalOptions(0).get(), callbacks).runFirstShape();
+    EncoderRig(vrdx::createAttributeEvalEncoderFactory, ruleEvalOptions(0).get(), callbacks).runFirstShape();
     ADD_FAILURE() << "encode succeeded";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ("Invalid attr key Default$height", e.what());

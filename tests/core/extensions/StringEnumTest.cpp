@@ -11,7 +11,7 @@
 
 namespace {
 
-const vrdx::StringEnum::PodItem ERROR_HANDLING[] = {
+const vrdx::StringEnum::PodItem ERROR_HANDLING_ITEMS[] = {
     {0, L"none", L"No error handling."},
     {1, L"ignore", L"Ignore errors."},
     {2, L"report", L"Report errors."},
@@ -27,7 +27,7 @@ std::vector<int> idsOf(const vrdx::StringEnum& e) {
 // Test look-ups by position while ids equal positions, and by search after
 // an item with another id is added.
 TEST(StringEnum, LookUpByPositionThenBySearch) {
-  vrdx::StringEnum e(ERROR_HANDLING);
+  vrdx::StringEnum e(ERROR_HANDLING_ITEMS);
   EXPECT_EQ(L"report", e.getValueById(2));
   EXPECT_EQ(L"none", e[0]);
   EXPECT_EQ(nullptr, e.getCValueById(3));
@@ -48,14 +48,14 @@ TEST(StringEnum, LookUpByPositionThenBySearch) {
 // Test that removing the last item keeps position look-ups and removing a
 // middle item switches to searching.
 TEST(StringEnum, RemoveItem) {
-  vrdx::StringEnum last(ERROR_HANDLING);
+  vrdx::StringEnum last(ERROR_HANDLING_ITEMS);
   EXPECT_TRUE(last.removeItem(2));
   EXPECT_FALSE(last.removeItem(2));
   EXPECT_EQ(L"ignore", last.getValueById(1));
   last.addItem(2, L"again", L"Again"); // still by position: id 2 is position 2
   EXPECT_EQ(L"again", last.getValueById(2));
 
-  vrdx::StringEnum middle(ERROR_HANDLING);
+  vrdx::StringEnum middle(ERROR_HANDLING_ITEMS);
   EXPECT_TRUE(middle.removeItem(1));
   EXPECT_EQ((std::vector<int>{0, 2}), idsOf(middle));
   EXPECT_EQ(L"report", middle.getValueById(2)); // position 2 no longer exists
@@ -69,7 +69,7 @@ TEST(StringEnum, RemoveItem) {
 
 // Test that value look-ups are exact and case-sensitive.
 TEST(StringEnum, GetIdByValue) {
-  const vrdx::StringEnum e(ERROR_HANDLING);
+  const vrdx::StringEnum e(ERROR_HANDLING_ITEMS);
   EXPECT_EQ(0, e.getIdByValue(L"none"));
   EXPECT_EQ(2, e.getIdByValue(std::wstring(L"report")));
   EXPECT_EQ(-1, e.getIdByValue(L"None"));
@@ -79,7 +79,7 @@ TEST(StringEnum, GetIdByValue) {
 
 // Test that a subset keeps the source's order and finds its ids.
 TEST(StringEnum, Subset) {
-  const vrdx::StringEnum source(ERROR_HANDLING);
+  const vrdx::StringEnum source(ERROR_HANDLING_ITEMS);
   const vrdx::StringEnum subset(source, {2, 0});
   EXPECT_EQ((std::vector<int>{0, 2}), idsOf(subset));
   EXPECT_EQ(L"report", subset.getValueById(2));

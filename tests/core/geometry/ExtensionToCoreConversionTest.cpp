@@ -25,7 +25,8 @@ using vrdtest::textsAt;
 using Indices = std::vector<uint32_t>;
 using MeshList = std::vector<std::shared_ptr<vrdx::Mesh>>;
 
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gExtensionToCoreEnvironment =
+    ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
 std::shared_ptr<vrdx::Material> wrap(const util::Material& material) {
   return std::make_shared<vrdx::MaterialImpl>(material);

@@ -20,7 +20,7 @@ namespace {
 using vrdtest::makeQuadMesh;
 using vrdtest::thrownText;
 
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gBuilderEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
 const char* const kNoMesh = "VRDX geometry violation: geometry must at least contain one mesh";
 

@@ -18,7 +18,7 @@ namespace {
 using vrdtest::CountingConverter;
 using vrdx::GeometryImpl;
 
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gCacheEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
 // Test that 16 threads asking for all four entries at once, in different
 // orders, cause exactly one conversion per entry (with a stand-in and with

@@ -19,9 +19,9 @@ using vrdtest::CountingConverter;
 using vrdtest::thrownText;
 using vrdx::GeometryImpl;
 
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gFromCoreEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
-const char* const kNoMesh = "VRDX geometry violation: geometry must at least contain one mesh";
+const char* const kNoMeshFromCore = "VRDX geometry violation: geometry must at least contain one mesh";
 
 // A quad whose height varies by 1e-4: the proxy's own box flattens that axis,
 // the converted mesh's box keeps it.
@@ -71,7 +71,7 @@ TEST(GeometryFromCoreTest, AProxyOfEmptyMeshes) {
   EXPECT_FALSE(geometry.getBoundingBox().isModified());
   EXPECT_EQ(thrownText<std::range_error>(
                 [&] { GeometryImpl::createFromCoreGeometry(proxy, {}, util::Vector3<double>(0, 0, 0), nullptr); }),
-            kNoMesh);
+            kNoMeshFromCore);
 }
 
 // Test that createFromCoreGeometry names the geometry after the proxy, the

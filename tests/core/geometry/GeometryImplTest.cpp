@@ -21,9 +21,9 @@ using vrdtest::makeQuadMesh;
 using vrdtest::thrownText;
 using vrdx::GeometryImpl;
 
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gImplEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
-const char* const kNoMesh = "VRDX geometry violation: geometry must at least contain one mesh";
+const char* const kNoMeshImpl = "VRDX geometry violation: geometry must at least contain one mesh";
 
 std::shared_ptr<GeometryImpl> twoQuads(std::unique_ptr<vrd::AttributablePayload> attributes = nullptr) {
   return std::make_shared<GeometryImpl>(
@@ -45,7 +45,7 @@ TEST(GeometryImplTest, BoxIsTheUnionOfTheMeshBoxes) {
 
   auto attributes = std::make_unique<vrd::AttributablePayload>();
   EXPECT_EQ(thrownText<std::range_error>([&] { GeometryImpl(vrdx::URI::create(), {}, std::move(attributes)); }),
-            kNoMesh);
+            kNoMeshImpl);
   EXPECT_NE(attributes, nullptr);
 }
 

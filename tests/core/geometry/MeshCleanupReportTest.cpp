@@ -13,7 +13,8 @@ namespace {
 
 using vrdtest::Coords;
 
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gCleanupReportEnvironment =
+    ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
 // A face in the plane y = 0 over the given (x, z) corners, one vertex each.
 util::Mesh planarFace(const std::string& name, const std::vector<std::pair<double, double>>& corners) {

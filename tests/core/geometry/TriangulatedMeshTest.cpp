@@ -22,7 +22,7 @@ namespace {
 
 using vrdx::MeshUtils::createTriangulatedMesh;
 
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gTriangulatedEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
 using Point = std::array<double, 3>;
 

@@ -21,13 +21,13 @@ using vrdtest::setOnlyTexts;
 using vrdtest::storageOf;
 using vrdtest::valueOf;
 
-uint64_t keyId(const wchar_t* key) {
+uint64_t builderKeyId(const wchar_t* key) {
   return util::Shader::getDefaultShader().getKeyIndex(key);
 }
 
 std::vector<uint8_t> setFlags(const vrdx::Material& material, const wchar_t* key) {
   uint64_t count = 0;
-  const uint8_t* flags = valueOf(material).getValues().findSetFlags(keyId(key), &count);
+  const uint8_t* flags = valueOf(material).getValues().findSetFlags(builderKeyId(key), &count);
   return flags != nullptr ? std::vector<uint8_t>(flags, flags + count) : std::vector<uint8_t>();
 }
 

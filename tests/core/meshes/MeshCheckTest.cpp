@@ -20,7 +20,7 @@ namespace {
 
 using vrdtest::addSquare;
 
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gMeshCheckEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
 // One valid triangle with normals, one uv set and a material; each row breaks
 // one thing.

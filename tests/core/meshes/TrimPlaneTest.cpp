@@ -14,7 +14,7 @@
 
 namespace {
 
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gTrimPlaneEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
 std::shared_ptr<vrdx::Mesh> quad() {
   vrdx::MeshBuilder builder;

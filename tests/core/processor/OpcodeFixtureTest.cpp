@@ -29,7 +29,7 @@ namespace {
 using vrdinterp::stackText;
 using vrdproc::makeContext;
 
-constexpr double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kFixtureQuietNaN = std::numeric_limits<double>::quiet_NaN();
 
 /// Sends every method of \p model and of its imports to the checked loop
 /// when the test runs unverified, as the interpreter tests' second
@@ -98,14 +98,14 @@ TEST(OpcodeFixtureTest, ConstantsComparisonsAndConversions) {
       {L"icmpgt()I", {}, "I1"},
       {L"icmpge()I", {}, "I1"},
       {L"icmple()I", {}, "I0"},
-      {L"dcmpl(DD)I", {kQuietNaN, 1}, "I-1"},
-      {L"dcmpg(DD)I", {kQuietNaN, 1}, "I1"},
+      {L"dcmpl(DD)I", {kFixtureQuietNaN, 1}, "I-1"},
+      {L"dcmpg(DD)I", {kFixtureQuietNaN, 1}, "I1"},
       {L"dcmpl(DD)I", {2, 1}, "I1"},
       {L"dcmpg(DD)I", {1, 2}, "I-1"},
       {L"dcmpg(DD)I", {2, 2}, "I0"},
       {L"d2i(D)I", {3.9}, "I3"},
       {L"d2i(D)I", {-3.9}, "I-3"},
-      {L"d2i(D)I", {kQuietNaN}, "I-2147483648"},
+      {L"d2i(D)I", {kFixtureQuietNaN}, "I-2147483648"},
       {L"d2i(D)I", {1e10}, "I-2147483648"},
       {L"drem(DD)D", {-7.5, 2}, "D-1.5"},
       {L"dneg(D)D", {0.0}, "D-0"},
@@ -128,8 +128,8 @@ TEST(OpcodeFixtureTest, ConstantsComparisonsAndConversions) {
 TEST(OpcodeFixtureTest, SwitchesAndBackwardBranches) {
   const std::shared_ptr<SRB> model = decodeFixture("Opcodes");
   for (const wchar_t* method : {L"switchAt4(I)I", L"switchAt5(I)I", L"switchAt7(I)I"}) {
-    for (const auto& [key, answer] : std::vector<std::pair<int32_t, std::string>>{
-             {0, "I100"}, {1, "I11"}, {2, "I22"}, {3, "I100"}}) {
+    for (const auto& [key, answer] :
+         std::vector<std::pair<int32_t, std::string>>{{0, "I100"}, {1, "I11"}, {2, "I22"}, {3, "I100"}}) {
       SCOPED_TRACE(util::toUTF8FromUTF16(method) + " key " + std::to_string(key));
       MethodRun r;
       r.stack().pushInt(key);

@@ -31,7 +31,7 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-std::vector<std::wstring> messages(const Processor& processor) {
+std::vector<std::wstring> processorMessages(const Processor& processor) {
   std::vector<std::wstring> texts;
   for (const auto& error : processor.mErrors)
     texts.push_back(error->message);
@@ -219,8 +219,7 @@ TEST(ProcessorTest, LinkedAndUnlinkedRecordsCallAlike) {
     const SRB::Method fourDefaults = makeMethod(L"Default$f", 2, {0, 1, 2, 1, 0, 2}, 8);
     SRB::Method linked = fourDefaults;
     linked.deriveCallLayout();
-    EXPECT_EQ(callAndReturn(linked, fillThenArguments, true), callAndReturn(fourDefaults, fillThenArguments))
-        << filler;
+    EXPECT_EQ(callAndReturn(linked, fillThenArguments, true), callAndReturn(fourDefaults, fillThenArguments)) << filler;
   }
   EXPECT_EQ(callAndReturn(cases[0].method, intAndDouble),
             "A I1 D2.000000 I0 | slots 0:0 1:0 -1:-1 0:1 | base 4 floor 4 | A D7.500000 | floor 0 retired 1");
@@ -435,7 +434,7 @@ TEST(ProcessorTest, FloatArrayArgumentIsCopiedOnlyWhenChanged) {
   ASSERT_NE(copy, dirty);
   EXPECT_EQ(copy->elements(), (std::vector<double>{1, 0, 0}));
   EXPECT_EQ(copy->rows(), 3u);
-  EXPECT_EQ(messages(processor),
+  EXPECT_EQ(processorMessages(processor),
             (std::vector<std::wstring>{L"[Method: ''] array parameter 1 contains NaN, replacing it with 0.",
                                        L"[Method: ''] array parameter 1 contains INF, replacing it with 0."}));
   EXPECT_EQ(dirty->size(), 3u);
@@ -456,7 +455,7 @@ TEST(ProcessorTest, FloatArrayArgumentIsCopiedOnlyWhenChanged) {
   Processor aborting(makeContext(nullptr, abort), false, false, nullptr);
   aborting.mOperandStack.pushObject(dirty);
   EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { aborting.popFloatArrayArgument(4); }), "NaN check!");
-  EXPECT_EQ(messages(aborting),
+  EXPECT_EQ(processorMessages(aborting),
             (std::vector<std::wstring>{L"[Method: ''] array parameter 4 contains NaN, aborting operation."}));
 }
 

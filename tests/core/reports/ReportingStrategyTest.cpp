@@ -79,7 +79,7 @@ struct BuiltTree {
   }
 };
 
-Lines entry(const vrdx::ReportingStrategy& strategy, uint32_t id) {
+Lines strategyEntry(const vrdx::ReportingStrategy& strategy, uint32_t id) {
   return describe({{id, strategy.getReports(id)}});
 }
 
@@ -93,7 +93,7 @@ TEST(ReportingStrategy, RootAlone) {
       built.tree->setFloatReports(1, {{reportText(L"h"), 1.0}});
     BuiltTreeCall call(built.tree);
     const auto strategy = leafStrategy(call.context(), 0, vrdx::AppendingReportsAccumulator::create());
-    EXPECT_EQ(entry(*strategy, 1), reports ? Lines{"1 f h 1"} : Lines{"1 null"});
+    EXPECT_EQ(strategyEntry(*strategy, 1), reports ? Lines{"1 f h 1"} : Lines{"1 null"});
   }
 }
 
@@ -114,8 +114,8 @@ TEST(ReportingStrategy, LeafBeforeItsAncestors) {
   for (const auto& [make, expected] : rows) {
     BuiltTreeCall call(built.tree);
     const auto strategy = leafStrategy(call.context(), 0, make());
-    EXPECT_EQ(entry(*strategy, 2), expected);
-    EXPECT_EQ(entry(*strategy, 1), Lines{"1 null"});
+    EXPECT_EQ(strategyEntry(*strategy, 2), expected);
+    EXPECT_EQ(strategyEntry(*strategy, 1), Lines{"1 null"});
   }
 }
 
@@ -145,16 +145,16 @@ TEST(ReportingStrategy, WhatEachStrategyFiles) {
   const BuiltTree built = reportingTree();
   BuiltTreeCall call(built.tree);
   const auto leaf = leafStrategy(call.context(), 0, vrdx::AppendingReportsAccumulator::create());
-  EXPECT_EQ(entry(*leaf, 3), (Lines{"3 f area 10"}));
-  EXPECT_EQ(entry(*leaf, 4), (Lines{"4 b p true", "4 f area 5", "4 f area 20", "4 f area 10"}));
-  EXPECT_EQ(entry(*leaf, 5), (Lines{"5 b p true", "5 f area 20", "5 f area 10", "5 s kind c"}));
-  EXPECT_EQ(entry(*leaf, 2), Lines{"2 null"});
-  EXPECT_EQ(entry(*leaf, 1), Lines{"1 null"});
+  EXPECT_EQ(strategyEntry(*leaf, 3), (Lines{"3 f area 10"}));
+  EXPECT_EQ(strategyEntry(*leaf, 4), (Lines{"4 b p true", "4 f area 5", "4 f area 20", "4 f area 10"}));
+  EXPECT_EQ(strategyEntry(*leaf, 5), (Lines{"5 b p true", "5 f area 20", "5 f area 10", "5 s kind c"}));
+  EXPECT_EQ(strategyEntry(*leaf, 2), Lines{"2 null"});
+  EXPECT_EQ(strategyEntry(*leaf, 1), Lines{"1 null"});
 
   const auto single = singleStrategy(call.context(), 0, vrdx::AppendingReportsAccumulator::create());
-  EXPECT_EQ(entry(*single, 2), (Lines{"2 b p true", "2 f area 20"}));
-  EXPECT_EQ(entry(*single, 3), Lines{"3 null"});
-  EXPECT_EQ(entry(*single, 99), Lines{"99 null"});
+  EXPECT_EQ(strategyEntry(*single, 2), (Lines{"2 b p true", "2 f area 20"}));
+  EXPECT_EQ(strategyEntry(*single, 3), Lines{"3 null"});
+  EXPECT_EQ(strategyEntry(*single, 99), Lines{"99 null"});
 
   const auto all = allStrategy(call.context(), 0, vrdx::SumReportsAccumulator::create());
   EXPECT_EQ(describe({{0, all->getReports()}}), (Lines{"0 b p true", "0 f area 35", "0 s kind c"}));

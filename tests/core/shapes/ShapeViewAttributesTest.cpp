@@ -17,7 +17,8 @@
 
 namespace {
 
-const auto* const gShaderEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gAttributesShaderEnvironment =
+    ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
 const std::vector<std::wstring> kSpecialKeys{L".ID", L".parentID", L".shapeSymbol0", L".shapeSymbol1"};
 

@@ -18,7 +18,8 @@
 
 namespace {
 
-const auto* const gShaderEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gBuiltinsShaderEnvironment =
+    ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
 using Value = std::variant<bool, double, std::wstring>;
 

@@ -18,7 +18,8 @@
 
 namespace {
 
-const auto* const gShaderEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gDerivedShaderEnvironment =
+    ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
 // Test the attributes of all six kinds that a compiled rule file declares,
 // set by the host and by the rule's initialiser, read through the view of

@@ -44,7 +44,7 @@ std::vector<double> parseNumbers(const std::string& text) {
   return values;
 }
 
-util::Matrix<double> randomMatrix(std::mt19937_64& rng) {
+util::Matrix<double> randomOracleMatrix(std::mt19937_64& rng) {
   std::uniform_real_distribution<double> value(-10.0, 10.0);
   util::Matrix<double> m;
   for (int k = 0; k < 16; ++k)
@@ -126,8 +126,8 @@ TEST_F(GeometryUtilsOracle, MatrixRoutinesEqualNumpy) {
   std::uniform_real_distribution<double> angle(-360.0, 360.0);
   MatrixCases cases;
   for (int c = 0; c < kCases; ++c) {
-    const util::Matrix<double> a = randomMatrix(rng);
-    const util::Matrix<double> b = randomMatrix(rng);
+    const util::Matrix<double> a = randomOracleMatrix(rng);
+    const util::Matrix<double> b = randomOracleMatrix(rng);
     util::Matrix<double> product;
     cases.add("mul", "multiplyMatrix4", 1e-12, util::multiplyMatrix4(product, a, b), {&a, &b}, {});
 

@@ -16,24 +16,24 @@ namespace {
 
 constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
 
-std::string show(const std::wstring& text, int base) {
+std::string showUInt64(const std::wstring& text, int base) {
   std::string out = "\"";
   for (wchar_t c : text)
     out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
   return out + "\" base " + std::to_string(base);
 }
 
-template <typename Exception> void expectThrow(const std::wstring& text, int base, const char* message) {
+template <typename Exception> void expectThrowUInt64(const std::wstring& text, int base, const char* message) {
   try {
     (void)util::parseUInt64(text, base);
-    ADD_FAILURE() << "no exception for " << show(text, base);
+    ADD_FAILURE() << "no exception for " << showUInt64(text, base);
   } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), message) << show(text, base);
+    EXPECT_STREQ(e.what(), message) << showUInt64(text, base);
   }
 }
 
 // Numbers that parse, including the cases that answer 0 for leftovers.
-void expectValues() {
+void expectValuesUInt64() {
   struct Case {
     std::wstring text;
     int base;
@@ -70,7 +70,7 @@ void expectValues() {
        10, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(util::parseUInt64(c.text, c.base), c.expected) << show(c.text, c.base);
+    EXPECT_EQ(util::parseUInt64(c.text, c.base), c.expected) << showUInt64(c.text, c.base);
   }
 }
 
@@ -78,13 +78,13 @@ void expectValues() {
 
 // Test that numbers parse by the wcstoull rules and leftovers give 0.
 TEST(ParseUInt64, Values) {
-  expectValues();
+  expectValuesUInt64();
 }
 
 // Test that a global locale with grouping and decimal comma changes nothing.
 TEST(ParseUInt64, ValuesUnderGroupingLocale) {
   vrdtest::ScopedGlobalLocale scoped(vrdtest::makeGroupingLocale());
-  expectValues();
+  expectValuesUInt64();
   EXPECT_EQ(util::parseUInt64(L"1.000", 10), 0u);
 }
 
@@ -92,7 +92,7 @@ TEST(ParseUInt64, ValuesUnderGroupingLocale) {
 TEST(ParseUInt64, ValuesUnderGermanLocale) {
   VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
   vrdtest::ScopedGlobalLocale scoped(*german);
-  expectValues();
+  expectValuesUInt64();
   EXPECT_EQ(util::parseUInt64(L"1.000", 10), 0u);
 }
 
@@ -102,13 +102,13 @@ TEST(ParseUInt64, Errors) {
                                                   {L"+x", 10}, {L"8", 8},    {L"1", 1},      {L"1", 37},
                                                   {L"1", -1},  {L"- 1", 10}, {L"\uFF11", 10}};
   for (const auto& [text, base] : invalid)
-    expectThrow<std::invalid_argument>(text, base, "invalid stoull argument");
+    expectThrowUInt64<std::invalid_argument>(text, base, "invalid stoull argument");
   const std::pair<std::wstring, int> outOfRange[] = {{L"10000000000000000", 16},
                                                      {L"18446744073709551616", 10},
                                                      {L"-18446744073709551616", 10},
                                                      {L"99999999999999999999x", 10}};
   for (const auto& [text, base] : outOfRange)
-    expectThrow<std::out_of_range>(text, base, "stoull argument out of range");
+    expectThrowUInt64<std::out_of_range>(text, base, "stoull argument out of range");
 }
 
 // Test that random ASCII texts parse as the C library's wcstoull reads them,
@@ -134,13 +134,13 @@ TEST(ParseUInt64, AgreesWithWcstoull) {
     try {
       std::size_t used = 0;
       const uint64_t value = util::parseUInt64(text, base, &used);
-      ASSERT_FALSE(noDigits || range) << show(text, base);
-      ASSERT_EQ(value, leftover ? 0 : expected) << show(text, base);
-      ASSERT_EQ(used, static_cast<std::size_t>(end - text.c_str())) << show(text, base);
+      ASSERT_FALSE(noDigits || range) << showUInt64(text, base);
+      ASSERT_EQ(value, leftover ? 0 : expected) << showUInt64(text, base);
+      ASSERT_EQ(used, static_cast<std::size_t>(end - text.c_str())) << showUInt64(text, base);
     } catch (const std::invalid_argument&) {
-      ASSERT_TRUE(noDigits) << show(text, base);
+      ASSERT_TRUE(noDigits) << showUInt64(text, base);
     } catch (const std::out_of_range&) {
-      ASSERT_TRUE(range && !noDigits) << show(text, base);
+      ASSERT_TRUE(range && !noDigits) << showUInt64(text, base);
     }
   }
 }
