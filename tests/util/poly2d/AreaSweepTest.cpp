@@ -18,11 +18,11 @@ using util::poly2d::PropertyDataBitVector;
 using vrdtest::GraphFixture;
 using vrdtest::Ring2d;
 
-Ring2d square(double x0, double y0, double x1, double y1) {
+Ring2d sweepSquare(double x0, double y0, double x1, double y1) {
   return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
-MultiPolygon multiPolygon(const std::vector<std::vector<Ring2d>>& polygons) {
+MultiPolygon sweepMultiPolygon(const std::vector<std::vector<Ring2d>>& polygons) {
   MultiPolygon input;
   for (uint32_t i = 0; i < polygons.size(); ++i)
     input.mPolygons.push_back(vrdtest::makePolygon(polygons[i], true, i));
@@ -55,17 +55,17 @@ TEST(AreaSweep, InteriorArea) {
     std::vector<std::vector<Ring2d>> polygons;
     double area;
   } cases[] = {
-      {"square", {{square(0, 0, 10, 10)}}, 100},
-      {"square with a hole", {{square(0, 0, 10, 10), {{3, 3}, {3, 7}, {7, 7}, {7, 3}}}}, 84},
-      {"two squares sharing an edge", {{square(0, 0, 1, 1)}, {square(1, 0, 3, 1)}}, 3},
+      {"square", {{sweepSquare(0, 0, 10, 10)}}, 100},
+      {"square with a hole", {{sweepSquare(0, 0, 10, 10), {{3, 3}, {3, 7}, {7, 7}, {7, 3}}}}, 84},
+      {"two squares sharing an edge", {{sweepSquare(0, 0, 1, 1)}, {sweepSquare(1, 0, 3, 1)}}, 3},
   };
   for (const Case& c : cases) {
-    const MultiPolygon input = multiPolygon(c.polygons);
+    const MultiPolygon input = sweepMultiPolygon(c.polygons);
     GraphFixture fixture(input);
     EXPECT_EQ(util::poly2d::interiorArea(fixture.graph), c.area) << c.name;
   }
   // An interior half-edge whose face cannot be closed: a two-point ring.
-  const MultiPolygon open = multiPolygon({{square(0, 0, 1, 1)}, {{{5, 5}, {6, 6}}}});
+  const MultiPolygon open = sweepMultiPolygon({{sweepSquare(0, 0, 1, 1)}, {{{5, 5}, {6, 6}}}});
   GraphFixture fixture(open);
   EXPECT_TRUE(std::isnan(util::poly2d::interiorArea(fixture.graph)));
 }
@@ -113,7 +113,7 @@ TEST(AreaSweep, AdvanceInsertsRightwardEdgesBottomToTop) {
 
 TEST(AreaSweep, AreaUpToMatchesTrapezoids) {
   // Bottom edge y = 0, top edge from (0, 2) to (10, 6).
-  const MultiPolygon trapezoid = multiPolygon({{{{0, 0}, {10, 0}, {10, 6}, {0, 2}}}});
+  const MultiPolygon trapezoid = sweepMultiPolygon({{{{0, 0}, {10, 0}, {10, 6}, {0, 2}}}});
   GraphFixture fixture(trapezoid);
   Sweep sweep(fixture.graph);
   ASSERT_TRUE(sweep.advance());
@@ -130,7 +130,7 @@ TEST(AreaSweep, AreaUpToMatchesTrapezoids) {
   EXPECT_EQ(at, 6);
 
   // Both edges end at (10, 5): the span closes with a triangle, no length.
-  const MultiPolygon triangle = multiPolygon({{{{0, 0}, {10, 5}, {0, 10}}}});
+  const MultiPolygon triangle = sweepMultiPolygon({{{{0, 0}, {10, 5}, {0, 10}}}});
   GraphFixture closing(triangle);
   Sweep closingSweep(closing.graph);
   ASSERT_TRUE(closingSweep.advance());
@@ -141,7 +141,7 @@ TEST(AreaSweep, AreaUpToMatchesTrapezoids) {
   EXPECT_EQ(crossings[1], Vector2<double>(10, 5));
 
   // Stacked spans: a hole between; the crossings of every edge at x.
-  const MultiPolygon holed = multiPolygon({{square(0, 0, 10, 10), {{2, 2}, {2, 8}, {8, 6}, {8, 4}}}});
+  const MultiPolygon holed = sweepMultiPolygon({{sweepSquare(0, 0, 10, 10), {{2, 2}, {2, 8}, {8, 6}, {8, 4}}}});
   GraphFixture stacked(holed);
   Sweep stackedSweep(stacked.graph);
   ASSERT_TRUE(stackedSweep.advance());
@@ -160,7 +160,7 @@ TEST(AreaSweep, AreaUpToMatchesTrapezoids) {
 // the cut points join through the hole's vertices, bottom to top, reusing the
 // hole's vertical edge.
 TEST(AreaSweep, CutJoinsThroughPointsOnTheLine) {
-  const MultiPolygon input = multiPolygon({{square(0, 0, 10, 10), {{2, 4}, {2, 6}, {5, 7}, {5, 3}}}});
+  const MultiPolygon input = sweepMultiPolygon({{sweepSquare(0, 0, 10, 10), {{2, 4}, {2, 6}, {5, 7}, {5, 3}}}});
   GraphFixture fixture(input);
   EdgeGraph& graph = fixture.graph;
   Sweep sweep(graph);
@@ -211,7 +211,7 @@ TEST(AreaSweep, CutJoinsThroughPointsOnTheLine) {
 // Splitting at the cut keeps the right half in the entry's half-edge and
 // interpolates a vertex for each interior side, both running from S to T.
 TEST(AreaSweep, SplitAtCutInterpolatesBothSides) {
-  const MultiPolygon input = multiPolygon({{square(0, 0, 4, 4)}, {square(0, 4, 4, 8)}});
+  const MultiPolygon input = sweepMultiPolygon({{sweepSquare(0, 0, 4, 4)}, {sweepSquare(0, 4, 4, 8)}});
   GraphFixture fixture(input);
   EdgeGraph& graph = fixture.graph;
   uint32_t shared = util::poly2d::kNone; // (0, 4) to (4, 4): the second square's bottom edge

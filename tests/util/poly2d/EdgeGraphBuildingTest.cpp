@@ -57,7 +57,7 @@ uint32_t halfEdgeBetween(const EdgeGraph& graph, Vector2<double> from, Vector2<d
   return kNone;
 }
 
-MultiPolygon multiPolygon(const std::vector<std::vector<Ring2d>>& polygons, bool namingColumns = false) {
+MultiPolygon graphMultiPolygon(const std::vector<std::vector<Ring2d>>& polygons, bool namingColumns = false) {
   MultiPolygon input;
   for (uint32_t i = 0; i < polygons.size(); ++i)
     input.mPolygons.push_back(makePolygon(polygons[i], namingColumns, i));
@@ -177,7 +177,8 @@ TEST(EdgeGraphBuilding, SplitHalfEdgeAtFreshPoint) {
 // A vertex of one polygon lying on another's edge: the edge is split into that
 // point, which then holds both polygons' half-edges by angle.
 TEST(EdgeGraphBuilding, SplitIntoExistingPointKeepsExtractionWorking) {
-  const MultiPolygon input = multiPolygon({{{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, {{{0, -1}, {2, -1}, {1, 0}}}}, true);
+  const MultiPolygon input =
+      graphMultiPolygon({{{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, {{{0, -1}, {2, -1}, {1, 0}}}}, true);
   GraphFixture fixture(input);
   ASSERT_TRUE(fixture.inserted);
   EdgeGraph& graph = fixture.graph;
@@ -214,7 +215,8 @@ TEST(EdgeGraphBuilding, SplitIntoExistingPointKeepsExtractionWorking) {
 }
 
 TEST(EdgeGraphBuilding, TouchingRingsShareAPoint) {
-  const MultiPolygon input = multiPolygon({{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, {{{1, 1}, {2, 1}, {2, 2}, {1, 2}}}});
+  const MultiPolygon input =
+      graphMultiPolygon({{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, {{{1, 1}, {2, 1}, {2, 2}, {1, 2}}}});
   GraphFixture fixture(input);
   ASSERT_TRUE(fixture.inserted);
   EXPECT_EQ(checkEdgeGraphInvariants(fixture.graph), kSound);
@@ -224,7 +226,8 @@ TEST(EdgeGraphBuilding, TouchingRingsShareAPoint) {
 }
 
 TEST(EdgeGraphBuilding, SharedEdgeInOppositeDirectionsIsOneEdge) {
-  const MultiPolygon input = multiPolygon({{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, {{{1, 0}, {2, 0}, {2, 1}, {1, 1}}}});
+  const MultiPolygon input =
+      graphMultiPolygon({{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, {{{1, 0}, {2, 0}, {2, 1}, {1, 1}}}});
   GraphFixture fixture(input);
   ASSERT_TRUE(fixture.inserted);
   const EdgeGraph& graph = fixture.graph;
@@ -247,22 +250,23 @@ TEST(EdgeGraphBuilding, SharedEdgeInOppositeDirectionsIsOneEdge) {
 
 TEST(EdgeGraphBuilding, RepeatedDirectedEdgeStopsThePolygon) {
   // a b c a b d: the edge a -> b comes twice.
-  MultiPolygon input = multiPolygon({{{{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 0}, {2, 2}}, {{5, 5}, {6, 5}, {6, 6}}}});
+  MultiPolygon input =
+      graphMultiPolygon({{{{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 0}, {2, 2}}, {{5, 5}, {6, 5}, {6, 6}}}});
   GraphFixture fixture(input);
   EXPECT_FALSE(fixture.inserted);
   EXPECT_EQ(checkEdgeGraphInvariants(fixture.graph), kSound);
   EXPECT_EQ(fixture.graph.halfEdgeCount(), 6u); // a b, b c, c a stay
   EXPECT_EQ(pointAt(fixture.graph, {5, 5}), kNone);
   // The same edge entered by a second polygon in the same direction.
-  MultiPolygon twice = multiPolygon({{{{0, 0}, {1, 0}, {1, 1}}}, {{{0, 0}, {1, 0}, {0, -1}}}});
+  MultiPolygon twice = graphMultiPolygon({{{{0, 0}, {1, 0}, {1, 1}}}, {{{0, 0}, {1, 0}, {0, -1}}}});
   GraphFixture second(twice);
   EXPECT_FALSE(second.inserted);
   EXPECT_EQ(checkEdgeGraphInvariants(second.graph), kSound);
 }
 
 TEST(EdgeGraphBuilding, VerticesGetPolygonRingAndVertexIdentifiers) {
-  const MultiPolygon input =
-      multiPolygon({{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 2}, {2, 1}}}, {{{5, 0}, {6, 0}, {6, 1}}}}, true);
+  const MultiPolygon input = graphMultiPolygon(
+      {{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 2}, {2, 1}}}, {{{5, 0}, {6, 0}, {6, 1}}}}, true);
   GraphFixture fixture(input);
   ASSERT_TRUE(fixture.inserted);
   const auto& ids = fixture.vertices.mInputVertexId.mData;
@@ -297,7 +301,7 @@ TEST(EdgeGraphBuilding, RepeatedRingPointsMakeNoSelfLoop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const MultiPolygon input = multiPolygon({{c.ring}});
+    const MultiPolygon input = graphMultiPolygon({{c.ring}});
     GraphFixture fixture(input);
     EXPECT_TRUE(fixture.inserted);
     EXPECT_EQ(checkEdgeGraphInvariants(fixture.graph), kSound);
@@ -334,7 +338,7 @@ TEST(EdgeGraphBuilding, DegenerateRingsEndCleanly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const MultiPolygon input = multiPolygon(c.polygons, true);
+    const MultiPolygon input = graphMultiPolygon(c.polygons, true);
     GraphFixture fixture(input);
     const EdgeGraph& graph = fixture.graph;
     for (uint32_t h = 0; h < graph.halfEdgeCount(); ++h)

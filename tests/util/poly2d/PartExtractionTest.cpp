@@ -29,7 +29,7 @@ using util::poly2d::PropertyDataVector;
 using vrdtest::GraphFixture;
 using vrdtest::Ring2d;
 
-Ring2d square(double x0, double y0, double x1, double y1) {
+Ring2d partSquare(double x0, double y0, double x1, double y1) {
   return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
@@ -37,14 +37,14 @@ Ring2d hole(double x0, double y0, double x1, double y1) {
   return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
 }
 
-MultiPolygon multiPolygon(const std::vector<std::vector<Ring2d>>& polygons) {
+MultiPolygon partMultiPolygon(const std::vector<std::vector<Ring2d>>& polygons) {
   MultiPolygon input;
   for (uint32_t i = 0; i < polygons.size(); ++i)
     input.mPolygons.push_back(vrdtest::makePolygon(polygons[i], true, i));
   return input;
 }
 
-double signedArea(const util::poly2d::Polygon& polygon, size_t ring) {
+double orientedRingArea(const util::poly2d::Polygon& polygon, size_t ring) {
   return util::poly2d::ringSignedArea(polygon, ring);
 }
 
@@ -56,28 +56,33 @@ struct Fixture {
 };
 
 const Fixture kFixtures[] = {
-    {"holes", {{square(0, 0, 10, 10), hole(1, 1, 3, 3), hole(5, 5, 8, 8)}}, {3}, {0}},
+    {"holes", {{partSquare(0, 0, 10, 10), hole(1, 1, 3, 3), hole(5, 5, 8, 8)}}, {3}, {0}},
     {"island in a hole, three levels",
-     {{square(0, 0, 20, 20), hole(2, 2, 18, 18)}, {square(4, 4, 16, 16), hole(6, 6, 14, 14)}, {square(8, 8, 12, 12)}},
+     {{partSquare(0, 0, 20, 20), hole(2, 2, 18, 18)},
+      {partSquare(4, 4, 16, 16), hole(6, 6, 14, 14)},
+      {partSquare(8, 8, 12, 12)}},
      {2, 2, 1},
      {0, 1, 2}},
-    {"two holes touching at a point", {{square(0, 0, 10, 10), hole(2, 2, 5, 5), hole(5, 5, 8, 8)}}, {3}, {0}},
+    {"two holes touching at a point", {{partSquare(0, 0, 10, 10), hole(2, 2, 5, 5), hole(5, 5, 8, 8)}}, {3}, {0}},
     {"hole touching the outer ring",
      {{{{0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}}, {{10, 5}, {6, 3}, {6, 7}}}},
      {1},
      {0}},
-    {"island touching its hole once", {{square(0, 0, 10, 10), hole(2, 2, 8, 8)}, {{{2, 2}, {6, 4}, {4, 6}}}}, {2}, {0}},
+    {"island touching its hole once",
+     {{partSquare(0, 0, 10, 10), hole(2, 2, 8, 8)}, {{{2, 2}, {6, 4}, {4, 6}}}},
+     {2},
+     {0}},
     {"island touching its hole three times",
-     {{square(0, 0, 10, 10), {{2, 2}, {2, 5}, {2, 8}, {5, 8}, {8, 8}, {8, 5}, {8, 2}, {5, 2}}},
+     {{partSquare(0, 0, 10, 10), {{2, 2}, {2, 5}, {2, 8}, {5, 8}, {8, 8}, {8, 5}, {8, 2}, {5, 2}}},
       {{{5, 2}, {8, 5}, {2, 8}}}},
      {4},
      {0}},
-    {"polygons sharing an edge", {{square(0, 0, 1, 1)}, {square(1, 0, 2, 1)}}, {1, 1}, {0, 1}},
-    {"polygons sharing a corner", {{square(0, 0, 1, 1)}, {square(1, 1, 2, 2)}}, {1, 1}, {0, 1}},
-    {"polygons given in reverse order", {{square(5, 0, 6, 1)}, {square(0, 0, 1, 1)}}, {1, 1}, {0, 1}},
+    {"polygons sharing an edge", {{partSquare(0, 0, 1, 1)}, {partSquare(1, 0, 2, 1)}}, {1, 1}, {0, 1}},
+    {"polygons sharing a corner", {{partSquare(0, 0, 1, 1)}, {partSquare(1, 1, 2, 2)}}, {1, 1}, {0, 1}},
+    {"polygons given in reverse order", {{partSquare(5, 0, 6, 1)}, {partSquare(0, 0, 1, 1)}}, {1, 1}, {0, 1}},
     {"pinched outer ring", {{{{0, 0}, {5, 0}, {5, 5}, {10, 5}, {10, 10}, {5, 10}, {5, 5}, {0, 5}}}}, {1, 1}, {0, 0}},
     {"hole pinched in the middle",
-     {{square(0, 0, 10, 10), {{2, 2}, {2, 5}, {5, 5}, {5, 8}, {8, 8}, {8, 5}, {5, 5}, {5, 2}}}},
+     {{partSquare(0, 0, 10, 10), {{2, 2}, {2, 5}, {5, 5}, {5, 8}, {8, 8}, {8, 5}, {5, 5}, {5, 2}}}},
      {3},
      {0}},
 };
@@ -149,7 +154,7 @@ TEST(PartExtraction, IdentityExtractionReproducesTheInput) {
   std::vector<Extracted> outputs;
   for (const Fixture& fixture : kFixtures) {
     SCOPED_TRACE(fixture.name);
-    inputs.push_back(multiPolygon(fixture.polygons));
+    inputs.push_back(partMultiPolygon(fixture.polygons));
     GraphFixture graph(inputs.back());
     ASSERT_TRUE(graph.inserted);
     ASSERT_EQ(vrdtest::checkEdgeGraphInvariants(graph.graph), std::vector<std::string>());
@@ -171,11 +176,11 @@ TEST(PartExtraction, IdentityExtractionReproducesTheInput) {
         for (uint32_t k = 1; k < ring.count; ++k)
           EXPECT_LT(start, identifierAt(*polygon, ring.first + k)) << "ring " << r << " does not start at its smallest";
         if (r == 0) {
-          EXPECT_GT(signedArea(*polygon, 0), 0);
+          EXPECT_GT(orientedRingArea(*polygon, 0), 0);
           EXPECT_LE(previousPolygonStart, start) << "polygons out of order";
           previousPolygonStart = start;
         } else {
-          EXPECT_LT(signedArea(*polygon, r), 0) << "ring " << r << " is not a hole";
+          EXPECT_LT(orientedRingArea(*polygon, r), 0) << "ring " << r << " is not a hole";
           EXPECT_LE(previousHoleStart, start) << "holes out of order";
           previousHoleStart = start;
         }
@@ -200,15 +205,15 @@ TEST(PartExtraction, PartialSelectionGivesOnlyThatPolygon) {
     uint32_t selected;
     std::vector<Ring2d> expected; // rings of the one output polygon
   } cases[] = {
-      {"beside another", {{square(0, 0, 1, 1)}, {square(1, 0, 2, 1)}}, 1, {square(1, 0, 2, 1)}},
+      {"beside another", {{partSquare(0, 0, 1, 1)}, {partSquare(1, 0, 2, 1)}}, 1, {partSquare(1, 0, 2, 1)}},
       {"with a hole, inside another's hole",
-       {{square(0, 0, 20, 20), hole(2, 2, 18, 18)}, {square(4, 4, 16, 16), hole(6, 6, 14, 14)}},
+       {{partSquare(0, 0, 20, 20), hole(2, 2, 18, 18)}, {partSquare(4, 4, 16, 16), hole(6, 6, 14, 14)}},
        1,
-       {square(4, 4, 16, 16), hole(6, 6, 14, 14)}},
+       {partSquare(4, 4, 16, 16), hole(6, 6, 14, 14)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const MultiPolygon input = multiPolygon(c.polygons);
+    const MultiPolygon input = partMultiPolygon(c.polygons);
     GraphFixture fixture(input);
     const EdgeGraph& graph = fixture.graph;
     PropertyDataBitVector<uint64_t> selection(false);
@@ -237,7 +242,7 @@ TEST(PartExtraction, PartialSelectionGivesOnlyThatPolygon) {
 }
 
 TEST(PartExtraction, FailuresAnswerNull) {
-  const MultiPolygon input = multiPolygon({{square(0, 0, 2, 2), hole(0.5, 0.5, 1, 1)}});
+  const MultiPolygon input = partMultiPolygon({{partSquare(0, 0, 2, 2), hole(0.5, 0.5, 1, 1)}});
   struct Case {
     const char* name;
     void (*select)(const EdgeGraph&, PropertyDataBitVector<uint64_t>&);
@@ -319,7 +324,7 @@ TEST(PartExtraction, RingOrientation) {
       {"empty", {}, 0},
       {"one vertex", {{1, 1}}, 0},
       {"two vertices", {{0, 0}, {1, 0}}, 0},
-      {"counter-clockwise", square(0, 0, 1, 1), 1},
+      {"counter-clockwise", partSquare(0, 0, 1, 1), 1},
       {"clockwise", hole(0, 0, 1, 1), -1},
       {"collinear", {{0, 0}, {1, 0}, {2, 0}}, 0},
       {"lowest x twice, lowest y decides", {{0, 1}, {0, 0}, {1, 0}, {1, 1}}, 1},
@@ -340,7 +345,7 @@ TEST(PartExtraction, InteriorPointOfRing) {
   } cases[] = {
       {"triangle: centroid", {{0, 0}, {1, 0}, {0, 1}}, 1, true, {(0 + 1 + 0) * third, (0 + 0 + 1) * third}},
       {"too few vertices", {{0, 0}, {1, 0}}, 1, false, {}},
-      {"convex: centroid of the first corner", square(0, 0, 4, 4), 1, true, {4 * third, 4 * third}},
+      {"convex: centroid of the first corner", partSquare(0, 0, 4, 4), 1, true, {4 * third, 4 * third}},
       {"clockwise convex", hole(0, 0, 4, 4), -1, true, {4 * third, 4 * third}},
       {"nearest vertex inside the corner",
        {{0, 0}, {10, 0}, {2, 1}, {1, 3}, {0, 10}},
@@ -454,8 +459,8 @@ const PositionColumn& traceAndOrient(GraphFixture& fixture, PartRingList& rings)
 
 TEST(PartExtraction, FindContactsFollowsDirectionAndFirstOnly) {
   const MultiPolygon input =
-      multiPolygon({{square(0, 0, 10, 10), {{2, 2}, {2, 5}, {2, 8}, {5, 8}, {8, 8}, {8, 5}, {8, 2}, {5, 2}}},
-                    {{{5, 2}, {8, 5}, {2, 8}}}});
+      partMultiPolygon({{partSquare(0, 0, 10, 10), {{2, 2}, {2, 5}, {2, 8}, {5, 8}, {8, 8}, {8, 5}, {8, 2}, {5, 2}}},
+                        {{{5, 2}, {8, 5}, {2, 8}}}});
   GraphFixture fixture(input);
   PartRingList rings;
   traceAndOrient(fixture, rings);
@@ -486,7 +491,7 @@ TEST(PartExtraction, FindContactsFollowsDirectionAndFirstOnly) {
   EXPECT_TRUE(contacts.empty());
   // Without shared points there is nothing to find.
   RingFactory f;
-  util::poly2d::findContacts(*f.ring(square(0, 0, 1, 1)), *holeRing, fixture.graph, true, false, contacts);
+  util::poly2d::findContacts(*f.ring(partSquare(0, 0, 1, 1)), *holeRing, fixture.graph, true, false, contacts);
   EXPECT_TRUE(contacts.empty());
 }
 
@@ -497,7 +502,8 @@ std::vector<uint32_t> inputVertices(const PartRing& ring) {
 // The hole pass splices a hole into its outer ring at the point they share,
 // giving the ring that tracing the face at once gives.
 TEST(PartExtraction, HoleTouchingItsOuterRingIsSplicedIn) {
-  const MultiPolygon input = multiPolygon({{{{0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}}, {{10, 5}, {6, 3}, {6, 7}}}});
+  const MultiPolygon input =
+      partMultiPolygon({{{{0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}}, {{10, 5}, {6, 3}, {6, 7}}}});
   GraphFixture fixture(input);
   const uint32_t p = fixture.graph.mPointIndex.at(Vector2<double>(10, 5));
   PartRingList rings;
@@ -525,7 +531,8 @@ TEST(PartExtraction, HoleTouchingItsOuterRingIsSplicedIn) {
 // An island whose hole has no outer ring is not merged: it stays a ring of
 // its own without parent or container.
 TEST(PartExtraction, IslandOfAHoleWithoutParentIsDetached) {
-  const MultiPolygon input = multiPolygon({{square(0, 0, 10, 10), hole(2, 2, 8, 8)}, {{{2, 2}, {6, 4}, {4, 6}}}});
+  const MultiPolygon input =
+      partMultiPolygon({{partSquare(0, 0, 10, 10), hole(2, 2, 8, 8)}, {{{2, 2}, {6, 4}, {4, 6}}}});
   GraphFixture fixture(input);
   PartRingList rings;
   const PositionColumn& positions = traceAndOrient(fixture, rings);
@@ -549,7 +556,7 @@ TEST(PartExtraction, IslandOfAHoleWithoutParentIsDetached) {
 }
 
 TEST(PartExtraction, EmptySelectionGivesAnEmptyPart) {
-  const MultiPolygon input = multiPolygon({{square(0, 0, 1, 1)}});
+  const MultiPolygon input = partMultiPolygon({{partSquare(0, 0, 1, 1)}});
   GraphFixture fixture(input);
   PropertyDataBitVector<uint64_t> selection(false);
   selection.resize(fixture.graph.halfEdgeCount());

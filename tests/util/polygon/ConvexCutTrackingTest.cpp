@@ -20,8 +20,8 @@ using util::Vector3;
 using namespace util::Polygon2DUtils;
 using Points = std::vector<Vector2<double>>;
 
-const double kNoLimit = std::numeric_limits<float>::max();
-const Points kLShape = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+const double kCutNoLimit = std::numeric_limits<float>::max();
+const Points kCutLShape = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
 /// Vertex (x, y, x/2 + y/4) per point, appended to the store, and a face
 /// over them; with \p full also one normal per corner, uv sets 0 and 1
@@ -86,9 +86,9 @@ void expectNear(const Vector3<double>& a, const Vector3<double>& b) {
 // no vertex tag on K, and the outer face's tag set.
 TEST(ConvexCutTracking, CutInsideAnEdge) {
   TrackingStore store;
-  const auto l = trackedRegion(store, kLShape, true);
+  const auto l = trackedRegion(store, kCutLShape, true);
   RegionList out;
-  ASSERT_TRUE(decomposeConvex(l, kNoLimit, out, &store));
+  ASSERT_TRUE(decomposeConvex(l, kCutNoLimit, out, &store));
   ASSERT_EQ(out.size(), 2u);
   const MeshFace& r0 = *out[0]->mOuter->mSourceFace;
   const MeshFace& r1 = *out[1]->mOuter->mSourceFace;
@@ -126,7 +126,7 @@ TEST(ConvexCutTracking, CutInsideAnEdge) {
   auto again = std::make_shared<Polygon2dWithHoles>();
   again->mOuter = std::make_shared<Polygon2d>(*l->mOuter);
   RegionList second;
-  ASSERT_TRUE(decomposeConvex(again, kNoLimit, second, &store));
+  ASSERT_TRUE(decomposeConvex(again, kCutNoLimit, second, &store));
   ASSERT_EQ(second.size(), 2u);
   EXPECT_EQ(store.mCoordinates.size(), 7u);
   EXPECT_EQ(second[0]->mOuter->mSourceFace->mVertexIndices, (util::IndexList{0, 1, 2, 3, 6}));
@@ -148,7 +148,7 @@ TEST(ConvexCutTracking, CutNearAnEdgeEnd) {
     TrackingStore store;
     const auto region = trackedRegion(store, c.ring, true);
     RegionList out;
-    ASSERT_TRUE(decomposeConvex(region, kNoLimit, out, &store));
+    ASSERT_TRUE(decomposeConvex(region, kCutNoLimit, out, &store));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(store.mCoordinates.size(), c.ring.size());
     EXPECT_EQ(store.mNormals.size(), c.ring.size());
@@ -180,7 +180,7 @@ TEST(ConvexCutTracking, BridgeTakesTheOuterTagSet) {
   ConvexCutCandidates candidates;
   collectConvexCuts(*region, candidates);
   std::vector<ConvexCut> chosen;
-  chooseConvexCuts(candidates, kNoLimit, chosen);
+  chooseConvexCuts(candidates, kCutNoLimit, chosen);
   RegionList next;
   applyConvexCut(*region, chosen, next, &store);
   ASSERT_EQ(next.size(), 1u);
@@ -191,7 +191,7 @@ TEST(ConvexCutTracking, BridgeTakesTheOuterTagSet) {
   expectNear(store.mCoordinates[8], {0, 3, 0.75});
 
   RegionList out;
-  ASSERT_TRUE(decomposeConvex(region, kNoLimit, out, &store));
+  ASSERT_TRUE(decomposeConvex(region, kCutNoLimit, out, &store));
   for (const auto& piece : out)
     EXPECT_EQ(piece->mOuter->mSourceFace->mTagSet, 7u);
 }
@@ -218,11 +218,11 @@ TEST(ConvexCutTracking, RefusesUntrackableRings) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TrackingStore store;
-    const auto region = trackedRegion(store, kLShape, true, {hole});
+    const auto region = trackedRegion(store, kCutLShape, true, {hole});
     RegionList out;
-    ASSERT_TRUE(decomposeConvex(region, kNoLimit, out, &store));
+    ASSERT_TRUE(decomposeConvex(region, kCutNoLimit, out, &store));
     c.spoil(*region);
-    EXPECT_FALSE(decomposeConvex(region, kNoLimit, out, &store));
+    EXPECT_FALSE(decomposeConvex(region, kCutNoLimit, out, &store));
     EXPECT_TRUE(out.empty());
   }
 }
@@ -237,7 +237,7 @@ TEST(ConvexCutTracking, CorpusCornersStayWithTheirPoints) {
     TrackingStore store;
     const auto region = trackedRegion(store, c.outer, true, c.holes);
     RegionList out;
-    ASSERT_TRUE(decomposeConvex(region, kNoLimit, out, &store));
+    ASSERT_TRUE(decomposeConvex(region, kCutNoLimit, out, &store));
     for (const auto& piece : out) {
       ++pieces;
       const Polygon2d& ring = *piece->mOuter;

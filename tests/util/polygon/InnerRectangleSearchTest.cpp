@@ -18,7 +18,7 @@ using util::Vector2;
 using util::Polygon2DUtils::Polygon2dWithHoles;
 using Points = std::vector<Vector2<double>>;
 
-Polygon2dWithHoles region(Points outer, std::vector<Points> holes = {}) {
+Polygon2dWithHoles searchRegion(Points outer, std::vector<Points> holes = {}) {
   Polygon2dWithHoles r;
   r.mOuter = std::make_shared<Polygon2d>(std::move(outer));
   for (Points& hole : holes)
@@ -26,11 +26,11 @@ Polygon2dWithHoles region(Points outer, std::vector<Points> holes = {}) {
   return r;
 }
 
-Points box(double x0, double y0, double x1, double y1) {
+Points searchBox(double x0, double y0, double x1, double y1) {
   return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
-Points reversed(Points points) {
+Points searchReversed(Points points) {
   std::reverse(points.begin(), points.end());
   return points;
 }
@@ -46,8 +46,8 @@ void expectCorners(const Polygon2d& result, const Points& expected, double toler
 TEST(InnerRectangleSearchTest, AxisParallelSquareAnywhereGivesItself) {
   for (const Vector2<double>& at : {Vector2<double>{0, 0}, Vector2<double>{-37.5, 1200.25}, Vector2<double>{1e4, -3}}) {
     SCOPED_TRACE(::testing::Message() << at.x << "," << at.y);
-    const Points square = box(at.x - 2, at.y - 2, at.x + 2, at.y + 2);
-    InnerRectangleSearch search(region(square));
+    const Points square = searchBox(at.x - 2, at.y - 2, at.x + 2, at.y + 2);
+    InnerRectangleSearch search(searchRegion(square));
     EXPECT_TRUE(search.run());
     const Polygon2d result = search.resultPolygon();
     expectCorners(result, square, 8e-4);
@@ -56,16 +56,16 @@ TEST(InnerRectangleSearchTest, AxisParallelSquareAnywhereGivesItself) {
 }
 
 TEST(InnerRectangleSearchTest, ClockwiseInputGivesTheSameRectangleClockwise) {
-  const Points square = box(3, 4, 7, 8);
-  InnerRectangleSearch search(region(reversed(square)));
+  const Points square = searchBox(3, 4, 7, 8);
+  InnerRectangleSearch search(searchRegion(searchReversed(square)));
   EXPECT_TRUE(search.run());
   const Polygon2d result = search.resultPolygon();
-  expectCorners(result, reversed(square), 8e-4);
+  expectCorners(result, searchReversed(square), 8e-4);
   EXPECT_LT(result.signedArea(), 0);
 }
 
 TEST(InnerRectangleSearchTest, FrameWithALargeHoleKeepsTheRectangleInTheFrame) {
-  InnerRectangleSearch search(region(box(0, 0, 10, 10), {reversed(box(1, 1, 9, 9))}));
+  InnerRectangleSearch search(searchRegion(searchBox(0, 0, 10, 10), {searchReversed(searchBox(1, 1, 9, 9))}));
   ASSERT_TRUE(search.run());
   const AxisRectangle2d found = search.best();
   EXPECT_NEAR(found.area, 10.0, 1e-9);
@@ -97,20 +97,20 @@ TEST(InnerRectangleSearchTest, CornersOnSlopedEdges) {
   };
   const Case cases[] = {
       // Parallel edges facing opposite corners: the middle of the strip.
-      {"diamond", {{2, 0}, {0, 2}, {-2, 0}, {0, -2}}, box(-1, -1, 1, 1)},
+      {"diamond", {{2, 0}, {0, 2}, {-2, 0}, {0, -2}}, searchBox(-1, -1, 1, 1)},
       // Two sides from vertices, the opposite corner at the largest area.
-      {"right triangle", {{0, 0}, {4, 0}, {0, 4}}, box(0, 0, 2, 2)},
+      {"right triangle", {{0, 0}, {4, 0}, {0, 4}}, searchBox(0, 0, 2, 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    InnerRectangleSearch search(region(c.ring));
+    InnerRectangleSearch search(searchRegion(c.ring));
     EXPECT_TRUE(search.run());
     expectCorners(search.resultPolygon(), c.expected, 1e-9);
   }
 }
 
 TEST(InnerRectangleSearchTest, OfferTakesTiesAndRefusesWorseOrCuttingCandidates) {
-  InnerRectangleSearch search(region(box(-5, -5, 5, 5)));
+  InnerRectangleSearch search(searchRegion(searchBox(-5, -5, 5, 5)));
   EXPECT_TRUE(search.offer(AxisRectangle2d({-1, -1}, {1, 1})));
   EXPECT_FALSE(search.offer(AxisRectangle2d({-0.5, -0.5}, {0.5, 0.5})));
   // Equal area and centre distance: the later one replaces the best.
@@ -129,19 +129,19 @@ TEST(InnerRectangleSearchTest, DegenerateRegionsEndWithoutACrash) {
     Polygon2dWithHoles input;
   };
   Polygon2dWithHoles nullOuter;
-  Polygon2dWithHoles nullHole = region(box(0, 0, 4, 4));
+  Polygon2dWithHoles nullHole = searchRegion(searchBox(0, 0, 4, 4));
   nullHole.mHoles.push_back(nullptr);
   const Case cases[] = {
       {"null outer ring", nullOuter},
       {"null hole", nullHole},
-      {"no points", region({})},
-      {"one point", region({{1, 1}})},
-      {"two points", region({{0, 0}, {3, 1}})},
-      {"collinear", region({{0, 0}, {1, 1}, {2, 2}, {3, 3}})},
-      {"duplicate vertices", region({{0, 0}, {0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}})},
-      {"NaN", region({{0, 0}, {nan, 0}, {2, 2}, {0, 2}})},
-      {"infinite", region({{0, 0}, {inf, 0}, {inf, -inf}, {0, 2}})},
-      {"huge", region(box(-1e300, -1e300, 1e300, 1e300))},
+      {"no points", searchRegion({})},
+      {"one point", searchRegion({{1, 1}})},
+      {"two points", searchRegion({{0, 0}, {3, 1}})},
+      {"collinear", searchRegion({{0, 0}, {1, 1}, {2, 2}, {3, 3}})},
+      {"duplicate vertices", searchRegion({{0, 0}, {0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}})},
+      {"NaN", searchRegion({{0, 0}, {nan, 0}, {2, 2}, {0, 2}})},
+      {"infinite", searchRegion({{0, 0}, {inf, 0}, {inf, -inf}, {0, 2}})},
+      {"huge", searchRegion(searchBox(-1e300, -1e300, 1e300, 1e300))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -21,7 +21,7 @@ using util::Polygon2DUtils::Polygon2dWithHoles;
 
 const Points kUnitSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
-Points reversed(Points points) {
+Points polygonReversed(Points points) {
   std::reverse(points.begin(), points.end());
   return points;
 }
@@ -42,7 +42,7 @@ TEST(Polygon2d, SignedArea) {
     double expected;
   } cases[] = {
       {kUnitSquare, 2.0},
-      {reversed(kUnitSquare), -2.0},
+      {polygonReversed(kUnitSquare), -2.0},
       {{}, 0.0},
       {{{1, 1}}, 0.0},
       {{{0, 0}, {5, 5}}, 0.0},
@@ -67,7 +67,7 @@ TEST(Polygon2d, PointInPolygonBoundaryRule) {
   for (const auto& c : cases)
     EXPECT_EQ(util::pointInPolygon2d(c.point, square), c.inside) << c.point.x << ", " << c.point.y;
   for (const auto& c : cases)
-    EXPECT_EQ(util::pointInPolygon2d(c.point, Polygon2d(reversed(kUnitSquare))), c.inside) << "clockwise";
+    EXPECT_EQ(util::pointInPolygon2d(c.point, Polygon2d(polygonReversed(kUnitSquare))), c.inside) << "clockwise";
   EXPECT_FALSE(util::pointInPolygon2d({0, 0}, Polygon2d(Points{{0, 0}})));
   EXPECT_FALSE(util::pointInPolygon2d({0.5, 0.5}, Polygon2d(Points{{0.5, 0.5}})));
   EXPECT_FALSE(util::pointInPolygon2d({0, 0}, Polygon2d()));
@@ -106,7 +106,7 @@ TEST(Polygon2d, OwnsItsSourceFace) {
   original.reset();
   EXPECT_EQ(copy.mSourceFace->mVertexIndices, (util::IndexList{4, 5, 6, 7}));
 
-  Polygon2d target(reversed(kUnitSquare), faceWithCorners({1, 2, 3, 0}));
+  Polygon2d target(polygonReversed(kUnitSquare), faceWithCorners({1, 2, 3, 0}));
   target.assign(Polygon2d(Points{{0, 0}, {2, 0}, {0, 2}}));
   EXPECT_EQ(target.mSourceFace, nullptr);
   EXPECT_EQ(target.mPoints.size(), 3u);
@@ -191,7 +191,7 @@ TEST(Polygon2d, PointInPolygonMatchesShapely) {
   for (int i = 0; i < 300; ++i) {
     Points ring = randomStarRing(rng);
     if (i % 2 == 1)
-      ring = reversed(ring);
+      ring = polygonReversed(ring);
     Points points;
     for (int k = 0; k < 20; ++k)
       points.push_back({coordinate(rng), coordinate(rng)});

@@ -27,8 +27,8 @@ using util::BoostPolygonUtils::toPolygonSet;
 using Points = std::vector<Vector2<double>>;
 using Holes = std::vector<Points>;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kSetInf = std::numeric_limits<double>::infinity();
+constexpr double kSetNaN = std::numeric_limits<double>::quiet_NaN();
 
 Points square(double x0, double y0, double side) {
   return {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
@@ -69,7 +69,7 @@ TEST(PolygonSet, GridConversion) {
 // Test that coordinates that are not finite or leave the grid are refused, in
 // the outer ring and in the holes.
 TEST(PolygonSet, RefusesCoordinatesOffTheGrid) {
-  for (double bad : {131072.0, -131072.0, 131064.01, kInf, -kInf, kNaN, 1e300}) {
+  for (double bad : {131072.0, -131072.0, 131064.01, kSetInf, -kSetInf, kSetNaN, 1e300}) {
     EXPECT_EQ(toPolygonSet({{0, 0}, {bad, 0}, {0, 1}}), nullptr) << bad;
     EXPECT_EQ(toPolygonSet({{0, 0}, {0, bad}, {0, 1}}), nullptr) << bad;
     const Holes holes = {square(0.2, 0.2, 0.1), {{0.5, 0.5}, {bad, 0.6}, {0.6, 0.6}}};

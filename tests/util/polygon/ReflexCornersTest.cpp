@@ -12,9 +12,9 @@ using util::Polygon2d;
 using util::Vector2;
 using Points = std::vector<Vector2<double>>;
 
-const Points kLShape = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+const Points kReflexLShape = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
-Points reversed(Points points) {
+Points reflexReversed(Points points) {
   std::reverse(points.begin(), points.end());
   return points;
 }
@@ -28,12 +28,12 @@ Polygon2d turnAtCorner1(double degrees) {
 // Test that only clockwise turns of at least 1 degree are reflex, and that
 // rings of three points have no reflex corner whatever their orientation.
 TEST(ReflexCorners, OnlyClockwiseTurnsOfOneDegreeOrMore) {
-  for (const Points& triangle : {Points{{0, 0}, {4, 0}, {1, 3}}, reversed(Points{{0, 0}, {4, 0}, {1, 3}})})
+  for (const Points& triangle : {Points{{0, 0}, {4, 0}, {1, 3}}, reflexReversed(Points{{0, 0}, {4, 0}, {1, 3}})})
     for (size_t i = 0; i < 3; ++i)
       EXPECT_FALSE(Polygon2d(triangle).isReflexCorner(i)) << i;
 
-  const Polygon2d l(kLShape);
-  for (size_t i = 0; i < kLShape.size(); ++i)
+  const Polygon2d l(kReflexLShape);
+  for (size_t i = 0; i < kReflexLShape.size(); ++i)
     EXPECT_EQ(l.isReflexCorner(i), i == 3) << i;
 
   const struct {
@@ -48,7 +48,7 @@ TEST(ReflexCorners, OnlyClockwiseTurnsOfOneDegreeOrMore) {
 // Test the L-shape's two edge extensions at its reflex corner, with and
 // without the facing test.
 TEST(ReflexCorners, EdgeExtensionsOfTheLShape) {
-  const Polygon2d l(kLShape);
+  const Polygon2d l(kReflexLShape);
   for (bool facing : {false, true}) {
     Vector2<double> hit;
     int edge = -2;
@@ -80,10 +80,10 @@ TEST(ReflexCorners, RayChoice) {
       {"through a corner", square, {1, 1}, {1, 1}, 1, {4, 4}},
       // 5e-4 beyond the end of edge 2 at the reflex corner, then the
       // non-neighbouring edge 5 properly: the near hit wins.
-      {"near beats a far proper hit", kLShape, {1.5, 0.5}, {-0.5005, 0.5}, 2, {0.9995, 1}},
+      {"near beats a far proper hit", kReflexLShape, {1.5, 0.5}, {-0.5005, 0.5}, 2, {0.9995, 1}},
       // 5e-4 beyond the end of edge 2, then edge 3 (its neighbour) properly
       // within 0.0016: the proper hit stays.
-      {"neighbour's proper hit stays", kLShape, {0.5, 0.5}, {0.4995, 0.5}, 3, {1, 1.0005005005005005}},
+      {"neighbour's proper hit stays", kReflexLShape, {0.5, 0.5}, {0.4995, 0.5}, 3, {1, 1.0005005005005005}},
       // The edge behind the start (ray parameter -0.5) is not counted.
       {"only forward hits", unitSquare, {0.5, 0.5}, {1, 0}, 1, {1, 0.5}},
       // The start lies 5e-4 left of edge 0's line: edge 0 is dropped, the
@@ -106,7 +106,7 @@ TEST(ReflexCorners, RayChoice) {
 // counts hits beyond corner a only (ray parameter above 1).
 TEST(ReflexCorners, EdgeExtensionFacingAndRange) {
   // The clockwise L: edge 5, (0,0)-(0,2), has the start (2,1) on its right.
-  const Polygon2d clockwise(reversed(kLShape));
+  const Polygon2d clockwise(reflexReversed(kReflexLShape));
   Vector2<double> hit{7, 7};
   int edge = -2;
   clockwise.castEdgeExtension(2, 3, hit, edge, false);

@@ -25,8 +25,8 @@ using util::Polygon2d;
 using util::Vector2;
 using Points = std::vector<Vector2<double>>;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kRobustNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kRobustInf = std::numeric_limits<double>::infinity();
 
 struct DegenerateRing {
   const char* name;
@@ -43,9 +43,11 @@ const DegenerateRing kRings[] = {
     {"self-touching", {{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1}}, true},
     {"bow-tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, true},
     {"all equal", {{3, 3}, {3, 3}, {3, 3}, {3, 3}}, true},
-    {"NaN", {{0, 0}, {kNaN, 1}, {1, 1}, {0, kNaN}}, false},
-    {"all NaN", {{kNaN, kNaN}, {kNaN, kNaN}, {kNaN, kNaN}, {kNaN, kNaN}}, false},
-    {"infinite", {{0, 0}, {kInf, 0}, {kInf, kInf}, {-kInf, 1}}, false},
+    {"NaN", {{0, 0}, {kRobustNaN, 1}, {1, 1}, {0, kRobustNaN}}, false},
+    {"all NaN",
+     {{kRobustNaN, kRobustNaN}, {kRobustNaN, kRobustNaN}, {kRobustNaN, kRobustNaN}, {kRobustNaN, kRobustNaN}},
+     false},
+    {"infinite", {{0, 0}, {kRobustInf, 0}, {kRobustInf, kRobustInf}, {-kRobustInf, 1}}, false},
     {"huge", {{-1e300, -1e300}, {1e300, -1e300}, {1e300, 1e300}, {-1e300, 1e300}}, false},
 };
 
@@ -72,12 +74,12 @@ TEST(PolygonRobustness, EveryFunctionOnDegenerateRings) {
     }
     (void)util::pointInPolygon2d({0.5, 0.5}, polygon);
 
-    for (double angle : {0.0, 90.0, 33.0, kNaN}) {
+    for (double angle : {0.0, 90.0, 33.0, kRobustNaN}) {
       Polygon2d turned(ring.points);
       turned.rotate(angle);
       EXPECT_EQ(turned.mPoints.size(), ring.points.size());
     }
-    for (double tolerance : {0.03490658503988659, 2.5e-5, kInf, kNaN}) {
+    for (double tolerance : {0.03490658503988659, 2.5e-5, kRobustInf, kRobustNaN}) {
       Polygon2d straight(ring.points), chord(ring.points);
       straight.removeStraightVertices(tolerance);
       chord.removeNearChordVertices(tolerance);
@@ -86,7 +88,7 @@ TEST(PolygonRobustness, EveryFunctionOnDegenerateRings) {
     }
     (void)polygon.longestEdgeLength();
     Polygon2d aligned(ring.points);
-    aligned.startAtEdge({0, 0}, {kNaN, 1});
+    aligned.startAtEdge({0, 0}, {kRobustNaN, 1});
     EXPECT_EQ(aligned.mPoints.size(), ring.points.size());
 
     std::vector<bool> flags;

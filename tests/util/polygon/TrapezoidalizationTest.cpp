@@ -22,9 +22,9 @@ using Points = std::vector<Vector2<double>>;
 
 using vrdtest::regionOf;
 
-const Points kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+const Points kTrapezoidSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 const Points kClockwiseSquare = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
-const Points kLShape = {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}};
+const Points kTrapezoidLShape = {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}};
 
 size_t countInserted(const Trapezoidalization& t) {
   size_t n = 0;
@@ -44,7 +44,7 @@ TEST(TrapezoidalizationTest, InitRefusesRegionsThatAreNotSimpleOrMisoriented) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   Polygon2dWithHoles nullOuter;
-  Polygon2dWithHoles nullHole = regionOf(kSquare);
+  Polygon2dWithHoles nullHole = regionOf(kTrapezoidSquare);
   nullHole.mHoles.push_back(nullptr);
   struct Case {
     const char* what;
@@ -52,13 +52,13 @@ TEST(TrapezoidalizationTest, InitRefusesRegionsThatAreNotSimpleOrMisoriented) {
     bool usable;
   };
   const Case cases[] = {
-      {"counter-clockwise square", regionOf(kSquare), true},
+      {"counter-clockwise square", regionOf(kTrapezoidSquare), true},
       {"clockwise square", regionOf(kClockwiseSquare), false},
-      {"clockwise hole", regionOf(kSquare, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}}), true},
-      {"counter-clockwise hole", regionOf(kSquare, {{{2, 2}, {4, 2}, {4, 4}, {2, 4}}}), false},
-      {"hole touching the outer ring", regionOf(kSquare, {{{0, 2}, {2, 4}, {4, 2}}}), false},
-      {"hole crossing the outer ring", regionOf(kSquare, {{{8, 2}, {8, 4}, {12, 4}, {12, 2}}}), false},
-      {"empty hole is skipped", regionOf(kSquare, {{}}), true},
+      {"clockwise hole", regionOf(kTrapezoidSquare, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}}), true},
+      {"counter-clockwise hole", regionOf(kTrapezoidSquare, {{{2, 2}, {4, 2}, {4, 4}, {2, 4}}}), false},
+      {"hole touching the outer ring", regionOf(kTrapezoidSquare, {{{0, 2}, {2, 4}, {4, 2}}}), false},
+      {"hole crossing the outer ring", regionOf(kTrapezoidSquare, {{{8, 2}, {8, 4}, {12, 4}, {12, 2}}}), false},
+      {"empty hole is skipped", regionOf(kTrapezoidSquare, {{}}), true},
       {"crossing edges", regionOf({{0, 0}, {10, 0}, {10, 10}, {6, -2}, {0, 10}}), false},
       {"tiny area", regionOf({{0, 0}, {1e-4, 0}, {0, 1e-4}}), false},
       {"collinear points", regionOf({{0, 0}, {1, 0}, {2, 0}}), false},
@@ -75,7 +75,7 @@ TEST(TrapezoidalizationTest, InitRefusesRegionsThatAreNotSimpleOrMisoriented) {
   }
 
   Trapezoidalization square;
-  ASSERT_TRUE(square.init(regionOf(kSquare)));
+  ASSERT_TRUE(square.init(regionOf(kTrapezoidSquare)));
   ASSERT_EQ(square.mVertices.size(), 4u);
   EXPECT_EQ(square.mVertices[3].next, 0u);
 }
@@ -97,8 +97,8 @@ TEST(TrapezoidalizationTest, DecomposeInsertsAndLinksChordsOnlyAtReflexCorners) 
   };
   const Case cases[] = {
       {"rectangle", {{0, 0}, {8, 0}, {8, 3}, {0, 3}}, true, 0},
-      {"L-shape, both directions", kLShape, true, 1},
-      {"L-shape, upward rays only", kLShape, false, 0},
+      {"L-shape, both directions", kTrapezoidLShape, true, 1},
+      {"L-shape, upward rays only", kTrapezoidLShape, false, 0},
   };
   for (const Case& c : cases) {
     Trapezoidalization t;
@@ -112,7 +112,7 @@ TEST(TrapezoidalizationTest, DecomposeInsertsAndLinksChordsOnlyAtReflexCorners) 
   }
 
   Trapezoidalization l;
-  ASSERT_TRUE(l.init(regionOf(kLShape)));
+  ASSERT_TRUE(l.init(regionOf(kTrapezoidLShape)));
   l.decompose(true, true);
   ASSERT_EQ(l.mVertices.size(), 7u);
   const auto& added = l.mVertices[6];
@@ -134,7 +134,7 @@ TEST(TrapezoidalizationTest, HoleGetsChordsAboveAndBelow) {
   // A square hole in a square: its left and right corners shoot rays to the
   // outer ring's bottom and top.
   Trapezoidalization t;
-  ASSERT_TRUE(t.init(regionOf(kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}})));
+  ASSERT_TRUE(t.init(regionOf(kTrapezoidSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}})));
   t.decompose(true, true);
   EXPECT_EQ(countInserted(t), 4u);
   for (size_t i = 8; i < t.mVertices.size(); ++i) {
@@ -147,7 +147,7 @@ TEST(TrapezoidalizationTest, HoleGetsChordsAboveAndBelow) {
 
 TEST(TrapezoidalizationTest, QuarterTurnsAndReversal) {
   Trapezoidalization t;
-  ASSERT_TRUE(t.init(regionOf(kLShape)));
+  ASSERT_TRUE(t.init(regionOf(kTrapezoidLShape)));
   t.mTop = 4;
   t.mBottom = 0;
   t.mHasTopBottom = true;
@@ -189,7 +189,7 @@ TEST(TrapezoidalizationTest, BoundingBoxFromExtremesOrChains) {
   // them gives the x-range of each side; without the walk every vertex
   // counts.
   Trapezoidalization t;
-  ASSERT_TRUE(t.init(regionOf(kLShape)));
+  ASSERT_TRUE(t.init(regionOf(kTrapezoidLShape)));
   t.mTop = 4;    // (5, 10)
   t.mBottom = 1; // (10, 0)
   t.mHasTopBottom = true;
@@ -225,7 +225,7 @@ TEST(TrapezoidalizationTest, BoundingBoxFromExtremesOrChains) {
 
 TEST(TrapezoidalizationTest, CompactDropsInsertedVerticesAndLinksButKeepsExtremes) {
   Trapezoidalization t;
-  ASSERT_TRUE(t.init(regionOf(kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}})));
+  ASSERT_TRUE(t.init(regionOf(kTrapezoidSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}})));
   t.decompose(true, true);
   ASSERT_EQ(t.mVertices.size(), 12u);
   // Make one inserted vertex an extreme one: it must survive.
@@ -283,7 +283,7 @@ TEST(TrapezoidalizationTest, SplitLineCrossingPairsAndTheTrapezoidLeaf) {
   const Case cases[] = {
       {"rectangle", {{0, 0}, {8, 0}, {8, 3}, {0, 3}}, {}, 4, {{2, 0}}},
       {"quad", {{0, 0}, {10, 1}, {9, 6}, {1, 5}}, {}, 5, {{2, 0}}},
-      {"square with a hole", kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}}, 5, {{2, 5}, {7, 0}}},
+      {"square with a hole", kTrapezoidSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}}, 5, {{2, 5}, {7, 0}}},
   };
   for (const Case& c : cases) {
     Trapezoidalization t;
@@ -369,8 +369,8 @@ TEST(TrapezoidalizationTest, RecursionHandsTrapezoidsAndPiecesToTheLeaf) {
   const Case cases[] = {
       {"rectangle", {{0, 0}, {8, 0}, {8, 3}, {0, 3}}, {}, true},
       {"quad", {{0, 0}, {10, 1}, {9, 6}, {1, 5}}, {}, false},
-      {"L-shape", kLShape, {}, false},
-      {"square with a hole", kSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}}, false},
+      {"L-shape", kTrapezoidLShape, {}, false},
+      {"square with a hole", kTrapezoidSquare, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}}}, false},
   };
   for (const Case& c : cases) {
     Trapezoidalization t;
@@ -506,15 +506,15 @@ TEST(TrapezoidalizationTest, SweptEdgeTestRefusesWhatEveryPairRefuses) {
     bool usable;
   };
   const std::vector<Case> cases = {
-      {"square", regionOf(kSquare), true},
+      {"square", regionOf(kTrapezoidSquare), true},
       {"bow tie", regionOf({{0, 0}, {10, 0}, {10, 10}, {5, -2}, {0, 10}}), false},
-      {"hole corner on the outer edge", regionOf(kSquare, {{{0, 4}, {4, 6}, {4, 4}}}), false},
-      {"hole edge along the outer edge", regionOf(kSquare, {{{2, 0}, {2, 3}, {5, 3}, {5, 0}}}), false},
-      {"hole crossing the outer ring", regionOf(kSquare, {{{8, 4}, {8, 6}, {12, 6}, {12, 4}}}), false},
-      {"two holes overlapping", regionOf(kSquare, {{{2, 2}, {2, 5}, {5, 5}, {5, 2}}, {{4, 4}, {4, 7}, {7, 7}, {7, 4}}}),
-       false},
-      {"two holes apart", regionOf(kSquare, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}, {{6, 6}, {6, 8}, {8, 8}, {8, 6}}}),
-       true},
+      {"hole corner on the outer edge", regionOf(kTrapezoidSquare, {{{0, 4}, {4, 6}, {4, 4}}}), false},
+      {"hole edge along the outer edge", regionOf(kTrapezoidSquare, {{{2, 0}, {2, 3}, {5, 3}, {5, 0}}}), false},
+      {"hole crossing the outer ring", regionOf(kTrapezoidSquare, {{{8, 4}, {8, 6}, {12, 6}, {12, 4}}}), false},
+      {"two holes overlapping",
+       regionOf(kTrapezoidSquare, {{{2, 2}, {2, 5}, {5, 5}, {5, 2}}, {{4, 4}, {4, 7}, {7, 7}, {7, 4}}}), false},
+      {"two holes apart",
+       regionOf(kTrapezoidSquare, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}, {{6, 6}, {6, 8}, {8, 8}, {8, 6}}}), true},
       {"repeated point", regionOf({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}), false},
       {"ring through one point twice", regionOf({{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}}), false},
       {"spike back along an edge", regionOf({{0, 0}, {10, 0}, {10, 10}, {10, 5}, {10, 12}, {0, 10}}), false},
