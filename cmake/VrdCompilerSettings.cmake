@@ -23,6 +23,19 @@ else()
   set(VRD_RELEASE_OPTIMISATION -Og)
 endif()
 set(CMAKE_CXX_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING "" FORCE)
+
+# Files of a core component per unity batch. The sanitizer builds compile
+# each component as one unit: its files share most of their headers, and
+# parsing and instantiating those once instead of once per eight files took
+# about a third off util/mesh under the ASan+UBSan flags (6 units, 45 s CPU,
+# against one of 29 s). The Release build keeps batches of eight: its objects
+# are the shipped library, and a larger unit would let g++ inline across more
+# files than before and move every measured figure.
+if(VRD_SANITIZE STREQUAL "")
+  set(VRD_CORE_UNITY_BATCH_SIZE 8)
+else()
+  set(VRD_CORE_UNITY_BATCH_SIZE 0)
+endif()
 set(CMAKE_C_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING "" FORCE)
 
 # ccache with its cache outside the checkout; CCACHE_BASEDIR makes paths

@@ -7,8 +7,9 @@
 # vrd_core_<name>, linked into the core shared library and into the static
 # test variant. DEPENDS lists the other components and third-party targets it
 # may use; keep it honest, it documents the layering. A component is built as a
-# unity build unless NO_UNITY is given: file-local names must therefore be
-# unique within the folder.
+# unity build unless NO_UNITY is given (batches of VRD_CORE_UNITY_BATCH_SIZE
+# files, the whole folder in the sanitizer builds): file-local names must
+# therefore be unique within the folder.
 function(vrd_add_core_component name)
   cmake_parse_arguments(ARG "NO_UNITY" "" "SOURCES;DEPENDS" ${ARGN})
   set(target vrd_core_${name})
@@ -22,7 +23,7 @@ function(vrd_add_core_component name)
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
   endif()
   if(NOT ARG_NO_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VRD_CORE_UNITY_BATCH_SIZE})
   endif()
   set_target_properties(${target} PROPERTIES
     VRD_LAYER_NAME "${name}"

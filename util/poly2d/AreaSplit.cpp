@@ -41,7 +41,7 @@ std::wstring cutFailure(double t) {
 
 using Bits = PropertyDataBitVector<uint64_t>;
 
-size_t wordsFor(size_t bits) {
+size_t splitWordsFor(size_t bits) {
   return (bits + 63) / 64;
 }
 
@@ -281,7 +281,7 @@ Splitter::Outcome Splitter::cut(double a, std::vector<std::unique_ptr<MultiPolyg
   selection.resize(n);
   uint64_t* words = selection.words();
   const uint64_t *interior = mGraph.mInterior->words(), *left = mLeftOfCut.words(), *output = mOutput.words();
-  for (size_t i = 0; i < wordsFor(n); ++i)
+  for (size_t i = 0; i < splitWordsFor(n); ++i)
     words[i] = interior[i] & left[i] & ~output[i];
   if (!extract(selection, parts)) {
     if (error != nullptr)
@@ -289,7 +289,7 @@ Splitter::Outcome Splitter::cut(double a, std::vector<std::unique_ptr<MultiPolyg
     return Outcome::kFailed;
   }
   uint64_t* outputWords = mOutput.words();
-  for (size_t i = 0; i < wordsFor(n); ++i)
+  for (size_t i = 0; i < splitWordsFor(n); ++i)
     outputWords[i] |= left[i];
   mW = t;
   mAccumulated += a;
@@ -302,7 +302,7 @@ bool Splitter::finalPart(std::vector<std::unique_ptr<MultiPolygon>>& parts, std:
   selection.resize(n);
   uint64_t* words = selection.words();
   const uint64_t *interior = mGraph.mInterior->words(), *output = mOutput.words();
-  for (size_t i = 0; i < wordsFor(n); ++i)
+  for (size_t i = 0; i < splitWordsFor(n); ++i)
     words[i] = interior[i] & ~output[i];
   if (!extract(selection, parts))
     return fail(error, L"AreaSplit : Outputting the final parts failed.");
