@@ -29,8 +29,9 @@ set(CMAKE_CXX_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING 
 # parsing and instantiating those once instead of once per eight files took
 # about a third off util/mesh under the ASan+UBSan flags (6 units, 45 s CPU,
 # against one of 29 s). The Release build keeps batches of eight: its objects
-# are the shipped library, and a larger unit would let g++ inline across more
-# files than before and move every measured figure.
+# are the shipped library, whose measured figures were taken with these
+# batches, and whole-folder units change which functions g++ may inline into
+# which (util/mesh at -O2: 38 s CPU in six units, 25 s in one).
 if(VRD_SANITIZE STREQUAL "")
   set(VRD_CORE_UNITY_BATCH_SIZE 8)
 else()
