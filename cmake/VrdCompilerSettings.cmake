@@ -23,6 +23,7 @@ else()
   set(VRD_RELEASE_OPTIMISATION -Og)
 endif()
 set(CMAKE_CXX_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING "" FORCE)
 
 # Files of a core component per unity batch. The sanitizer builds compile
 # each component as one unit: its files share most of their headers, and
@@ -37,7 +38,6 @@ if(VRD_SANITIZE STREQUAL "")
 else()
   set(VRD_CORE_UNITY_BATCH_SIZE 0)
 endif()
-set(CMAKE_C_FLAGS_RELEASE "${VRD_RELEASE_OPTIMISATION} -DNDEBUG" CACHE STRING "" FORCE)
 
 # ccache with its cache outside the checkout; CCACHE_BASEDIR makes paths
 # relative so a fresh clone in another folder still hits the cache;
