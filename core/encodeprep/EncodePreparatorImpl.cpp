@@ -36,6 +36,7 @@ namespace {
 constexpr const char* kProblemFormat = "%s";
 constexpr const wchar_t* kInitialShapeRuleName = L"<none>";
 constexpr uint32_t kMaterialEntity = 0;
+constexpr const char* kNotACoreView = "EncodePreparator: the shape is no shape view of the core";
 
 void logProblems(const std::wstring& problems) {
   if (!problems.empty())
@@ -138,7 +139,7 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
                                const vrd::AttributeMap* initialShapeAttributes,
                                const std::shared_ptr<Reports>& reports) {
   if (!shape)
-    throw std::invalid_argument("EncodePreparator: the shape is no shape view of the core");
+    throw std::invalid_argument(kNotACoreView);
   // A shape's view and record are mostly out of the cache when it is added,
   // and the add waits for the one, then the other. The previous add left its
   // placement for now: that arithmetic runs while the view is on its way.
@@ -147,7 +148,7 @@ void EncodePreparatorImpl::add(vrd::Cache* cache, const std::shared_ptr<Shape>& 
   // Both classes are final: comparing the type is enough, and far cheaper
   // than a cast search per added shape.
   if (typeid(*shape) != typeid(ShapeImpl))
-    throw std::invalid_argument("EncodePreparator: the shape is no shape view of the core");
+    throw std::invalid_argument(kNotACoreView);
   const auto* view = static_cast<const ShapeImpl*>(shape.get());
   const ::Shape& record = *view->getRecord();
   prefetchRecord(record);
