@@ -3,11 +3,13 @@
 // vrd::generate of 64 initial shapes whose rules (tests/data/srb/Fan.srb) sum
 // a 2,000-element sequence per shape and create two successors down to depth
 // 12: 8191 rule runs per initial shape. Shapes per second with 0, 1, 2, 4
-// and 8 worker threads. The peer, in the same run: an OpenMP parallel for
-// (g++'s libgomp) over the same number of shapes making the same kernel calls
-// per shape, which is what the derivation would cost with nothing around the
-// kernels. Speedups are taken against the first row of each kind (W = 0, one
-// OpenMP thread). Heap bytes per shape come from one counted extra run.
+// and 8 worker threads. Like the example host, the calls share one cache,
+// so the rule file is decoded once rather than for each initial shape. The
+// peer, in the same run: an OpenMP parallel for (g++'s libgomp) over the
+// same number of shapes making the same kernel calls per shape, which is
+// what the derivation would cost with nothing around the kernels. Speedups
+// are taken against the first row of each kind (W = 0, one OpenMP thread).
+// Heap bytes per shape come from one counted extra run.
 //
 //===----------------------------------------------------------------------===//
 #include "core/builtins/ArrayCreation.h"
@@ -21,6 +23,7 @@
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
+#include "vrd/CacheObject.h"
 #include "vrd/EncoderInfo.h"
 #include "vrd/Generate.h"
 #include "vrd/Init.h"
@@ -302,6 +305,7 @@ public:
     check(resolveBuilder->addEntry(L"bin/Fan.srb", uri.c_str(), false), "addEntry");
     mResolveMap.reset(resolveBuilder->createResolveMap(&status));
     check(status, "createResolveMap");
+    mCache.reset(vrd::CacheObject::create(vrd::CacheObject::CACHE_TYPE_DEFAULT));
 
     std::unique_ptr<vrd::AttributeMapBuilder, Destroyer<vrd::AttributeMapBuilder>> attributes(
         vrd::AttributeMapBuilder::create());
@@ -336,7 +340,7 @@ public:
     const wchar_t* encoders[] = {kPrintEncoder};
     const vrd::AttributeMap* encoderOptions[] = {mPrintOptions.get()};
     const vrd::Status status = vrd::generate(mShapePointers.data(), mShapePointers.size(), nullptr, encoders, 1,
-                                             encoderOptions, callbacks.get(), nullptr, nullptr, options.get());
+                                             encoderOptions, callbacks.get(), mCache.get(), nullptr, options.get());
     auto blockText = [&callbacks](size_t block) {
       size_t size = 0;
       const uint8_t* bytes = block < callbacks->getNumBlocks() ? callbacks->getBlock(block, &size) : nullptr;
@@ -362,7 +366,7 @@ public:
   /// pool, every tree asked for once. Answers "" or what failed.
   std::string deriveTrees(uint64_t workers) const {
     try {
-      vrdx::GenerateContextImpl context(mShapePointers.data(), nullptr, mShapePointers.size(), nullptr, nullptr,
+      vrdx::GenerateContextImpl context(mShapePointers.data(), nullptr, mShapePointers.size(), nullptr, mCache.get(),
                                         nullptr, nullptr);
       util::ThreadedExecutorPool* pool = vrd::getExecutorPool();
       context.setExecutor(pool, pool->acquire(workers));
@@ -393,6 +397,9 @@ private:
   std::vector<uint8_t> mRuleFile;
   Owned<vrd::Object> mLibrary;
   Owned<vrd::ResolveMap> mResolveMap;
+  /// As a host that generates again and again keeps one: the rule file is
+  /// decoded once, not once per initial shape.
+  std::unique_ptr<vrd::CacheObject, Destroyer<vrd::CacheObject>> mCache;
   Owned<vrd::AttributeMap> mNoAttributes;
   Owned<vrd::AttributeMap> mPrintOptions;
   std::vector<std::unique_ptr<SquareInitialShape>> mShapes;
