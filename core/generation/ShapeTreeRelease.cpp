@@ -57,6 +57,7 @@ std::atomic<uint64_t> gNextGeneration{1};
 /// The range of a retired list the calling thread deletes from.
 struct RetiredClaim {
   uint64_t generation = 0;
+  size_t first = 0;
   size_t next = 0;
   size_t last = 0;
 };
@@ -139,19 +140,25 @@ void RetiredShapes::retire(std::shared_ptr<ShapeTree>& tree, util::ThreadedExecu
   // Moved in: the empty list takes the table's storage without allocating.
   mShapes = tree->takeShapes();
   mUnclaimed.store(0, std::memory_order_relaxed);
+  mWorkedThrough.store(0, std::memory_order_relaxed);
   mGeneration = gNextGeneration.fetch_add(1, std::memory_order_relaxed);
   tree.reset();
 }
 
 void RetiredShapes::deleteAll(util::ThreadedExecutor* executor) noexcept {
   // Claimed ranges may hold shapes their threads did not reach: every entry
-  // that is not null goes.
-  if (deleteOnWorkers(executor, size()))
-    deleteShapesOnWorkers(mShapes, *executor);
-  else
-    deleteShapes(mShapes.data(), mShapes.data() + mShapes.size());
+  // that is not null goes. Once the pieces went through the whole list, a
+  // look at each entry would only pull the list back from the cores that
+  // emptied it.
+  if (mWorkedThrough.load(std::memory_order_relaxed) != mShapes.size()) {
+    if (deleteOnWorkers(executor, size()))
+      deleteShapesOnWorkers(mShapes, *executor);
+    else
+      deleteShapes(mShapes.data(), mShapes.data() + mShapes.size());
+  }
   mShapes.clear();
   mUnclaimed.store(0, std::memory_order_relaxed);
+  mWorkedThrough.store(0, std::memory_order_relaxed);
   // What any thread still claims belongs to the list just emptied.
   mGeneration = 0;
 }
@@ -173,7 +180,7 @@ size_t RetiredShapes::deleteClaimed(size_t count) {
       const size_t first = mUnclaimed.fetch_add(kShapesPerClaim, std::memory_order_relaxed);
       if (first >= size)
         break;
-      claim = RetiredClaim{mGeneration, first, std::min(size, first + kShapesPerClaim)};
+      claim = RetiredClaim{mGeneration, first, first, std::min(size, first + kShapesPerClaim)};
     }
     // Empty slots (the id table's unused ones) do not count as deletes.
     Shape*& entry = mShapes[claim.next++];
@@ -182,6 +189,8 @@ size_t RetiredShapes::deleteClaimed(size_t count) {
       entry = nullptr;
       ++deleted;
     }
+    if (claim.next == claim.last)
+      mWorkedThrough.fetch_add(claim.last - claim.first, std::memory_order_relaxed);
   }
   return deleted;
 }

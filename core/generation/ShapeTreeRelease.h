@@ -64,6 +64,9 @@ private:
   std::vector<Shape*> mShapes;
   /// The first entry no thread has claimed; threads claim ranges from here.
   std::atomic<size_t> mUnclaimed{0};
+  /// Entries of claims that their threads went all the way through: when
+  /// they are all of the list, no entry is left to look at.
+  std::atomic<size_t> mWorkedThrough{0};
   /// Tells the claims of this list from those of earlier lists: new for
   /// every list held, unique in the process.
   uint64_t mGeneration = 0;
