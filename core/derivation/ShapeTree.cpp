@@ -49,6 +49,7 @@ ShapeTree::~ShapeTree() {
 }
 
 std::vector<Shape*> ShapeTree::takeShapes() {
+  mEnteredBreadthFirst = false;
   std::vector<Shape*> shapes;
   shapes.swap(mIdTable);
   mRoot = nullptr;
@@ -59,6 +60,12 @@ std::vector<Shape*> ShapeTree::takeShapes() {
 }
 
 void ShapeTree::setIdAndAddToMap(Shape* shape) {
+  // The shape is no node entered by addShape.
+  mEnteredBreadthFirst = false;
+  enterWithNextId(shape);
+}
+
+void ShapeTree::enterWithNextId(Shape* shape) {
   const int32_t id = mNextId;
   if (id == std::numeric_limits<int32_t>::max())
     throw util::RuntimeErrorST("ShapeTree::setIdAndAddToMap() : ran out of ids!");
@@ -72,12 +79,20 @@ void ShapeTree::setIdAndAddToMap(Shape* shape) {
 }
 
 void ShapeTree::addShape(Shape* parent, Shape* shape) {
-  setIdAndAddToMap(shape);
+  enterWithNextId(shape);
   if (parent != nullptr) {
+    if (parent->mId < mLastParentId)
+      mEnteredBreadthFirst = false;
+    mLastParentId = parent->mId;
     shape->mParent = parent;
     parent->mChildren.push_back(shape);
     shape->mDepth = parent->mDepth + 1;
   } else {
+    // Only the first shape, the root, is entered without a parent in a tree
+    // entered breadth first.
+    if (!mShapesPerDepth.empty())
+      mEnteredBreadthFirst = false;
+    mLastParentId = shape->mId;
     shape->mDepth = 0;
   }
   const size_t depth = static_cast<size_t>(shape->mDepth);
@@ -158,6 +173,7 @@ void ShapeTree::clearRecords(int32_t id) {
 }
 
 void ShapeTree::removeOccluderShapesOf(int32_t id) {
+  mEnteredBreadthFirst = false;
   auto kept = mOccluderShapes.begin();
   for (Shape* occluder : mOccluderShapes) {
     if (occluder->mParent != nullptr && occluder->mParent->mId == id) {
@@ -173,6 +189,7 @@ void ShapeTree::removeOccluderShapesOf(int32_t id) {
 }
 
 void ShapeTree::deleteShape(Shape* shape) {
+  mEnteredBreadthFirst = false;
   if (shape->mParent != nullptr) {
     std::vector<Shape*>& siblings = shape->mParent->mChildren;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), shape), siblings.end());
@@ -182,6 +199,8 @@ void ShapeTree::deleteShape(Shape* shape) {
 }
 
 void ShapeTree::removeShapes(const std::vector<Shape*>& shapes) {
+  // Callers also cut the removed shapes out of their parents' children.
+  mEnteredBreadthFirst = false;
   // Pointers are compared while every shape is still alive; deleting comes
   // last.
   const std::unordered_set<const Shape*> removed(shapes.begin(), shapes.end());

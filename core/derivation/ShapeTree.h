@@ -136,8 +136,13 @@ public:
   /// shapes after all tree nodes, no gaps), re-keys the id sets and labels,
   /// and numbers the rule owners: shapes whose owners have equal import
   /// prefixes share an index, indices ascend with the prefix text, and a
-  /// shape without an owner gets 0.
+  /// shape without an owner gets 0. A tree whose shapes were all entered in
+  /// breadth-first order (as the derivation enters them) already has those
+  /// ids: its ids, sets, labels and table stay as they are.
   void finishIds();
+  /// Tests only: finishIds by the full walk, whatever order the shapes were
+  /// entered in.
+  void finishIdsByWalkForTesting() { renumberBreadthFirst(); }
   /// Replaces every id of \p ids by the current id of the shape the id table
   /// holds under it.
   void remapIdSet(std::set<int32_t>& ids) const;
@@ -168,13 +173,34 @@ public:
   std::vector<Shape*> takeShapes();
 
   /// Tests only: the id the next entered shape would get.
-  void setNextIdForTesting(int32_t id) { mNextId = id; }
+  void setNextIdForTesting(int32_t id) {
+    mNextId = id;
+    mEnteredBreadthFirst = false;
+  }
 
 private:
   /// The shape with \p id; throws std::out_of_range when there is none.
   Shape* shapeWithId(int32_t id) const;
+  /// setIdAndAddToMap without ending the breadth-first entry order.
+  void enterWithNextId(Shape* shape);
+  /// finishIds' walk: new ids, re-keyed sets and labels, a new table, and
+  /// the rule-owner numbers in the walk's order.
+  void renumberBreadthFirst();
+  /// finishIds of a tree entered breadth first: only the rule-owner numbers,
+  /// met in id order.
+  void numberRuleOwnersInIdOrder();
 
   int32_t mNextId = 1;
+  /// The id of the parent of the last shape addShape entered.
+  int32_t mLastParentId = 0;
+  /// True while the tree holds exactly what addShape entered: the root
+  /// first, then every shape with the next id under a parent whose id is not
+  /// below the previous shape's parent. Children then follow their parents
+  /// level by level, in children order, so the ids are already the
+  /// breadth-first ones. Every other change to the table ends it for good,
+  /// and so does removeShapes, the one change that comes with the callers'
+  /// own cuts of children lists.
+  bool mEnteredBreadthFirst = true;
   Shape* mRoot = nullptr;
   std::deque<Shape*> mPending;
   std::vector<Shape*> mLeaves;

@@ -98,6 +98,21 @@ private:
   std::vector<std::wstring> mPrefixes;
 };
 
+/// Replaces the provisional group in every owned shape of \p table by its
+/// final index; the common case, where the groups were met in text order,
+/// changes nothing.
+void applyFinalOwnerIndices(const RuleOwnerGroups& owners, const std::vector<Shape*>& table) {
+  const std::vector<int32_t> finalIndex = owners.finalIndices();
+  bool identity = true;
+  for (size_t g = 0; g < finalIndex.size(); ++g)
+    identity = identity && finalIndex[g] == static_cast<int32_t>(g);
+  if (identity)
+    return;
+  for (Shape* shape : table)
+    if (shape != nullptr && shape->mRuleOwner != nullptr)
+      shape->mRuleOwnerIndex = finalIndex[static_cast<size_t>(shape->mRuleOwnerIndex)];
+}
+
 } // namespace
 
 const ShapeTree::ErrorList& ShapeTree::getErrors(int32_t id) const {
@@ -187,6 +202,28 @@ void ShapeTree::remapIdSet(std::set<int32_t>& ids) const {
 }
 
 void ShapeTree::finishIds() {
+  if (mEnteredBreadthFirst)
+    numberRuleOwnersInIdOrder();
+  else
+    renumberBreadthFirst();
+}
+
+void ShapeTree::numberRuleOwnersInIdOrder() {
+  // Id order is the walk's order here, so the owners are met as the walk
+  // meets them. An owner may still change after its shape was entered, so
+  // they are read now.
+  RuleOwnerGroups owners;
+  const size_t size = mIdTable.size();
+  for (size_t i = static_cast<size_t>(mRoot->mId); i < size; ++i) {
+    if (i + kPrefetchDistance < size)
+      __builtin_prefetch(&mIdTable[i + kPrefetchDistance]->mId, 1);
+    Shape* shape = mIdTable[i];
+    shape->mRuleOwnerIndex = owners.provisionalGroup(shape->mRuleOwner.get());
+  }
+  applyFinalOwnerIndices(owners, mIdTable);
+}
+
+void ShapeTree::renumberBreadthFirst() {
   // One breadth-first pass gives every shape its new id and the provisional
   // group of its rule owner; the old table stays in place for the id sets.
   RuleOwnerGroups owners;
@@ -234,14 +271,5 @@ void ShapeTree::finishIds() {
   mLabels.swap(labels);
 
   mIdTable.swap(order);
-
-  const std::vector<int32_t> finalIndex = owners.finalIndices();
-  bool identity = true;
-  for (size_t g = 0; g < finalIndex.size(); ++g)
-    identity = identity && finalIndex[g] == static_cast<int32_t>(g);
-  if (identity)
-    return;
-  for (Shape* shape : mIdTable)
-    if (shape != nullptr && shape->mRuleOwner != nullptr)
-      shape->mRuleOwnerIndex = finalIndex[static_cast<size_t>(shape->mRuleOwnerIndex)];
+  applyFinalOwnerIndices(owners, mIdTable);
 }

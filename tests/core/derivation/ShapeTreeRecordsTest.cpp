@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -177,6 +178,247 @@ TEST(ShapeTreeRecords, RuleOwnerIndices) {
     for (const Shape* shape : shapes)
       indices.push_back(shape->mRuleOwnerIndex);
     EXPECT_EQ(indices, c.expected);
+  }
+}
+
+// One change to a tree being built. Shapes are named by their index in the
+// order the steps made them (0 is the root).
+struct TreeStep {
+  enum Kind { kChild, kDelete, kRemove, kOccluder, kRederive, kNextId, kOwner, kLeaf };
+  Kind kind;
+  size_t shape = 0;               // parent, deleted, removed, labelling, asker or owned shape
+  const char* owner = nullptr;    // kChild, kOwner: owner key; a child without one keeps its parent's
+  const wchar_t* label = nullptr; // kOccluder
+  int32_t id = 0;                 // kNextId
+};
+
+TreeStep child(size_t parent, const char* owner = nullptr) {
+  return {TreeStep::kChild, parent, owner};
+}
+TreeStep occluder(size_t parent, const wchar_t* label) {
+  return {TreeStep::kOccluder, parent, nullptr, label};
+}
+TreeStep step(TreeStep::Kind kind, size_t shape) {
+  return {kind, shape};
+}
+TreeStep nextId(int32_t id) {
+  return {TreeStep::kNextId, 0, nullptr, nullptr, id};
+}
+TreeStep owner(size_t shape, const char* key) {
+  return {TreeStep::kOwner, shape, key};
+}
+
+// Rule owners by key; "bare" has no prefix field.
+struct StepOwners {
+  PrefixModel model;
+  std::map<std::string, std::shared_ptr<Object>> objects{{"main", model.object(L"")},
+                                                         {"lib", model.object(L"lib.")},
+                                                         {"a", model.object(L"a.")},
+                                                         {"bare", model.object(std::nullopt)}};
+};
+
+// A tree built as the steps say, the derivation's way: children are child
+// copies given their owner before they are entered, then made pending; a
+// shape is deleted once the pending list reached it; a removed shape goes
+// with its descendants; a re-derivation drops the asker's descendants and
+// occluders and makes it pending again. Every kept shape then gets records
+// by its index.
+struct SteppedTree {
+  std::unique_ptr<ShapeTree> tree = std::make_unique<ShapeTree>(makeDerivationContext());
+  std::vector<Shape*> shapes{tree->getRoot()}; // null once gone
+
+  SteppedTree(const std::vector<TreeStep>& steps, StepOwners& owners) {
+    for (const TreeStep& s : steps) {
+      switch (s.kind) {
+      case TreeStep::kChild: {
+        auto* made = new Shape(*shapes[s.shape], true);
+        if (s.owner != nullptr)
+          made->setRule(owners.objects.at(s.owner), nullptr);
+        tree->addShape(shapes[s.shape], made);
+        tree->addPending(made);
+        shapes.push_back(made);
+        break;
+      }
+      case TreeStep::kDelete:
+        while (tree->popPending() != shapes[s.shape]) {
+        }
+        tree->deleteShape(shapes[s.shape]);
+        shapes[s.shape] = nullptr;
+        break;
+      case TreeStep::kOccluder:
+        shapes.push_back(new Shape(*shapes[s.shape], false));
+        tree->addOccluderShape(shapes[s.shape], shapes.back(), s.label != nullptr ? reportText(s.label) : nullptr);
+        break;
+      case TreeStep::kRemove: {
+        std::vector<Shape*>& siblings = shapes[s.shape]->mParent->mChildren;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), shapes[s.shape]));
+        remove({shapes[s.shape]});
+        break;
+      }
+      case TreeStep::kRederive: {
+        Shape* asker = shapes[s.shape];
+        std::vector<Shape*> children;
+        children.swap(asker->mChildren);
+        remove(std::move(children));
+        tree->clearRecords(asker->mId);
+        forgetOccludersOf({asker});
+        tree->removeOccluderShapesOf(asker->mId);
+        tree->addPending(asker);
+        break;
+      }
+      case TreeStep::kNextId: tree->setNextIdForTesting(s.id); break;
+      case TreeStep::kOwner: shapes[s.shape]->setRule(owners.objects.at(s.owner), nullptr); break;
+      case TreeStep::kLeaf: tree->addLeaf(shapes[s.shape]); break;
+      }
+    }
+    for (size_t k = 0; k < shapes.size(); ++k) {
+      if (shapes[k] == nullptr)
+        continue;
+      const int32_t id = shapes[k]->mId;
+      if (k % 2 == 0)
+        tree->setPrintOutput(id, L"print " + std::to_wstring(k));
+      if (k % 3 == 0)
+        tree->setErrors(id, {errorRecord(L"error " + std::to_wstring(k))});
+      if (k % 3 == 1)
+        tree->setSRData(id, std::make_shared<SRData>());
+      if (k % 4 == 1)
+        tree->addOcclusionAsker(id);
+    }
+  }
+
+  // Removes \p top, already cut from their parents, with their descendants
+  // (and so the occluder shapes these labelled).
+  void remove(std::vector<Shape*> top) {
+    for (size_t i = 0; i < top.size(); ++i)
+      top.insert(top.end(), top[i]->mChildren.begin(), top[i]->mChildren.end());
+    forgetOccludersOf(top);
+    for (Shape*& shape : shapes)
+      if (std::find(top.begin(), top.end(), shape) != top.end())
+        shape = nullptr;
+    tree->removeShapes(top);
+  }
+
+  // Forgets the occluder shapes that \p labellers labelled, before the tree
+  // deletes them.
+  void forgetOccludersOf(const std::vector<Shape*>& labellers) {
+    for (const Shape* occluder : tree->getOccluderShapes())
+      if (std::find(labellers.begin(), labellers.end(), occluder->mParent) != labellers.end())
+        *std::find(shapes.begin(), shapes.end(), occluder) = nullptr;
+  }
+
+  // What a finished tree shows, with shapes as step indices (-1: none).
+  struct Finished {
+    std::vector<int32_t> ids;
+    std::vector<int32_t> ownerIndices;
+    std::vector<int> table;
+    std::vector<int> pending;
+    std::vector<int> leaves;
+    std::vector<int> occluders;
+    std::map<int32_t, std::wstring> prints;
+    std::map<int32_t, std::wstring> errors;
+    Ids srData;
+    Ids askers;
+    std::map<uint32_t, std::wstring> labels;
+  };
+
+  Finished finished() const {
+    auto indexOf = [this](const Shape* shape) {
+      const auto found = std::find(shapes.begin(), shapes.end(), shape);
+      return shape != nullptr && found != shapes.end() ? static_cast<int>(found - shapes.begin()) : -1;
+    };
+    auto indices = [&indexOf](const auto& list) {
+      std::vector<int> out;
+      for (const Shape* shape : list)
+        out.push_back(indexOf(shape));
+      return out;
+    };
+    Finished f;
+    for (const Shape* shape : shapes) {
+      f.ids.push_back(shape != nullptr ? shape->mId : -1);
+      f.ownerIndices.push_back(shape != nullptr ? shape->mRuleOwnerIndex : -1);
+    }
+    f.table = indices(tree->getIdTable());
+    f.pending = indices(tree->getPendingShapes());
+    f.leaves = indices(tree->getLeaves());
+    f.occluders = indices(tree->getOccluderShapes());
+    for (const int32_t id : tree->getPrintGroup().mIds)
+      f.prints[id] = tree->getPrintOutput(id);
+    for (const int32_t id : tree->getErrorGroup().mIds)
+      f.errors[id] = tree->getErrors(id).at(0)->message;
+    for (const int32_t id : tree->getSRDataGroup().mIds)
+      if (tree->getSRData(id) != nullptr)
+        f.srData.insert(id);
+    f.askers = tree->getOcclusionAskers();
+    for (const auto& [id, label] : tree->getLabels())
+      f.labels[id] = *label;
+    return f;
+  }
+};
+
+// Differential test: finishIds gives exactly what the full walk gives, and
+// keeps the id table only for trees whose shapes all came breadth first
+// through addShape. Each sequence is built twice, once for each way.
+TEST(ShapeTreeRecords, FinishIdsWithoutWalkMatchesTheWalk) {
+  struct Case {
+    const char* name;
+    std::vector<TreeStep> steps;
+    bool tableKept;
+  };
+  const Case cases[] = {
+      {"root only", {}, true},
+      {"breadth first growth",
+       {child(0, "main"), child(0, "lib"), child(0), child(1), child(1, "lib"), step(TreeStep::kLeaf, 4), child(2),
+        child(3), child(3), child(5)},
+       true},
+      {"owners met out of text order",
+       {child(0, "lib"), child(0, "main"), child(0, "a"), child(1), child(2, "bare"), child(3)},
+       true},
+      {"owners set after entry",
+       {child(0), child(0), child(1), owner(2, "lib"), owner(1, "main"), owner(0, "a")},
+       true},
+      {"a parent out of order", {child(0), child(0), child(2), child(1)}, false},
+      {"a parent's children in two parts", {child(0), child(1), child(0)}, false},
+      {"a deleted shape without rule",
+       {child(0), child(0), child(0), step(TreeStep::kDelete, 2), child(1), child(3)},
+       false},
+      {"the last shape deleted", {child(0), child(0), step(TreeStep::kDelete, 2)}, false},
+      {"occluder shapes with labels",
+       {child(0, "lib"), child(0), occluder(1, L"window"), occluder(2, nullptr), occluder(1, L"door"), child(1),
+        child(2)},
+       false},
+      {"a removed subtree",
+       {child(0), child(0), child(2), child(2), child(3), step(TreeStep::kRemove, 3), child(4)},
+       false},
+      {"removed shapes after a re-derivation",
+       {child(0), child(0), child(2), child(2), occluder(2, L"roof"), occluder(3, L"eave"), occluder(1, L"wall"),
+        step(TreeStep::kRederive, 2), child(2), child(2, "a")},
+       false},
+      {"a gap after the root", {nextId(5), child(0), child(1)}, false},
+      {"a gap in the middle", {child(0), nextId(10), child(0), child(1)}, false},
+  };
+  StepOwners owners;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SteppedTree plain(c.steps, owners);
+    SteppedTree walked(c.steps, owners);
+    const Shape* const* table = plain.tree->getIdTable().data();
+    plain.tree->finishIds();
+    walked.tree->finishIdsByWalkForTesting();
+    EXPECT_EQ(plain.tree->getIdTable().data() == table, c.tableKept);
+
+    const SteppedTree::Finished got = plain.finished();
+    const SteppedTree::Finished want = walked.finished();
+    EXPECT_EQ(got.ids, want.ids);
+    EXPECT_EQ(got.ownerIndices, want.ownerIndices);
+    EXPECT_EQ(got.table, want.table);
+    EXPECT_EQ(got.pending, want.pending);
+    EXPECT_EQ(got.leaves, want.leaves);
+    EXPECT_EQ(got.occluders, want.occluders);
+    EXPECT_EQ(got.prints, want.prints);
+    EXPECT_EQ(got.errors, want.errors);
+    EXPECT_EQ(got.srData, want.srData);
+    EXPECT_EQ(got.askers, want.askers);
+    EXPECT_EQ(got.labels, want.labels);
   }
 }
 
