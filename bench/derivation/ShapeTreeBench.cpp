@@ -1,9 +1,11 @@
 //===- bench/derivation/ShapeTreeBench.cpp - Building and renumbering -----===//
 //
 // A tree of a million shapes, entered the way the derivation does it (child
-// copy, addShape, addPending, popPending, addLeaf), then renumbered with
-// finishIds. The peer is the same tree as a Boost.Graph adjacency list walked
-// by breadth_first_search. Global operator new counts heap bytes.
+// copy, addShape, addPending, popPending, addLeaf), then finished with
+// finishIds, which for a tree entered breadth first only numbers the rule
+// owners, and with the full walk that renumbers any other tree. The peer is
+// the same tree as a Boost.Graph adjacency list walked by
+// breadth_first_search. Global operator new counts heap bytes.
 //
 //===----------------------------------------------------------------------===//
 #include "core/derivation/DerivationContext.h"
@@ -133,12 +135,23 @@ void BM_EnterShapesAndFinishIds(benchmark::State& state) {
   state.counters["heap_bytes_per_shape"] = static_cast<double>(bytes) / static_cast<double>(shapes);
 }
 
-void BM_FinishIds(benchmark::State& state) {
+// Finishes the built tree again and again with \p finish.
+template <void (ShapeTree::*finish)()> void finishBuiltTree(benchmark::State& state) {
   const auto tree = buildTree(makeContext());
   for (auto _ : state)
-    tree->finishIds();
+    ((*tree).*finish)();
   benchmark::DoNotOptimize(tree->getIdTable().data());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * (tree->getIdTable().size() - 1)));
+}
+
+void BM_FinishIds(benchmark::State& state) {
+  finishBuiltTree<&ShapeTree::finishIds>(state);
+}
+
+// The walk finishIds takes for a tree not entered breadth first (occluder
+// shapes, deleted or re-derived shapes).
+void BM_FinishIdsByWalk(benchmark::State& state) {
+  finishBuiltTree<&ShapeTree::finishIdsByWalkForTesting>(state);
 }
 
 class CountingVisitor final : public ShapeVisitor {
@@ -190,6 +203,7 @@ void BM_BoostGraphBreadthFirstSearch(benchmark::State& state) {
 
 BENCHMARK(BM_EnterShapesAndFinishIds)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FinishIds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinishIdsByWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisitBreadthFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostGraphBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BoostGraphBreadthFirstSearch)->Unit(benchmark::kMillisecond);
