@@ -64,6 +64,20 @@ std::shared_ptr<ShapeTree> witnessedTree(int shapes, Deletions& deletions) {
   return tree;
 }
 
+/// Retires a new tree of \p shapes into \p retired, which holds the rest of
+/// one whose deletions \p deletions counts: all of those go first, and the
+/// new shapes stay until deleteAll().
+void expectNextRetireDeletesTheRest(RetiredShapes& retired, util::ThreadedExecutor& executor, Deletions& deletions,
+                                    int shapes) {
+  Deletions nextDeletions;
+  std::shared_ptr<ShapeTree> next = witnessedTree(shapes, nextDeletions);
+  retired.retire(next, &executor);
+  EXPECT_EQ(deletions.total(), shapes);
+  EXPECT_EQ(nextDeletions.total(), 0);
+  retired.deleteAll(nullptr);
+  EXPECT_EQ(nextDeletions.total(), shapes);
+}
+
 class ReturningCommand final : public util::ThreadedExecutor::Command {
 public:
   bool run() override { return true; }
@@ -209,6 +223,43 @@ TEST(ShapeTreeReleaseTest, RetiredShapesAreDeletedInPiecesOrAllAtOnce) {
   }
 }
 
+// Test that a retired list goes whole with the next retire wherever the
+// pieces stopped: untouched, inside a claim, inside the last claim once every
+// entry was claimed, or after going all the way through. Every shape is
+// deleted exactly once.
+TEST(ShapeTreeReleaseTest, RetiredListsGoWholeWhereverThePiecesStopped) {
+  constexpr int kShapes = 5000;
+  struct Case {
+    const char* name;
+    int deletedInPieces; // at least this many; -1: every shape
+  };
+  const Case cases[] = {
+      {"no piece", 0},
+      {"inside the first claim", 20},
+      {"inside the last claim", kShapes - 4},
+      {"all the way through", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    util::ThreadedExecutor executor(2);
+    Deletions deletions;
+    std::shared_ptr<ShapeTree> tree = witnessedTree(kShapes, deletions);
+    RetiredShapes retired;
+    retired.retire(tree, &executor);
+    const int target = c.deletedInPieces < 0 ? kShapes : c.deletedInPieces;
+    while (deletions.total() < target && retired.runPiece()) {
+    }
+    const int inPieces = deletions.total();
+    ASSERT_GE(inPieces, target);
+    ASSERT_LT(inPieces - target, 4) << "pieces of four";
+    if (c.deletedInPieces < 0) {
+      EXPECT_FALSE(retired.runPiece());
+    }
+
+    expectNextRetireDeletesTheRest(retired, executor, deletions, kShapes);
+  }
+}
+
 // Test that the shapes of a retired tree are shared out: while it is the
 // executor's side work, each worker deletes one before each of its commands
 // and the submitting thread deletes pieces while it waits, every shape
@@ -272,13 +323,7 @@ TEST(ShapeTreeReleaseTest, RetiredShapesGoOneBeforeEachWorkerCommand) {
     runCommands(std::min<size_t>(100, c.commands));
     EXPECT_EQ(deletions.total(), shared);
 
-    Deletions nextDeletions;
-    std::shared_ptr<ShapeTree> nextTree = witnessedTree(kShapes, nextDeletions);
-    retired.retire(nextTree, &executor);
-    EXPECT_EQ(deletions.total(), kShapes);
-    EXPECT_EQ(nextDeletions.total(), 0);
-    retired.deleteAll(nullptr);
-    EXPECT_EQ(nextDeletions.total(), kShapes);
+    expectNextRetireDeletesTheRest(retired, executor, deletions, kShapes);
     EXPECT_TRUE(executor.isIdle());
   }
 }
