@@ -28,6 +28,10 @@ const Value& valueOrEmpty(const ShapeRecordGroup<Value>& group, int32_t id, cons
 }
 
 constexpr size_t kPrefetchDistance = 16;
+/// The owner pass does little per shape, and the records were last written
+/// on the cores that made and ran them: a load takes as long as many
+/// shapes' work, so it asks further ahead.
+constexpr size_t kOwnerPassPrefetchDistance = 64;
 
 // Rule owners with equal import-prefix texts form one group. Groups are first
 // numbered as they are met; finalIndices then numbers them by their texts.
@@ -215,8 +219,8 @@ void ShapeTree::numberRuleOwnersInIdOrder() {
   RuleOwnerGroups owners;
   const size_t size = mIdTable.size();
   for (size_t i = static_cast<size_t>(mRoot->mId); i < size; ++i) {
-    if (i + kPrefetchDistance < size)
-      __builtin_prefetch(&mIdTable[i + kPrefetchDistance]->mId, 1);
+    if (i + kOwnerPassPrefetchDistance < size)
+      __builtin_prefetch(&mIdTable[i + kOwnerPassPrefetchDistance]->mId, 1);
     Shape* shape = mIdTable[i];
     shape->mRuleOwnerIndex = owners.provisionalGroup(shape->mRuleOwner.get());
   }
