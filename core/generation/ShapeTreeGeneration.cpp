@@ -42,6 +42,10 @@ uint64_t handOutWhileMerging(uint64_t workers) {
 /// a piece of runs to merge.
 constexpr uint64_t kAwaitAheadOfOneWorker = 8;
 
+/// Commands ahead whose processors are asked for while one is released.
+constexpr size_t kReleasePrefetchDistance = 8;
+constexpr size_t kCacheLineSize = 64;
+
 /// The commands, caches and batch list of one derivation, released together
 /// however the derivation ends.
 struct DerivationEquipment {
@@ -74,6 +78,22 @@ struct DerivationEquipment {
     for (const auto& cache : caches)
       all.push_back(cache->mProcessor.get());
     return all;
+  }
+
+  /// The processors were last used on the workers' cores, and releasing one
+  /// waits for its fields there: the ones a few places on are asked for
+  /// meanwhile.
+  ~DerivationEquipment() {
+    for (size_t i = 0; i < commands.size(); ++i) {
+      if (i + kReleasePrefetchDistance < commands.size()) {
+        const auto* processor = reinterpret_cast<const char*>(&commands[i + kReleasePrefetchDistance]->getProcessor());
+        for (size_t offset = 0; offset < sizeof(Processor); offset += kCacheLineSize)
+          __builtin_prefetch(processor + offset, 1);
+      }
+      if (i + 2 * kReleasePrefetchDistance < commands.size())
+        __builtin_prefetch(commands[i + 2 * kReleasePrefetchDistance].get(), 1);
+      commands[i].reset();
+    }
   }
 
   std::vector<std::unique_ptr<ProcRunCmd>> commands;
