@@ -11,6 +11,7 @@
 #include "core/shapes/ShapeImpl.h"
 
 #include "util/GeometryUtils.h"
+#include "util/Prefetch.h"
 #include "util/Shader.h"
 #include "vrd/ContentType.h"
 #include "vrd/InitialShape.h"
@@ -56,10 +57,7 @@ void prefetchView(const Shape& view) {
 /// and the reads below meet the record's lines one after the other, each
 /// waiting for its miss: asking for every line first overlaps the misses.
 void prefetchRecord(const ::Shape& record) {
-  constexpr size_t kLine = 64;
-  const char* bytes = reinterpret_cast<const char*>(&record);
-  for (size_t offset = 0; offset < sizeof(::Shape); offset += kLine)
-    __builtin_prefetch(bytes + offset);
+  util::prefetchLines(&record, sizeof(::Shape));
 }
 
 /// Whether two runs of doubles hold the same bits: equal inputs by this

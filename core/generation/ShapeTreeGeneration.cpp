@@ -12,6 +12,7 @@
 #include "core/processor/Processor.h"
 #include "core/shapes/Shape.h"
 
+#include "util/Prefetch.h"
 #include "util/RuntimeErrorST.h"
 #include "util/StringConversion.h"
 #include "vrdx/LogFwd.h"
@@ -44,7 +45,6 @@ constexpr uint64_t kAwaitAheadOfOneWorker = 8;
 
 /// Commands ahead whose processors are asked for while one is released.
 constexpr size_t kReleasePrefetchDistance = 8;
-constexpr size_t kCacheLineSize = 64;
 
 /// The commands, caches and batch list of one derivation, released together
 /// however the derivation ends.
@@ -85,11 +85,8 @@ struct DerivationEquipment {
   /// meanwhile.
   ~DerivationEquipment() {
     for (size_t i = 0; i < commands.size(); ++i) {
-      if (i + kReleasePrefetchDistance < commands.size()) {
-        const auto* processor = reinterpret_cast<const char*>(&commands[i + kReleasePrefetchDistance]->getProcessor());
-        for (size_t offset = 0; offset < sizeof(Processor); offset += kCacheLineSize)
-          __builtin_prefetch(processor + offset, 1);
-      }
+      if (i + kReleasePrefetchDistance < commands.size())
+        util::prefetchLinesForWrite(&commands[i + kReleasePrefetchDistance]->getProcessor(), sizeof(Processor));
       if (i + 2 * kReleasePrefetchDistance < commands.size())
         __builtin_prefetch(commands[i + 2 * kReleasePrefetchDistance].get(), 1);
       commands[i].reset();
