@@ -14,7 +14,10 @@ each component's folder:
     depends on, never core components; the core never includes one;
   * a plug-in may include only the public headers, its own folder and codec
     libraries;
-  * the DEPENDS graph between components has no cycle.
+  * the DEPENDS graph between components has no cycle;
+  * each folder declares at most one core component or codec library, and
+    the folder is named after it: core/<name> for component <name>,
+    util/<topic> for util_<topic>, codecs/<format> for codecs_<format>.
 
 A file belongs to the component that lists it as a source; a header to the
 component whose source has the same path without extension, else to the
@@ -22,8 +25,8 @@ first component declared in the nearest folder above it. Files under tests/
 and bench/ belong to no component and are not checked.
 
 On success prints the components from the lowest layer up. With --doc FILE
-also checks that the "Layers" section of FILE lists exactly the components,
-each below every component that depends on it.
+also checks that the "Layers" section of FILE lists exactly the components'
+folders, each below the folder of every component that depends on it.
 
 Usage: check_layering.py --manifest components.tsv --root SOURCE_DIR [--doc CONTRIBUTING.md]
 Exit status: 0 when the tree follows the layering, 1 on a violation, 2 on bad input.
@@ -41,7 +44,7 @@ CODEC_TARGET_PREFIX = "vrd_codecs_"
 KINDS = ("component", "codec", "plugin")
 INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 DOC_HEADING = re.compile(r"^##\s+Layers\s*$")
-DOC_ENTRY = re.compile(r"^\s*(?:[-*]|\d+\.)\s+`([A-Za-z0-9_]+)`")
+DOC_ENTRY = re.compile(r"^\s*(?:[-*]|\d+\.)\s+`([A-Za-z0-9_/]+?)/?`")
 
 
 class InputError(Exception):
@@ -79,6 +82,14 @@ def read_manifest(path):
     return components
 
 
+def expected_folder(name):
+    """The folder a component of this name lives in: util_x in util/x, codecs_x in codecs/x, x in core/x."""
+    for prefix in ("util", "codecs"):
+        if name.startswith(prefix + "_"):
+            return os.path.join(prefix, name[len(prefix) + 1:])
+    return os.path.join("core", name)
+
+
 def is_exempt(relative):
     return relative.split(os.sep, 1)[0] in EXEMPT_FOLDERS
 
@@ -94,6 +105,25 @@ class Layering:
         self.errors = []
         self.graph = self._build_graph()
         self.owners = self._find_owners()
+
+    # --- one component per folder, named after it ----------------------------
+
+    def check_folders(self):
+        declared = {}
+        for component in self.components:
+            if component.kind != "plugin":
+                declared.setdefault(component.folder, []).append(component)
+        for folder in sorted(declared):
+            components = declared[folder]
+            if len(components) > 1:
+                self.errors.append("%s declares more than one component: %s; give each its own folder" %
+                                   (folder, ", ".join("'%s'" % c.name for c in components)))
+                continue
+            component = components[0]
+            expected = expected_folder(component.name)
+            if os.path.normpath(folder) != expected:
+                self.errors.append("%s is declared in %s; its folder must carry its name (%s)" %
+                                   (component.label, folder, expected))
 
     # --- the DEPENDS graph -------------------------------------------------
 
@@ -270,19 +300,22 @@ class Layering:
         if not listed:
             self.errors.append("%s: no \"## Layers\" section listing the components" % name)
             return
-        for component in sorted(set(self.graph) - set(listed)):
-            self.errors.append("%s: the Layers section lacks component '%s'" % (name, component))
-        for component in sorted(set(listed) - set(self.graph)):
-            self.errors.append("%s: the Layers section lists '%s', which is no component" % (name, component))
-        for component in sorted(set(c for c in listed if listed.count(c) > 1)):
-            self.errors.append("%s: the Layers section lists '%s' more than once" % (name, component))
-        position = {c: i for i, c in enumerate(listed)}
-        for component in listed:
+        folder_of = {c: os.path.normpath(self.by_name[c].folder) for c in self.graph}
+        component_in = {folder: c for c, folder in folder_of.items()}
+        for component in sorted(set(self.graph) - set(component_in[f] for f in listed if f in component_in)):
+            self.errors.append("%s: the Layers section lacks %s (component '%s')" %
+                               (name, folder_of[component], component))
+        for folder in sorted(set(f for f in listed if f not in component_in)):
+            self.errors.append("%s: the Layers section lists %s, which is no component's folder" % (name, folder))
+        for folder in sorted(set(f for f in listed if listed.count(f) > 1)):
+            self.errors.append("%s: the Layers section lists %s more than once" % (name, folder))
+        position = {component_in[f]: i for i, f in enumerate(listed) if f in component_in}
+        for folder in listed:
+            component = component_in.get(folder)
             for dep in self.graph.get(component, []):
                 if dep in position and position[dep] > position[component]:
-                    self.errors.append("%s: the Layers section lists '%s' above '%s', which depends on it" %
-                                       (name, dep, component))
-
+                    self.errors.append("%s: the Layers section lists %s above %s, which depends on it" %
+                                       (name, folder_of[dep], folder))
 
 def main(argv):
     parser = argparse.ArgumentParser(description="Checks the component layering of the source tree.")
@@ -292,6 +325,7 @@ def main(argv):
     args = parser.parse_args(argv)
     try:
         layering = Layering(args.manifest, args.root)
+        layering.check_folders()
         cycle = layering.find_cycle()
         if cycle:
             layering.errors.append("DEPENDS form a cycle: %s" % " -> ".join(cycle))

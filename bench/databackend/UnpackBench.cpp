@@ -12,7 +12,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "adaptors/AdaptorsPlugin.h"
-#include "core/runtime/Runtime.h"
+#include "core/entrypoints/Runtime.h"
 #include "util/StringConversion.h"
 
 #include "vrd/Init.h"

@@ -16,7 +16,7 @@
 #include "core/builtins/ArrayQueries.h"
 #include "core/derivation/ShapeTree.h"
 #include "core/generation/GenerateContextImpl.h"
-#include "core/runtime/Runtime.h"
+#include "core/entrypoints/Runtime.h"
 #include "core/values/BuiltinEnv.h"
 #include "util/threads/ThreadedExecutor.h"
 #include "util/threads/ThreadedExecutorPool.h"

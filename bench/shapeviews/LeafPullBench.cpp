@@ -1,4 +1,4 @@
-//===- bench/shapes/LeafPullBench.cpp - Pulling leaf views ----------------===//
+//===- bench/shapeviews/LeafPullBench.cpp - Pulling leaf views ------------===//
 //
 // A tree whose root has 10^5 children, all leaves, entered the way the
 // derivation does it. One iteration makes a leaf iterator and pulls every
@@ -11,7 +11,7 @@
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/ShapeTree.h"
 #include "core/shapes/Shape.h"
-#include "core/shapes/ShapeIteratorImpls.h"
+#include "core/shapeviews/ShapeIteratorImpls.h"
 
 #include "vrdx/Shape.h"
 

@@ -1,4 +1,4 @@
-//===- bench/shapes/ViewReadBench.cpp - Rule attribute reads through a view ===//
+//===- bench/shapeviews/ViewReadBench.cpp - Rule attribute reads through a view ===//
 //
 // An encoder reading a rule float through a shape view: the built-in table
 // first, then the rule class's declaration, then the store's look-up under
@@ -11,7 +11,7 @@
 #include "core/derivation/DerivationContext.h"
 #include "core/rules/SRB.h"
 #include "core/shapes/Shape.h"
-#include "core/shapes/ShapeImpl.h"
+#include "core/shapeviews/ShapeImpl.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 #include "core/attributes/AttributableBuilderImpl.h"
 
 #include "core/attributes/AttributeMapImpl.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 
 #include "util/StringConversion.h"
 #include "vrd/LogLevel.h"

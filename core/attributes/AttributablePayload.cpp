@@ -1,7 +1,7 @@
 //===- core/attributes/AttributablePayload.cpp - The typed key/value store ===//
 #include "core/attributes/AttributablePayload.h"
 
-#include "core/runtime/ErrorFrame.h"
+#include "core/errorframe/ErrorFrame.h"
 
 #include "vrd/LogLevel.h"
 #include "vrdx/LogFormatter.h"

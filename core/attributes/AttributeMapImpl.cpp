@@ -1,8 +1,8 @@
 //===- core/attributes/AttributeMapImpl.cpp - The core's attribute maps ---===//
 #include "core/attributes/AttributeMapImpl.h"
 
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 #include "core/xml/XMLWriter.h"
 
 #include <locale>

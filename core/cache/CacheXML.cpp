@@ -3,8 +3,8 @@
 
 #include "core/cache/ContentTypeCache.h"
 #include "core/cache/PersistentCache.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 #include "core/xml/XMLWriter.h"
 
 #include <charconv>

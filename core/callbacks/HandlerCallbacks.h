@@ -3,8 +3,8 @@
 #define VRD_CORE_CALLBACKS_HANDLERCALLBACKS_H
 
 #include "core/callbacks/DefaultSRLHandler.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 
 #include <locale>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "core/geometry/GeometryImpl.h"
 #include "core/materials/MaterialImpl.h"
 #include "core/shapes/Shape.h"
-#include "core/shapes/ShapeImpl.h"
+#include "core/shapeviews/ShapeImpl.h"
 
 #include "util/GeometryUtils.h"
 #include "util/Prefetch.h"

@@ -1,5 +1,5 @@
-//===- core/runtime/BuiltinFactories.cpp - The core's own factories -------===//
-#include "core/runtime/BuiltinFactories.h"
+//===- core/entrypoints/BuiltinFactories.cpp - The core's own factories ---===//
+#include "core/entrypoints/BuiltinFactories.h"
 
 #include "core/adaptors/MemoryAdaptor.h"
 #include "core/decoders/CSVDecoder.h"

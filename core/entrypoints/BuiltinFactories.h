@@ -1,6 +1,6 @@
-//===- core/runtime/BuiltinFactories.h - The core's own factories ---------===//
-#ifndef VRD_CORE_RUNTIME_BUILTINFACTORIES_H
-#define VRD_CORE_RUNTIME_BUILTINFACTORIES_H
+//===- core/entrypoints/BuiltinFactories.h - The core's own factories -----===//
+#ifndef VRD_CORE_ENTRYPOINTS_BUILTINFACTORIES_H
+#define VRD_CORE_ENTRYPOINTS_BUILTINFACTORIES_H
 
 namespace vrdx {
 
@@ -13,4 +13,4 @@ void registerBuiltinFactories(ExtensionManager& manager);
 
 } // namespace vrdx
 
-#endif // VRD_CORE_RUNTIME_BUILTINFACTORIES_H
+#endif // VRD_CORE_ENTRYPOINTS_BUILTINFACTORIES_H

@@ -1,9 +1,9 @@
-//===- core/runtime/CreateResolveMap.cpp - Resolve maps of rule packages --===//
+//===- core/entrypoints/CreateResolveMap.cpp - Resolve maps of rule packages ===//
 #include "vrd/ResolveMap.h"
 
 #include "core/databackend/ResolveMapLoading.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/Runtime.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/entrypoints/Runtime.h"
 
 #include "vrd/LogLevel.h"
 #include "vrdx/LogFwd.h"

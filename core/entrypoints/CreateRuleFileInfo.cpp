@@ -1,9 +1,9 @@
-//===- core/runtime/CreateRuleFileInfo.cpp - Description of a rule file ---===//
+//===- core/entrypoints/CreateRuleFileInfo.cpp - Description of a rule file ===//
 #include "vrd/RuleFileInfo.h"
 
 #include "core/rules/SRBImpl.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/Runtime.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/entrypoints/Runtime.h"
 
 #include "vrdx/DataBackend.h"
 

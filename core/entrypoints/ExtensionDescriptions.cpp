@@ -1,4 +1,4 @@
-//===- core/runtime/ExtensionDescriptions.cpp - Encoder and decoder ids ---===//
+//===- core/entrypoints/ExtensionDescriptions.cpp - Encoder and decoder ids ===//
 //
 // The host's view of the registered encoders and decoders: their ids joined
 // into one text, and the description of one of them.
@@ -7,9 +7,9 @@
 #include "vrd/DecoderInfo.h"
 #include "vrd/EncoderInfo.h"
 
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/Runtime.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/entrypoints/Runtime.h"
+#include "core/hostobjects/StringBuffer.h"
 
 #include "vrdx/ExtensionManager.h"
 

@@ -1,8 +1,8 @@
-//===- core/runtime/ExtensionManagerMaker.cpp - The manager of a start-up -===//
-#include "core/runtime/Runtime.h"
+//===- core/entrypoints/ExtensionManagerMaker.cpp - The manager of a start-up ===//
+#include "core/entrypoints/Runtime.h"
 
 #include "core/extensions/ExtensionManagerImpl.h"
-#include "core/runtime/BuiltinFactories.h"
+#include "core/entrypoints/BuiltinFactories.h"
 
 namespace vrd {
 

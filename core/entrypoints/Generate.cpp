@@ -1,11 +1,11 @@
-//===- core/runtime/Generate.cpp - vrd::generate, vrd::generateOccluders --===//
+//===- core/entrypoints/Generate.cpp - vrd::generate, vrd::generateOccluders ===//
 #include "vrd/Generate.h"
 
 #include "core/generation/GenerateContextImpl.h"
 #include "core/generation/OcclusionHandleSource.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/GenerateDriver.h"
-#include "core/runtime/Runtime.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/entrypoints/GenerateDriver.h"
+#include "core/entrypoints/Runtime.h"
 #include "util/threads/ThreadedExecutorPool.h"
 
 #include "util/RuntimeErrorST.h"

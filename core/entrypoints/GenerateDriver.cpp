@@ -1,8 +1,8 @@
-//===- core/runtime/GenerateDriver.cpp - Encoders over initial shapes -----===//
-#include "core/runtime/GenerateDriver.h"
+//===- core/entrypoints/GenerateDriver.cpp - Encoders over initial shapes -===//
+#include "core/entrypoints/GenerateDriver.h"
 
 #include "core/generation/GenerateContextImpl.h"
-#include "core/runtime/ErrorFrame.h"
+#include "core/errorframe/ErrorFrame.h"
 
 #include "util/StringConversion.h"
 #include "vrd/Callbacks.h"

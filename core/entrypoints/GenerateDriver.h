@@ -1,6 +1,6 @@
-//===- core/runtime/GenerateDriver.h - Encoders over initial shapes -------===//
-#ifndef VRD_CORE_RUNTIME_GENERATEDRIVER_H
-#define VRD_CORE_RUNTIME_GENERATEDRIVER_H
+//===- core/entrypoints/GenerateDriver.h - Encoders over initial shapes ---===//
+#ifndef VRD_CORE_ENTRYPOINTS_GENERATEDRIVER_H
+#define VRD_CORE_ENTRYPOINTS_GENERATEDRIVER_H
 
 #include "vrd/Status.h"
 
@@ -38,4 +38,4 @@ Status generateInternal(vrdx::GenerateContextImpl& context, vrdx::ExtensionManag
 
 } // namespace vrd
 
-#endif // VRD_CORE_RUNTIME_GENERATEDRIVER_H
+#endif // VRD_CORE_ENTRYPOINTS_GENERATEDRIVER_H

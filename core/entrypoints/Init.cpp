@@ -1,13 +1,13 @@
-//===- core/runtime/Init.cpp - Start-up, library handles, shut-down -------===//
+//===- core/entrypoints/Init.cpp - Start-up, library handles, shut-down ---===//
 #include "vrd/Init.h"
 
 #include "core/extensions/ExtensionManagerImpl.h"
 #include "core/logging/LogCore.h"
 #include "core/materials/PlenwickShader.h"
 #include "core/resolvemap/NestedResolveMaps.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/Runtime.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/entrypoints/Runtime.h"
+#include "core/hostobjects/StringBuffer.h"
 #include "util/predicates/PredicateConstants.h"
 #include "util/threads/ThreadedExecutorPool.h"
 

@@ -1,12 +1,12 @@
-//===- core/runtime/Runtime.h - Whether the runtime is up, and its parts --===//
+//===- core/entrypoints/Runtime.h - Whether the runtime is up, and its parts ===//
 //
 // vrd::init starts the runtime and the last library handle stops it. Entry
 // points test isInitialized() once, at their start, and then use the pool
 // and the manager without a lock: the host keeps a handle alive meanwhile.
 //
 //===----------------------------------------------------------------------===//
-#ifndef VRD_CORE_RUNTIME_RUNTIME_H
-#define VRD_CORE_RUNTIME_RUNTIME_H
+#ifndef VRD_CORE_ENTRYPOINTS_RUNTIME_H
+#define VRD_CORE_ENTRYPOINTS_RUNTIME_H
 
 #include <functional>
 #include <memory>
@@ -41,4 +41,4 @@ void setStartUpHookForTesting(std::function<void()> hook);
 
 } // namespace vrd
 
-#endif // VRD_CORE_RUNTIME_RUNTIME_H
+#endif // VRD_CORE_ENTRYPOINTS_RUNTIME_H

@@ -1,9 +1,9 @@
-//===- core/runtime/TextureEntryPoints.cpp - Host access to textures ------===//
+//===- core/entrypoints/TextureEntryPoints.cpp - Host access to textures --===//
 #include "vrd/Texture.h"
 
 #include "core/attributes/AttributableBuilderImpl.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/Runtime.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/entrypoints/Runtime.h"
 
 #include "vrdx/DataBackend.h"
 #include "vrdx/Encoder.h"

@@ -1,5 +1,5 @@
-//===- core/runtime/ErrorFrame.cpp - Exceptions to statuses ---------------===//
-#include "core/runtime/ErrorFrame.h"
+//===- core/errorframe/ErrorFrame.cpp - Exceptions to statuses ------------===//
+#include "core/errorframe/ErrorFrame.h"
 
 #include "util/RuntimeErrorST.h"
 #include "util/StringConversion.h"

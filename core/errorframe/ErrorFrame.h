@@ -1,4 +1,4 @@
-//===- core/runtime/ErrorFrame.h - Exceptions to statuses at the host API -===//
+//===- core/errorframe/ErrorFrame.h - Exceptions to statuses at the host API ===//
 //
 // Every host entry point catches everything and answers through one of these
 // frames, called from inside the catch-all handler:
@@ -7,8 +7,8 @@
 //   catch (...) { return statusFromCurrentException("vrd::foo", nullptr); }
 //
 //===----------------------------------------------------------------------===//
-#ifndef VRD_CORE_RUNTIME_ERRORFRAME_H
-#define VRD_CORE_RUNTIME_ERRORFRAME_H
+#ifndef VRD_CORE_ERRORFRAME_ERRORFRAME_H
+#define VRD_CORE_ERRORFRAME_ERRORFRAME_H
 
 #include "vrd/Status.h"
 
@@ -35,4 +35,4 @@ Status statusFromCurrentException(const char* context, Status* stat) noexcept;
 
 } // namespace vrd
 
-#endif // VRD_CORE_RUNTIME_ERRORFRAME_H
+#endif // VRD_CORE_ERRORFRAME_ERRORFRAME_H

@@ -1,8 +1,8 @@
-//===- core/runtime/ObjectDocument.cpp - XML documents of host objects ----===//
+//===- core/errorframe/ObjectDocument.cpp - XML documents of host objects -===//
 #include "vrd/Object.h"
 
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 
 #include <locale>
 #include <sstream>

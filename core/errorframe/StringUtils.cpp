@@ -1,9 +1,9 @@
-//===- core/runtime/StringUtils.cpp - Text conversions for hosts ----------===//
+//===- core/errorframe/StringUtils.cpp - Text conversions for hosts -------===//
 #include "vrd/StringUtils.h"
 
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
-#include "core/runtime/StringUtilsTesting.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
+#include "core/errorframe/StringUtilsTesting.h"
 #include "util/StringConversion.h"
 #include "vrdx/URIUtils.h"
 

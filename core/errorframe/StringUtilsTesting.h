@@ -1,6 +1,6 @@
-//===- core/runtime/StringUtilsTesting.h - Test seam of vrd::StringUtils --===//
-#ifndef VRD_CORE_RUNTIME_STRINGUTILSTESTING_H
-#define VRD_CORE_RUNTIME_STRINGUTILSTESTING_H
+//===- core/errorframe/StringUtilsTesting.h - Test seam of vrd::StringUtils ===//
+#ifndef VRD_CORE_ERRORFRAME_STRINGUTILSTESTING_H
+#define VRD_CORE_ERRORFRAME_STRINGUTILSTESTING_H
 
 namespace vrd {
 
@@ -10,4 +10,4 @@ void failStringUtilsConversionsForTest(bool fail);
 
 } // namespace vrd
 
-#endif // VRD_CORE_RUNTIME_STRINGUTILSTESTING_H
+#endif // VRD_CORE_ERRORFRAME_STRINGUTILSTESTING_H

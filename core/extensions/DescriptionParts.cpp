@@ -1,8 +1,8 @@
 //===- core/extensions/DescriptionParts.cpp - Shared by the descriptions --===//
 #include "core/extensions/DescriptionParts.h"
 
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 
 #include "util/StringConversion.h"
 #include "vrdx/Extension.h"

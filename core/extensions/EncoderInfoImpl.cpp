@@ -6,7 +6,7 @@
 #include "core/extensions/AnnotationCopy.h"
 #include "core/extensions/DescriptionParts.h"
 #include "core/extensions/OptionStatesImpl.h"
-#include "core/runtime/ErrorFrame.h"
+#include "core/errorframe/ErrorFrame.h"
 #include "core/xml/XMLWriter.h"
 
 #include "util/StringConversion.h"

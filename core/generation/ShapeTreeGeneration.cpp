@@ -6,7 +6,7 @@
 #include "core/derivation/ShapeTree.h"
 #include "core/generation/DerivationWatch.h"
 #include "core/generation/ProcRunCmd.h"
-#include "core/occlusion/IntraOcclusionBuild.h"
+#include "core/treeoccluders/IntraOcclusionBuild.h"
 #include "core/processor/InlineContext.h"
 #include "core/processor/ProcRunCache.h"
 #include "core/processor/Processor.h"

@@ -1,4 +1,4 @@
-//===- core/runtime/Attributable.cpp - vrd::Attributable ------------------===//
+//===- core/hostobjects/Attributable.cpp - vrd::Attributable --------------===//
 #include "vrd/Attributable.h"
 
 namespace vrd {

@@ -1,4 +1,4 @@
-//===- core/runtime/AttributableSetter.cpp - vrd::AttributableSetter ------===//
+//===- core/hostobjects/AttributableSetter.cpp - vrd::AttributableSetter --===//
 #include "vrd/AttributableSetter.h"
 
 namespace vrd {

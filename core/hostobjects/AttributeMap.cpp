@@ -1,4 +1,4 @@
-//===- core/runtime/AttributeMap.cpp - vrd::AttributeMap ------------------===//
+//===- core/hostobjects/AttributeMap.cpp - vrd::AttributeMap --------------===//
 #include "vrd/AttributeMap.h"
 
 namespace vrd {

@@ -1,4 +1,4 @@
-//===- core/runtime/AttributeMapBuilder.cpp - vrd::AttributeMapBuilder ----===//
+//===- core/hostobjects/AttributeMapBuilder.cpp - vrd::AttributeMapBuilder ===//
 #include "vrd/AttributeMapBuilder.h"
 
 namespace vrd {

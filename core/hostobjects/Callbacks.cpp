@@ -1,4 +1,4 @@
-//===- core/runtime/Callbacks.cpp - vrd::Callbacks defaults ---------------===//
+//===- core/hostobjects/Callbacks.cpp - vrd::Callbacks defaults -----------===//
 #include "vrd/Callbacks.h"
 
 #include <cmath>

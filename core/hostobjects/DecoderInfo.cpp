@@ -1,4 +1,4 @@
-//===- core/runtime/DecoderInfo.cpp - vrd::DecoderInfo --------------------===//
+//===- core/hostobjects/DecoderInfo.cpp - vrd::DecoderInfo ----------------===//
 #include "vrd/DecoderInfo.h"
 
 namespace vrd {

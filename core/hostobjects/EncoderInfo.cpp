@@ -1,4 +1,4 @@
-//===- core/runtime/EncoderInfo.cpp - vrd::EncoderInfo --------------------===//
+//===- core/hostobjects/EncoderInfo.cpp - vrd::EncoderInfo ----------------===//
 #include "vrd/EncoderInfo.h"
 
 namespace vrd {

@@ -1,4 +1,4 @@
-//===- core/runtime/FileOutputCallbacks.cpp - vrd::FileOutputCallbacks ----===//
+//===- core/hostobjects/FileOutputCallbacks.cpp - vrd::FileOutputCallbacks ===//
 #include "vrd/FileOutputCallbacks.h"
 
 namespace vrd {

@@ -1,4 +1,4 @@
-//===- core/runtime/InitialShape.cpp - vrd::InitialShape ------------------===//
+//===- core/hostobjects/InitialShape.cpp - vrd::InitialShape --------------===//
 #include "vrd/InitialShape.h"
 
 namespace vrd {

@@ -1,4 +1,4 @@
-//===- core/runtime/InitialShapeBuilder.cpp - vrd::InitialShapeBuilder ----===//
+//===- core/hostobjects/InitialShapeBuilder.cpp - vrd::InitialShapeBuilder ===//
 #include "vrd/InitialShapeBuilder.h"
 
 namespace vrd {

@@ -1,4 +1,4 @@
-//===- core/runtime/MemoryOutputCallbacks.cpp - vrd::MemoryOutputCallbacks ---===//
+//===- core/hostobjects/MemoryOutputCallbacks.cpp - vrd::MemoryOutputCallbacks ===//
 #include "vrd/MemoryOutputCallbacks.h"
 
 namespace vrd {

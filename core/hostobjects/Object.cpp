@@ -1,4 +1,4 @@
-//===- core/runtime/Object.cpp - vrd::Object ------------------------------===//
+//===- core/hostobjects/Object.cpp - vrd::Object --------------------------===//
 #include "vrd/Object.h"
 
 namespace vrd {

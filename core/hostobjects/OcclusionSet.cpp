@@ -1,4 +1,4 @@
-//===- core/runtime/OcclusionSet.cpp - vrd::OcclusionSet ------------------===//
+//===- core/hostobjects/OcclusionSet.cpp - vrd::OcclusionSet --------------===//
 #include "vrd/OcclusionSet.h"
 
 namespace vrd {

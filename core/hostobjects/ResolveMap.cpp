@@ -1,4 +1,4 @@
-//===- core/runtime/ResolveMap.cpp - vrd::ResolveMap ----------------------===//
+//===- core/hostobjects/ResolveMap.cpp - vrd::ResolveMap ------------------===//
 #include "vrd/ResolveMap.h"
 
 namespace vrd {

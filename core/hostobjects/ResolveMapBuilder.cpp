@@ -1,4 +1,4 @@
-//===- core/runtime/ResolveMapBuilder.cpp - vrd::ResolveMapBuilder --------===//
+//===- core/hostobjects/ResolveMapBuilder.cpp - vrd::ResolveMapBuilder ----===//
 #include "vrd/ResolveMapBuilder.h"
 
 namespace vrd {

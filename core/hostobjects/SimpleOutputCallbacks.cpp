@@ -1,4 +1,4 @@
-//===- core/runtime/SimpleOutputCallbacks.cpp - vrd::SimpleOutputCallbacks ===//
+//===- core/hostobjects/SimpleOutputCallbacks.cpp - vrd::SimpleOutputCallbacks ===//
 #include "vrd/SimpleOutputCallbacks.h"
 
 namespace vrd {

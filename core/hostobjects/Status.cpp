@@ -1,4 +1,4 @@
-//===- core/runtime/Status.cpp - Status texts -----------------------------===//
+//===- core/hostobjects/Status.cpp - Status texts -------------------------===//
 #include "vrd/Status.h"
 
 namespace vrd {

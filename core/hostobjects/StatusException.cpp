@@ -1,4 +1,4 @@
-//===- core/runtime/StatusException.cpp - vrdx::StatusException -----------===//
+//===- core/hostobjects/StatusException.cpp - vrdx::StatusException -------===//
 #include "vrdx/StatusException.h"
 
 namespace vrdx {

@@ -1,5 +1,5 @@
-//===- core/runtime/StringBuffer.cpp - Text results into caller buffers ---===//
-#include "core/runtime/StringBuffer.h"
+//===- core/hostobjects/StringBuffer.cpp - Text results into caller buffers ===//
+#include "core/hostobjects/StringBuffer.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-//===- core/runtime/StringBuffer.h - Text results into caller buffers -----===//
+//===- core/hostobjects/StringBuffer.h - Text results into caller buffers -===//
 //
 // Every host-API function that answers text delivers it through this one
 // rule, for narrow and wide text alike.
 //
 //===----------------------------------------------------------------------===//
-#ifndef VRD_CORE_RUNTIME_STRINGBUFFER_H
-#define VRD_CORE_RUNTIME_STRINGBUFFER_H
+#ifndef VRD_CORE_HOSTOBJECTS_STRINGBUFFER_H
+#define VRD_CORE_HOSTOBJECTS_STRINGBUFFER_H
 
 #include "vrd/Status.h"
 
@@ -28,4 +28,4 @@ wchar_t* copyToStringBuffer(std::wstring_view text, wchar_t* result, size_t* res
 
 } // namespace vrd
 
-#endif // VRD_CORE_RUNTIME_STRINGBUFFER_H
+#endif // VRD_CORE_HOSTOBJECTS_STRINGBUFFER_H

@@ -1,4 +1,4 @@
-//===- core/runtime/Version.cpp - vrd::Version record ---------------------===//
+//===- core/hostobjects/Version.cpp - vrd::Version record -----------------===//
 #include "vrd/Version.h"
 
 #include "util/StringConversion.h"

@@ -3,8 +3,8 @@
 
 #include "core/assets/BuiltinAssets.h"
 #include "core/attributes/AttributableBuilderImpl.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 
 #include "util/HoleListNormalization.h"
 #include "vrd/AttributeMap.h"

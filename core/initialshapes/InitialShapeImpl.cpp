@@ -1,8 +1,8 @@
 //===- core/initialshapes/InitialShapeImpl.cpp - The core's initial shape -===//
 #include "core/initialshapes/InitialShapeImpl.h"
 
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 #include "core/xml/XMLWriter.h"
 
 #include "vrd/AttributeMap.h"

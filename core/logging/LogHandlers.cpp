@@ -2,7 +2,7 @@
 #include "vrd/ConsoleLogHandler.h"
 #include "vrd/FileLogHandler.h"
 
-#include "core/runtime/StringBuffer.h"
+#include "core/hostobjects/StringBuffer.h"
 #include "core/xml/XMLWriter.h"
 
 #include <cstdint>

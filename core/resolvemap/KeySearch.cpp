@@ -2,8 +2,8 @@
 #include "core/resolvemap/KeySearch.h"
 
 #include "core/resolvemap/ResolveMapImpl.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 #include "vrd/LogLevel.h"
 #include "vrdx/LogFwd.h"
 #include "vrdx/URI.h"

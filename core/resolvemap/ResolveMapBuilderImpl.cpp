@@ -2,8 +2,8 @@
 #include "core/resolvemap/ResolveMapBuilderImpl.h"
 
 #include "core/resolvemap/NestedResolveMaps.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 #include "vrd/ResolveMap.h"
 #include "vrdx/StatusException.h"
 #include "vrdx/URI.h"

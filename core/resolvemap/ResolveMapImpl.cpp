@@ -1,8 +1,8 @@
 //===- core/resolvemap/ResolveMapImpl.cpp - The core's resolve map --------===//
 #include "core/resolvemap/ResolveMapImpl.h"
 
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 #include "core/xml/XMLWriter.h"
 #include "vrdx/URI.h"
 

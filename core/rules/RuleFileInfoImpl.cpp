@@ -4,8 +4,8 @@
 #include "core/attributestore/AttribNameUtils.h"
 #include "core/rules/ClassFileInput.h"
 #include "core/rules/ClassInfo.h"
-#include "core/runtime/ErrorFrame.h"
-#include "core/runtime/StringBuffer.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/hostobjects/StringBuffer.h"
 #include "core/xml/XMLWriter.h"
 
 #include "util/StringConversion.h"

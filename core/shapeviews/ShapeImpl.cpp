@@ -1,5 +1,5 @@
-//===- core/shapes/ShapeImpl.cpp - The core's view of one shape -----------===//
-#include "core/shapes/ShapeImpl.h"
+//===- core/shapeviews/ShapeImpl.cpp - The core's view of one shape -------===//
+#include "core/shapeviews/ShapeImpl.h"
 
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/ShapeTree.h"

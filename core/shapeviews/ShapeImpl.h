@@ -1,6 +1,6 @@
-//===- core/shapes/ShapeImpl.h - The core's view of one shape -------------===//
-#ifndef VRD_CORE_SHAPES_SHAPEIMPL_H
-#define VRD_CORE_SHAPES_SHAPEIMPL_H
+//===- core/shapeviews/ShapeImpl.h - The core's view of one shape ---------===//
+#ifndef VRD_CORE_SHAPEVIEWS_SHAPEIMPL_H
+#define VRD_CORE_SHAPEVIEWS_SHAPEIMPL_H
 
 #include "core/encoders/CoreEncoderServices.h"
 
@@ -142,4 +142,4 @@ int64_t computeShapeSymbol(const ::Shape& record);
 
 } // namespace vrdx
 
-#endif // VRD_CORE_SHAPES_SHAPEIMPL_H
+#endif // VRD_CORE_SHAPEVIEWS_SHAPEIMPL_H

@@ -1,10 +1,10 @@
-//===- core/shapes/ShapeIteratorImpls.cpp - Iterators over shape trees ----===//
-#include "core/shapes/ShapeIteratorImpls.h"
+//===- core/shapeviews/ShapeIteratorImpls.cpp - Iterators over shape trees ===//
+#include "core/shapeviews/ShapeIteratorImpls.h"
 
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/ShapeTree.h"
 #include "core/derivation/ShapeVisitor.h"
-#include "core/shapes/ShapeImpl.h"
+#include "core/shapeviews/ShapeImpl.h"
 
 #include "vrdx/AssetError.h"
 

@@ -1,6 +1,6 @@
-//===- core/shapes/ShapeIteratorImpls.h - Iterators over shape trees ------===//
-#ifndef VRD_CORE_SHAPES_SHAPEITERATORIMPLS_H
-#define VRD_CORE_SHAPES_SHAPEITERATORIMPLS_H
+//===- core/shapeviews/ShapeIteratorImpls.h - Iterators over shape trees --===//
+#ifndef VRD_CORE_SHAPEVIEWS_SHAPEITERATORIMPLS_H
+#define VRD_CORE_SHAPEVIEWS_SHAPEITERATORIMPLS_H
 
 #include "vrdx/ShapeIterator.h"
 
@@ -40,4 +40,4 @@ std::shared_ptr<SRLReportIterator> makeSRLReportIterator(std::shared_ptr<ShapeTr
 
 } // namespace vrdx
 
-#endif // VRD_CORE_SHAPES_SHAPEITERATORIMPLS_H
+#endif // VRD_CORE_SHAPEVIEWS_SHAPEITERATORIMPLS_H

@@ -1,6 +1,6 @@
-//===- core/shapes/ShapeIterators.cpp - The iterators' create functions ---===//
+//===- core/shapeviews/ShapeIterators.cpp - The iterators' create functions ===//
 #include "core/generation/GenerateContextImpl.h"
-#include "core/shapes/ShapeIteratorImpls.h"
+#include "core/shapeviews/ShapeIteratorImpls.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
-//===- core/shapes/ShapeUtils.cpp - World transforms and rule texts -------===//
+//===- core/shapeviews/ShapeUtils.cpp - World transforms and rule texts ---===//
 #include "vrdx/ShapeUtils.h"
 
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/RuleNames.h"
 #include "core/materials/MaterialImpl.h"
 #include "core/shapes/Shape.h"
-#include "core/shapes/ShapeImpl.h"
+#include "core/shapeviews/ShapeImpl.h"
 #include "util/GeometryUtils.h"
 #include "util/mesh/GeometryAssetProxy.h"
 

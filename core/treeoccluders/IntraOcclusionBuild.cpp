@@ -1,5 +1,5 @@
-//===- core/occlusion/IntraOcclusionBuild.cpp - Occluder from a tree ------===//
-#include "core/occlusion/IntraOcclusionBuild.h"
+//===- core/treeoccluders/IntraOcclusionBuild.cpp - Occluder from a tree --===//
+#include "core/treeoccluders/IntraOcclusionBuild.h"
 
 #include "core/derivation/ShapeTree.h"
 #include "core/shapes/Shape.h"

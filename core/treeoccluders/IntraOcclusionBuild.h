@@ -1,6 +1,6 @@
-//===- core/occlusion/IntraOcclusionBuild.h - Occluder from a tree --------===//
-#ifndef VRD_CORE_OCCLUSION_INTRAOCCLUSIONBUILD_H
-#define VRD_CORE_OCCLUSION_INTRAOCCLUSIONBUILD_H
+//===- core/treeoccluders/IntraOcclusionBuild.h - Occluder from a tree ----===//
+#ifndef VRD_CORE_TREEOCCLUDERS_INTRAOCCLUSIONBUILD_H
+#define VRD_CORE_TREEOCCLUDERS_INTRAOCCLUSIONBUILD_H
 
 #include "core/occlusion/IntraOccluder.h"
 
@@ -22,4 +22,4 @@ std::unique_ptr<IntraOccluder> createIntraOccluder(const ShapeTree& tree);
 /// and the exclusion lists is not built yet: the occluder stays empty.
 std::vector<Shape*> prepareIntraOcclusion(const ShapeTree& tree, IntraOccluder& occluder);
 
-#endif // VRD_CORE_OCCLUSION_INTRAOCCLUSIONBUILD_H
+#endif // VRD_CORE_TREEOCCLUDERS_INTRAOCCLUSIONBUILD_H

@@ -153,8 +153,25 @@ VIOLATIONS = [
         },
         [component("run", "core/run", "Base.cpp"), component("run_frame", "core/run", "Frame.cpp", "vrd_core_run")],
         [
+            "core/run declares more than one component: 'run', 'run_frame'; give each its own folder",
             "core/run/Base.cpp:2: component 'run' includes \"Frame.h\" of component 'run_frame', "
-            "which lies above it ('run_frame' depends on 'run')"
+            "which lies above it ('run_frame' depends on 'run')",
+        ],
+    ),
+    (
+        "a folder not named after its component, in core, util and codecs",
+        {"core/errorframe/F.cpp": "", "util/strings/T.cpp": "", "codecs/png/P.cpp": "", "util/text/U.cpp": ""},
+        [
+            component("frame", "core/errorframe", "F.cpp"),
+            component("util_text", "util/strings", "T.cpp"),
+            component("text", "util/text", "U.cpp"),
+            codec("codecs_image", "codecs/png", "P.cpp"),
+        ],
+        [
+            "codec library 'codecs_image' is declared in codecs/png; its folder must carry its name (codecs/image)",
+            "component 'frame' is declared in core/errorframe; its folder must carry its name (core/frame)",
+            "component 'util_text' is declared in util/strings; its folder must carry its name (util/text)",
+            "component 'text' is declared in util/text; its folder must carry its name (core/text)",
         ],
     ),
     (
@@ -266,24 +283,25 @@ class Violations(unittest.TestCase):
 class LayersSection(unittest.TestCase):
     ROWS = [
         component("util_text", "util/text", "T.cpp"),
-        component("runtime", "core/runtime", "R.cpp", "vrd_core_util_text"),
-        component("logging", "core/logging", "L.cpp", "vrd_core_runtime,Boost::log"),
+        component("hostobjects", "core/hostobjects", "R.cpp", "vrd_core_util_text"),
+        component("logging", "core/logging", "L.cpp", "vrd_core_hostobjects,Boost::log"),
     ]
-    FILES = {"util/text/T.cpp": "", "core/runtime/R.cpp": "", "core/logging/L.cpp": ""}
+    FILES = {"util/text/T.cpp": "", "core/hostobjects/R.cpp": "", "core/logging/L.cpp": ""}
 
     def check(self, doc):
         with TemporaryTree(self.FILES, self.ROWS) as tree:
             return tree.check(doc)
 
-    # Test that a section naming every component, each below those depending on it, passes.
+    # Test that a section naming every component's folder, each below those depending on it, passes (a trailing
+    # "/" or none).
     def test_complete_section_in_layer_order_passes(self):
         code, _, err = self.check(
             """\
             # Working here
             ## Layers
-            - `util_text`: text conversion.
-            - `runtime`: statuses.
-            - `logging`: the log.
+            - `util/text/`: text conversion.
+            - `core/hostobjects`: statuses.
+            - `core/logging/`: the log.
             ## Next
             - `other`: not a component, outside the section.
             """
@@ -295,20 +313,22 @@ class LayersSection(unittest.TestCase):
         code, _, err = self.check(
             """\
             ## Layers
-            - `logging`: the log.
-            - `runtime`: statuses.
-            - `mesh`: gone.
-            - `mesh`: twice.
+            - `core/logging/`: the log.
+            - `core/hostobjects/`: statuses.
+            - `util/mesh/`: gone.
+            - `util/mesh/`: twice.
+            - `hostobjects`: a component's name, not its folder.
             """
         )
         self.assertEqual(1, code)
         self.assertEqual(
             [
-                "CONTRIBUTING.md: the Layers section lacks component 'util_text'",
-                "CONTRIBUTING.md: the Layers section lists 'mesh', which is no component",
-                "CONTRIBUTING.md: the Layers section lists 'mesh' more than once",
-                "CONTRIBUTING.md: the Layers section lists 'runtime' above 'logging', which depends on it",
-                "check_layering: 4 violation(s)",
+                "CONTRIBUTING.md: the Layers section lacks util/text (component 'util_text')",
+                "CONTRIBUTING.md: the Layers section lists hostobjects, which is no component's folder",
+                "CONTRIBUTING.md: the Layers section lists util/mesh, which is no component's folder",
+                "CONTRIBUTING.md: the Layers section lists util/mesh more than once",
+                "CONTRIBUTING.md: the Layers section lists core/hostobjects above core/logging, which depends on it",
+                "check_layering: 5 violation(s)",
             ],
             err.splitlines(),
         )

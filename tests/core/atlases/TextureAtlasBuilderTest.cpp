@@ -6,7 +6,7 @@
 //===----------------------------------------------------------------------===//
 #include "core/atlases/TextureAtlasBuilder.h"
 
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 #include "support/TestLocales.h"
 #include "support/Thrown.h"
 #include "util/LegacyTextures.h"

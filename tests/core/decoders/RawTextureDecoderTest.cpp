@@ -11,7 +11,7 @@
 #include "support/TestLocales.h"
 
 #include "core/extensions/ExtensionManagerImpl.h"
-#include "core/runtime/BuiltinFactories.h"
+#include "core/entrypoints/BuiltinFactories.h"
 #include "util/StringConversion.h"
 #include "vrd/ResolveMapBuilder.h"
 #include "vrd/Status.h"

@@ -11,7 +11,7 @@
 #include "core/extensions/ExtensionManagerImpl.h"
 #include "core/geometry/GeometryImpl.h"
 #include "core/rules/SRBFixtures.h"
-#include "core/runtime/BuiltinFactories.h"
+#include "core/entrypoints/BuiltinFactories.h"
 
 #include "vrd/AttributeMap.h"
 #include "vrd/ResolveMap.h"

@@ -15,7 +15,7 @@
 #include "core/encodeprep/EncodePreparatorImpl.h"
 #include "core/geometry/GeometryImpl.h"
 #include "core/shapes/Shape.h"
-#include "core/shapes/ShapeImpl.h"
+#include "core/shapeviews/ShapeImpl.h"
 
 #include "util/Mesh.h"
 #include "util/Shader.h"

@@ -2,7 +2,7 @@
 #include "core/encoders/EncoderTestSupport.h"
 #include "core/extensions/DescriptionTestSupport.h"
 #include "core/extensions/ExtensionManagerImpl.h"
-#include "core/runtime/BuiltinFactories.h"
+#include "core/entrypoints/BuiltinFactories.h"
 
 #include "vrd/Annotation.h"
 #include "vrd/AnnotationArgument.h"

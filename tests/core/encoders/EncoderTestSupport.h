@@ -4,7 +4,7 @@
 
 #include "core/encoders/CoreEncoderFactory.h"
 #include "core/encoders/EncoderFakes.h"
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 
 #include "vrdx/Encoder.h"
 #include "vrdx/EncoderFactory.h"

@@ -1,4 +1,4 @@
-//===- tests/core/runtime/BuiltinFactoriesTest.cpp - The core's own factories ===//
+//===- tests/core/entrypoints/BuiltinFactoriesTest.cpp - The core's own factories ===//
 //
 // A real manager started without plug-ins holds only the core's factories.
 //
@@ -13,7 +13,7 @@
 #include "core/extensions/ExtensionManagerImpl.h"
 #include "core/rules/SRBDecoderImpl.h"
 #include "core/rules/SRBImpl.h"
-#include "core/runtime/BuiltinFactories.h"
+#include "core/entrypoints/BuiltinFactories.h"
 #include "vrd/DecoderInfo.h"
 #include "vrdx/CTString.h"
 #include "vrdx/Decoder.h"

@@ -1,7 +1,7 @@
-//===- tests/core/runtime/GenerateConcurrencyTest.cpp - Parallel calls ----===//
+//===- tests/core/entrypoints/GenerateConcurrencyTest.cpp - Parallel calls ===//
 #include "vrd/Generate.h"
 
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 #include "util/threads/ThreadedExecutorPool.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-//===- tests/core/runtime/GenerateManagerTest.cpp - With the real manager -===//
+//===- tests/core/entrypoints/GenerateManagerTest.cpp - With the real manager ===//
 #include "vrd/Generate.h"
 
 #include "core/logging/RecordingLogHandler.h"
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 
 #include "vrd/AttributeMapBuilder.h"
 #include "vrdx/EncoderFactory.h"

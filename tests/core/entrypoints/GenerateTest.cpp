@@ -1,11 +1,11 @@
-//===- tests/core/runtime/GenerateTest.cpp - The generate driver ----------===//
+//===- tests/core/entrypoints/GenerateTest.cpp - The generate driver ------===//
 #include "vrd/Generate.h"
 
 #include "core/encoders/CoreEncoderFactory.h"
 #include "core/encoders/EncoderFakes.h"
 #include "core/generation/GenerateContextImpl.h"
 #include "core/logging/RecordingLogHandler.h"
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 #include "util/threads/ThreadedExecutor.h"
 #include "util/threads/ThreadedExecutorPool.h"
 

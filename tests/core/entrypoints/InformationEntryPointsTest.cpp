@@ -1,4 +1,4 @@
-//===- tests/core/runtime/InformationEntryPointsTest.cpp ------------------===//
+//===- tests/core/entrypoints/InformationEntryPointsTest.cpp --------------===//
 //
 // Host-like: links the shared core, starts it with a folder holding a real
 // plug-in whose texture encoder records what it is given, and asks the

@@ -1,9 +1,9 @@
-//===- tests/core/runtime/InitFirstStartTest.cpp - The first start --------===//
+//===- tests/core/entrypoints/InitFirstStartTest.cpp - The first start ----===//
 #include "vrd/Init.h"
 
 #include "core/logging/RecordingLogHandler.h"
 #include "core/materials/PlenwickShader.h"
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 #include "util/Shader.h"
 
 #include <gtest/gtest.h>

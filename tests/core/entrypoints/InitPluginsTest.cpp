@@ -1,4 +1,4 @@
-//===- tests/core/runtime/InitPluginsTest.cpp - Start-up loads real plug-ins ===//
+//===- tests/core/entrypoints/InitPluginsTest.cpp - Start-up loads real plug-ins ===//
 //
 // Host-like: links the shared core and starts it with folders holding real
 // plug-ins (linked against the shared core) that record every registration.

@@ -1,9 +1,9 @@
-//===- tests/core/runtime/InitTest.cpp - Start-up and shut-down -----------===//
+//===- tests/core/entrypoints/InitTest.cpp - Start-up and shut-down -------===//
 #include "vrd/Init.h"
 
 #include "core/logging/RecordingLogHandler.h"
 #include "core/materials/PlenwickShader.h"
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 #include "util/predicates/PredicateConstants.h"
 
 #include "util/RuntimeErrorST.h"

@@ -1,9 +1,9 @@
-//===- tests/core/runtime/RuntimeTestSupport.h - Doubles for generate -----===//
+//===- tests/core/entrypoints/RuntimeTestSupport.h - Doubles for generate -===//
 #ifndef VRD_TESTS_CORE_RUNTIME_RUNTIMETESTSUPPORT_H
 #define VRD_TESTS_CORE_RUNTIME_RUNTIMETESTSUPPORT_H
 
 #include "core/generation/OcclusionHandleSource.h"
-#include "core/runtime/Runtime.h"
+#include "core/entrypoints/Runtime.h"
 #include "support/NullCallbacks.h"
 #include "support/TestInitialShapes.h"
 #include "support/UnusedExtensionManager.h"

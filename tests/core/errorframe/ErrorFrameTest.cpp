@@ -1,7 +1,7 @@
-//===- tests/core/runtime/ErrorFrameTest.cpp - Exceptions to statuses -----===//
+//===- tests/core/errorframe/ErrorFrameTest.cpp - Exceptions to statuses --===//
 #include "core/logging/RecordingLogHandler.h"
 
-#include "core/runtime/ErrorFrame.h"
+#include "core/errorframe/ErrorFrame.h"
 
 #include "util/RuntimeErrorST.h"
 #include "vrd/Log.h"

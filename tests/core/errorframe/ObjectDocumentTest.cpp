@@ -1,7 +1,7 @@
-//===- tests/core/runtime/ObjectDocumentTest.cpp - XML documents ----------===//
+//===- tests/core/errorframe/ObjectDocumentTest.cpp - XML documents -------===//
 #include "core/logging/RecordingLogHandler.h"
 
-#include "core/runtime/StringBuffer.h"
+#include "core/hostobjects/StringBuffer.h"
 
 #include "vrd/Object.h"
 

@@ -1,5 +1,5 @@
-//===- tests/core/runtime/StringUtilsTest.cpp - Host text conversions -----===//
-#include "core/runtime/StringUtilsTesting.h"
+//===- tests/core/errorframe/StringUtilsTest.cpp - Host text conversions --===//
+#include "core/errorframe/StringUtilsTesting.h"
 #include "vrd/StringUtils.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "support/Thrown.h"
 
 #include "core/extensions/ExtensionManagerImpl.h"
-#include "core/runtime/BuiltinFactories.h"
+#include "core/entrypoints/BuiltinFactories.h"
 #include "vrd/Status.h"
 #include "vrdx/StatusException.h"
 #include "vrdx/URI.h"

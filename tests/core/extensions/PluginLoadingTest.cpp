@@ -9,7 +9,7 @@
 #include "core/logging/RecordingLogHandler.h"
 
 #include "core/extensions/ExtensionManagerImpl.h"
-#include "core/runtime/BuiltinFactories.h"
+#include "core/entrypoints/BuiltinFactories.h"
 #include "util/StringConversion.h"
 #include "util/system/SharedLibrary.h"
 #include "vrd/Status.h"

@@ -3,7 +3,7 @@
 
 #include "core/logging/RecordingLogHandler.h"
 #include "core/rules/SRBFixtures.h"
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"

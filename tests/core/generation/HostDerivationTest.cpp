@@ -4,7 +4,7 @@
 
 #include "core/generation/GenerateContextImpl.h"
 #include "core/generation/ShapeTreeGeneration.h"
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 
 #include "util/threads/ThreadedExecutor.h"
 #include "vrd/Generate.h"

@@ -1,6 +1,6 @@
 //===- tests/core/generation/HostProgressTest.cpp - Asking the host -------===//
 #include "core/generation/HostProgress.h"
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-//===- tests/core/runtime/CallbacksTest.cpp - Default callback bodies -----===//
+//===- tests/core/hostobjects/CallbacksTest.cpp - Default callback bodies -===//
 #include "vrd/Callbacks.h"
 
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-//===- tests/core/runtime/ObjectNullDestroyTest.cpp - destroy() on null ---===//
+//===- tests/core/hostobjects/ObjectNullDestroyTest.cpp - destroy() on null ===//
 //
 // Hosts call destroy() through null pointers. Formally undefined, so this
 // test runs in the optimised build only, not under UBSan.

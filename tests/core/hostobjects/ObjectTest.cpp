@@ -1,4 +1,4 @@
-//===- tests/core/runtime/ObjectTest.cpp - Releasing host objects ---------===//
+//===- tests/core/hostobjects/ObjectTest.cpp - Releasing host objects -----===//
 #include "vrd/Object.h"
 
 #include <gtest/gtest.h>

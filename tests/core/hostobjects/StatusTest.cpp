@@ -1,4 +1,4 @@
-//===- tests/core/runtime/StatusTest.cpp - Status texts and exceptions ----===//
+//===- tests/core/hostobjects/StatusTest.cpp - Status texts and exceptions ===//
 #include "vrd/Status.h"
 #include "vrdx/StatusException.h"
 

@@ -1,5 +1,5 @@
-//===- tests/core/runtime/StringBufferTest.cpp - The string-buffer rule ---===//
-#include "core/runtime/StringBuffer.h"
+//===- tests/core/hostobjects/StringBufferTest.cpp - The string-buffer rule ===//
+#include "core/hostobjects/StringBuffer.h"
 
 #include <gtest/gtest.h>
 

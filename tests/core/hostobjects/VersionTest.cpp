@@ -1,4 +1,4 @@
-//===- tests/core/runtime/VersionTest.cpp - The version record ------------===//
+//===- tests/core/hostobjects/VersionTest.cpp - The version record --------===//
 //
 // Its own executable: the first call of getVersion in the process is raced.
 //

@@ -1,7 +1,7 @@
 //===- tests/core/materials/MaterialStringFormConcurrencyTest.cpp - Shared string forms ===//
 #include "core/materials/MaterialAttributeTable.h"
 #include "core/materials/MaterialStringForm.h"
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 #include "util/Material.h"
 
 #include <gtest/gtest.h>

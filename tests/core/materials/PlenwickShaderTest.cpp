@@ -9,7 +9,7 @@
 #include "core/materials/MaterialAttributeTable.h"
 #include "core/materials/MaterialStringForm.h"
 #include "core/materials/PlenwickShader.h"
-#include "core/runtime/RuntimeTestSupport.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 #include "support/MaterialHashOracle.h"
 #include "support/PythonOracle.h"
 #include "support/TestLocales.h"

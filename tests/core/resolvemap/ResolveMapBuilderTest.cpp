@@ -5,7 +5,7 @@
 #include "core/logging/RecordingLogHandler.h"
 #include "core/resolvemap/NestedResolveMaps.h"
 #include "core/resolvemap/ResolveMapBuilderImpl.h"
-#include "core/runtime/Runtime.h"
+#include "core/entrypoints/Runtime.h"
 #include "vrd/Init.h"
 #include "vrdx/ExtensionManager.h"
 

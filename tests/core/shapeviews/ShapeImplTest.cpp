@@ -1,5 +1,5 @@
-//===- tests/core/shapes/ShapeImplTest.cpp - The core's shape view --------===//
-#include "core/shapes/ShapeImpl.h"
+//===- tests/core/shapeviews/ShapeImplTest.cpp - The core's shape view ----===//
+#include "core/shapeviews/ShapeImpl.h"
 
 #include "core/attributestore/AttributeStoreTestSupport.h"
 #include "core/derivation/ShapeTreeFixtures.h"

@@ -1,8 +1,8 @@
-//===- tests/core/shapes/ShapeIteratorImplsTest.cpp - Iterators over trees ===//
-#include "core/shapes/ShapeIteratorImpls.h"
+//===- tests/core/shapeviews/ShapeIteratorImplsTest.cpp - Iterators over trees ===//
+#include "core/shapeviews/ShapeIteratorImpls.h"
 
 #include "core/derivation/ShapeTreeFixtures.h"
-#include "core/shapes/ShapeImpl.h"
+#include "core/shapeviews/ShapeImpl.h"
 
 #include "support/Thrown.h"
 #include "util/RuntimeErrorST.h"

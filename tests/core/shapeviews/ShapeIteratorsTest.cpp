@@ -1,4 +1,4 @@
-//===- tests/core/shapes/ShapeIteratorsTest.cpp - The create functions ----===//
+//===- tests/core/shapeviews/ShapeIteratorsTest.cpp - The create functions ===//
 #include "vrdx/ShapeIterator.h"
 
 #include "core/derivation/InitialShapeFixtures.h"

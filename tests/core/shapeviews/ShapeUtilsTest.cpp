@@ -1,4 +1,4 @@
-//===- tests/core/shapes/ShapeUtilsTest.cpp - Transforms and rule texts ---===//
+//===- tests/core/shapeviews/ShapeUtilsTest.cpp - Transforms and rule texts ===//
 #include "vrdx/ShapeUtils.h"
 
 #include "core/derivation/DerivationContext.h"
@@ -10,7 +10,7 @@
 #include "core/materials/MaterialObjectSupport.h"
 #include "core/rules/SRB.h"
 #include "core/shapes/Shape.h"
-#include "core/shapes/ShapeImpl.h"
+#include "core/shapeviews/ShapeImpl.h"
 #include "core/values/Array.h"
 #include "support/PythonOracle.h"
 #include "support/RefusingAttributable.h"

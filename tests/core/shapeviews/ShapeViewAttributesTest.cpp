@@ -1,5 +1,5 @@
-//===- tests/core/shapes/ShapeViewAttributesTest.cpp - Attributes by key --===//
-#include "core/shapes/ShapeImpl.h"
+//===- tests/core/shapeviews/ShapeViewAttributesTest.cpp - Attributes by key ===//
+#include "core/shapeviews/ShapeImpl.h"
 
 #include "ShapeViewFixtures.h"
 

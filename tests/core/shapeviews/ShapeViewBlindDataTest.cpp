@@ -1,5 +1,5 @@
-//===- tests/core/shapes/ShapeViewBlindDataTest.cpp - Host commands -------===//
-#include "core/shapes/ShapeImpl.h"
+//===- tests/core/shapeviews/ShapeViewBlindDataTest.cpp - Host commands ---===//
+#include "core/shapeviews/ShapeImpl.h"
 
 #include "core/attributestore/AttributeStoreTestSupport.h"
 #include "core/derivation/ShapeTreeFixtures.h"

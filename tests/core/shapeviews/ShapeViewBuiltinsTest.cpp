@@ -1,5 +1,5 @@
-//===- tests/core/shapes/ShapeViewBuiltinsTest.cpp - Built-in attributes --===//
-#include "core/shapes/ShapeImpl.h"
+//===- tests/core/shapeviews/ShapeViewBuiltinsTest.cpp - Built-in attributes ===//
+#include "core/shapeviews/ShapeImpl.h"
 
 #include "core/derivation/ShapeTreeFixtures.h"
 #include "core/materials/MaterialObjectSupport.h"

@@ -1,4 +1,4 @@
-//===- tests/core/shapes/ShapeViewConcurrencyTest.cpp - One view, many readers ===//
+//===- tests/core/shapeviews/ShapeViewConcurrencyTest.cpp - One view, many readers ===//
 #include "ShapeViewFixtures.h"
 
 #include "core/materials/MaterialImpl.h"

@@ -1,5 +1,5 @@
-//===- tests/core/shapes/ShapeViewDerivedTest.cpp - A rule file's attributes ===//
-#include "core/shapes/ShapeImpl.h"
+//===- tests/core/shapeviews/ShapeViewDerivedTest.cpp - A rule file's attributes ===//
+#include "core/shapeviews/ShapeImpl.h"
 
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/InitialShapeFixtures.h"

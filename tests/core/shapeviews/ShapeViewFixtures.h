@@ -1,10 +1,10 @@
-//===- tests/core/shapes/ShapeViewFixtures.h - Records with rule attributes ===//
+//===- tests/core/shapeviews/ShapeViewFixtures.h - Records with rule attributes ===//
 #ifndef VRD_TESTS_CORE_SHAPES_SHAPEVIEWFIXTURES_H
 #define VRD_TESTS_CORE_SHAPES_SHAPEVIEWFIXTURES_H
 
 #include "core/attributestore/AttributeStoreTestSupport.h"
 #include "core/derivation/ShapeTreeFixtures.h"
-#include "core/shapes/ShapeImpl.h"
+#include "core/shapeviews/ShapeImpl.h"
 
 #include <memory>
 #include <string>

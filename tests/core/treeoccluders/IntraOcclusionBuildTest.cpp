@@ -1,5 +1,5 @@
-//===- tests/core/occlusion/IntraOcclusionBuildTest.cpp - Build from tree -===//
-#include "core/occlusion/IntraOcclusionBuild.h"
+//===- tests/core/treeoccluders/IntraOcclusionBuildTest.cpp - Build from tree ===//
+#include "core/treeoccluders/IntraOcclusionBuild.h"
 
 #include "core/derivation/ShapeTreeFixtures.h"
 #include "support/MeshFixtures.h"

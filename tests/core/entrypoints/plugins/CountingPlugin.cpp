@@ -1,4 +1,4 @@
-//===- tests/core/runtime/plugins/CountingPlugin.cpp - Records registration ===//
+//===- tests/core/entrypoints/plugins/CountingPlugin.cpp - Records registration ===//
 //
 // A plug-in without factories that appends its name to the file named by the
 // environment variable VRD_TEST_PLUGIN_LOG each time it is registered, so a

@@ -1,4 +1,4 @@
-//===- tests/core/runtime/plugins/RecordingTextureEncoderPlugin.cpp -------===//
+//===- tests/core/entrypoints/plugins/RecordingTextureEncoderPlugin.cpp ---===//
 //
 // A plug-in with one texture encoder that writes what it was given (the
 // number of contents, each texture's size, format, URI, pixels and optional
