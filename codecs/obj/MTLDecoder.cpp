@@ -1,6 +1,7 @@
 //===- codecs/obj/MTLDecoder.cpp - Wavefront MTL libraries as materials ---===//
 #include "codecs/obj/MTLDecoder.h"
 
+#include "codecs/obj/MaterialName.h"
 #include "codecs/obj/OBJTextReader.h"
 
 #include "codecs/common/EncoderUtils.h"
@@ -119,7 +120,7 @@ public:
       }
       if (keyword->statement == MTLStatement::NEW) {
         mBuilders.push_back(std::make_unique<vrdx::MaterialBuilder>());
-        mBuilders.back()->setString(L"name", util::toUTF16FromOSNarrow(reader.readToken()));
+        mBuilders.back()->setString(L"name", materialNameFromBytes(reader.readToken()));
         continue;
       }
       if (mBuilders.empty()) {

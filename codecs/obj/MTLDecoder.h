@@ -6,7 +6,8 @@
 
 namespace obj {
 
-/// Reads an MTL library into one material per "newmtl", in file order:
+/// Reads an MTL library into one material per "newmtl", in file order, named
+/// one wide character per byte of the name (materialNameFromBytes):
 /// colours ("Kd", "Ka", "Ks"), "Ns", opacity ("d", "Tr") and the textures of
 /// "map_Kd", "map_Ks", "map_d" and "bump", resolved beside the library. A
 /// black diffuse or specular colour under a valid texture of the same kind

@@ -1,7 +1,8 @@
 //===- codecs/obj/OBJProtoMesh.cpp - One group of an OBJ file as a mesh ---===//
 #include "codecs/obj/OBJProtoMesh.h"
 
-#include "util/StringConversion.h"
+#include "codecs/obj/MaterialName.h"
+
 #include "vrdx/Material.h"
 #include "vrdx/MaterialBuilder.h"
 
@@ -43,7 +44,8 @@ std::shared_ptr<vrdx::Mesh> OBJProtoMesh::finalize(const CoordinateList& positio
   for (const std::string& name : mMaterialNames) {
     std::shared_ptr<vrdx::Material> material = defaultMaterial;
     if (name != DEFAULT_MATERIAL_NAME) {
-      const auto found = materials.find(util::toUTF16FromOSNarrow(name));
+      // Read like the library's "newmtl" names, so that every byte counts.
+      const auto found = materials.find(materialNameFromBytes(name));
       if (found != materials.end())
         material = found->second;
     }

@@ -43,6 +43,15 @@ inline bool near(const std::vector<double>& a, const std::vector<double>& b) {
   return true;
 }
 
+/// A reader's material name as the decoder names it: one wide character per
+/// byte, whatever encoding the file was written in.
+inline std::wstring bytesAsWide(const std::string& bytes) {
+  std::wstring wide;
+  for (unsigned char byte : bytes)
+    wide.push_back(static_cast<wchar_t>(byte));
+  return wide;
+}
+
 /// The faces of \p geometry, mesh by mesh; materials named \p defaultName are "".
 inline std::vector<FaceRecord> facesOf(const vrdx::Geometry& geometry, const std::wstring& defaultName) {
   std::vector<FaceRecord> faces;
@@ -98,9 +107,7 @@ inline std::vector<FaceRecord> tinyObjFaces(const std::filesystem::path& file, s
     for (size_t f = 0; f < shape.mesh.num_face_vertices.size(); ++f) {
       FaceRecord face;
       const int material = shape.mesh.material_ids.at(f);
-      // Names through the one narrow-text conversion, as the decoder reads them.
-      face.material =
-          material >= 0 ? util::toUTF8FromUTF16(util::toUTF16FromOSNarrow(materials.at(size_t(material)).name)) : "";
+      face.material = material >= 0 ? util::toUTF8FromUTF16(bytesAsWide(materials.at(size_t(material)).name)) : "";
       for (unsigned c = 0; c < shape.mesh.num_face_vertices[f]; ++c, ++at) {
         const tinyobj::index_t& index = shape.mesh.indices.at(at);
         face.corners.push_back({take(attrib.vertices, index.vertex_index, 3),
