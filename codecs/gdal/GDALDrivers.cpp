@@ -13,9 +13,31 @@ namespace GDAL {
 
 namespace {
 
-// Drivers whose documents name further files or URLs.
-bool readsReferencingDocuments(const char* shortName) {
-  return std::strcmp(shortName, "VRT") == 0 || std::strcmp(shortName, "KMLSUPEROVERLAY") == 0;
+// Drivers that never decode textures: each reads a file other than the one
+// it is given. A texture is decoded from its asset's bytes alone, so those
+// whose documents name other files by path would follow outside input to
+// any file the host may read ("../../etc/passwd" as a data file), and those
+// that keep their pixels or their layout in a second file cannot work.
+const char* const FILE_READING_DRIVERS[] = {
+    "VRT",             // sources are other files, URLs and datasets by name
+    "KMLSUPEROVERLAY", // tiles are other files and URLs by name
+    "ERS",             // "DataFile" names the file that holds the pixels
+    "HFA",             // spill (.ige) and dependent files are named inside
+    "PCIDSK",          // channels may be linked to other files by name
+    "SDTS",            // the catalogue module names the other modules' files
+    "ADRG",            // the .gen file names the image file
+    "SRP",             // a .thf names other files; an image needs its .gen
+    "RST",             // pixels need the .rdc beside them, which names a .ref
+    "EHdr",            // pixels need the .hdr beside them
+    "MFF",             // the header's pixels lie in .b0, .b1, ... beside it
+    "SNODAS",          // the header's pixels lie in a .dat beside it
+};
+
+bool readsOtherFiles(const char* shortName) {
+  for (const char* name : FILE_READING_DRIVERS)
+    if (std::strcmp(shortName, name) == 0)
+      return true;
+  return false;
 }
 
 std::mutex& allowedMutex() {
@@ -165,7 +187,7 @@ bool driverQualifies(void* driver) {
     return false;
   if (std::strcmp(longName, "JPEG JFIF") == 0)
     return false;
-  return !readsReferencingDocuments(GDALGetDriverShortName(handle));
+  return !readsOtherFiles(GDALGetDriverShortName(handle));
 }
 
 AllowedDrivers::AllowedDrivers() {

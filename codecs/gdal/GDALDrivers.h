@@ -2,9 +2,10 @@
 //
 // The plug-in registers the drivers it wants by name (never all of them) and
 // only when the host has registered none; a driver becomes a texture decoder
-// when it reads from memory and names an extension. Opens are restricted to
-// those drivers, so a document that names other files (virtual datasets,
-// super-overlays) is never followed.
+// when it reads from memory, names an extension and reads no file but the
+// one it is given. Opens are restricted to those drivers, so a document that
+// names other files (virtual datasets, data files of raster headers) is
+// never followed.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CODECS_GDAL_GDALDRIVERS_H
@@ -29,8 +30,9 @@ const std::vector<DriverRegistration>& driverRegistrationTable();
 bool registerDriversIfNone();
 
 /// Whether the driver (a GDALDriverH) becomes a texture decoder: reads from
-/// memory, has an extension and a long name, is not the JPEG driver and does
-/// not read documents that name other files.
+/// memory, has an extension and a long name, is not the JPEG driver and is
+/// none of those that read a second file (by a path written in the first or
+/// beside it: GDALDrivers.cpp lists them with the reasons).
 bool driverQualifies(void* driver);
 
 /// The short names of the qualifying drivers as a null-terminated list for

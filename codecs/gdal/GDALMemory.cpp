@@ -29,23 +29,21 @@ std::string toUtf8(const std::wstring& text) {
 
 } // namespace
 
-namespace {
-
 // A block that others may hand to the library at the same time carries the
 // thread id as well: one thread has one such file at a time.
-std::string memoryFileName(const std::wstring& suffix, const uint8_t* block, bool sharedBlock) {
+std::string makeBlockMemName(const uint8_t* block, bool sharedBlock) {
   std::string name = "/vsimem/tmp_" + std::to_string(reinterpret_cast<uintptr_t>(block));
   if (sharedBlock)
     name += "_" + std::to_string(static_cast<uint32_t>(syscall(SYS_gettid)));
-  return name + toUtf8(suffix);
+  return name;
 }
 
-} // namespace
-
 GDALMemoryFile::GDALMemoryFile(const std::wstring& suffix, const uint8_t* block, size_t length, bool sharedBlock)
-    : mName(memoryFileName(suffix, block, sharedBlock)),
-      mHandle(
-          VSIFileFromMemBuffer(mName.c_str(), const_cast<GByte*>(block), static_cast<vsi_l_offset>(length), FALSE)) {}
+    : GDALMemoryFile(makeBlockMemName(block, sharedBlock) + toUtf8(suffix), block, length) {}
+
+GDALMemoryFile::GDALMemoryFile(std::string name, const uint8_t* block, size_t length)
+    : mName(std::move(name)), mHandle(VSIFileFromMemBuffer(mName.c_str(), const_cast<GByte*>(block),
+                                                           static_cast<vsi_l_offset>(length), FALSE)) {}
 
 GDALMemoryFile::~GDALMemoryFile() {
   if (mHandle != nullptr)

@@ -23,14 +23,18 @@ class Texture;
 
 namespace GDAL {
 
+/// "/vsimem/tmp_<block address>", or "/vsimem/tmp_<block address>_<thread
+/// id>" for a block that other threads may use at the same time (a stream's
+/// own memory): a name no other live block or thread has.
+std::string makeBlockMemName(const uint8_t* block, bool sharedBlock);
+
 /// A "/vsimem/" file over a block of bytes it does not own, named
-/// "/vsimem/tmp_<block address><suffix>" so that live blocks never share a
-/// name; a block that other threads may use at the same time (a stream's
-/// own memory) is named "/vsimem/tmp_<block address>_<thread id><suffix>".
-/// The block stays alive and unchanged while the file exists.
+/// makeBlockMemName + suffix so that live blocks never share a name, or by
+/// the name given. The block stays alive and unchanged while the file exists.
 class GDALMemoryFile {
 public:
   GDALMemoryFile(const std::wstring& suffix, const uint8_t* block, size_t length, bool sharedBlock = false);
+  GDALMemoryFile(std::string name, const uint8_t* block, size_t length);
   virtual ~GDALMemoryFile();
   GDALMemoryFile(const GDALMemoryFile&) = delete;
   GDALMemoryFile& operator=(const GDALMemoryFile&) = delete;

@@ -3,9 +3,9 @@
 #include "codecs/common/MaterialTextures.h"
 #include "codecs/common/StreamReading.h"
 #include "codecs/common/TexturePixelLimit.h"
+#include "codecs/gdal/GDALAssetFolder.h"
 #include "codecs/gdal/GDALDrivers.h"
 #include "codecs/gdal/GDALErrors.h"
-#include "codecs/gdal/GDALMemory.h"
 
 #include "util/MimeTypes.h"
 #include "vrd/Status.h"
@@ -47,9 +47,10 @@ struct DatasetCloser {
 };
 using DatasetPtr = std::unique_ptr<void, DatasetCloser>;
 
-GDALDatasetH openAllowed(const std::string& name) {
+GDALDatasetH openAllowed(const GDALAssetFolder& folder) {
   const std::shared_ptr<const AllowedDrivers> drivers = allowedDrivers();
-  return GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers->list(), nullptr, nullptr);
+  return GDALOpenEx(folder.assetPath().c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers->list(), nullptr,
+                    folder.names());
 }
 
 [[noreturn]] void failDecoding(const std::shared_ptr<vrdx::URI>& uri, const std::string& reason) {
@@ -234,44 +235,33 @@ void decodeWithGDAL(vrdx::TextureBuilder& builder, const std::shared_ptr<vrdx::U
     CPLErrorReset();
   }
   GDALErrorCapture capture(&warnings);
+  // The library reads the asset's bytes, also for a file: opened by its
+  // path, the library would read whatever other host files the document
+  // names or lie beside it.
   std::vector<uint8_t> bytes;
-  std::unique_ptr<GDALMemoryFile> memoryFile;
-  DatasetPtr dataset;
-  {
-    DatasetPtr leftOver;
-    if (uri && uri->isFilePath()) {
-      const std::string path = toUtf8(uri->getNativeString());
-      if (!isUnsafeGDALPath(path)) {
-        DatasetPtr opened(openAllowed(path));
-        if (opened && capture.errors().empty())
-          dataset = std::move(opened);
-        else
-          leftOver = std::move(opened);
-        capture.clearErrors();
-      }
-    }
-    if (!dataset) {
-      // A stream over bytes already in memory is handed over as it is.
-      common::StreamBytes view = common::viewBufferedStream(stream);
-      if (view.size == 0) {
-        bytes = common::readWholeStream(stream);
-        view = {bytes.data(), bytes.size()};
-      }
-      if (view.size == 0) {
-        vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>("Empty stream, failed to decode texture.");
-        throw vrdx::StatusException(vrd::STATUS_EMPTY_FILE);
-      }
-      std::wstring suffix = uri ? uri->getExtension() : std::wstring();
-      const std::wstring mimeType = uri ? uri->getFragmentValue(L"mimetype") : std::wstring();
-      if (!mimeType.empty())
-        suffix = boost::locale::conv::utf_to_utf<wchar_t>(util::mimeTypeToFileExtension(mimeType));
-      memoryFile = std::make_unique<GDALMemoryFile>(suffix, view.data, view.size, bytes.empty());
-      dataset.reset(openAllowed(memoryFile->name()));
-      leftOver.reset();
-      if (!dataset || !capture.errors().empty())
-        failDecoding(uri, capture.errors());
-    }
+  // A stream over bytes already in memory is handed over as it is.
+  common::StreamBytes view = common::viewBufferedStream(stream);
+  if (view.size == 0) {
+    bytes = common::readWholeStream(stream);
+    view = {bytes.data(), bytes.size()};
   }
+  if (view.size == 0) {
+    vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>("Empty stream, failed to decode texture.");
+    throw vrdx::StatusException(vrd::STATUS_EMPTY_FILE);
+  }
+  std::wstring suffix = uri ? uri->getExtension() : std::wstring();
+  const std::wstring mimeType = uri ? uri->getFragmentValue(L"mimetype") : std::wstring();
+  if (!mimeType.empty())
+    suffix = boost::locale::conv::utf_to_utf<wchar_t>(util::mimeTypeToFileExtension(mimeType));
+  // The asset keeps its own file name: some formats take their place on the
+  // globe from it (N45E006.hgt).
+  GDALAssetFolder folder(uri ? uri->getBaseName() : std::wstring(), suffix, view.data, view.size, bytes.empty());
+  if (uri && uri->isFilePath())
+    for (SideFile& world : readWorldFilesBeside(toUtf8(uri->getNativeString())))
+      folder.add(std::move(world));
+  DatasetPtr dataset(openAllowed(folder));
+  if (!dataset || !capture.errors().empty())
+    failDecoding(uri, capture.errors());
 
   GDALDatasetH handle = dataset.get();
   const int rasterWidth = GDALGetRasterXSize(handle);
@@ -324,9 +314,8 @@ void decodeWithGDAL(vrdx::TextureBuilder& builder, const std::shared_ptr<vrdx::U
   builder.setFloatArray(vrdx::Texture::METADATA_KEY_GEOTRANSFORM, std::vector<double>(transform, transform + 6));
   builder.setString(vrdx::Texture::METADATA_KEY_UNIT, metadata.unit);
   builder.setString(vrdx::Texture::METADATA_KEY_PROJECTIONREF, toWide(GDALGetProjectionRef(handle)));
-  // Close the dataset before its bytes' file goes, then the capture.
+  // The dataset closes before its folder goes, then the capture.
   dataset.reset();
-  memoryFile.reset();
 }
 
 void hsvToRgb8(float h, float s, float v, uint8_t& r, uint8_t& g, uint8_t& b) {

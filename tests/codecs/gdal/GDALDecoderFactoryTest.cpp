@@ -1,5 +1,6 @@
 #include "codecs/gdal/GDALDecoderFactory.h"
 #include "codecs/gdal/GDALDecoderTable.h"
+#include "codecs/gdal/GDALDrivers.h"
 #include "codecs/gdal/GDALTextureDecoder.h"
 #include "support/UnusedExtensionManager.h"
 
@@ -73,15 +74,19 @@ TEST_F(GDALFactories, TableFollowsTheDriversMetadata) {
             wide(GDALGetMetadataItem(GDALGetDriverByName("GTiff"), "DMD_LONGNAME", nullptr)) + L" Image Decoder");
   EXPECT_EQ(name(L"GIFDecoder"),
             wide(GDALGetMetadataItem(GDALGetDriverByName("GIF"), "DMD_LONGNAME", nullptr)) + L" Image Decoder");
-  EXPECT_EQ(name(L"IMGDecoder"),
-            wide(GDALGetMetadataItem(GDALGetDriverByName("HFA"), "DMD_LONGNAME", nullptr)) + L" Image Decoder");
   EXPECT_EQ(name(L"GRDDecoder"),
             wide(GDALGetMetadataItem(GDALGetDriverByName("GSAG"), "DMD_LONGNAME", nullptr)) + L" Image Decoder");
   EXPECT_EQ(name(L"PNGDecoder"), L"Portable Network Graphics Image Decoder");
   for (const wchar_t* id : {L"BMPDecoder", L"TGADecoder"})
     EXPECT_TRUE(manager.factories.count(std::wstring(L"com.ostrell.vrd.codecs.") + id)) << id;
-  for (const wchar_t* id : {L"JPGDecoder", L"VRTDecoder", L"KMLDecoder"})
+  // Neither of the ".img" drivers (HFA, SRP) decodes: both read other files.
+  for (const wchar_t* id : {L"JPGDecoder", L"VRTDecoder", L"KMLDecoder", L"IMGDecoder", L"ERSDecoder", L"BILDecoder"})
     EXPECT_FALSE(manager.factories.count(std::wstring(L"com.ostrell.vrd.codecs.") + id)) << id;
+  for (const std::string& driver : vrdtest::fileReadingDrivers()) {
+    if (GDALDriverH handle = GDALGetDriverByName(driver.c_str())) {
+      EXPECT_FALSE(GDAL::driverQualifies(handle)) << driver;
+    }
+  }
   EXPECT_NE(GDALGetDriverByName("JPEG"), nullptr);
   std::unique_ptr<vrdx::Extension> decoder(manager.factories.begin()->second->create());
   EXPECT_NE(dynamic_cast<GDAL::GDALTextureDecoder*>(decoder.get()), nullptr);

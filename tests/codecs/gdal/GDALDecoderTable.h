@@ -11,6 +11,7 @@
 #include <cpl_string.h>
 #include <gdal.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -30,6 +31,15 @@ inline std::wstring wide(const char* s) {
   return std::wstring(s, s + std::strlen(s));
 }
 
+/// The drivers that decode no texture because they read a second file: by a
+/// path written in the first (VRT, KMLSUPEROVERLAY, ERS, HFA, PCIDSK, SDTS,
+/// ADRG, SRP, RST) or for the pixels beside a header (EHdr, MFF, SNODAS).
+inline const std::vector<std::string>& fileReadingDrivers() {
+  static const std::vector<std::string> names = {
+      "VRT", "KMLSUPEROVERLAY", "ERS", "HFA", "PCIDSK", "SDTS", "ADRG", "SRP", "RST", "EHdr", "MFF", "SNODAS"};
+  return names;
+}
+
 /// The rows by id, walking from the last driver to the first, so the
 /// earliest driver of an id wins.
 inline std::map<std::wstring, GDALDecoderRow> expectedGDALDecoderTable() {
@@ -40,7 +50,8 @@ inline std::map<std::wstring, GDALDecoderRow> expectedGDALDecoderTable() {
     const char* longName = GDALGetMetadataItem(d, "DMD_LONGNAME", nullptr);
     const std::string shortName = GDALGetDriverShortName(d);
     if (!CSLFetchBoolean(GDALGetMetadata(d, nullptr), "DCAP_VIRTUALIO", FALSE) || !ext || !*ext || !longName ||
-        !*longName || std::string(longName) == "JPEG JFIF" || shortName == "VRT" || shortName == "KMLSUPEROVERLAY")
+        !*longName || std::string(longName) == "JPEG JFIF" ||
+        std::find(fileReadingDrivers().begin(), fileReadingDrivers().end(), shortName) != fileReadingDrivers().end())
       continue;
     std::vector<std::wstring> pieces(1, L".");
     for (const char* p = ext; *p; ++p)
