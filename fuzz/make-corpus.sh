@@ -137,8 +137,8 @@ blob = jpeg + zlib.compress(bytes(range(12)), 9) + struct.pack('<I', len(jpeg))
 open(sys.argv[2], 'wb').write(b'\x02' + struct.pack('<I', len(jpeg)) + blob)
 PYEOF
 # Image library decoder: a mode byte (1: rows kept; bits 1-3: the key's
-# extension, 0 .png, 1 .tif, 2 .bmp, 3 .gif, 4 .tga), then the image; tiny
-# images written by PIL.
+# extension, 0 .png, 1 .tif, 2 .bmp, 3 .gif, 4 .tga; 0x10: decoded as a file
+# too), then the image; tiny images written by PIL.
 $PY - "$C/gdal_decoder" <<'PYEOF'
 import io, sys
 from PIL import Image
@@ -158,6 +158,7 @@ save('tiff-float', 2, Image.frombytes('F', (2, 2), bytes(range(16))), 'TIFF')
 save('bmp-rgb', 4, rgb, 'BMP')
 save('gif-palette', 6, rgb.convert('P'), 'GIF')
 save('tga-rgba', 8, rgba, 'TGA')
+save('tiff-rgb-as-file', 0x12, rgb, 'TIFF')
 PYEOF
 # OBJ and MTL text: a mode byte (0: OBJ file, 1: MTL library), then the text.
 printf '\000v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\ng wall-1\nusemtl a\nf 1/1/1 2/2/1 3/1/1\nf -3//1 -2//1 -1//1\n' \

@@ -72,3 +72,16 @@ open(out + '/two-count-tiles-of-2e28', 'wb').write(lerc1(20000, 13421, 0.01, (2,
 PYEOF
 
 echo "regressions written to $R"
+
+# Image library decoder: an ERS header saved as ".tif" whose data file is a
+# host file by a relative path; decoded as a file (mode 0x12: as a file too,
+# key ".tif") it gave a texture of /etc/passwd's first 32 bytes.
+mkdir -p "$R/gdal_decoder"
+$PY - "$R/gdal_decoder/header-names-host-file" <<'PYEOF'
+import sys
+header = ('DatasetHeader Begin\n\tVersion\t= "6.0"\n\tDataSetType\t= ERStorage\n\tDataType\t= Raster\n'
+          '\tByteOrder\t= LSBFirst\n\tDataFile\t= "' + '../' * 10 + 'etc/passwd"\n\tRasterInfo Begin\n'
+          '\t\tCellType\t= Unsigned8BitInteger\n\t\tNrOfLines\t= 1\n\t\tNrOfCellsPerLine\t= 32\n'
+          '\t\tNrOfBands\t= 1\n\tRasterInfo End\nDatasetHeader End\n')
+open(sys.argv[1], 'wb').write(b'\x12' + header.encode('ascii'))
+PYEOF
