@@ -23,7 +23,6 @@ and the pixels the decoder has to give, top row first, in
 
 A driver without a fixture prints "<driver> none".
 """
-import math
 import os
 import struct
 import sys
@@ -92,9 +91,9 @@ def ngsgeoid():
 def tga():
     from PIL import Image
 
-    return_path = os.path.join(folder("TGA"), "t.tga")
-    Image.fromarray(numpy.dstack([ramp(W, H, 5 + k, k) for k in range(4)]).astype(numpy.uint8)).save(return_path)
-    return return_path
+    path = os.path.join(folder("TGA"), "t.tga")
+    Image.fromarray(numpy.dstack([ramp(W, H, 5 + k, k) for k in range(4)]).astype(numpy.uint8)).save(path)
+    return path
 
 
 # The fixture of each driver; a writer that needs a size, type or place of
