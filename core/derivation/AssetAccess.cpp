@@ -193,6 +193,17 @@ std::shared_ptr<vrdx::Texture> resolveTexture(AssetCaches& caches, AssetBackend&
                    unknownTexture());
 }
 
+std::shared_ptr<const util::Texture> getTexture(AssetCaches& caches, AssetBackend& backend, AssetRequester& requester,
+                                                const std::wstring& name) {
+  const std::shared_ptr<vrdx::Texture> texture = resolveTexture(caches, backend, requester, name);
+  // Every texture of the system is a TextureImpl; one made elsewhere has no
+  // storage a material could hold.
+  const auto* core = dynamic_cast<const vrdx::TextureImpl*>(texture.get());
+  if (core == nullptr)
+    throw std::invalid_argument("a material texture must be made by the core");
+  return core->getStorage();
+}
+
 std::shared_ptr<vrdx::Geometry> resolveGeometryAsset(AssetCaches& caches, AssetBackend& backend,
                                                      AssetRequester& requester, const std::wstring& name) {
   const Kind<std::shared_ptr<vrdx::Geometry>> kind{

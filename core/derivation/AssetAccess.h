@@ -70,6 +70,10 @@ std::shared_ptr<vrdx::URI> resolveKeyInProject(const vrdx::ResolveMap* resolveMa
 /// empty name answers the process-wide empty texture without a look-up.
 std::shared_ptr<vrdx::Texture> resolveTexture(AssetCaches& caches, AssetBackend& backend, AssetRequester& requester,
                                               const std::wstring& name);
+/// The storage object of the texture resolveTexture answers for \p name
+/// (the same object the texture holds, not a copy); never empty.
+std::shared_ptr<const util::Texture> getTexture(AssetCaches& caches, AssetBackend& backend, AssetRequester& requester,
+                                                const std::wstring& name);
 /// The geometry of \p name, or empty.
 std::shared_ptr<vrdx::Geometry> resolveGeometryAsset(AssetCaches& caches, AssetBackend& backend,
                                                      AssetRequester& requester, const std::wstring& name);

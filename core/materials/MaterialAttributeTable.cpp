@@ -141,6 +141,19 @@ const TextureSetters& getMaterialTextureSetters() {
   return table<TextureSetters>();
 }
 
+MaterialStringSetter replaceMaterialStringSetter(const std::wstring& name, MaterialStringSetter setter) {
+  StringSetters& setters = table<StringSetters>();
+  MaterialStringSetter previous;
+  const auto found = setters.find(name);
+  if (found != setters.end()) {
+    previous = std::move(found->second);
+    setters.erase(found);
+  }
+  if (setter)
+    setters.emplace(name, std::move(setter));
+  return previous;
+}
+
 void buildMaterialAttributeTables() {
   const std::wstring prefix = L"material.";
   for (size_t r = 0; r < MATERIAL_ATTRIBUTE_ROW_COUNT; ++r) {

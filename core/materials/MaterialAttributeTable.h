@@ -55,6 +55,11 @@ const std::unordered_map<std::wstring, MaterialBoolSetter>& getMaterialBoolSette
 const std::unordered_map<std::wstring, MaterialStringSetter>& getMaterialStringSetters();
 const std::unordered_map<std::wstring, MaterialTextureSetter>& getMaterialTextureSetters();
 
+/// Tests only, while no rule runs: puts \p setter in place of the string
+/// setter of the "material." name \p name and answers the one it replaced
+/// (empty when there was none); an empty \p setter removes the name.
+MaterialStringSetter replaceMaterialStringSetter(const std::wstring& name, MaterialStringSetter setter);
+
 /// Start-up only, once, after the built-in keys exist.
 void buildMaterialAttributeTables();
 

@@ -38,6 +38,9 @@ public:
   static void release(InternEntry<T>* entry);
   /// The number of entries (for tests).
   static size_t size();
+  /// How many times intern() ran in this process (for tests that count the
+  /// internings an operation costs).
+  static uint64_t getInternCount();
 };
 
 /// A reference-counted handle to an interned value. Copying takes one more

@@ -198,6 +198,9 @@ public:
   void setBool(uint64_t key, bool value);
   void setFloat(uint64_t key, double value);
   void setString(uint64_t key, const std::wstring& value);
+  /// Makes \p values, interned once, the own values; the defaults stay. For
+  /// writers that change many keys in one private copy of getValues().
+  void setValues(const detail::MaterialContainer& values);
   /// Element \p index of the key, own values first, then defaults. A value set
   /// whose run of the key is too short (a single-value write leaves one
   /// element) is passed over like one without the key; when neither has the

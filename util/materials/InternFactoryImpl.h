@@ -19,6 +19,8 @@ namespace detail {
 template <typename T> struct InternTable {
   std::recursive_mutex mMutex;
   std::unordered_multimap<uint64_t, InternEntry<T>*> mEntries;
+  /// Calls of intern(), counted under mMutex.
+  uint64_t mInternCount = 0;
 };
 
 // Never destroyed: handles held by static objects of any library may be
@@ -31,6 +33,7 @@ template <typename T> InternTable<T>& getInternTable() {
 template <typename T> InternEntry<T>* InternFactory<T>::intern(const T& value) {
   InternTable<T>& table = getInternTable<T>();
   std::lock_guard<std::recursive_mutex> lock(table.mMutex);
+  ++table.mInternCount;
   const auto range = table.mEntries.equal_range(value.mHash);
   for (auto it = range.first; it != range.second; ++it) {
     // Counts reach 0 only under this mutex, together with the erase, so
@@ -72,6 +75,12 @@ template <typename T> size_t InternFactory<T>::size() {
   InternTable<T>& table = getInternTable<T>();
   std::lock_guard<std::recursive_mutex> lock(table.mMutex);
   return table.mEntries.size();
+}
+
+template <typename T> uint64_t InternFactory<T>::getInternCount() {
+  InternTable<T>& table = getInternTable<T>();
+  std::lock_guard<std::recursive_mutex> lock(table.mMutex);
+  return table.mInternCount;
 }
 
 } // namespace detail

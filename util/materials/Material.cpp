@@ -34,6 +34,10 @@ template <typename F> void Material::write(F&& change) {
   mValues = detail::MaterialHandle(values);
 }
 
+void Material::setValues(const detail::MaterialContainer& values) {
+  mValues = detail::MaterialHandle(values);
+}
+
 const uint8_t* Material::findBool(uint64_t key) const {
   const uint8_t* value = mValues->findBools(key);
   return value != nullptr ? value : mDefaults->findBools(key);
