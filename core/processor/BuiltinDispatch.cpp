@@ -2,6 +2,7 @@
 #include "core/processor/BuiltinDispatch.h"
 
 #include "core/processor/KernelRows.h"
+#include "core/processor/MaterialQueries.h"
 #include "core/processor/Processor.h"
 #include "core/rules/OperandStack.h"
 
@@ -32,6 +33,7 @@ std::array<BuiltinHandler, kBuiltinCount>& handlers() {
     std::array<BuiltinHandler, kBuiltinCount> rows;
     rows.fill(&BuiltinDispatch::notImplemented);
     installKernelRows(rows);
+    installMaterialQueryRows(rows);
     rows[BuiltinDispatch::findRow("bool", "bool")] = &passBool;
     rows[BuiltinDispatch::findRow("_$float", "float")] = &passFloat;
     return rows;

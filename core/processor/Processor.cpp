@@ -1,6 +1,7 @@
 //===- core/processor/Processor.cpp - Execution state of compiled rules ---===//
 #include "core/processor/Processor.h"
 
+#include "core/derivation/AssetBackend.h"
 #include "core/derivation/DerivationContext.h"
 #include "core/processor/BuiltinDispatch.h"
 #include "core/rules/BuiltinRegistry.h"

@@ -44,6 +44,7 @@ class Mesh;
 namespace vrdx {
 struct SRLError;
 }
+class AssetBackend;
 class AttributeStore;
 struct BuiltinArguments;
 class DerivationContext;
@@ -180,6 +181,27 @@ public:
   void setFloatAttribute(const GC::StringPtr& name, double value);
   void setStringAttribute(const GC::StringPtr& name, const GC::StringPtr& value);
 
+  /// Writes the texture or string attribute \p name ("material." and the
+  /// attribute name) of the current shape's material from \p value (a
+  /// texture path for the maps) and answers true; answers false, changing
+  /// nothing, for any other name. Notes a dependency on shape state in the
+  /// access tracking before the setter runs; the setter's exceptions (such as
+  /// std::runtime_error "illegal value") leave the material as it was and
+  /// reach the caller.
+  bool setMaterialStringAttribute(const std::wstring& name, const std::wstring& value);
+  /// Writes the attributes \p names (bare names: "color.r") with the texts
+  /// \p values of the same positions into the current shape's material as
+  /// one copy of its own values interned once, then the attributes that must
+  /// follow the batch ("shader") one by one. Unknown names are warnings and
+  /// illegal texts errors of the rule; the other positions are written.
+  /// Throws std::invalid_argument when the lists differ in length, and what
+  /// writing the batch throws, leaving the material as it was.
+  void setMaterialAttributes(const std::vector<std::wstring>& names, const std::vector<std::wstring>& values);
+  /// Where the rule's textures load from: mAssetBackend when set, else the
+  /// data backend over the derivation context's cache and resolve map. Throws
+  /// std::runtime_error without a derivation context.
+  AssetBackend& assetBackend();
+
   SRB* mRuleClass = nullptr; ///< not owned
   uint64_t mMaxFuncCallDepth = 1024;
   int32_t mFloatCheck = 2;
@@ -207,6 +229,8 @@ public:
   std::vector<std::pair<GC::StringPtr, double>> mFloatReports;
   std::vector<std::pair<GC::StringPtr, GC::StringPtr>> mStringReports;
   ProcRunCache* mRunCache; ///< mOwnRunCache or a worker's
+  /// Not owned; null: the derivation's data backend (tests set their own).
+  AssetBackend* mAssetBackend = nullptr;
 
 private:
   void report(int32_t level, const std::wstring& message);
@@ -256,6 +280,7 @@ private:
   template <typename Write> void writeAttribute(const GC::StringPtr& name, int32_t type, Write write);
 
   std::unique_ptr<ProcRunCache> mOwnRunCache;
+  std::unique_ptr<AssetBackend> mOwnAssetBackend;
   int32_t mMaxArraySize = 0;
   std::atomic<bool> mCancelRequested{false};
   [[gnu::noinline]] bool lookForStop();
