@@ -208,6 +208,9 @@ void Processor::setMaterialAttributes(const std::vector<std::wstring>& names, co
   const auto& index = vrd::getMaterialAttributeIndex();
   const auto& deferred = vrd::getDeferredMaterialAttributes();
   MaterialBatch batch;
+  // Lists are mostly numbers: room for all of them saves the regrowths.
+  batch.mFloats.reserve(names.size());
+  batch.mFloatItems.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::wstring& name = names[i];
     const std::wstring& text = values[i];
