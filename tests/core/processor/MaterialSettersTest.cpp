@@ -165,6 +165,19 @@ TEST(MaterialSettersTest, ListsWriteTheirAttributes) {
   }
 }
 
+// Test that an element past a short own run (a single-value write leaves
+// one element) grows the run from the defaults instead of landing past it.
+TEST(MaterialSettersTest, ShortOwnRunGrowsBeforeTheWrite) {
+  MaterialRun run;
+  run.shape->mMaterial.setFloat(keyOf(util::ROW_DIFFUSECOLOR), 0.2);
+  run.shape->mMaterial.roughness(0.5); // a key stored after the short run
+  run.processor.setMaterialAttributes({L"color.b"}, {L"0.7"});
+  const OwnRun colour = ownFloats(run.shape->mMaterial, util::ROW_DIFFUSECOLOR);
+  EXPECT_EQ(colour.mFloats, (std::vector<double>{0.2, 1, 0.7}));
+  EXPECT_EQ(colour.mFlags, (std::vector<uint8_t>{1, 0, 1}));
+  EXPECT_EQ(scalar(run.shape->mMaterial, util::ROW_ROUGHNESS), 0.5);
+}
+
 // Test the bool texts: only "false" and "0" are false.
 TEST(MaterialSettersTest, BoolTexts) {
   for (const auto& [text, expected] : std::vector<std::pair<std::wstring, bool>>{
