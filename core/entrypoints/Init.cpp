@@ -1,13 +1,14 @@
 //===- core/entrypoints/Init.cpp - Start-up, library handles, shut-down ---===//
 #include "vrd/Init.h"
 
+#include "core/entrypoints/OperationRows.h"
+#include "core/entrypoints/Runtime.h"
+#include "core/errorframe/ErrorFrame.h"
 #include "core/extensions/ExtensionManagerImpl.h"
+#include "core/hostobjects/StringBuffer.h"
 #include "core/logging/LogCore.h"
 #include "core/materials/PlenwickShader.h"
 #include "core/resolvemap/NestedResolveMaps.h"
-#include "core/errorframe/ErrorFrame.h"
-#include "core/entrypoints/Runtime.h"
-#include "core/hostobjects/StringBuffer.h"
 #include "util/predicates/PredicateConstants.h"
 #include "util/threads/ThreadedExecutorPool.h"
 
@@ -114,6 +115,7 @@ static void startUp(RuntimeState& state, const wchar_t* const* pluginPaths, size
   if (state.mMonitor.getState() < kUp)
     definePlenwickShader();
   util::predicates::computePredicateConstants();
+  installOperationRows();
   state.mMonitor.setState(kUp);
 }
 

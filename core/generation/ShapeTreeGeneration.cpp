@@ -6,11 +6,11 @@
 #include "core/derivation/ShapeTree.h"
 #include "core/generation/DerivationWatch.h"
 #include "core/generation/ProcRunCmd.h"
-#include "core/treeoccluders/IntraOcclusionBuild.h"
 #include "core/processor/InlineContext.h"
 #include "core/processor/ProcRunCache.h"
 #include "core/processor/Processor.h"
 #include "core/shapes/Shape.h"
+#include "core/treeoccluders/IntraOcclusionBuild.h"
 
 #include "util/Prefetch.h"
 #include "util/RuntimeErrorST.h"
@@ -100,17 +100,6 @@ struct DerivationEquipment {
   std::vector<util::ThreadedExecutor::Command*> batch;
 };
 
-/// -1 without an assigned rule, 0 for the rule none, else the rule file's
-/// number in the upper and the rule's number in the lower 16 bits.
-int32_t ruleIdOf(const Shape& shape) {
-  if (!shape.mRuleAssigned)
-    return -1;
-  if (shape.mRule == nullptr)
-    return 0;
-  const int32_t fileNumber = shape.mRule->mOwner != nullptr ? shape.mRule->mOwner->mLoadId : 0;
-  return static_cast<int32_t>((static_cast<uint32_t>(fileNumber) << 16) | static_cast<uint32_t>(shape.mRule->mIndex));
-}
-
 std::shared_ptr<vrdx::SRLError> driverError(int32_t methodId, std::wstring message) {
   auto error = std::make_shared<vrdx::SRLError>();
   error->level = vrd::SRLERROR_ERROR;
@@ -148,9 +137,9 @@ void mergeFailedRun(ShapeTree& tree, Shape* shape, const Processor& processor) {
   vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>("SPU Dump:\n%s") % dump.str();
 
   ShapeTree::ErrorList errors = processor.mErrors;
-  errors.push_back(driverError(ruleIdOf(*shape), L"Generation failed: '" + processor.mErrorText +
-                                                     L"'. Adding shape to leaves. Error code: " +
-                                                     std::to_wstring(processor.mError) + L"."));
+  errors.push_back(driverError(shape->getRuleCode(), L"Generation failed: '" + processor.mErrorText +
+                                                         L"'. Adding shape to leaves. Error code: " +
+                                                         std::to_wstring(processor.mError) + L"."));
   tree.setErrors(shape->mId, std::move(errors));
   tree.addLeaf(shape);
 }

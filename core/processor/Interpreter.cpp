@@ -226,7 +226,7 @@ void createShape(Processor& processor, const SRB::Method& method, bool special) 
     return;
   }
   auto successor = std::make_unique<Shape>(*current, true);
-  stack.splitOffTop(successor->mStoredArguments, static_cast<std::size_t>(arguments));
+  successor->takeArguments(stack, static_cast<std::size_t>(arguments));
   const int32_t index = stack.popInt();
   if (index < 0 || static_cast<std::size_t>(index) >= model.mCPEntries.size() || !model.mCPEntries[index] ||
       model.mCPEntries[index]->mKind != CP::METHOD)

@@ -109,7 +109,7 @@ util::BoundingBox Shape::computeWorldBoundingBox(const util::Matrix<double>& tra
 
 bool Shape::isGeometryEmpty() const {
   return std::all_of(mGeometry->mMeshes.begin(), mGeometry->mMeshes.end(),
-                     [](const util::Mesh* mesh) { return mesh == nullptr || mesh->getMeshType() == 0; });
+                     [](const util::Mesh* mesh) { return mesh == nullptr || mesh->isEmpty(); });
 }
 
 void Shape::borrowSharedParts(const Shape& keeper) {

@@ -84,6 +84,73 @@ public:
                               std::unordered_map<const util::Mesh*, const util::Mesh*>& cache,
                               std::vector<std::unique_ptr<util::Mesh>>& owned, bool closedOnly) const;
 
+  // The scope model. The geometry stays in its own coordinates; the proxy's
+  // scope transform G stretches its box onto [0, size], the scope matrix
+  // F = T(position) · R(rotation) carries scope into pivot coordinates and
+  // the pivot matrix P pivot into object coordinates.
+
+  /// F = T(scope position) · R(scope rotation).
+  util::Matrix<double> getScopeMatrix() const;
+  /// Moves the scope origin by \p d given in scope coordinates; with a zero
+  /// rotation \p d is added as it is.
+  void translateScopeLocal(const util::Vector3<double>& d);
+  /// Makes the scope the tight box of geometry that the caller has baked
+  /// into the current scope coordinates: size := the box's extent, origin
+  /// moved to its minimum, components below 1e-14 exactly 0, and the proxy's
+  /// frame reset to the default (detaching it only when it was not). With
+  /// \p flipMirrored a negative size stays negative: the geometry is
+  /// mirrored once more on those axes and the origin put on the box's far
+  /// side. Geometry without vertices leaves the origin and makes the size 0.
+  void fitScopeToGeometry(bool flipMirrored);
+  /// Fills the scope sizes below 1e-4 from the proportions of an inserted
+  /// asset of size \p assetSize, moving the origin on the filled axes when
+  /// two or three were zero, so that the asset's origin (or the point
+  /// -\p offset, when given and not zero) lands on the old origin.
+  void completeScopeFromAsset(const util::Vector3<double>& assetSize, const util::Vector3<double>* offset = nullptr);
+  /// Reverses the selected scope axes while the geometry keeps its place.
+  void mirrorScope(bool x, bool y, bool z);
+  /// Adds the angles (degrees) to the scope rotation; a geometry with
+  /// primitives is baked into the turned axes and the scope refitted around
+  /// it, so it keeps its place.
+  void rotateScope(double dx, double dy, double dz);
+  /// Re-expresses every trim plane in the pivot coordinates of now, after a
+  /// pivot change from \p oldPivot; answers the number of trim planes.
+  size_t reexpressTrimPlanes(const util::Matrix<double>& oldPivot);
+  /// Copies \p other's geometric state: scope and pivot, projections,
+  /// geometry (shared), material, trim planes, trim flags, component and
+  /// split indices and attribute index set; nothing else. Nothing on itself.
+  void assignFrom(const Shape& other);
+  /// Moves the top \p n entries of \p stack into mStoredArguments, keeping
+  /// their order; underflow (and no change) when fewer than \p n lie above
+  /// the stack's floor.
+  void takeArguments(OperandStack& stack, size_t n);
+  /// -1 without an assigned rule, 0 for the rule none, else the rule file's
+  /// number shifted left by 16 bitwise-or the rule's number.
+  int32_t getRuleCode() const;
+  /// True when some mesh has a face.
+  bool hasFaces() const;
+  /// Computes uv set \p uvSet of every mesh from the set's projection (the
+  /// identity when none was set up; the list grows with identities) times
+  /// P · F · G, face by face and corner by corner. \pre uvSet < 10
+  void applyProjection(size_t uvSet);
+
+  // Frames.
+  /// The frame whose y axis is the unit direction \p d and whose x axis is
+  /// the scope's x axis (its y axis where x is within 8e-4 of d) made
+  /// perpendicular to d: its Euler angles into \p angles and, when asked,
+  /// T(scope position) · [x | d | x × d] into \p frame.
+  void computeDirectionFrame(const util::Vector3<double>& d, util::Vector3<double>& angles,
+                             util::Matrix<double>* frame = nullptr) const;
+
+  // Hole lists.
+  /// The hole faces listed over all meshes.
+  uint64_t countHoles() const;
+  /// True when some mesh has holes or a reflex corner (util::Mesh::isConcave).
+  bool isConcave() const;
+  /// Empties the tracking layer (vertex layer 0) of every mesh, detaching
+  /// the proxy first; nothing when no mesh has values there.
+  void removeTrackingVertexLayers();
+
   /// Fits \p shape's scope to its geometry. Mode 1 (a new initial shape's
   /// record): the scope becomes the axis-aligned box of the geometry, without
   /// rotation, and the pivot the identity. Other modes throw

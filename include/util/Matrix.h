@@ -69,6 +69,23 @@ public:
     return out;
   }
 
+  /// Rows and columns swapped.
+  Matrix transposed() const {
+    Matrix out;
+    for (size_t i = 0; i < 4; ++i)
+      for (size_t j = 0; j < 4; ++j)
+        out.mValues[4 * j + i] = mValues[4 * i + j];
+    return out;
+  }
+  /// The lengths of the upper three elements of the first three columns:
+  /// the scale along each axis of an affine matrix.
+  Vector3<T> getAxisScales() const {
+    Vector3<T> scales;
+    for (size_t j = 0; j < 3; ++j)
+      scales[j] = Vector3<T>(mValues[4 * j], mValues[4 * j + 1], mValues[4 * j + 2]).length();
+    return scales;
+  }
+
   /// out = the cofactor matrix over the determinant (taken along the first
   /// column), the transpose of the inverse: the matrix that carries normals.
   /// Throws SingularMatrixException when |det| < 1e-25; out then holds the

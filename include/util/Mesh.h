@@ -175,6 +175,8 @@ public:
 
   /// 1 faces, 2 lines, 3 points, 0 none (the first non-empty list).
   int getMeshType() const;
+  /// True when the mesh has no faces, no lines and no points.
+  bool isEmpty() const { return mFaces.empty() && mLines.empty() && mPoints.empty(); }
 
   /// Makes this mesh a copy of \p other (material first) and drops the lazy
   /// data.
@@ -398,6 +400,10 @@ public:
   /// True with holes, or when a corner of a face of more than 3 corners
   /// turns against the face normal by more than about 1 degree.
   bool isConcave() const;
+  /// True when \p face has more than 3 corners and one of them turns by a
+  /// degree or more against the face's stored normal (a zero-length edge
+  /// counts as the direction (0, 1, 0)).
+  bool hasReflexCorner(const MeshFace& face) const;
 
   // Selectors of the scope alignment.
   /// The frame at corner \p corner of \p face under \p transform: x along

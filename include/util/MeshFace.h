@@ -114,6 +114,10 @@ public:
   MeshFace(uint32_t v0, uint32_t v1, const Vector3<double>& normal) : mVertexIndices{v0, v1}, mNormal(normal) {}
   /// A point record with the point's normal.
   MeshFace(uint32_t vertex, const Vector3<double>& normal) : mVertexIndices{vertex}, mNormal(normal) {}
+  /// A record with \p face's corners and \p layers; no normal indices, a
+  /// zero normal, mNormalsPerEdge 0 and no tag set.
+  MeshFace(const MeshFace& face, const FaceIndexLayers& layers)
+      : mVertexIndices(face.mVertexIndices), mIndexLayers(layers) {}
 
   uint32_t getCornerCount() const { return static_cast<uint32_t>(mVertexIndices.size()); }
   bool hasIndexLayer10() const { return mIndexLayers.hasLayer(FaceIndexLayers::kEdgeTagLayer); }
@@ -143,6 +147,13 @@ public:
   /// Moves every per-corner and per-edge value from position k to
   /// (k + a) mod n: corner n - a becomes the first.
   void rotateStart(uint32_t a);
+  /// The uv layers of the side quad built on \p source's edge from corner
+  /// \p i to the next: every uv layer \p source has becomes a layer of
+  /// \p target (added when missing), all of \p target's layers get 4
+  /// positions, and each such layer holds (a, b, b, a), a and b the
+  /// source's values at corners i and i + 1 (mod n). Nothing when \p source
+  /// has no corners. \pre i below \p source's corner count
+  static void setSideQuadLayers(const MeshFace& source, uint32_t i, MeshFace& target);
   /// Empties the record: no corners, normal indices or layers, no tag set.
   void clear();
   /// n corners; the normal indices follow when present, the layers get

@@ -74,6 +74,34 @@ void GeometryAssetProxy::detach(GeometryAssetProxyRef& holder) {
   holder.reset(copyFrom(*proxy).release());
 }
 
+void GeometryAssetProxy::mirrorVertices(GeometryAssetProxyRef& holder, bool x, bool y, bool z) {
+  detach(holder);
+  GeometryAssetProxy* proxy = holder.get();
+  if (proxy == nullptr)
+    return;
+  const util::BoundingBox box = proxy->getBoundingBox();
+  const bool selected[3] = {x, y, z};
+  for (Mesh* mesh : proxy->mMeshes) {
+    if (mesh == nullptr)
+      continue;
+    for (util::Vector3<double>& v : mesh->mVertexCoords)
+      for (int a = 0; a < 3; ++a)
+        if (selected[a])
+          v[a] = box[a + 3] - v[a];
+    mesh->updateFaceNormals();
+    mesh->invalidateCaches();
+  }
+}
+
+void GeometryAssetProxy::reverseFaces(GeometryAssetProxyRef& holder) {
+  detach(holder);
+  if (holder.get() == nullptr)
+    return;
+  for (Mesh* mesh : holder->mMeshes)
+    if (mesh != nullptr)
+      mesh->reverseFaces();
+}
+
 void GeometryAssetProxy::getUVRange(const GeometryAssetProxy& proxy, size_t uvSet, int axis, double* min, double* max) {
   *min = FLT_MAX;
   *max = -FLT_MAX;

@@ -64,6 +64,13 @@ public:
   /// count 1) and gives up the shared one. An uncounted holder always
   /// shares its proxy. A null holder stays null.
   static void detach(GeometryAssetProxyRef& holder);
+  /// Detaches \p holder's proxy, then replaces coordinate i of every vertex
+  /// by the proxy box's maximum on i minus it, for each selected axis, and
+  /// recomputes the face normals. Detaches even with no axis selected.
+  static void mirrorVertices(GeometryAssetProxyRef& holder, bool x, bool y, bool z);
+  /// Detaches \p holder's proxy, then reverses every face of every mesh and
+  /// negates the vertex normals.
+  static void reverseFaces(GeometryAssetProxyRef& holder);
   /// The range of u (\p axis 0) or v (any other axis) over the coordinates
   /// of uv set \p uvSet that faces reference through their layer of that
   /// set, over all meshes. Starts from +FLT_MAX and -FLT_MAX (as doubles),

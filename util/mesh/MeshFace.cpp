@@ -17,6 +17,24 @@ static void rotateList(IndexList& values, uint32_t a) {
   std::rotate(values.begin(), values.begin() + (n - s) % n, values.end());
 }
 
+void MeshFace::setSideQuadLayers(const MeshFace& source, uint32_t i, MeshFace& target) {
+  const uint32_t n = source.getCornerCount();
+  if (n == 0)
+    return;
+  const uint32_t next = (i + 1) % n;
+  for (uint32_t k = 0; k < FaceIndexLayers::kUVLayerCount; ++k) {
+    if (!source.mIndexLayers.hasLayer(k))
+      continue;
+    const uint32_t a = source.mIndexLayers.at(k, i);
+    const uint32_t b = source.mIndexLayers.at(k, next);
+    target.mIndexLayers.addLayer(k, 4);
+    target.mIndexLayers.at(k, 0) = a;
+    target.mIndexLayers.at(k, 1) = b;
+    target.mIndexLayers.at(k, 2) = b;
+    target.mIndexLayers.at(k, 3) = a;
+  }
+}
+
 void MeshFace::reverse() {
   reverseIndices(mVertexIndices, 1);
   mNormal = -mNormal;

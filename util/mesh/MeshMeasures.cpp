@@ -72,25 +72,27 @@ double Mesh::getLowerHeight() const {
   return found ? top - low : 0.0;
 }
 
+bool Mesh::hasReflexCorner(const MeshFace& face) const {
+  const uint32_t n = face.getCornerCount();
+  if (n <= 3)
+    return false;
+  const double limit = sinSquaredOneDegree();
+  auto corner = [&](uint32_t k) -> const Vector3<double>& { return mVertexCoords[face.mVertexIndices[k]]; };
+  Vector3<double> previous = unit(corner(0) - corner(n - 1));
+  for (uint32_t i = 0; i < n; ++i) {
+    const Vector3<double> d = unit(corner((i + 1) % n) - corner(i));
+    const Vector3<double> turn = previous.cross(d);
+    if (turn.lengthSquared() >= limit && turn.dot(face.mNormal) < 0.0)
+      return true;
+    previous = d;
+  }
+  return false;
+}
+
 bool Mesh::isConcave() const {
   if (!mHoles.empty())
     return true;
-  const double limit = sinSquaredOneDegree();
-  for (const MeshFace& face : mFaces) {
-    const uint32_t n = face.getCornerCount();
-    if (n <= 3)
-      continue;
-    auto corner = [&](uint32_t k) -> const Vector3<double>& { return mVertexCoords[face.mVertexIndices[k]]; };
-    Vector3<double> previous = unit(corner(0) - corner(n - 1));
-    for (uint32_t i = 0; i < n; ++i) {
-      const Vector3<double> d = unit(corner((i + 1) % n) - corner(i));
-      const Vector3<double> turn = previous.cross(d);
-      if (turn.lengthSquared() >= limit && turn.dot(face.mNormal) < 0.0)
-        return true;
-      previous = d;
-    }
-  }
-  return false;
+  return std::any_of(mFaces.begin(), mFaces.end(), [this](const MeshFace& face) { return hasReflexCorner(face); });
 }
 
 } // namespace util

@@ -2,6 +2,7 @@
 #include "util/FaceHoleMap.h"
 #include "util/FaceMeasures.h"
 #include "util/Mesh.h"
+#include "util/mesh/FaceReplacements.h"
 #include "util/mesh/SameMaterial.h"
 #include "util/meshrepair/HoleRepair.h"
 
@@ -111,30 +112,19 @@ void Mesh::buildFaceHoleMap(const std::map<uint32_t, IndexList>& standIns, const
       out = holes;
     return;
   }
-  // The faces that stand for a face now: itself when it was not replaced,
-  // else its replacements, expanded again where they were replaced too.
-  auto expand = [&](uint32_t face, IndexList& into) {
-    IndexList pending{face};
-    while (!pending.empty()) {
-      const uint32_t f = pending.front();
-      pending.erase(pending.begin());
-      const auto it = standIns.find(f);
-      if (it == standIns.end() || (it->second.size() == 1 && it->second[0] == f)) {
-        into.push_back(f);
-        continue;
-      }
-      pending.insert(pending.begin(), it->second.begin(), it->second.end());
-    }
-  };
+  FaceReplacementResolver resolver(standIns);
   const FaceHoleMap old(holes);
   std::map<uint32_t, IndexList> holesOf;
   IndexList outers, pieces;
   for (const auto& entry : old.mHolesOf) {
+    // Groups of faces the mesh does not have are dropped.
+    if (entry.first >= faces.size())
+      break;
     outers.clear();
-    expand(entry.first, outers);
+    resolver.resolve(entry.first, outers);
     for (uint32_t hole : entry.second) {
       pieces.clear();
-      expand(hole, pieces);
+      resolver.resolve(hole, pieces);
       for (uint32_t e : pieces) {
         for (uint32_t o : outers) {
           // A hole straddling two pieces belongs to neither: a face is the

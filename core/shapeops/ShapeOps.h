@@ -1,0 +1,51 @@
+//===- core/shapeops/ShapeOps.h - Built-in operations on the current shape ===//
+//
+// Each operation works on the processor's current shape (the top of its
+// shape stack). Problems of a rule are warnings or errors of the rule, never
+// exceptions: the operation then leaves the geometry as it was.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_CORE_SHAPEOPS_SHAPEOPS_H
+#define VRD_CORE_SHAPEOPS_SHAPEOPS_H
+
+#include <cstdint>
+
+class Processor;
+
+namespace ShapeOps {
+
+/// Values of the rule language's Scale enumeration.
+enum Scale : int32_t { ABS = 0, REL = 1, FLT = 2, RATIO = 3 };
+/// Values of the rule language's CenterSelector enumeration.
+enum CenterSelector : int32_t { SCOPE_CENTER = 0, SCOPE_ORIGIN = 1 };
+
+/// The length that \p kind and \p value give on an axis of size \p size:
+/// ABS the value, REL value times size, FLT the size divided into the
+/// nearest whole number (ties to even) of pieces of about |value| (the size
+/// itself for |value| <= 1e-25, |size| when no whole piece fits), else 0.
+double scaleValue(int32_t kind, double value, double size);
+
+/// Moves the scope along its own axes.
+void t(Processor& processor, int32_t kx, double x, int32_t ky, double y, int32_t kz, double z);
+/// Sets the scope size; all three lengths are taken from the old size.
+void s(Processor& processor, int32_t kx, double x, int32_t ky, double y, int32_t kz, double z);
+/// Adds the angles (degrees) to the scope rotation: a turn about the origin.
+void r(Processor& processor, double dx, double dy, double dz);
+/// As r about the scope origin for SCOPE_ORIGIN; any other selector turns
+/// about the scope centre (the angles are still added, not composed).
+void r(Processor& processor, int32_t center, double dx, double dy, double dz);
+/// Turns the scope while the geometry keeps its place.
+void rotateScope(Processor& processor, double dx, double dy, double dz);
+/// Mirrors the geometry inside its scope on the flagged axes; an odd number
+/// of flags reverses every face so that faces keep pointing outward.
+void mirror(Processor& processor, bool x, bool y, bool z);
+/// Reverses the flagged scope axes while the geometry keeps its place.
+void mirrorScope(Processor& processor, bool x, bool y, bool z);
+
+/// Binds every operation of this component to its builtin row. Meant for
+/// start-up, before any rule runs; calling it again installs the same.
+void installRows();
+
+} // namespace ShapeOps
+
+#endif // VRD_CORE_SHAPEOPS_SHAPEOPS_H

@@ -1,0 +1,91 @@
+//===- support/ShapeOpsFixture.h - A processor with a shape to operate on -===//
+//
+// The built-in shape operations run on a processor's current shape. This
+// fixture makes a processor over a derivation context as the processor's
+// own tests do, pushes one shape (the unit cube) on its shape stack,
+// installs the shape-operation rows and calls them through the builtin
+// dispatch with arguments pushed as a rule would push them.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_TESTS_SUPPORT_SHAPEOPSFIXTURE_H
+#define VRD_TESTS_SUPPORT_SHAPEOPSFIXTURE_H
+
+#include "core/processor/BuiltinDispatch.h"
+#include "core/processor/Processor.h"
+#include "core/processor/ProcessorFixtures.h"
+#include "core/shapeops/ShapeOps.h"
+#include "core/shapes/Shape.h"
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace vrdtest {
+
+/// An enumeration constant argument (Scale, CenterSelector, ...) by value.
+struct EnumArgument {
+  int32_t mValue;
+};
+
+class ShapeOpsFixture {
+public:
+  ShapeOpsFixture() : mProcessor(vrdproc::makeContext(), nullptr) {
+    // The static core has no vrd::init to install the rows.
+    static std::once_flag installed;
+    std::call_once(installed, [] { ShapeOps::installRows(); });
+    mProcessor.mShapeStack.push(std::make_unique<Shape>());
+  }
+
+  Processor& processor() { return mProcessor; }
+  /// The current shape.
+  Shape& shape() { return *mProcessor.mShapeStack.top(false); }
+
+  /// Calls builtin \p name(\p types) with \p arguments pushed in order: bools
+  /// and ints as ints, floating values as doubles, EnumArgument as the
+  /// constant of that value.
+  template <typename... Arguments> void call(const char* name, const char* types, Arguments... arguments) {
+    const uint32_t row = BuiltinDispatch::findRow(name, types);
+    if (row == kBuiltinCount)
+      throw std::invalid_argument(std::string("no builtin ") + name + "(" + types + ")");
+    (push(arguments), ...);
+    mProcessor.callBuiltin(mProcessor.mOperandStack, row);
+  }
+
+  /// The texts of the error and warning records, each without the prefix
+  /// that names the running method and builtin.
+  std::vector<std::wstring> messages() const {
+    std::vector<std::wstring> texts;
+    for (const auto& record : mProcessor.mErrors) {
+      std::wstring text = record->message;
+      const size_t method = text.find(L"] ");
+      if (method != std::wstring::npos)
+        text.erase(0, method + 2);
+      const size_t builtin = text.find(L"(): ");
+      if (builtin != std::wstring::npos)
+        text.erase(0, builtin + 4);
+      texts.push_back(std::move(text));
+    }
+    return texts;
+  }
+
+private:
+  template <typename T> void push(T value) {
+    if constexpr (std::is_same_v<T, EnumArgument>) {
+      auto constant = std::make_shared<SRB::Enum>();
+      constant->mValue = value.mValue;
+      mProcessor.mOperandStack.pushObject(StackObject(constant));
+    } else if constexpr (std::is_floating_point_v<T>)
+      mProcessor.mOperandStack.pushDouble(static_cast<double>(value));
+    else
+      mProcessor.mOperandStack.pushInt(static_cast<int32_t>(value));
+  }
+
+  vrdproc::TestProcessor mProcessor;
+};
+
+} // namespace vrdtest
+
+#endif // VRD_TESTS_SUPPORT_SHAPEOPSFIXTURE_H
