@@ -2,6 +2,7 @@
 #include "core/shapeops/ShapeOps.h"
 
 #include "support/MeshFixtures.h"
+#include "support/RotatedXYZ.h"
 #include "support/ShapeOpsFixture.h"
 
 #include "util/FaceMeasures.h"
@@ -21,24 +22,6 @@ using vrdtest::EnumArgument;
 
 constexpr EnumArgument ABS{0}, REL{1}, FLT{2}, RATIO{3};
 constexpr EnumArgument kScopeCenter{0}, kScopeOrigin{1};
-
-/// Rz(c)·Ry(b)·Rx(a) applied to v, written out from the angles (degrees)
-/// rather than taken from the matrix code under test.
-Vec rotated(const Vec& angles, const Vec& v) {
-  const double k = M_PI / 180.0;
-  const double ca = std::cos(angles.x * k), sa = std::sin(angles.x * k);
-  const double cb = std::cos(angles.y * k), sb = std::sin(angles.y * k);
-  const double cc = std::cos(angles.z * k), sc = std::sin(angles.z * k);
-  const Vec x(v.x, ca * v.y - sa * v.z, sa * v.y + ca * v.z);
-  const Vec y(cb * x.x + sb * x.z, x.y, -sb * x.x + cb * x.z);
-  return Vec(cc * y.x - sc * y.y, sc * y.x + cc * y.y, y.z);
-}
-
-void expectNear(const Vec& expected, const Vec& actual, double tolerance) {
-  EXPECT_NEAR(expected.x, actual.x, tolerance);
-  EXPECT_NEAR(expected.y, actual.y, tolerance);
-  EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 
 Vec scopeCentre(const Shape& shape) {
   Vec c;
@@ -90,7 +73,8 @@ TEST(ScopeTransforms, TranslateAlongScopeAxes) {
   shape.mScopePosition = Vec(1, 1, 1);
   shape.mScopeRotation = Vec(0, 90, 0);
   fixture.call("t", "Scale,float,Scale,float,Scale,float", REL, 0.5, REL, 0.5, REL, 0.5);
-  expectNear(Vec(1, 1, 1) + rotated(Vec(0, 90, 0), Vec(1, 2, 3)), shape.mScopePosition, 1e-12);
+  vrdtest::expectNearVector(Vec(1, 1, 1) + vrdtest::rotatedXYZ(Vec(0, 90, 0), Vec(1, 2, 3)), shape.mScopePosition,
+                            1e-12);
   EXPECT_EQ(Vec(2, 4, 6), shape.mScopeSize);
   EXPECT_EQ(Vec(0, 90, 0), shape.mScopeRotation);
 
@@ -140,7 +124,7 @@ TEST(ScopeTransforms, TurnAboutCentre) {
     shape.mScopePosition = Vec(1, 2, 3);
     const Vec centre = scopeCentre(shape);
     fixture.call("r", "CenterSelector,float,float,float", kScopeCenter, 0.0, 30.0, 0.0);
-    expectNear(centre, scopeCentre(shape), 1e-12);
+    vrdtest::expectNearVector(centre, scopeCentre(shape), 1e-12);
     EXPECT_EQ(Vec(0, 30, 0), shape.mScopeRotation);
   }
   {
@@ -154,9 +138,10 @@ TEST(ScopeTransforms, TurnAboutCentre) {
     fixture.call("r", "CenterSelector,float,float,float", kScopeCenter, turn.x, turn.y, turn.z);
     EXPECT_EQ(start + turn, shape.mScopeRotation);
     // c' - c = R(start + turn)·h - D·R(start)·h.
-    const Vec expected = rotated(start + turn, half) - rotated(turn, rotated(start, half));
+    const Vec expected =
+        vrdtest::rotatedXYZ(start + turn, half) - vrdtest::rotatedXYZ(turn, vrdtest::rotatedXYZ(start, half));
     const Vec moved = scopeCentre(shape) - centre;
-    expectNear(expected, moved, 1e-12);
+    vrdtest::expectNearVector(expected, moved, 1e-12);
     EXPECT_GT(moved.length(), 0.01);
   }
   {
@@ -200,11 +185,11 @@ TEST(ScopeTransforms, RotateScope) {
     fixture.call("rotateScope", "float,float,float", 0.0, 90.0, 0.0);
     EXPECT_EQ(Vec(0, 90, 0), shape.mScopeRotation);
     // The box turned a quarter about y: x and z trade places.
-    expectNear(Vec(4, 3, 2), shape.mScopeSize, 1e-12);
+    vrdtest::expectNearVector(Vec(4, 3, 2), shape.mScopeSize, 1e-12);
     const std::vector<Vec> after = placedVertices(shape);
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i)
-      expectNear(before[i], after[i], 1e-12);
+      vrdtest::expectNearVector(before[i], after[i], 1e-12);
   }
 }
 
@@ -236,7 +221,7 @@ TEST(ScopeTransforms, MirrorFaceOrientation) {
       // The stored normals follow the mirrored coordinates.
       Vec normal;
       util::computeFaceNormal(mirrored.mVertexCoords, &mirrored.mFaces[f], normal);
-      expectNear(normal, mirrored.mFaces[f].mNormal, 1e-12);
+      vrdtest::expectNearVector(normal, mirrored.mFaces[f].mNormal, 1e-12);
     }
     // Mirrored inside its own box: the box stays where it was.
     const util::BoundingBox box = shape.mGeometry->getBoundingBox();
@@ -279,7 +264,7 @@ TEST(ScopeTransforms, MirrorScope) {
   const std::vector<Vec> after = placedVertices(shape);
   ASSERT_EQ(before.size(), after.size());
   for (size_t i = 0; i < before.size(); ++i)
-    expectNear(before[i], after[i], 1e-12);
+    vrdtest::expectNearVector(before[i], after[i], 1e-12);
 }
 
 } // namespace
