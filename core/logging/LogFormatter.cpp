@@ -6,6 +6,7 @@
 #include "util/StringConversion.h"
 #include "vrdx/BoundingBox.h"
 #include "vrdx/DebugUtils.h"
+#include "vrdx/Reports.h"
 #include "vrdx/URI.h"
 
 #include <boost/format.hpp>
@@ -410,11 +411,22 @@ LogFormatter& LogFormatter::operator%(const std::shared_ptr<URI>& v) {
   return *this;
 }
 
-LogFormatter& LogFormatter::operator%(const BoundingBox& v) {
+// The debug text form of a box or a report set, numbers in the classic
+// locale like the rest of the record.
+template <typename T> static std::wstring debugText(const T& value) {
   std::wostringstream os;
   os.imbue(std::locale::classic());
-  DebugUtils::operator<<(os, v);
-  mImpl->feed(os.str());
+  DebugUtils::operator<<(os, value);
+  return os.str();
+}
+
+LogFormatter& LogFormatter::operator%(const BoundingBox& v) {
+  mImpl->feed(debugText(v));
+  return *this;
+}
+
+LogFormatter& LogFormatter::operator%(const std::shared_ptr<Reports>& v) {
+  mImpl->feed(debugText(v));
   return *this;
 }
 

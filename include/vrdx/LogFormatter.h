@@ -17,6 +17,7 @@ namespace vrdx {
 
 class URI;
 class BoundingBox;
+class Reports;
 
 /// One log record. Construct it with a level and a Boost.Format format
 /// ("%1%", "%s", "%.2f", "%%"), feed the values in order with operator%, and
@@ -97,6 +98,9 @@ public:
   LogFormatter& operator%(const std::shared_ptr<URI>& v);
   /// "[ (minx, maxx) (miny, maxy) (minz, maxz) ]".
   LogFormatter& operator%(const BoundingBox& v);
+  /// The report-set form of vrdx::DebugUtils: "reports {", a line feed, one
+  /// line per non-empty list, "}"; "reports {\n}" for an empty pointer.
+  LogFormatter& operator%(const std::shared_ptr<Reports>& v);
 
   /// Feeds one value: "array (" count ") [" the values joined by ", " "]".
   LogFormatter& log(const uint32_t* values, size_t count);

@@ -8,10 +8,15 @@
 
 #include "vrd/ConsoleLogHandler.h"
 #include "vrd/Log.h"
+#include "vrdx/BoundingBox.h"
+#include "vrdx/DebugUtils.h"
 #include "vrdx/LogFwd.h"
+#include "vrdx/Reports.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +36,25 @@ TEST(LogSharedCore, LogFwdReachesHostHandler) {
   EXPECT_EQ(vrd::LOG_ERROR, records[0].level);
   EXPECT_EQ(L"ctx: boom", records[1].text);
   EXPECT_EQ(vrd::LOG_FATAL, records[1].level);
+}
+
+// Test that the box and report-set forms and the formatter's report-set
+// value are exported by the core.
+TEST(LogSharedCore, DebugFormsAreExported) {
+  std::ostringstream narrow;
+  vrdx::DebugUtils::operator<<(narrow, vrdx::BoundingBox({0, 0, 0}, {2, 4, 6}));
+  EXPECT_EQ(narrow.str(), "[ (0, 2) (0, 4) (0, 6) ]");
+  const auto reports = std::make_shared<vrdx::Reports>();
+  reports->mBools.emplace_back(std::make_shared<const std::wstring>(L"k"), true);
+  std::wostringstream wide;
+  vrdx::DebugUtils::operator<<(wide, reports);
+  EXPECT_EQ(wide.str(), L"reports {\n   bools  : [ (k = 1) ]\n}");
+
+  vrdtest::RecordingLogHandler handler;
+  vrdtest::ScopedLogHandler scope(handler);
+  vrdx::LogFwd<1, 2, vrdx::LogFormatter>("%1%") % reports;
+  ASSERT_EQ(handler.texts().size(), 1u);
+  EXPECT_EQ(handler.texts()[0], L"reports {\n   bools  : [ (k = 1) ]\n}");
 }
 
 // Test that the ready-made handlers are told apart across the library

@@ -48,6 +48,14 @@ public:
       result.push_back(r.text);
     return result;
   }
+  /// The texts that begin with \p prefix, in arrival order.
+  std::vector<std::wstring> textsStartingWith(const std::wstring& prefix) const {
+    std::vector<std::wstring> result;
+    for (const Record& r : records())
+      if (r.text.rfind(prefix, 0) == 0)
+        result.push_back(r.text);
+    return result;
+  }
   void clear() {
     std::lock_guard<std::mutex> lock(mMutex);
     mRecords.clear();
