@@ -6,118 +6,33 @@
 #include "vrdx/SumReportsAccumulator.h"
 
 #include "core/reports/ReportsTestSupport.h"
-#include "core/rules/SRBFixtures.h"
+#include "support/FunctionEncoder.h"
 
-#include "vrd/AttributeMap.h"
-#include "vrd/AttributeMapBuilder.h"
-#include "vrd/Generate.h"
-#include "vrd/Init.h"
-#include "vrd/InitialShape.h"
-#include "vrd/InitialShapeBuilder.h"
-#include "vrd/MemoryOutputCallbacks.h"
-#include "vrd/ResolveMap.h"
-#include "vrd/ResolveMapBuilder.h"
-#include "vrdx/Encoder.h"
-#include "vrdx/EncoderFactory.h"
-#include "vrdx/EncoderInfoBuilder.h"
-#include "vrdx/ExtensionManager.h"
 #include "vrdx/Shape.h"
 #include "vrdx/ShapeIterator.h"
-#include "vrdx/URI.h"
-#include "vrdx/URIUtils.h"
-#include "vrdx/VRDUtils.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using vrdtest::describe;
 using Lines = std::vector<std::string>;
-template <typename T> using Owned = std::unique_ptr<T, vrdx::VRDUtils::ObjectDestroyer>;
-using Encode = std::function<void(vrdx::GenerateContext&, size_t)>;
-
-const wchar_t* const kEncoderId = L"com.ostrell.vrd.test.ReportingStrategyEncoder";
-
-/// Runs the test's function as its encode step.
-class StrategyEncoder : public vrdx::Encoder {
-public:
-  StrategyEncoder(const vrd::AttributeMap* options, vrd::Callbacks* callbacks, Encode* encode)
-      : Encoder(kEncoderId, options, callbacks), mEncode(encode) {}
-  vrd::ContentType getContentType() const override { return vrd::CT_GEOMETRY; }
-  void encode(vrdx::GenerateContext& context, size_t initialShapeIndex) override {
-    (*mEncode)(context, initialShapeIndex);
-  }
-
-private:
-  Encode* mEncode;
-};
-
-class StrategyEncoderFactory : public vrdx::EncoderFactory {
-public:
-  explicit StrategyEncoderFactory(Encode* encode) : EncoderFactory(makeInfo()), mEncode(encode) {}
-  vrdx::Encoder* create(const vrd::AttributeMap* options, vrd::Callbacks* callbacks) const override {
-    return new StrategyEncoder(options, callbacks, mEncode);
-  }
-
-private:
-  static const vrd::EncoderInfo* makeInfo() {
-    vrdx::EncoderInfoBuilder builder;
-    builder.setID(kEncoderId);
-    builder.setName(L"Reporting strategies");
-    builder.setDescription(L"Runs a test's reporting strategies inside generate.");
-    builder.setType(vrd::CT_GEOMETRY);
-    return builder.createAndReset();
-  }
-  Encode* mEncode;
-};
 
 /// The runtime with the test encoder, a resolve map naming "bin/Reports.srb"
 /// and the unit square as initial shape.
 class ReportingStrategyGenerateTest : public ::testing::Test {
 protected:
-  ReportingStrategyGenerateTest() : mBytes(testsrb::fixtureBytes("Reports")) {
-    mRuntime.reset(vrd::init(nullptr, 0, vrd::LOG_FATAL));
-    vrdx::ExtensionManager::instance().addFactory(new StrategyEncoderFactory(&mEncode));
-    Owned<vrd::ResolveMapBuilder> resolveMapBuilder(vrd::ResolveMapBuilder::create());
-    const auto uri =
-        vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(mBytes.data()), mBytes.size(), L".srb");
-    EXPECT_EQ(resolveMapBuilder->addEntry(L"bin/Reports.srb", uri->wstring().c_str(), false), vrd::STATUS_OK);
-    mResolveMap.reset(resolveMapBuilder->createResolveMap());
-    Owned<vrd::AttributeMapBuilder> attributes(vrd::AttributeMapBuilder::create());
-    mAttributes.reset(attributes->createAttributeMap());
+  ReportingStrategyGenerateTest() : mRun(L"com.ostrell.vrd.test.ReportingStrategyEncoder", "Reports") {}
+  vrd::Status generate(const wchar_t* startRule, vrdtest::EncodeStep encode) {
+    return mRun.generate(startRule, std::move(encode));
   }
-
-  /// Generates the unit square from \p startRule with \p encode as the
-  /// encoder's step; answers the generate status.
-  vrd::Status generate(const wchar_t* startRule, Encode encode) {
-    mEncode = std::move(encode);
-    Owned<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
-    const double vertices[] = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1};
-    const uint32_t indices[] = {0, 1, 2, 3};
-    const uint32_t faceCounts[] = {4};
-    EXPECT_EQ(builder->setGeometry(vertices, 12, indices, 4, faceCounts, 1), vrd::STATUS_OK);
-    EXPECT_EQ(builder->setAttributes(L"bin/Reports.srb", startRule, 1234, L"lot", mAttributes.get(), mResolveMap.get()),
-              vrd::STATUS_OK);
-    Owned<const vrd::InitialShape> shape(builder->createInitialShape());
-    const vrd::InitialShape* shapes[] = {shape.get()};
-    Owned<vrd::MemoryOutputCallbacks> callbacks(
-        vrd::MemoryOutputCallbacks::create(vrd::SimpleOutputCallbacks::SE_UTF8, L"generate.log"));
-    const wchar_t* ids[] = {kEncoderId};
-    const vrd::AttributeMap* options[] = {mAttributes.get()};
-    return vrd::generate(shapes, 1, nullptr, ids, 1, options, callbacks.get(), nullptr, nullptr, nullptr, nullptr);
-  }
-
-  std::string mBytes;
-  Encode mEncode;
-  Owned<const vrd::Object> mRuntime;
-  Owned<const vrd::ResolveMap> mResolveMap;
-  Owned<const vrd::AttributeMap> mAttributes;
+  vrdtest::FunctionEncoderRun mRun;
 };
 
 /// The leaves of the tree with their parents, in leaf order.
@@ -137,7 +52,7 @@ Lines entry(const vrdx::ReportingStrategy& strategy, uint32_t id) {
 // root (1), on an inner shape (2) and on two of its children (4, 5), beside a
 // child without reports (3); each of 3, 4 and 5 ends in a leaf of its own.
 TEST_F(ReportingStrategyGenerateTest, StrategiesOverADerivedTree) {
-  ASSERT_NE(mRuntime, nullptr);
+  ASSERT_TRUE(mRun.started());
   int runs = 0;
   const vrd::Status status = generate(L"Default$Lot", [&](vrdx::GenerateContext& context, size_t index) {
     ++runs;
@@ -169,7 +84,7 @@ TEST_F(ReportingStrategyGenerateTest, StrategiesOverADerivedTree) {
 // shape, and of a root without successors, with and without a report: the
 // leaf below the last rule collects the path.
 TEST_F(ReportingStrategyGenerateTest, SmallDerivedTrees) {
-  ASSERT_NE(mRuntime, nullptr);
+  ASSERT_TRUE(mRun.started());
   const auto leafEntry = [](vrdx::GenerateContext& context, size_t index,
                             std::shared_ptr<vrdx::ReportsAccumulator> accumulator, uint32_t id) {
     return entry(*vrdx::LeafShapeReportingStrategy::create(context, index, std::move(accumulator)), id);
