@@ -34,10 +34,10 @@ const wchar_t* const kTreeEncoderId = L"com.ostrell.vrd.test.DebugDumpTreeEncode
 /// its text lines joined by line feeds. dot writes the second of two blanks
 /// as a no-break space; it is read back as the blank it was.
 const char* const kSvgNodes = R"(
-import json, subprocess, sys
+import json, os, subprocess, sys
 from lxml import etree
-svg = subprocess.run(["/usr/bin/dot", "-Tsvg", sys.argv[1] if len(sys.argv) > 1 else sys.stdin.readline().strip()],
-                     check=True, capture_output=True).stdout
+path = os.fsdecode(sys.stdin.buffer.readline().rstrip(b"\n"))
+svg = subprocess.run(["/usr/bin/dot", "-Tsvg", path], check=True, capture_output=True).stdout
 ns = {"s": "http://www.w3.org/2000/svg"}
 nodes = {}
 for node in etree.fromstring(svg).iterfind(".//s:g[@class='node']", ns):
@@ -105,21 +105,25 @@ protected:
   DebugDumpTreeFileTest() : mRun(kTreeEncoderId, "Reports") {}
 
   /// Generates \p startRule and dumps its tree to \p file inside the encode
-  /// step; answers the status the dump threw (0 when it threw nothing).
+  /// step; answers the status the dump threw (0 when it threw nothing) and
+  /// keeps its text in mThrownText.
   vrd::Status dumpGenerated(const wchar_t* startRule, const std::wstring& file) {
     vrd::Status thrown = vrd::STATUS_OK;
+    mThrownText.clear();
     EXPECT_EQ(mRun.generate(startRule,
                             [&](vrdx::GenerateContext& context, size_t index) {
                               try {
                                 vrdx::DebugUtils::dump(context, index, file);
                               } catch (const vrdx::StatusException& e) {
                                 thrown = e.getStatus();
+                                mThrownText = e.what();
                               }
                             }),
               vrd::STATUS_OK);
     return thrown;
   }
 
+  std::string mThrownText;
   vrdtest::FunctionEncoderRun mRun;
   vrdtest::TempFolder mFolder{"vrd-debug-dump-"};
 };
@@ -225,6 +229,10 @@ TEST_F(DebugDumpTreeFileTest, LabelNumbersIgnoreTheGlobalLocale) {
       vrdtest::readFile(file).find("1 [label=\"1\\nreports {\\n   floats : [ (f = 0.5)  (g = 1234.5) ]\\n}\"];\n"),
       std::string::npos)
       << vrdtest::readFile(file);
+  VRD_REQUIRE_DOT_ORACLE();
+  EXPECT_EQ(svgNodes(file), expectedNodes({{"1", L"1\nreports {\n   floats : [ (f = 0.5)  (g = 1234.5) ]\n}"},
+                                           {"2", L"2\nreports {\n}"},
+                                           {"3", L"3\nreports {\n}"}}));
 }
 
 // Test that a wide file name is written to its UTF-8 path.
@@ -235,6 +243,8 @@ TEST_F(DebugDumpTreeFileTest, WideFileNameIsAUtf8Path) {
   const std::filesystem::path utf8 = mFolder.path() / "b\xC3\xA4ume \xC3\xBC.dot";
   ASSERT_TRUE(std::filesystem::exists(utf8));
   EXPECT_EQ(vrdtest::readFile(utf8).rfind("digraph {\n0 -> 1;\n", 0), 0u);
+  VRD_REQUIRE_DOT_ORACLE();
+  EXPECT_EQ(svgNodes(utf8), expectedNodes({{"1", L"1\nreports {\n}"}, {"2", L"2\nreports {\n}"}}));
 }
 
 // Test that failures are statuses with an error record naming the path: an
@@ -252,21 +262,23 @@ TEST_F(DebugDumpTreeFileTest, FailuresAreStatuses) {
     const char* what;
     std::wstring file;
     vrd::Status status;
+    std::string text;
     std::wstring record;
   };
   const std::vector<Row> rows{
-      {"missing folder", util::toUTF16FromUTF8(missing), vrd::STATUS_COULD_NOT_OPEN_FILE,
+      {"missing folder", util::toUTF16FromUTF8(missing), vrd::STATUS_COULD_NOT_OPEN_FILE, "Could not open file.",
        L"DebugUtils::dump(): could not open file '" + util::toUTF16FromUTF8(missing) +
            L"' for writing (No such file or directory)."},
-      {"NUL in the name", withNul, vrd::STATUS_COULD_NOT_OPEN_FILE,
+      {"NUL in the name", withNul, vrd::STATUS_COULD_NOT_OPEN_FILE, "Could not open file.",
        L"DebugUtils::dump(): refused file name '" + util::toUTF16FromUTF8(mFolder.path().string()) +
            L"/a': it holds a NUL character."},
-      {"full device", L"/dev/full", vrd::STATUS_FILE_WRITE_FAILED,
+      {"full device", L"/dev/full", vrd::STATUS_FILE_WRITE_FAILED, "Could not write to file.",
        L"DebugUtils::dump(): could not write to file '/dev/full' (No space left on device)."},
   };
   for (const Row& row : rows) {
     handler.clear();
     EXPECT_EQ(dumpGenerated(L"Default$Lot", row.file), row.status) << row.what;
+    EXPECT_EQ(mThrownText, row.text) << row.what;
     EXPECT_EQ(handler.textsStartingWith(L"DebugUtils::dump()"), std::vector<std::wstring>{row.record}) << row.what;
   }
   EXPECT_TRUE(std::filesystem::is_empty(mFolder.path()));
