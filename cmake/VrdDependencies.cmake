@@ -34,6 +34,8 @@ add_library(NVTT::nvtt INTERFACE IMPORTED GLOBAL)                # NVTT::nvtt
 set_target_properties(NVTT::nvtt PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${NVTT_INCLUDE_DIR}"
   INTERFACE_LINK_LIBRARIES "${NVTT_LIBRARY}")
+# The JSON of glTF documents (the glTF document layer, codecs/gltf/gltfio).
+find_package(nlohmann_json 3.11 REQUIRED CONFIG)                # nlohmann_json::nlohmann_json
 
 if(VRD_BUILD_TESTS)
   find_package(GTest REQUIRED)
@@ -43,6 +45,8 @@ if(VRD_BUILD_TESTS)
   set(VRD_PYTHON3 /usr/bin/python3)
   # Independent readers that tests compare with (test-only dependencies).
   find_package(uriparser 0.9 REQUIRED CONFIG)
+  # A second glTF reader for the documents the glTF codecs write.
+  find_package(TinyGLTF REQUIRED CONFIG)
 endif()
 if(VRD_BUILD_TESTS OR VRD_BUILD_BENCHMARKS)
   # Reference geometry for tests and benchmarks (CGAL::CGAL, header-only;

@@ -17,7 +17,8 @@ each component's folder:
   * the DEPENDS graph between components has no cycle;
   * each folder declares at most one core component or codec library, and
     the folder is named after it: core/<name> for component <name>,
-    util/<topic> for util_<topic>, codecs/<format> for codecs_<format>.
+    util/<topic> for util_<topic>, codecs/<format> for codecs_<format>
+    (and codecs/<format>/<library> for codecs_<format>_<library>).
 
 A file belongs to the component that lists it as a source; a header to the
 component whose source has the same path without extension, else to the
@@ -90,6 +91,16 @@ def expected_folder(name):
     return os.path.join("core", name)
 
 
+def carries_name(folder, name):
+    """Whether the folder is the one the component's name spells. A codec library may also sit one level
+    inside a format's folder when its name spells both: codecs_gltf_gltfio in codecs/gltf/gltfio."""
+    folder = os.path.normpath(folder)
+    if folder == expected_folder(name):
+        return True
+    parts = folder.split(os.sep)
+    return len(parts) == 3 and parts[0] == "codecs" and name == "codecs_%s_%s" % (parts[1], parts[2])
+
+
 def is_exempt(relative):
     return relative.split(os.sep, 1)[0] in EXEMPT_FOLDERS
 
@@ -121,7 +132,7 @@ class Layering:
                 continue
             component = components[0]
             expected = expected_folder(component.name)
-            if os.path.normpath(folder) != expected:
+            if not carries_name(folder, component.name):
                 self.errors.append("%s is declared in %s; its folder must carry its name (%s)" %
                                    (component.label, folder, expected))
 

@@ -160,14 +160,27 @@ VIOLATIONS = [
     ),
     (
         "a folder not named after its component, in core, util and codecs",
-        {"core/errorframe/F.cpp": "", "util/strings/T.cpp": "", "codecs/png/P.cpp": "", "util/text/U.cpp": ""},
+        {
+            "core/errorframe/F.cpp": "",
+            "util/strings/T.cpp": "",
+            "codecs/png/P.cpp": "",
+            "util/text/U.cpp": "",
+            "codecs/gltf/gltfio/G.cpp": "",
+            "codecs/gltf/gltfio/io/I.cpp": "",
+        },
         [
             component("frame", "core/errorframe", "F.cpp"),
             component("util_text", "util/strings", "T.cpp"),
             component("text", "util/text", "U.cpp"),
             codec("codecs_image", "codecs/png", "P.cpp"),
+            codec("codecs_gltfio", "codecs/gltf/gltfio", "G.cpp"),
+            codec("codecs_gltf_io", "codecs/gltf/gltfio/io", "I.cpp"),
         ],
         [
+            "codec library 'codecs_gltfio' is declared in codecs/gltf/gltfio; its folder must carry its name "
+            "(codecs/gltfio)",
+            "codec library 'codecs_gltf_io' is declared in codecs/gltf/gltfio/io; its folder must carry its name "
+            "(codecs/gltf_io)",
             "codec library 'codecs_image' is declared in codecs/png; its folder must carry its name (codecs/image)",
             "component 'frame' is declared in core/errorframe; its folder must carry its name (core/frame)",
             "component 'util_text' is declared in util/strings; its folder must carry its name (util/text)",
@@ -259,18 +272,23 @@ class Violations(unittest.TestCase):
             "codecs/common/Shared.cpp": "",
             "codecs/area/Area.cpp": '#include "codecs/common/Shared.h"\n',
             "codecs/plug/Plugin.cpp": '#include "codecs/area/Area.h"\n#include "codecs/common/Shared.h"\n',
-            "codecs/area/Area.h": "#pragma once\n",
+            "codecs/area/Area.h": '#pragma once\n#include "codecs/area/io/Io.h"\n',
+            "codecs/area/io/Io.h": "#pragma once\n",
+            "codecs/area/io/Io.cpp": "",
             "include/vrd/Public.h": "#pragma once\n",
         }
         rows = [
             codec("codecs_common", "codecs/common", "Shared.cpp"),
-            codec("codecs_area", "codecs/area", "Area.cpp", "vrd_codecs_common,ZLIB::ZLIB"),
+            codec("codecs_area_io", "codecs/area/io", "Io.cpp"),
+            codec("codecs_area", "codecs/area", "Area.cpp", "vrd_codecs_common,vrd_codecs_area_io,ZLIB::ZLIB"),
             plugin("codecs", "codecs/plug"),
         ]
         with TemporaryTree(files, rows) as tree:
             code, out, err = tree.check()
         self.assertEqual(0, code, err)
-        self.assertEqual(["Components, lowest layer first:", "  codecs_common", "  codecs_area"], out.splitlines())
+        self.assertEqual(
+            ["Components, lowest layer first:", "  codecs_area_io", "  codecs_common", "  codecs_area"], out.splitlines()
+        )
 
     # Test that a malformed manifest line is bad input (exit status 2), not a pass.
     def test_malformed_manifest_is_refused(self):
