@@ -13,7 +13,7 @@ trap 'rm -rf "$WORK"' EXIT
 rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
   "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder" \
-  "$C/gdal_decoder" "$C/obj_decoder" "$C/shapebuffer_decoder" "$C/embedded_resource_path"
+  "$C/gdal_decoder" "$C/obj_decoder" "$C/shapebuffer_decoder" "$C/embedded_resource_path" "$C/gltf_document"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -189,5 +189,8 @@ for p in '/300/5000/house_0.jpga' '/300/5000/' '/0/0/x' '/ +12/-3/y' '/214748364
   n=$((n + 1))
   printf '%s' "$p" > "$C/embedded_resource_path/path-$n"
 done
+
+# glTF documents: a mode byte (0: JSON, 1: GLB), then the document.
+$PY "$F/gltf_seeds.py" "$C/gltf_document"
 
 echo "corpora written to $C"

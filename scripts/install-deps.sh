@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project builds and tests with.
+# Installs every Debian package the project builds and tests with, and the
+# npm test oracles of tools/oracles.
 # Idempotent: asks dpkg once and runs apt-get only when something is missing.
 # Works as root and, otherwise, through sudo.
 #   --no-oracles   skip the independent readers and fixture tools used by tests
@@ -31,7 +32,11 @@ ORACLE_PACKAGES=(
 )
 
 want=("${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}")
-if [[ "${1:-}" != "--no-oracles" ]]; then
+with_oracles=1
+if [[ "${1:-}" == "--no-oracles" ]]; then
+  with_oracles=0
+fi
+if [[ $with_oracles -eq 1 ]]; then
   want+=("${ORACLE_PACKAGES[@]}")
 fi
 
@@ -45,15 +50,33 @@ missing=()
 for pkg in "${want[@]}"; do
   [[ -n "${installed[$pkg]:-}" ]] || missing+=("$pkg")
 done
+# The npm oracles run on the machine's node; Debian's nodejs and npm come
+# in only when there is none.
+if [[ $with_oracles -eq 1 ]] && ! { command -v node && command -v npm; } > /dev/null; then
+  missing+=(nodejs npm)
+fi
 
 if [[ ${#missing[@]} -eq 0 ]]; then
   echo "install-deps: all ${#want[@]} packages present"
-  exit 0
+else
+  SUDO=()
+  if [[ "$(id -u)" -ne 0 ]]; then SUDO=(sudo); fi
+  echo "install-deps: installing ${#missing[@]} packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${SUDO[@]}" apt-get update -qq
+  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-SUDO=()
-if [[ "$(id -u)" -ne 0 ]]; then SUDO=(sudo); fi
-echo "install-deps: installing ${#missing[@]} packages: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq
-"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The npm oracles of tools/oracles, exactly as the committed lockfile pins
+# them; npm ci runs again only when the lockfile changed since the last one.
+if [[ $with_oracles -eq 1 ]]; then
+  oracles="$(cd "$(dirname "${BASH_SOURCE[0]}")/../tools/oracles" && pwd)"
+  stamp="$oracles/node_modules/.installed-lock.json"
+  if cmp -s "$oracles/package-lock.json" "$stamp"; then
+    echo "install-deps: npm oracles present"
+  else
+    echo "install-deps: npm ci in tools/oracles"
+    (cd "$oracles" && npm ci --no-audit --no-fund)
+    cp "$oracles/package-lock.json" "$stamp"
+  fi
+fi

@@ -16,7 +16,7 @@ namespace gltftest {
 /// One triangle, its normals and texture coordinates, with every object
 /// kind of the model and a non-default value in most properties: a root
 /// node with a matrix over a child with TRS, one mesh, three accessors on
-/// three buffer views of buffer 0 (plus a sparse accessor), a textured
+/// three buffer views of buffer 0 (plus a sparse morph target), a textured
 /// material, one image in a buffer view, one sampler, and extension and
 /// extras objects.
 inline gltfio::Document fullDocument() {
@@ -72,8 +72,11 @@ inline gltfio::Document fullDocument() {
   d.accessors[0].name = "POSITION of tri";
   accessor(normalView, Accessor::Type::VEC3);
   accessor(uvView, Accessor::Type::VEC2);
-  accessor(positionView, Accessor::Type::VEC3);
+  // A morph target of zeros but for one sparse value.
+  accessor(NO_INDEX, Accessor::Type::VEC3);
   Accessor& sparse = d.accessors.back();
+  sparse.min = {0, 0, 0};
+  sparse.max = {2, 0, 0};
   sparse.sparse.count = 1;
   sparse.sparse.indices.bufferView = sparseIndexView;
   sparse.sparse.indices.componentType = Accessor::UNSIGNED_INT;
@@ -108,7 +111,6 @@ inline gltfio::Document fullDocument() {
   m.normalTexture.scale = 0.5f;
   m.occlusionTexture.index = 0;
   m.occlusionTexture.strength = 0.75f;
-  m.occlusionTexture.texCoord = 1;
   m.emissiveTexture.index = 0;
   m.emissiveFactor = {1, 0.5f, 0};
   m.alphaMode = Material::AlphaMode::MASK;

@@ -6,6 +6,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "GltfDocumentFixtures.h"
+#include "GltfValidator.h"
 
 #include "codecs/gltf/gltfio/DocumentReader.h"
 #include "codecs/gltf/gltfio/DocumentWriter.h"
@@ -16,6 +17,7 @@
 
 #include <tiny_gltf.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -358,6 +360,23 @@ TEST(GltfDocument, ReadsWhatTinyGltfWrites) {
   EXPECT_EQ(back.nodes.at(0).matrix, d.nodes.at(0).matrix);
   ASSERT_EQ(back.buffers.size(), 1u);
   EXPECT_EQ(back.buffers[0].data, d.buffers[0].data);
+}
+
+// Test that the Khronos validator finds no error in the GLB and in the JSON document with its buffer file.
+TEST(GltfDocument, ValidatorFindsNoErrorInWhatIsWritten) {
+  VRD_REQUIRE_GLTF_VALIDATOR();
+  vrdtest::TempFolder folder("vrd-gltfio-");
+  Document d = gltftest::fullDocument();
+  const std::filesystem::path glb = folder.path() / "full.glb";
+  std::ofstream(glb, std::ios::binary) << gltftest::glbBytes(d);
+  EXPECT_THAT(gltftest::validateGltf(glb), testing::HasSubstr("errors 0 "));
+  d.buffers[0].uri = "my%20full%231.bin";
+  std::ofstream(folder.path() / "my full#1.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(d.buffers[0].data.data()),
+             static_cast<std::streamsize>(d.buffers[0].data.size()));
+  const std::filesystem::path gltf = folder.path() / "full.gltf";
+  std::ofstream(gltf, std::ios::binary) << writeGltfText(d);
+  EXPECT_THAT(gltftest::validateGltf(gltf), testing::HasSubstr("errors 0 "));
 }
 
 } // namespace
