@@ -7,6 +7,7 @@
 //===----------------------------------------------------------------------===//
 #include "GltfDocumentFixtures.h"
 #include "GltfValidator.h"
+#include "TinyGltfOracle.h"
 
 #include "codecs/gltf/gltfio/DocumentReader.h"
 #include "codecs/gltf/gltfio/DocumentWriter.h"
@@ -14,8 +15,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <tiny_gltf.h>
 
 #include <fstream>
 #include <sstream>
@@ -294,27 +293,10 @@ TEST(GltfDocument, GlbBeyondFourGibibytesIsRefusedBeforeWriting) {
   EXPECT_EQ(calls, 0);
 }
 
-tinygltf::Model loadWithTinyGltf(const std::string& bytes, bool binary) {
-  tinygltf::TinyGLTF loader;
-  // Image loading off: the images here are no real pictures.
-  loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-                           void*) { return true; },
-                        nullptr);
-  tinygltf::Model model;
-  std::string error, warning;
-  const bool loaded = binary ? loader.LoadBinaryFromMemory(&model, &error, &warning,
-                                                           reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                           static_cast<unsigned int>(bytes.size()))
-                             : loader.LoadASCIIFromString(&model, &error, &warning, bytes.c_str(),
-                                                          static_cast<unsigned int>(bytes.size()), "");
-  EXPECT_TRUE(loaded) << error;
-  return model;
-}
-
 // Test that tinygltf loads the GLB and the JSON form with our counts and values.
 TEST(GltfDocument, TinyGltfReadsWhatIsWritten) {
   Document d = gltftest::fullDocument();
-  const tinygltf::Model glb = loadWithTinyGltf(gltftest::glbBytes(d), true);
+  const tinygltf::Model glb = gltftest::loadWithTinyGltf(gltftest::glbBytes(d), true);
   EXPECT_EQ(glb.nodes.size(), d.nodes.size());
   EXPECT_EQ(glb.meshes.size(), d.meshes.size());
   EXPECT_EQ(glb.accessors.size(), d.accessors.size());
@@ -339,7 +321,7 @@ TEST(GltfDocument, TinyGltfReadsWhatIsWritten) {
     d.buffers[0].uri += i + 1 < data.size() ? ALPHABET[n >> 6 & 63] : '=';
     d.buffers[0].uri += i + 2 < data.size() ? ALPHABET[n & 63] : '=';
   }
-  const tinygltf::Model json = loadWithTinyGltf(writeGltfText(d), false);
+  const tinygltf::Model json = gltftest::loadWithTinyGltf(writeGltfText(d), false);
   EXPECT_EQ(json.nodes.size(), d.nodes.size());
   EXPECT_EQ(json.accessors.size(), d.accessors.size());
   ASSERT_EQ(json.buffers.size(), 1u);
@@ -349,7 +331,7 @@ TEST(GltfDocument, TinyGltfReadsWhatIsWritten) {
 // Test that our reader takes the GLB that tinygltf writes from the model it read.
 TEST(GltfDocument, ReadsWhatTinyGltfWrites) {
   const Document d = gltftest::fullDocument();
-  tinygltf::Model model = loadWithTinyGltf(gltftest::glbBytes(d), true);
+  tinygltf::Model model = gltftest::loadWithTinyGltf(gltftest::glbBytes(d), true);
   tinygltf::TinyGLTF writer;
   std::ostringstream out;
   ASSERT_TRUE(writer.WriteGltfSceneToStream(&model, out, false, true));

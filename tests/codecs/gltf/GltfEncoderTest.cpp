@@ -1,0 +1,353 @@
+//===- tests/codecs/gltf/GltfEncoderTest.cpp - The glTF encoder, end to end ===//
+//
+// The real codecs plug-in under vrd::generate: the description and options,
+// the files and when they are written, their contents read back by our
+// reader, tinygltf and the Khronos validator, statistics and failures.
+//
+//===----------------------------------------------------------------------===//
+#include "GltfValidator.h"
+#include "TinyGltfOracle.h"
+
+#include "codecs/gltf/GLTFOutput.h"
+#include "codecs/gltf/gltfio/DocumentReader.h"
+#include "codecs/obj/ObjTestSupport.h"
+
+#include "vrd/FileOutputCallbacks.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+using namespace objtest;
+
+namespace {
+
+constexpr const wchar_t* GLTF_ENCODER = L"com.ostrell.vrd.codecs.GLTFEncoder";
+
+void copyValue(const vrd::AttributeMap& from, const wchar_t* key, vrd::AttributeMapBuilder& to) {
+  switch (from.getType(key)) {
+  case vrd::Attributable::PT_BOOL: (void)to.setBool(key, from.getBool(key)); break;
+  case vrd::Attributable::PT_INT: (void)to.setInt(key, from.getInt(key)); break;
+  case vrd::Attributable::PT_STRING: (void)to.setString(key, from.getString(key)); break;
+  case vrd::Attributable::PT_FLOAT_ARRAY: {
+    size_t n = 0;
+    const double* values = from.getFloatArray(key, &n);
+    (void)to.setFloatArray(key, values, n);
+    break;
+  }
+  default: break;
+  }
+}
+
+class GltfEncoderTest : public ObjGenerateTest {
+protected:
+  vrd::Status generateGltf(const std::vector<Footprint>& footprints,
+                           const std::function<void(vrd::AttributeMapBuilder&)>& options, vrd::Callbacks& callbacks,
+                           bool validated = true) {
+    const auto shapes = makeShapes(footprints);
+    std::vector<const vrd::InitialShape*> pointers;
+    for (const auto& shape : shapes)
+      pointers.push_back(shape.get());
+    // Unvalidated options still need every key of the description.
+    const Map host = makeMap([&](vrd::AttributeMapBuilder& b) {
+      if (!validated) {
+        const Map defaults = validate(GLTF_ENCODER, nullptr);
+        size_t count = 0;
+        const wchar_t* const* keys = defaults->getKeys(&count);
+        for (size_t k = 0; k < count; ++k)
+          copyValue(*defaults, keys[k], b);
+      }
+      options(b);
+    });
+    const Map used = validated ? validate(GLTF_ENCODER, host.get()) : Map();
+    const wchar_t* ids[] = {GLTF_ENCODER};
+    const vrd::AttributeMap* optionMaps[] = {validated ? used.get() : host.get()};
+    return vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, optionMaps, &callbacks, nullptr,
+                         static_cast<const vrd::OcclusionSet*>(nullptr));
+  }
+
+  std::vector<Block> gltfBlocks(const std::vector<Footprint>& footprints,
+                                const std::function<void(vrd::AttributeMapBuilder&)>& options) {
+    vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> callbacks(vrd::MemoryOutputCallbacks::create());
+    EXPECT_EQ(vrd::STATUS_OK, generateGltf(footprints, options, *callbacks));
+    return blocksOf(*callbacks);
+  }
+};
+
+std::vector<std::wstring> namesOf(const std::vector<Block>& blocks) {
+  std::vector<std::wstring> names;
+  for (const Block& block : blocks)
+    names.push_back(block.name);
+  return names;
+}
+
+/// Writes the blocks into \p folder and answers the path of \p main.
+std::filesystem::path writeBlocks(const std::vector<Block>& blocks, const std::filesystem::path& folder,
+                                  const std::wstring& main) {
+  std::filesystem::path mainPath;
+  for (const Block& block : blocks) {
+    const std::filesystem::path path = folder / util::toUTF8FromUTF16(block.name);
+    std::ofstream(path, std::ios::binary) << block.bytes;
+    if (block.name == main)
+      mainPath = path;
+  }
+  return mainPath;
+}
+
+// Test the start-up listing line and the description's identity.
+TEST_F(GltfEncoderTest, ListingLineAndDescription) {
+  expectListedOnceAtStartup({L"    com.ostrell.vrd.codecs.GLTFEncoder            (1.0) Encodes geometry into the "
+                             L"Khronos Group glTF 2.0 format."});
+  const Info info(vrd::createEncoderInfo(GLTF_ENCODER));
+  ASSERT_TRUE(info);
+  EXPECT_STREQ(L"Khronos Group glTF", info->getName());
+  EXPECT_STREQ(L".glb;.gltf;", info->getExtensions());
+  EXPECT_EQ(vrd::CT_GEOMETRY, info->getType());
+}
+
+// Test the complete default map: keys, types and values.
+TEST_F(GltfEncoderTest, DefaultMap) {
+  const Info info(vrd::createEncoderInfo(GLTF_ENCODER));
+  const Map defaults = validate(GLTF_ENCODER, nullptr);
+  ASSERT_TRUE(info && defaults);
+  size_t count = 0;
+  const wchar_t* const* keys = info->getDefaultOptionKeys(&count);
+  std::set<std::wstring> seen(keys, keys + count);
+  EXPECT_EQ((std::set<std::wstring>{L"errorFallback", L"applicationString", L"author", L"baseName", L"fileGranularity",
+                                    L"memoryBudget", L"meshGranularity", L"globalOffset", L"shapeNameDelimiter",
+                                    L"existingFiles", L"writeLog", L"outputFormat", L"includeMaterials"}),
+            seen);
+  EXPECT_TRUE(defaults->getBool(L"errorFallback"));
+  EXPECT_STREQ(L"", defaults->getString(L"applicationString"));
+  EXPECT_STREQ(L"", defaults->getString(L"author"));
+  EXPECT_STREQ(L"base_name", defaults->getString(L"baseName"));
+  EXPECT_STREQ(L"MEMORY_BUDGET", defaults->getString(L"fileGranularity"));
+  EXPECT_EQ(vrd::Attributable::PT_INT, defaults->getType(L"memoryBudget"));
+  EXPECT_EQ(500, defaults->getInt(L"memoryBudget"));
+  EXPECT_STREQ(L"INSTANCED", defaults->getString(L"meshGranularity"));
+  size_t n = 0;
+  const double* offset = defaults->getFloatArray(L"globalOffset", &n);
+  ASSERT_EQ(3u, n);
+  EXPECT_EQ((std::vector<double>{0, 0, 0}), std::vector<double>(offset, offset + 3));
+  EXPECT_STREQ(L"_", defaults->getString(L"shapeNameDelimiter"));
+  EXPECT_STREQ(L"OVERWRITE", defaults->getString(L"existingFiles"));
+  EXPECT_FALSE(defaults->getBool(L"writeLog"));
+  EXPECT_STREQ(L"GLTF_GLB_WITH_SINGLE_BUFFER", defaults->getString(L"outputFormat"));
+  EXPECT_TRUE(defaults->getBool(L"includeMaterials"));
+}
+
+// Test the validator: canonical enumerants, the base name, the memory budget's state.
+TEST_F(GltfEncoderTest, Validator) {
+  Map states;
+  const Map fixed = validate(GLTF_ENCODER, makeMap([](vrd::AttributeMapBuilder& b) {
+                                             (void)b.setString(L"outputFormat", L"GLTF_GLB");
+                                             (void)b.setString(L"baseName", L"a:b");
+                                             (void)b.setString(L"fileGranularity", L"START_SHAPE");
+                                           }).get(),
+                             &states);
+  ASSERT_TRUE(fixed);
+  EXPECT_STREQ(L"GLTF_GLB_WITH_SINGLE_BUFFER", fixed->getString(L"outputFormat"));
+  EXPECT_STREQ(L"a_b", fixed->getString(L"baseName"));
+  EXPECT_STREQ(L"INSTANCED", fixed->getString(L"meshGranularity"));
+  EXPECT_STREQ(L"OVERWRITE", fixed->getString(L"existingFiles"));
+  ASSERT_TRUE(states);
+  EXPECT_STREQ(L"DISABLED", states->getString(L"memoryBudget"));
+  Map enabled;
+  validate(GLTF_ENCODER, nullptr, &enabled);
+  ASSERT_TRUE(enabled);
+  EXPECT_STREQ(L"ENABLED", enabled->getString(L"memoryBudget"));
+}
+
+// Test the default run: two footprints in one GLB opened at finish, closed with both indices, that our reader,
+// tinygltf and the validator read with one node per footprint.
+TEST_F(GltfEncoderTest, DefaultsWriteOneGlbAtFinish) {
+  VRD_REQUIRE_GLTF_VALIDATOR();
+  LoggingOutputCallbacks recorder;
+  ASSERT_EQ(vrd::STATUS_OK,
+            generateGltf(
+                {rectangle(0, 0, 10, 10, L"Lot1"), rectangle(20, 0, 30, 5, L"Lot2")}, [](auto&) {}, recorder));
+  EXPECT_THAT(recorder.calls, testing::Contains(L"open com.ostrell.vrd.codecs.GLTFEncoder 1 base_name_0.glb 0"));
+  EXPECT_THAT(recorder.calls, testing::Contains(L"closed base_name_0.glb 0 1"));
+  const std::vector<Block> blocks =
+      gltfBlocks({rectangle(0, 0, 10, 10, L"Lot1"), rectangle(20, 0, 30, 5, L"Lot2")}, [](auto&) {});
+  ASSERT_EQ((std::vector<std::wstring>{L"base_name_0.glb"}), namesOf(blocks));
+  const gltfio::Document document = gltfio::readGlbDocument(blocks[0].bytes);
+  ASSERT_EQ(1u, document.scenes.size());
+  // Generated meshes merge by material: one instance, two quads as four triangles.
+  EXPECT_EQ(1u, document.scenes[0].nodes.size());
+  ASSERT_FALSE(document.accessors.empty());
+  EXPECT_EQ(12u, document.accessors[0].count);
+  EXPECT_EQ(4, document.meshes.at(0).primitives.at(0).mode);
+  EXPECT_EQ(gltfio::NO_INDEX, document.meshes.at(0).primitives.at(0).indices);
+  const tinygltf::Model model = gltftest::loadWithTinyGltf(blocks[0].bytes, true);
+  EXPECT_EQ(document.nodes.size(), model.nodes.size());
+  EXPECT_EQ(document.meshes.size(), model.meshes.size());
+  EXPECT_EQ(document.accessors.size(), model.accessors.size());
+  vrdtest::TempFolder folder("vrd-gltf-");
+  EXPECT_THAT(gltftest::validateGltf(writeBlocks(blocks, folder.path(), L"base_name_0.glb")),
+              testing::HasSubstr("errors 0 "));
+}
+
+// Test AS_GENERATED: one instance node per footprint, each quad as two triangles, no matrix.
+TEST_F(GltfEncoderTest, AsGeneratedWritesOneNodePerShape) {
+  const std::vector<Block> blocks =
+      gltfBlocks({rectangle(0, 0, 10, 10, L"Lot1"), rectangle(20, 0, 30, 5, L"Lot2")},
+                 [](vrd::AttributeMapBuilder& b) { (void)b.setString(L"meshGranularity", L"AS_GENERATED"); });
+  ASSERT_EQ(1u, blocks.size());
+  const gltfio::Document document = gltfio::readGlbDocument(blocks[0].bytes);
+  ASSERT_EQ(2u, document.scenes.at(0).nodes.size());
+  for (int32_t node : document.scenes[0].nodes) {
+    EXPECT_EQ(gltfio::Node::IDENTITY, document.nodes.at(size_t(node)).matrix);
+    ASSERT_EQ(1u, document.nodes[size_t(node)].children.size());
+  }
+  const gltfio::Accessor& positions = document.accessors.at(0);
+  EXPECT_EQ(6u, positions.count);
+  EXPECT_EQ((std::vector<double>{0, 0, 0}), positions.min);
+  EXPECT_EQ((std::vector<double>{10, 0, 10}), positions.max);
+  // The views tile buffer 0 without gaps.
+  uint64_t end = 0;
+  for (const gltfio::BufferView& view : document.bufferViews) {
+    EXPECT_EQ(end, view.byteOffset);
+    EXPECT_EQ(34962, view.target);
+    end = view.byteOffset + view.byteLength;
+  }
+  EXPECT_EQ(document.buffers.at(0).byteLength, end);
+}
+
+// Test the file names of the granularities: no budget, one file per start shape, a budget of 4096 MB.
+TEST_F(GltfEncoderTest, FileNamesFollowTheGranularity) {
+  const std::vector<Footprint> two = {rectangle(0, 0, 10, 10, L"Lot1"), rectangle(20, 0, 30, 5, L"Lot2")};
+  EXPECT_EQ((std::vector<std::wstring>{L"base_name.glb"}),
+            namesOf(gltfBlocks(two, [](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"memoryBudget", 0); })));
+  EXPECT_EQ((std::vector<std::wstring>{L"base_name_0.glb"}),
+            namesOf(gltfBlocks(two, [](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"memoryBudget", 4096); })));
+  LoggingOutputCallbacks recorder;
+  ASSERT_EQ(
+      vrd::STATUS_OK,
+      generateGltf(
+          two, [](vrd::AttributeMapBuilder& b) { (void)b.setString(L"fileGranularity", L"START_SHAPE"); }, recorder));
+  EXPECT_THAT(recorder.calls, testing::Contains(L"closed base_name_Lot1.glb 0"));
+  EXPECT_THAT(recorder.calls, testing::Contains(L"closed base_name_Lot2.glb 1"));
+  // Two initial shapes of one name stay apart for the whole run.
+  const std::vector<Footprint> same = {rectangle(0, 0, 10, 10, L"Lot"), rectangle(20, 0, 30, 5, L"Lot")};
+  EXPECT_EQ((std::vector<std::wstring>{L"base_name_Lot.glb", L"base_name_Lot_1.glb"}),
+            namesOf(gltfBlocks(
+                same, [](vrd::AttributeMapBuilder& b) { (void)b.setString(L"fileGranularity", L"START_SHAPE"); })));
+}
+
+// Test JSON output: the .bin is written and closed before the .gltf, buffer 0 names it (percent-encoded for a
+// base name with a blank and "#"), the text is indented by 2, and the validator finds no error in the set.
+TEST_F(GltfEncoderTest, JsonOutputWritesTheBufferFileFirst) {
+  VRD_REQUIRE_GLTF_VALIDATOR();
+  const auto options = [](vrd::AttributeMapBuilder& b) {
+    (void)b.setString(L"outputFormat", L"GLTF_JSON_WITH_EXTERNAL_DATA");
+    (void)b.setString(L"baseName", L"my model#1");
+  };
+  LoggingOutputCallbacks recorder;
+  // Unvalidated, so that the name keeps what the host gave.
+  ASSERT_EQ(vrd::STATUS_OK, generateGltf({rectangle(0, 0, 10, 10)}, options, recorder, false));
+  std::vector<std::wstring> sequence;
+  for (const std::wstring& call : recorder.calls)
+    if (call.rfind(L"open ", 0) == 0 || call.rfind(L"closed ", 0) == 0)
+      sequence.push_back(call);
+  vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> memory(vrd::MemoryOutputCallbacks::create());
+  ASSERT_EQ(vrd::STATUS_OK, generateGltf({rectangle(0, 0, 10, 10)}, options, *memory, false));
+  const std::vector<Block> blocks = blocksOf(*memory);
+  ASSERT_EQ(2u, blocks.size());
+  const std::wstring bin = blocks[0].name;
+  const std::wstring gltf = blocks[1].name;
+  EXPECT_EQ(L".bin", bin.substr(bin.size() - 4));
+  EXPECT_EQ(L".gltf", gltf.substr(gltf.size() - 5));
+  EXPECT_EQ((std::vector<std::wstring>{
+                L"open com.ostrell.vrd.codecs.GLTFEncoder 0 " + bin + L" 0", L"closed " + bin + L" 0",
+                L"open com.ostrell.vrd.codecs.GLTFEncoder 1 " + gltf + L" 0", L"closed " + gltf + L" 0"}),
+            sequence);
+  EXPECT_EQ(0u, blocks[1].bytes.find("{\n  \"accessors\": ["));
+  const gltfio::Document document = gltfio::readJsonDocument(blocks[1].bytes);
+  ASSERT_EQ(1u, document.buffers.size());
+  // File names lose the "#" (an illegal file-name character); the blank
+  // stays and is percent-encoded in the reference.
+  EXPECT_EQ(L"my model_1_0.bin", bin);
+  EXPECT_EQ("my%20model_1_0.bin", document.buffers[0].uri);
+  vrdtest::TempFolder folder("vrd-gltf-");
+  EXPECT_THAT(gltftest::validateGltf(writeBlocks(blocks, folder.path(), gltf)), testing::HasSubstr("errors 0 "));
+}
+
+// Test the output failures: open, write (that handle closed exactly once) and close, each status 43.
+TEST_F(GltfEncoderTest, OutputFailuresFailTheCallWithStatus43) {
+  {
+    LoggingOutputCallbacks recorder;
+    recorder.failOpenOf = L"base_name_0.glb";
+    EXPECT_EQ(vrd::STATUS_ENCODE_FAILED, generateGltf(
+                                             {rectangle(0, 0, 10, 10)}, [](auto&) {}, recorder));
+    EXPECT_EQ(1u, logged(L"Encoder 'com.ostrell.vrd.codecs.GLTFEncoder' : failed to open file/block "
+                         L"'base_name_0.glb': Could not open file.")
+                      .size());
+  }
+  {
+    LoggingOutputCallbacks recorder;
+    recorder.writeStatus = vrd::STATUS_UNSPECIFIED_ERROR;
+    EXPECT_EQ(vrd::STATUS_ENCODE_FAILED, generateGltf(
+                                             {rectangle(0, 0, 10, 10)}, [](auto&) {}, recorder));
+    EXPECT_EQ(1, std::count(recorder.calls.begin(), recorder.calls.end(), L"closed base_name_0.glb 0"));
+    EXPECT_FALSE(logged(L"Encoder 'com.ostrell.vrd.codecs.GLTFEncoder' : failed to write file/block 'base_name_0.glb'.")
+                     .empty());
+  }
+  {
+    LoggingOutputCallbacks recorder;
+    recorder.failCloseOf = L"base_name_0.glb";
+    EXPECT_EQ(vrd::STATUS_ENCODE_FAILED, generateGltf(
+                                             {rectangle(0, 0, 10, 10)}, [](auto&) {}, recorder));
+    EXPECT_FALSE(logged(L"Encoder 'com.ostrell.vrd.codecs.GLTFEncoder' : failed to close file/block 'base_name_0.glb'.")
+                     .empty());
+  }
+}
+
+// Test the statistics of writeLog: the mesh map with the file's handle and indices, the material map without.
+TEST_F(GltfEncoderTest, WriteLogHandsStatisticsWithTheMainFile) {
+  LoggingOutputCallbacks recorder;
+  ASSERT_EQ(vrd::STATUS_OK, generateGltf(
+                                {rectangle(0, 0, 10, 10), rectangle(20, 0, 30, 5)},
+                                [](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"writeLog", true); }, recorder));
+  ASSERT_EQ(2u, recorder.stats.size());
+  EXPECT_THAT(recorder.stats[0], testing::StartsWith(L"base_name_0.glb type 1 shapes 0 1 |"));
+  EXPECT_THAT(recorder.stats[0], testing::HasSubstr(L"Total Polygons=4"));
+  EXPECT_THAT(recorder.stats[0], testing::HasSubstr(L"Total Meshes=1"));
+  EXPECT_THAT(recorder.stats[0], testing::HasSubstr(L"Instance Occurrences=[1]"));
+  EXPECT_THAT(recorder.stats[0], testing::HasSubstr(L"Material=[PlenwickMaterial(1),]"));
+  EXPECT_THAT(recorder.stats[1], testing::StartsWith(L"base_name_0.glb type 2 shapes |"));
+  EXPECT_THAT(recorder.stats[1], testing::HasSubstr(L"baseColorTexture=["));
+  LoggingOutputCallbacks quiet;
+  ASSERT_EQ(vrd::STATUS_OK, generateGltf(
+                                {rectangle(0, 0, 10, 10)}, [](auto&) {}, quiet));
+  EXPECT_TRUE(quiet.stats.empty());
+}
+
+// Test SKIP with an existing GLB: warned, the file unchanged, no statistics.
+TEST_F(GltfEncoderTest, SkipKeepsAnExistingFile) {
+  vrdtest::TempFolder folder("vrd-gltf-");
+  std::ofstream(folder.path() / "base_name_0.glb") << "old";
+  const std::wstring base = util::toUTF16FromOSNarrow(folder.path().string());
+  vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> callbacks(vrd::FileOutputCallbacks::create(base.c_str()));
+  ASSERT_EQ(vrd::STATUS_OK, generateGltf(
+                                {rectangle(0, 0, 10, 10)},
+                                [](vrd::AttributeMapBuilder& b) {
+                                  (void)b.setString(L"existingFiles", L"SKIP");
+                                  (void)b.setBool(L"writeLog", true);
+                                },
+                                *callbacks));
+  EXPECT_EQ("old", vrdtest::readFile((folder.path() / "base_name_0.glb").string()));
+  EXPECT_EQ(1u, logged(L"Encoder 'com.ostrell.vrd.codecs.GLTFEncoder' : must not override, skipping write operation "
+                       L"of 'base_name_0.glb'.")
+                    .size());
+}
+
+// Test the URI references of output names: unreserved characters and sub-delims stay, the rest is
+// percent-encoded byte by byte of the UTF-8 form.
+TEST(GltfUris, OutputNamesArePercentEncoded) {
+  EXPECT_EQ("my%20model%231_0.bin", gltf::uriOfName(L"my model#1_0.bin"));
+  EXPECT_EQ("a-b.c_d~e!$&'()*+,;=", gltf::uriOfName(L"a-b.c_d~e!$&'()*+,;="));
+  EXPECT_EQ("%25%2F%3F%5C%C3%A9", gltf::uriOfName(L"%/?\\\u00e9"));
+}
+
+} // namespace
