@@ -116,6 +116,8 @@ void GLTFEncoder::encode(vrdx::GenerateContext& context, size_t initialShapeInde
     s.nothingPending = true;
     s.initialShapeIndices.clear();
     s.maps = gltf::SceneMaps();
+    // The failed file keeps its index: the next one is named after the one after it.
+    ++s.fileIndex;
     throw;
   }
 }

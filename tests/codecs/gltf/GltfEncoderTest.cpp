@@ -184,8 +184,12 @@ TEST_F(GltfEncoderTest, DefaultsWriteOneGlbAtFinish) {
   EXPECT_EQ(document.meshes.size(), model.meshes.size());
   EXPECT_EQ(document.accessors.size(), model.accessors.size());
   vrdtest::TempFolder folder("vrd-gltf-");
-  EXPECT_THAT(gltftest::validateGltf(writeBlocks(blocks, folder.path(), L"base_name_0.glb")),
-              testing::HasSubstr("errors 0 "));
+  const std::filesystem::path glb = writeBlocks(blocks, folder.path(), L"base_name_0.glb");
+  EXPECT_THAT(gltftest::validateGltf(glb), testing::HasSubstr("errors 0 "));
+  // A reader written from the format's description: layout, bounds, tiling.
+  const std::string report =
+      vrdtest::runProgram(VRD_PYTHON3, {std::string(VRD_TEST_SOURCE_DIR) + "/codecs/gltf/glb_check.py", glb.string()});
+  EXPECT_EQ("layout ok\nnodes 2 meshes 1 accessors 1\naccessor 0 count 12 bounds ok\nviews tile ok\n", report);
 }
 
 // Test AS_GENERATED: one instance node per footprint, each quad as two triangles, no matrix.
@@ -340,6 +344,104 @@ TEST_F(GltfEncoderTest, SkipKeepsAnExistingFile) {
   EXPECT_EQ(1u, logged(L"Encoder 'com.ostrell.vrd.codecs.GLTFEncoder' : must not override, skipping write operation "
                        L"of 'base_name_0.glb'.")
                     .size());
+}
+
+// Test errorFallback: an unknown start rule puts the footprint into the file and reports the error for its
+// index; without the fallback nothing of it is written and the call fails.
+TEST_F(GltfEncoderTest, ErrorFallbackWritesTheFootprint) {
+  Footprint broken = rectangle(0, 0, 10, 10, L"Broken");
+  broken.startRule = L"Default$NoSuchRule";
+  LoggingOutputCallbacks recorder;
+  EXPECT_EQ(vrd::STATUS_OK, generateGltf(
+                                {rectangle(20, 0, 30, 5), broken}, [](auto&) {}, recorder));
+  ASSERT_EQ(1u, recorder.errors.size());
+  EXPECT_THAT(recorder.errors[0], testing::StartsWith(L"1 "));
+  EXPECT_THAT(recorder.errors[0], testing::HasSubstr(L"GLTFEncoder::encode failed, exception caught: '"));
+  EXPECT_THAT(recorder.calls, testing::Contains(L"closed base_name_0.glb 0 1"));
+  const std::vector<Block> blocks = gltfBlocks({rectangle(20, 0, 30, 5), broken}, [](vrd::AttributeMapBuilder& b) {
+    (void)b.setString(L"meshGranularity", L"AS_GENERATED");
+  });
+  ASSERT_EQ(1u, blocks.size());
+  EXPECT_EQ(2u, gltfio::readGlbDocument(blocks[0].bytes).scenes.at(0).nodes.size());
+  vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> memory(vrd::MemoryOutputCallbacks::create());
+  EXPECT_NE(vrd::STATUS_OK,
+            generateGltf(
+                {broken}, [](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"errorFallback", false); }, *memory));
+  EXPECT_EQ(0u, memory->getNumBlocks());
+}
+
+// Test callbacks of another class than the simple output callbacks: status 27.
+TEST_F(GltfEncoderTest, ForeignCallbacksFailWithStatus27) {
+  vrdtest::NullCallbacks foreign;
+  EXPECT_EQ(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT, generateGltf(
+                                                     {rectangle(0, 0, 10, 10)}, [](auto&) {}, foreign));
+}
+
+/// A 50000-gon: 1.2 MB of vertex coordinates.
+Footprint bigFootprint() {
+  Footprint big;
+  for (int i = 0; i < 50000; ++i) {
+    const double angle = -2 * 3.141592653589793 * i / 50000;
+    big.vertices.insert(big.vertices.end(), {10 * std::cos(angle), 0, 10 * std::sin(angle)});
+    big.indices.push_back(static_cast<uint32_t>(i));
+  }
+  big.faceCounts = {50000};
+  return big;
+}
+
+// Test a budget of 1 MB with two shapes above 1 MiB and a small third: two files during encode, the third at finish.
+TEST_F(GltfEncoderTest, MemoryBudgetSplitsDuringEncode) {
+  const Footprint big = bigFootprint();
+  LoggingOutputCallbacks recorder;
+  ASSERT_EQ(vrd::STATUS_OK, generateGltf(
+                                {big, big, rectangle(0, 0, 1, 1)},
+                                [](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"memoryBudget", 1); }, recorder));
+  std::vector<std::wstring> closed;
+  for (const std::wstring& call : recorder.calls)
+    if (call.rfind(L"closed ", 0) == 0)
+      closed.push_back(call);
+  EXPECT_EQ((std::vector<std::wstring>{L"closed base_name_0.glb 0", L"closed base_name_1.glb 1",
+                                       L"closed base_name_2.glb 2"}),
+            closed);
+}
+
+// Test SKIP in JSON mode with an existing .bin: warned, kept, and the .gltf written naming it.
+TEST_F(GltfEncoderTest, SkippedBufferFileIsStillNamed) {
+  vrdtest::TempFolder folder("vrd-gltf-");
+  std::ofstream(folder.path() / "base_name_0.bin") << "old";
+  const std::wstring base = util::toUTF16FromOSNarrow(folder.path().string());
+  vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> callbacks(vrd::FileOutputCallbacks::create(base.c_str()));
+  ASSERT_EQ(vrd::STATUS_OK, generateGltf(
+                                {rectangle(0, 0, 10, 10)},
+                                [](vrd::AttributeMapBuilder& b) {
+                                  (void)b.setString(L"existingFiles", L"SKIP");
+                                  (void)b.setString(L"outputFormat", L"GLTF_JSON_WITH_EXTERNAL_DATA");
+                                },
+                                *callbacks));
+  EXPECT_EQ("old", vrdtest::readFile((folder.path() / "base_name_0.bin").string()));
+  EXPECT_EQ(1u, logged(L"must not override, skipping write operation of 'base_name_0.bin'.").size());
+  const gltfio::Document document =
+      gltfio::readJsonDocument(vrdtest::readFile((folder.path() / "base_name_0.gltf").string()));
+  EXPECT_EQ("base_name_0.bin", document.buffers.at(0).uri);
+}
+
+// Test that a failing write inside encode drops the pending data: the next file's index is one higher.
+TEST_F(GltfEncoderTest, FailedWriteDropsThePendingData) {
+  class FailFirstWrite : public LoggingOutputCallbacks {
+  public:
+    vrd::Status write(uint64_t handle, const uint8_t* data, size_t size) override {
+      LoggingOutputCallbacks::write(handle, data, size);
+      return ++writes == 1 ? vrd::STATUS_UNSPECIFIED_ERROR : vrd::STATUS_OK;
+    }
+    int writes = 0;
+  } recorder;
+  // The call reports the failed initial shape and goes on with the next.
+  EXPECT_EQ(vrd::STATUS_NOT_ALL_IS_GENERATED,
+            generateGltf(
+                {bigFootprint(), bigFootprint()},
+                [](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"memoryBudget", 1); }, recorder));
+  EXPECT_THAT(recorder.calls, testing::Contains(L"closed base_name_0.glb 0"));
+  EXPECT_THAT(recorder.calls, testing::Contains(L"closed base_name_1.glb 1"));
 }
 
 // Test the URI references of output names: unreserved characters and sub-delims stay, the rest is
