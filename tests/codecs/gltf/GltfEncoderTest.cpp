@@ -10,6 +10,7 @@
 
 #include "codecs/gltf/GLTFOutput.h"
 #include "codecs/gltf/gltfio/DocumentReader.h"
+#include "codecs/obj/ObjPeers.h"
 #include "codecs/obj/ObjTestSupport.h"
 
 #include "vrd/FileOutputCallbacks.h"
@@ -74,7 +75,7 @@ protected:
   }
 };
 
-std::vector<std::wstring> namesOf(const std::vector<Block>& blocks) {
+std::vector<std::wstring> blockNames(const std::vector<Block>& blocks) {
   std::vector<std::wstring> names;
   for (const Block& block : blocks)
     names.push_back(block.name);
@@ -92,6 +93,41 @@ std::filesystem::path writeBlocks(const std::vector<Block>& blocks, const std::f
       mainPath = path;
   }
   return mainPath;
+}
+
+/// libassimp reads \p file (data structure validated) with \p faces faces in the box [low, high] (float
+/// precision), and `assimp info` exits 0.
+void expectAssimpReads(const std::filesystem::path& file, unsigned faces, const std::array<float, 3>& low,
+                       const std::array<float, 3>& high) {
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(file.string(), aiProcess_ValidateDataStructure);
+  ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+  unsigned count = 0;
+  std::array<float, 3> min = {1e30f, 1e30f, 1e30f}, max = {-1e30f, -1e30f, -1e30f};
+  const std::function<void(const aiNode*, aiMatrix4x4)> walk = [&](const aiNode* node, aiMatrix4x4 parent) {
+    const aiMatrix4x4 world = parent * node->mTransformation;
+    for (unsigned m = 0; m < node->mNumMeshes; ++m) {
+      const aiMesh* mesh = scene->mMeshes[node->mMeshes[m]];
+      count += mesh->mNumFaces;
+      for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+        const aiVector3D p = world * mesh->mVertices[v];
+        const float xyz[3] = {p.x, p.y, p.z};
+        for (int a = 0; a < 3; ++a) {
+          min[a] = std::min(min[a], xyz[a]);
+          max[a] = std::max(max[a], xyz[a]);
+        }
+      }
+    }
+    for (unsigned c = 0; c < node->mNumChildren; ++c)
+      walk(node->mChildren[c], world);
+  };
+  walk(scene->mRootNode, aiMatrix4x4());
+  EXPECT_EQ(faces, count);
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_NEAR(low[a], min[a], 1e-5);
+    EXPECT_NEAR(high[a], max[a], 1e-5);
+  }
+  expectAssimpInfoReads(file);
 }
 
 // Test the start-up listing line and the description's identity.
@@ -170,7 +206,7 @@ TEST_F(GltfEncoderTest, DefaultsWriteOneGlbAtFinish) {
   EXPECT_THAT(recorder.calls, testing::Contains(L"closed base_name_0.glb 0 1"));
   const std::vector<Block> blocks =
       gltfBlocks({rectangle(0, 0, 10, 10, L"Lot1"), rectangle(20, 0, 30, 5, L"Lot2")}, [](auto&) {});
-  ASSERT_EQ((std::vector<std::wstring>{L"base_name_0.glb"}), namesOf(blocks));
+  ASSERT_EQ((std::vector<std::wstring>{L"base_name_0.glb"}), blockNames(blocks));
   const gltfio::Document document = gltfio::readGlbDocument(blocks[0].bytes);
   ASSERT_EQ(1u, document.scenes.size());
   // Generated meshes merge by material: one instance, two quads as four triangles.
@@ -190,6 +226,7 @@ TEST_F(GltfEncoderTest, DefaultsWriteOneGlbAtFinish) {
   const std::string report =
       vrdtest::runProgram(VRD_PYTHON3, {std::string(VRD_TEST_SOURCE_DIR) + "/codecs/gltf/glb_check.py", glb.string()});
   EXPECT_EQ("layout ok\nnodes 2 meshes 1 accessors 1\naccessor 0 count 12 bounds ok\nviews tile ok\n", report);
+  expectAssimpReads(glb, 4, {0, 0, 0}, {30, 0, 10});
 }
 
 // Test AS_GENERATED: one instance node per footprint, each quad as two triangles, no matrix.
@@ -222,9 +259,9 @@ TEST_F(GltfEncoderTest, AsGeneratedWritesOneNodePerShape) {
 TEST_F(GltfEncoderTest, FileNamesFollowTheGranularity) {
   const std::vector<Footprint> two = {rectangle(0, 0, 10, 10, L"Lot1"), rectangle(20, 0, 30, 5, L"Lot2")};
   EXPECT_EQ((std::vector<std::wstring>{L"base_name.glb"}),
-            namesOf(gltfBlocks(two, [](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"memoryBudget", 0); })));
+            blockNames(gltfBlocks(two, [](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"memoryBudget", 0); })));
   EXPECT_EQ((std::vector<std::wstring>{L"base_name_0.glb"}),
-            namesOf(gltfBlocks(two, [](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"memoryBudget", 4096); })));
+            blockNames(gltfBlocks(two, [](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"memoryBudget", 4096); })));
   LoggingOutputCallbacks recorder;
   ASSERT_EQ(
       vrd::STATUS_OK,
@@ -235,7 +272,7 @@ TEST_F(GltfEncoderTest, FileNamesFollowTheGranularity) {
   // Two initial shapes of one name stay apart for the whole run.
   const std::vector<Footprint> same = {rectangle(0, 0, 10, 10, L"Lot"), rectangle(20, 0, 30, 5, L"Lot")};
   EXPECT_EQ((std::vector<std::wstring>{L"base_name_Lot.glb", L"base_name_Lot_1.glb"}),
-            namesOf(gltfBlocks(
+            blockNames(gltfBlocks(
                 same, [](vrd::AttributeMapBuilder& b) { (void)b.setString(L"fileGranularity", L"START_SHAPE"); })));
 }
 
@@ -274,7 +311,19 @@ TEST_F(GltfEncoderTest, JsonOutputWritesTheBufferFileFirst) {
   EXPECT_EQ(L"my model_1_0.bin", bin);
   EXPECT_EQ("my%20model_1_0.bin", document.buffers[0].uri);
   vrdtest::TempFolder folder("vrd-gltf-");
-  EXPECT_THAT(gltftest::validateGltf(writeBlocks(blocks, folder.path(), gltf)), testing::HasSubstr("errors 0 "));
+  const std::filesystem::path main = writeBlocks(blocks, folder.path(), gltf);
+  EXPECT_THAT(gltftest::validateGltf(main), testing::HasSubstr("errors 0 "));
+  // libassimp 5.2 opens a buffer's uri without percent-decoding it: it reads
+  // the set of a plain base name.
+  vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> plain(vrd::MemoryOutputCallbacks::create());
+  ASSERT_EQ(vrd::STATUS_OK, generateGltf(
+                                {rectangle(0, 0, 10, 10)},
+                                [](vrd::AttributeMapBuilder& b) {
+                                  (void)b.setString(L"outputFormat", L"GLTF_JSON_WITH_EXTERNAL_DATA");
+                                },
+                                *plain));
+  vrdtest::TempFolder plainFolder("vrd-gltf-");
+  expectAssimpReads(writeBlocks(blocksOf(*plain), plainFolder.path(), L"base_name_0.gltf"), 2, {0, 0, 0}, {10, 0, 10});
 }
 
 // Test the output failures: open, write (that handle closed exactly once) and close, each status 43.
