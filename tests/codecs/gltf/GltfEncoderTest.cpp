@@ -14,6 +14,7 @@
 #include "codecs/obj/ObjTestSupport.h"
 
 #include "vrd/FileOutputCallbacks.h"
+#include "vrdx/StatusException.h"
 
 #include <gmock/gmock.h>
 
@@ -491,6 +492,59 @@ TEST_F(GltfEncoderTest, FailedWriteDropsThePendingData) {
                 [](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"memoryBudget", 1); }, recorder));
   EXPECT_THAT(recorder.calls, testing::Contains(L"closed base_name_0.glb 0"));
   EXPECT_THAT(recorder.calls, testing::Contains(L"closed base_name_1.glb 1"));
+}
+
+// Test the materials interim: a footprint with a colour map makes the file fail with status 1 and
+// "not implemented: GLTFEncoder::getTexture" instead of a file without its texture.
+TEST_F(GltfEncoderTest, TexturedMaterialIsNotImplementedYet) {
+  Footprint textured = rectangle(0, 0, 10, 10);
+  textured.uvs = {0, 0, 0, 1, 1, 1, 1, 0};
+  textured.uvIndices = {0, 1, 2, 3};
+  textured.textures = {L"assets/example.png"};
+  vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> memory(vrd::MemoryOutputCallbacks::create());
+  EXPECT_NE(vrd::STATUS_OK, generateGltf(
+                                {textured}, [](auto&) {}, *memory));
+  EXPECT_EQ(0u, memory->getNumBlocks());
+  EXPECT_FALSE(logged(L"not implemented: GLTFEncoder::getTexture").empty());
+}
+
+// Test the image placement: in a GLB the bytes join buffer 0 at a multiple of 4 with a view and the MIME type;
+// in a JSON document the image is a file of its own (content type 3) named by its uri.
+TEST_F(GltfEncoderTest, ImagesGoIntoTheBufferOrIntoFiles) {
+  LoggingOutputCallbacks recorder;
+  const std::vector<size_t> shapes = {0};
+  const std::wstring id = GLTF_ENCODER;
+  const gltf::OutputTarget target{recorder, id, vrd::SimpleOutputCallbacks::REPLACE, shapes};
+  gltfio::Document glb;
+  const gltf::GLTFImageData first{L"a.png", "image/png", {1, 2, 3, 4, 5}};
+  const gltf::GLTFImageData second{L"b c.jpg", "image/jpeg", {6, 7, 8}};
+  EXPECT_EQ(0, gltf::addImage(target, glb, first, true));
+  EXPECT_EQ(1, gltf::addImage(target, glb, second, true));
+  ASSERT_EQ(1u, glb.buffers.size());
+  EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4, 5, 0, 0, 0, 6, 7, 8, 0}), glb.buffers[0].data);
+  EXPECT_EQ(12u, glb.buffers[0].byteLength);
+  EXPECT_EQ(8u, glb.bufferViews.at(1).byteOffset);
+  EXPECT_EQ(3u, glb.bufferViews.at(1).byteLength);
+  EXPECT_EQ(0, glb.bufferViews.at(1).target);
+  EXPECT_EQ("image/jpeg", glb.images.at(1).mimeType);
+  EXPECT_EQ("b c.jpg", glb.images.at(1).name);
+  EXPECT_TRUE(recorder.calls.empty());
+  gltfio::Document json;
+  gltf::addImage(target, json, second, false);
+  EXPECT_EQ("b%20c.jpg", json.images.at(0).uri);
+  EXPECT_EQ("b c.jpg", json.images.at(0).name);
+  EXPECT_TRUE(json.buffers.empty());
+  EXPECT_THAT(recorder.calls, testing::Contains(L"open com.ostrell.vrd.codecs.GLTFEncoder 3 b c.jpg 0"));
+  EXPECT_THAT(recorder.calls, testing::Contains(L"closed b c.jpg"));
+  recorder.failOpenOf = L"d.png";
+  try {
+    gltf::writeImageFile(target, L"d.png", {1});
+    ADD_FAILURE() << "not refused";
+  } catch (const vrdx::StatusException& e) {
+    EXPECT_EQ(vrd::STATUS_COULD_NOT_OPEN_FILE, e.getStatus());
+  }
+  EXPECT_EQ(
+      1u, logged(L"Encoder 'com.ostrell.vrd.codecs.GLTFEncoder' : failed to open texture file/block 'd.png'.").size());
 }
 
 // Test the URI references of output names: unreserved characters and sub-delims stay, the rest is
