@@ -42,11 +42,24 @@ constexpr float FLOAT_MAX = 3.4028235e38f;
 /// metallic (bump, dirt and specular maps are never exported).
 constexpr uint32_t UV_SET_ORDER[] = {0, 4, 5, 6, 7, 8, 9};
 
-void appendFloat(std::vector<uint8_t>& data, float value) {
-  uint8_t bytes[4];
-  std::memcpy(bytes, &value, 4);
-  data.insert(data.end(), bytes, bytes + 4);
-}
+/// Appends floats to a buffer's data through a block sized once: growing
+/// the vector value by value cost more than the rest of the writer.
+class FloatBlock {
+public:
+  FloatBlock(std::vector<uint8_t>& data, uint64_t count) : mOffset(data.size()) {
+    data.resize(mOffset + count * 4);
+    mNext = data.data() + mOffset;
+  }
+  void put(float value) {
+    std::memcpy(mNext, &value, 4);
+    mNext += 4;
+  }
+  uint64_t offset() const { return mOffset; }
+
+private:
+  uint64_t mOffset;
+  uint8_t* mNext;
+};
 
 int32_t addAccessor(Document& document, uint64_t offset, uint64_t count, Accessor::Type type) {
   BufferView view;
@@ -72,8 +85,8 @@ uint64_t writtenFaces(const vrdx::Mesh& mesh) {
 }
 
 void writePositions(const vrdx::Mesh& mesh, Document& document, Primitive& primitive) {
-  std::vector<uint8_t>& data = document.buffers.back().data;
-  const uint64_t offset = data.size();
+  const uint64_t corners = writtenFaces(mesh) * 3;
+  FloatBlock block(document.buffers.back().data, corners * 3);
   const std::vector<double>& coords = mesh.getVertexCoords();
   float minimum[3] = {FLOAT_MAX, FLOAT_MAX, FLOAT_MAX};
   float maximum[3] = {-FLOAT_MAX, -FLOAT_MAX, -FLOAT_MAX};
@@ -84,12 +97,12 @@ void writePositions(const vrdx::Mesh& mesh, Document& document, Primitive& primi
     for (int corner = 0; corner < 3; ++corner)
       for (int axis = 0; axis < 3; ++axis) {
         const float value = static_cast<float>(coords[size_t(indices[corner]) * 3 + size_t(axis)]);
-        appendFloat(data, value);
+        block.put(value);
         minimum[axis] = std::min(minimum[axis], value);
         maximum[axis] = std::max(maximum[axis], value);
       }
   }
-  const int32_t accessor = addAccessor(document, offset, writtenFaces(mesh) * 3, Accessor::Type::VEC3);
+  const int32_t accessor = addAccessor(document, block.offset(), corners, Accessor::Type::VEC3);
   document.accessors[size_t(accessor)].min = {minimum[0], minimum[1], minimum[2]};
   document.accessors[size_t(accessor)].max = {maximum[0], maximum[1], maximum[2]};
   primitive.attributes["POSITION"] = accessor;
@@ -103,18 +116,18 @@ void writeNormals(const vrdx::Mesh& mesh, Document& document, Primitive& primiti
   if (normals.empty())
     return;
   const std::vector<double>& coords = mesh.getVertexCoords();
-  std::vector<uint8_t>& data = document.buffers.back().data;
-  const uint64_t offset = data.size();
-  const auto appendUnit = [&data](double x, double y, double z) {
+  const uint64_t corners = writtenFaces(mesh) * 3;
+  FloatBlock block(document.buffers.back().data, corners * 3);
+  const auto appendUnit = [&block](double x, double y, double z) {
     const double length = std::sqrt(x * x + y * y + z * z);
     if (!(length > 0.0) || !std::isfinite(length)) {
       x = 0.0, y = 1.0, z = 0.0;
     } else {
       x /= length, y /= length, z /= length;
     }
-    appendFloat(data, static_cast<float>(x));
-    appendFloat(data, static_cast<float>(y));
-    appendFloat(data, static_cast<float>(z));
+    block.put(static_cast<float>(x));
+    block.put(static_cast<float>(y));
+    block.put(static_cast<float>(z));
   };
   for (uint32_t f = 0; f < mesh.getFaceCount(); ++f) {
     if (mesh.getFaceVertexCount(f) < 3)
@@ -137,7 +150,7 @@ void writeNormals(const vrdx::Mesh& mesh, Document& document, Primitive& primiti
     for (int corner = 0; corner < 3; ++corner)
       appendUnit(n[0], n[1], n[2]);
   }
-  primitive.attributes["NORMAL"] = addAccessor(document, offset, writtenFaces(mesh) * 3, Accessor::Type::VEC3);
+  primitive.attributes["NORMAL"] = addAccessor(document, block.offset(), corners, Accessor::Type::VEC3);
 }
 
 void writeTexCoords(const vrdx::Mesh& mesh, Document& document, Primitive& primitive) {
@@ -145,8 +158,8 @@ void writeTexCoords(const vrdx::Mesh& mesh, Document& document, Primitive& primi
     if (set >= mesh.getUVSetsCount() || mesh.getUVCoords(set).empty())
       continue;
     const std::vector<double>& uvs = mesh.getUVCoords(set);
-    std::vector<uint8_t>& data = document.buffers.back().data;
-    const uint64_t offset = data.size();
+    const uint64_t corners = writtenFaces(mesh) * 3;
+    FloatBlock block(document.buffers.back().data, corners * 2);
     for (uint32_t f = 0; f < mesh.getFaceCount(); ++f) {
       if (mesh.getFaceVertexCount(f) < 3)
         continue;
@@ -155,17 +168,17 @@ void writeTexCoords(const vrdx::Mesh& mesh, Document& document, Primitive& primi
         for (int corner = 0; corner < 3; ++corner) {
           const float u = static_cast<float>(uvs[size_t(indices[corner]) * 2]);
           const float v = static_cast<float>(uvs[size_t(indices[corner]) * 2 + 1]);
-          appendFloat(data, u);
-          appendFloat(data, 1.0f - v);
+          block.put(u);
+          block.put(1.0f - v);
         }
       } else {
         for (int corner = 0; corner < 3; ++corner) {
-          appendFloat(data, 0.0f);
-          appendFloat(data, 1.0f);
+          block.put(0.0f);
+          block.put(1.0f);
         }
       }
     }
-    primitive.attributes["TEXCOORD_0"] = addAccessor(document, offset, writtenFaces(mesh) * 3, Accessor::Type::VEC2);
+    primitive.attributes["TEXCOORD_0"] = addAccessor(document, block.offset(), corners, Accessor::Type::VEC2);
     return;
   }
 }
