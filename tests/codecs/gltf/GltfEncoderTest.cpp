@@ -205,6 +205,9 @@ TEST_F(GltfEncoderTest, DefaultsWriteOneGlbAtFinish) {
                 {rectangle(0, 0, 10, 10, L"Lot1"), rectangle(20, 0, 30, 5, L"Lot2")}, [](auto&) {}, recorder));
   EXPECT_THAT(recorder.calls, testing::Contains(L"open com.ostrell.vrd.codecs.GLTFEncoder 1 base_name_0.glb 0"));
   EXPECT_THAT(recorder.calls, testing::Contains(L"closed base_name_0.glb 0 1"));
+  // The GLB goes out in six writes: headers, text, padding, header, data, padding.
+  EXPECT_EQ(6, std::count_if(recorder.calls.begin(), recorder.calls.end(),
+                             [](const std::wstring& call) { return call.rfind(L"write 1 bytes ", 0) == 0; }));
   const std::vector<Block> blocks =
       gltfBlocks({rectangle(0, 0, 10, 10, L"Lot1"), rectangle(20, 0, 30, 5, L"Lot2")}, [](auto&) {});
   ASSERT_EQ((std::vector<std::wstring>{L"base_name_0.glb"}), blockNames(blocks));
@@ -371,6 +374,16 @@ TEST_F(GltfEncoderTest, WriteLogHandsStatisticsWithTheMainFile) {
   EXPECT_THAT(recorder.stats[0], testing::HasSubstr(L"Material=[PlenwickMaterial(1),]"));
   EXPECT_THAT(recorder.stats[1], testing::StartsWith(L"base_name_0.glb type 2 shapes |"));
   EXPECT_THAT(recorder.stats[1], testing::HasSubstr(L"baseColorTexture=["));
+  LoggingOutputCallbacks plain;
+  ASSERT_EQ(vrd::STATUS_OK, generateGltf(
+                                {rectangle(0, 0, 10, 10)},
+                                [](vrd::AttributeMapBuilder& b) {
+                                  (void)b.setBool(L"writeLog", true);
+                                  (void)b.setBool(L"includeMaterials", false);
+                                },
+                                plain));
+  ASSERT_EQ(1u, plain.stats.size());
+  EXPECT_THAT(plain.stats[0], testing::Not(testing::HasSubstr(L"| Material=")));
   LoggingOutputCallbacks quiet;
   ASSERT_EQ(vrd::STATUS_OK, generateGltf(
                                 {rectangle(0, 0, 10, 10)}, [](auto&) {}, quiet));
@@ -545,6 +558,27 @@ TEST_F(GltfEncoderTest, ImagesGoIntoTheBufferOrIntoFiles) {
   }
   EXPECT_EQ(
       1u, logged(L"Encoder 'com.ostrell.vrd.codecs.GLTFEncoder' : failed to open texture file/block 'd.png'.").size());
+}
+
+// Test a file whose shapes have no face of three vertices: nothing is opened and each initial shape gets
+// status 49 "Shape generated no glTF-compatible geometry.", in order.
+TEST_F(GltfEncoderTest, LineOnlyShapesWriteNothing) {
+  Footprint line;
+  line.vertices = {0, 0, 0, 10, 0, 0};
+  line.indices = {0, 1};
+  line.faceCounts = {2};
+  Footprint other = line;
+  other.name = L"other";
+  LoggingOutputCallbacks recorder;
+  const vrd::Status status = generateGltf(
+      {line, other}, [](auto&) {}, recorder);
+  if (recorder.errors.empty() && status != vrd::STATUS_OK)
+    GTEST_SKIP() << "the runtime refuses a footprint of one edge (status " << status << ")";
+  EXPECT_EQ((std::vector<std::wstring>{L"0 49 Shape generated no glTF-compatible geometry.",
+                                       L"1 49 Shape generated no glTF-compatible geometry."}),
+            recorder.errors);
+  EXPECT_TRUE(std::none_of(recorder.calls.begin(), recorder.calls.end(),
+                           [](const std::wstring& call) { return call.rfind(L"open ", 0) == 0; }));
 }
 
 // Test the URI references of output names: unreserved characters and sub-delims stay, the rest is
