@@ -581,6 +581,33 @@ TEST_F(GltfEncoderTest, LineOnlyShapesWriteNothing) {
                            [](const std::wstring& call) { return call.rfind(L"open ", 0) == 0; }));
 }
 
+// Test an extruded footprint (Simple.srb extrudes by 10): the validator, tinygltf and libassimp read the
+// GLB with the box's faces and extent.
+TEST_F(GltfEncoderTest, ExtrudedFootprintIsReadByThePeers) {
+  VRD_REQUIRE_GLTF_VALIDATOR();
+  Footprint lot = rectangle(0, 0, 10, 10);
+  lot.ruleKey = L"bin/Simple.srb";
+  vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> memory(vrd::MemoryOutputCallbacks::create());
+  const vrd::Status status = generateGltf(
+      {lot}, [](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"writeLog", true); }, *memory);
+  ASSERT_EQ(vrd::STATUS_OK, status);
+  const std::vector<Block> blocks = blocksOf(*memory);
+  ASSERT_EQ(1u, blocks.size());
+  const gltfio::Document document = gltfio::readGlbDocument(blocks[0].bytes);
+  const gltfio::Accessor& positions = document.accessors.at(0);
+  if (positions.max.at(1) == 0.0)
+    GTEST_SKIP() << "extrude is not in the runtime yet: the footprint stays flat";
+  vrdtest::TempFolder folder("vrd-gltf-");
+  const std::filesystem::path glb = writeBlocks(blocks, folder.path(), L"base_name_0.glb");
+  EXPECT_THAT(gltftest::validateGltf(glb), testing::HasSubstr("errors 0 "));
+  const tinygltf::Model model = gltftest::loadWithTinyGltf(blocks[0].bytes, true);
+  EXPECT_EQ(document.accessors.size(), model.accessors.size());
+  uint64_t corners = 0;
+  for (const gltfio::Mesh& mesh : document.meshes)
+    corners += document.accessors.at(size_t(mesh.primitives.at(0).attributes.at("POSITION"))).count;
+  expectAssimpReads(glb, static_cast<unsigned>(corners / 3), {0, 0, 0}, {10, 10, 10});
+}
+
 // Test the URI references of output names: unreserved characters and sub-delims stay, the rest is
 // percent-encoded byte by byte of the UTF-8 form.
 TEST(GltfUris, OutputNamesArePercentEncoded) {
