@@ -8,6 +8,7 @@
 #include "GltfDocumentFixtures.h"
 #include "GltfValidator.h"
 #include "TinyGltfOracle.h"
+#include "support/TestLocales.h"
 
 #include "codecs/gltf/gltfio/DocumentReader.h"
 #include "codecs/gltf/gltfio/DocumentWriter.h"
@@ -214,24 +215,34 @@ TEST(GltfDocument, AbsentPropertiesReadAsTheStandardsDefaults) {
 }
 
 // Test that counts and indices are written as JSON integers, defaults and empty extensions are left out,
-// and numbers do not follow a German global locale.
+// and numbers follow neither a grouping nor a German global locale, in writing and in reading.
 TEST(GltfDocument, WritesIntegersAsIntegersAndOmitsDefaults) {
-  const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
-  Document d = gltftest::fullDocument();
-  d.nodes[1].extensions = RawJson(nlohmann::json::object());
-  const std::string text = toJsonText(d, -1);
-  std::locale::global(previous);
-  EXPECT_THAT(text, testing::HasSubstr(R"("count":3,)"));
-  EXPECT_THAT(text, testing::HasSubstr(R"("componentType":5126,)"));
-  EXPECT_THAT(text, testing::HasSubstr(R"("byteLength":36,"byteOffset":8,)"));
-  EXPECT_THAT(text, testing::Not(testing::ContainsRegex(
-                        R"re("(count|componentType|byteLength|byteOffset|buffer|bufferView|index|mesh)":[0-9]+\.)re")));
-  EXPECT_THAT(text, testing::HasSubstr(R"("baseColorFactor":[0.5,0.25,0.125,0.75])"));
-  EXPECT_THAT(text, testing::Not(testing::HasSubstr(R"("byteOffset":0)")));
-  EXPECT_THAT(text, testing::Not(testing::HasSubstr(R"("extensions":{})")));
-  EXPECT_THAT(text, testing::Not(testing::HasSubstr(R"("mode")")));
-  // The indented form keeps the same values, two spaces per level.
-  EXPECT_THAT(toJsonText(d, 2), testing::HasSubstr("\n  \"asset\": {\n    \"copyright\": \"none\""));
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  for (const std::locale& locale : {vrdtest::makeGroupingLocale(), *german}) {
+    SCOPED_TRACE(locale.name());
+    Document d = gltftest::fullDocument();
+    d.nodes[1].extensions = RawJson(nlohmann::json::object());
+    std::string text;
+    float cutoff = 0;
+    {
+      const vrdtest::ScopedGlobalLocale scoped(locale);
+      text = toJsonText(d, -1);
+      cutoff = readJsonDocument(text).materials.at(0).alphaCutoff;
+    }
+    EXPECT_EQ(0.25f, cutoff);
+    EXPECT_THAT(text, testing::HasSubstr(R"("count":3,)"));
+    EXPECT_THAT(text, testing::HasSubstr(R"("componentType":5126,)"));
+    EXPECT_THAT(text, testing::HasSubstr(R"("byteLength":36,"byteOffset":8,)"));
+    EXPECT_THAT(text,
+                testing::Not(testing::ContainsRegex(
+                    R"re("(count|componentType|byteLength|byteOffset|buffer|bufferView|index|mesh)":[0-9]+\.)re")));
+    EXPECT_THAT(text, testing::HasSubstr(R"("baseColorFactor":[0.5,0.25,0.125,0.75])"));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr(R"("byteOffset":0)")));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr(R"("extensions":{})")));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr(R"("mode")")));
+    // The indented form keeps the same values, two spaces per level.
+    EXPECT_THAT(toJsonText(d, 2), testing::HasSubstr("\n  \"asset\": {\n    \"copyright\": \"none\""));
+  }
 }
 
 // Test that a name with invalid UTF-8 is written with U+FFFD instead of throwing.
