@@ -390,25 +390,6 @@ TEST_F(GltfEncoderTest, WriteLogHandsStatisticsWithTheMainFile) {
   EXPECT_TRUE(quiet.stats.empty());
 }
 
-// Test SKIP with an existing GLB: warned, the file unchanged, no statistics.
-TEST_F(GltfEncoderTest, SkipKeepsAnExistingFile) {
-  vrdtest::TempFolder folder("vrd-gltf-");
-  std::ofstream(folder.path() / "base_name_0.glb") << "old";
-  const std::wstring base = util::toUTF16FromOSNarrow(folder.path().string());
-  vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> callbacks(vrd::FileOutputCallbacks::create(base.c_str()));
-  ASSERT_EQ(vrd::STATUS_OK, generateGltf(
-                                {rectangle(0, 0, 10, 10)},
-                                [](vrd::AttributeMapBuilder& b) {
-                                  (void)b.setString(L"existingFiles", L"SKIP");
-                                  (void)b.setBool(L"writeLog", true);
-                                },
-                                *callbacks));
-  EXPECT_EQ("old", vrdtest::readFile((folder.path() / "base_name_0.glb").string()));
-  EXPECT_EQ(1u, logged(L"Encoder 'com.ostrell.vrd.codecs.GLTFEncoder' : must not override, skipping write operation "
-                       L"of 'base_name_0.glb'.")
-                    .size());
-}
-
 // Test errorFallback: an unknown start rule puts the footprint into the file and reports the error for its
 // index; without the fallback nothing of it is written and the call fails.
 TEST_F(GltfEncoderTest, ErrorFallbackWritesTheFootprint) {
@@ -468,24 +449,38 @@ TEST_F(GltfEncoderTest, MemoryBudgetSplitsDuringEncode) {
             closed);
 }
 
-// Test SKIP in JSON mode with an existing .bin: warned, kept, and the .gltf written naming it.
-TEST_F(GltfEncoderTest, SkippedBufferFileIsStillNamed) {
-  vrdtest::TempFolder folder("vrd-gltf-");
-  std::ofstream(folder.path() / "base_name_0.bin") << "old";
-  const std::wstring base = util::toUTF16FromOSNarrow(folder.path().string());
-  vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> callbacks(vrd::FileOutputCallbacks::create(base.c_str()));
-  ASSERT_EQ(vrd::STATUS_OK, generateGltf(
-                                {rectangle(0, 0, 10, 10)},
-                                [](vrd::AttributeMapBuilder& b) {
-                                  (void)b.setString(L"existingFiles", L"SKIP");
-                                  (void)b.setString(L"outputFormat", L"GLTF_JSON_WITH_EXTERNAL_DATA");
-                                },
-                                *callbacks));
-  EXPECT_EQ("old", vrdtest::readFile((folder.path() / "base_name_0.bin").string()));
-  EXPECT_EQ(1u, logged(L"must not override, skipping write operation of 'base_name_0.bin'.").size());
-  const gltfio::Document document =
-      gltfio::readJsonDocument(vrdtest::readFile((folder.path() / "base_name_0.gltf").string()));
-  EXPECT_EQ("base_name_0.bin", document.buffers.at(0).uri);
+// Test SKIP in "existingFiles": an existing GLB, or the .bin of a JSON document, is kept with one warning;
+// the .gltf written afterwards still names the kept .bin.
+TEST_F(GltfEncoderTest, SkipKeepsExistingFiles) {
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "json" : "glb");
+    const std::string existing = json ? "base_name_0.bin" : "base_name_0.glb";
+    vrdtest::TempFolder folder("vrd-gltf-");
+    std::ofstream(folder.path() / existing) << "old";
+    const std::wstring base = util::toUTF16FromOSNarrow(folder.path().string());
+    vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> callbacks(vrd::FileOutputCallbacks::create(base.c_str()));
+    const size_t warnedBefore = logged(L"must not override").size();
+    ASSERT_EQ(vrd::STATUS_OK, generateGltf(
+                                  {rectangle(0, 0, 10, 10)},
+                                  [json](vrd::AttributeMapBuilder& b) {
+                                    (void)b.setString(L"existingFiles", L"SKIP");
+                                    (void)b.setBool(L"writeLog", true);
+                                    if (json)
+                                      (void)b.setString(L"outputFormat", L"GLTF_JSON_WITH_EXTERNAL_DATA");
+                                  },
+                                  *callbacks));
+    EXPECT_EQ("old", vrdtest::readFile((folder.path() / existing).string()));
+    EXPECT_EQ(1u, logged(L"Encoder 'com.ostrell.vrd.codecs.GLTFEncoder' : must not override, skipping write "
+                         L"operation of '" +
+                         util::toUTF16FromOSNarrow(existing) + L"'.")
+                      .size());
+    EXPECT_EQ(warnedBefore + 1, logged(L"must not override").size());
+    if (json) {
+      const gltfio::Document document =
+          gltfio::readJsonDocument(vrdtest::readFile((folder.path() / "base_name_0.gltf").string()));
+      EXPECT_EQ("base_name_0.bin", document.buffers.at(0).uri);
+    }
+  }
 }
 
 // Test that a failing write inside encode drops the pending data: the next file's index is one higher.
