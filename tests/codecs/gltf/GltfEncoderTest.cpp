@@ -449,6 +449,23 @@ TEST_F(GltfEncoderTest, MemoryBudgetSplitsDuringEncode) {
             closed);
 }
 
+// Test that a skipped file still counts: the next file of a budget run is named after the one after it.
+TEST_F(GltfEncoderTest, SkippedFileStillCountsInTheNames) {
+  vrdtest::TempFolder folder("vrd-gltf-");
+  std::ofstream(folder.path() / "base_name_0.glb") << "old";
+  const std::wstring base = util::toUTF16FromOSNarrow(folder.path().string());
+  vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> callbacks(vrd::FileOutputCallbacks::create(base.c_str()));
+  ASSERT_EQ(vrd::STATUS_OK, generateGltf(
+                                {bigFootprint(), bigFootprint()},
+                                [](vrd::AttributeMapBuilder& b) {
+                                  (void)b.setString(L"existingFiles", L"SKIP");
+                                  (void)b.setInt(L"memoryBudget", 1);
+                                },
+                                *callbacks));
+  EXPECT_EQ("old", vrdtest::readFile((folder.path() / "base_name_0.glb").string()));
+  EXPECT_NO_THROW(gltfio::readGlbDocument(vrdtest::readFile((folder.path() / "base_name_1.glb").string())));
+}
+
 // Test SKIP in "existingFiles": an existing GLB, or the .bin of a JSON document, is kept with one warning;
 // the .gltf written afterwards still names the kept .bin.
 TEST_F(GltfEncoderTest, SkipKeepsExistingFiles) {
