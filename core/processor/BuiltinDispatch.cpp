@@ -34,6 +34,9 @@ std::array<BuiltinHandler, kBuiltinCount>& handlers() {
     rows.fill(&BuiltinDispatch::notImplemented);
     installKernelRows(rows);
     installMaterialQueryRows(rows);
+    installGeometryRows(rows);
+    installEdgeAttributeRows(rows);
+    installCoordinateRows(rows);
     rows[BuiltinDispatch::findRow("bool", "bool")] = &passBool;
     rows[BuiltinDispatch::findRow("_$float", "float")] = &passFloat;
     return rows;
@@ -156,8 +159,7 @@ void Processor::callBuiltin(OperandStack& stack, uint32_t index) {
     case A::INT: arguments.mInts[k] = stack.popInt(); break;
     case A::STRING: arguments.mObjects[k] = popReference(stack, ObjectKind::STRING, index, position); break;
     case A::FLOAT_ARRAY_CHECKED:
-      if (stack.depth() > stack.floor() && stack.topTag() == OperandStack::OBJECT &&
-          stack.objects().back().empty()) {
+      if (stack.depth() > stack.floor() && stack.topTag() == OperandStack::OBJECT && stack.objects().back().empty()) {
         stack.popObject();
         throwEmptyArgument(index, position);
       }

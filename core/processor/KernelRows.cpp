@@ -40,20 +40,6 @@ GC::StringArrayPtr sa(const Args& a, std::size_t k) {
   return a.as<GC::StringArray>(k);
 }
 
-struct KernelRow {
-  const char* mName;
-  const char* mTypes;
-  BuiltinHandler mHandler;
-};
-
-#define VRD_ROW(NAME, TYPES, BODY)                                                                                     \
-  KernelRow {                                                                                                          \
-    NAME, TYPES, [](Processor& p, Args& a, Result& r) {                                                                \
-      (void)p, (void)a, (void)r;                                                                                       \
-      BODY;                                                                                                            \
-    }                                                                                                                  \
-  }
-
 const KernelRow kKernelRows[] = {
     VRD_ROW("abs", "float", r.mFloat = GC::abs(a.f(0))),
     VRD_ROW("abs", "FloatArray", r.mObject = GC::abs(fa(a, 0))),
@@ -444,15 +430,8 @@ const KernelRow kKernelRows[] = {
 
 };
 
-#undef VRD_ROW
-
 } // namespace
 
 void installKernelRows(std::array<BuiltinHandler, kBuiltinCount>& rows) {
-  for (const KernelRow& row : kKernelRows) {
-    const uint32_t index = BuiltinDispatch::findRow(row.mName, row.mTypes);
-    if (index == kBuiltinCount)
-      throw std::logic_error(std::string("no builtin row ") + row.mName + "(" + row.mTypes + ")");
-    rows[index] = row.mHandler;
-  }
+  installRowTable(rows, kKernelRows);
 }

@@ -176,6 +176,23 @@ public:
   /// Repairs the hole structure of \p mesh and reports what was repaired.
   void reportHoleRepairs(util::Mesh& mesh);
 
+  // Coordinates of the current shape. Systems: 0 object, 1 pivot, 2
+  // scope, 3 world; modes: 0 abs, 1 rel. Each first records a non-attribute
+  // dependency. Singular frames throw util::SingularMatrixException.
+  /// \p point converted from system \p from to \p to into \p out; an
+  /// unknown system leaves \p out untouched.
+  void convertPosition(int32_t from, int32_t to, const double point[3], double out[3]);
+  /// Euler angles (degrees) converted as convertPosition does; the same
+  /// system copies them, others are canonical.
+  void convertOrientation(int32_t from, int32_t to, const double angles[3], double out[3]);
+  /// The world position of a point of the scope (pivot) frame.
+  void scopeToWorld(const double point[3], double out[3]);
+  void pivotToWorld(const double point[3], double out[3]);
+  /// Moves (turns) the current shape's scope by (x, y, z) in \p system; an
+  /// unknown mode or system leaves the shape unchanged.
+  void translateInSystem(int32_t mode, int32_t system, double x, double y, double z);
+  void rotateInSystem(int32_t mode, int32_t system, double x, double y, double z);
+
   /// Attribute setters of the current shape.
   void setBoolAttribute(const GC::StringPtr& name, bool value);
   void setFloatAttribute(const GC::StringPtr& name, double value);
@@ -234,6 +251,9 @@ public:
 
 private:
   void report(int32_t level, const std::wstring& message);
+  /// The current shape after recording the read, or null when \p mode or
+  /// \p system is unknown (the move is then left out).
+  Shape* shapeToMove(int32_t mode, int32_t system);
   /// Records a caught exception of \p context ("Processor::run()") as the
   /// failure of the run.
   void recordFailure(const char* context);
@@ -337,9 +357,8 @@ private:
   // The common return: one value above the base, the floor at the base; the
   // value moves down over the locals in place.
   const CallLayout& layout = *frame.mLayout;
-  if (mOperandStack.returnOverLocals(static_cast<std::size_t>(frame.mStackBase), layout.mLocalCount,
-                                     layout.mLocalInts, layout.mLocalDoubles, layout.mLocalObjects,
-                                     frame.mCallerFloor))
+  if (mOperandStack.returnOverLocals(static_cast<std::size_t>(frame.mStackBase), layout.mLocalCount, layout.mLocalInts,
+                                     layout.mLocalDoubles, layout.mLocalObjects, frame.mCallerFloor))
     mFrameStack.retireInnermost();
   else
     returnFromMethodInGeneral();

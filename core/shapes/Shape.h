@@ -76,6 +76,25 @@ public:
   util::BoundingBox computeWorldBoundingBox(const util::Matrix<double>& transform) const;
   /// True when no mesh has faces, lines or points (also without meshes).
   bool isGeometryEmpty() const;
+
+  // Measures of the geometry (see also GeometryQueries.h).
+  /// The total area in scope space: every face's area less twice that of
+  /// each face listed as a hole.
+  double getGeometryArea() const;
+  /// T = frame · pivot matrix · T(scope position) · R(scope rotation, only
+  /// when an angle is non-zero) · the proxy's scope transform: the geometry
+  /// oriented in the world of \p frame (the derivation's pivot transform),
+  /// without the scope size beyond the proxy's placement.
+  util::Matrix<double> computeWorldOrientedTransform(const util::Matrix<double>& frame) const;
+  /// The extent along y of the meshes' boxes under the world-oriented
+  /// transform; 0 without meshes and for a negative extent.
+  double getGeometryHeight(const util::Matrix<double>& frame) const;
+  /// Selector 0 the steepest slope of the records (points, else faces when
+  /// there are no lines, else lines, per mesh) in degrees, 2 the zenith
+  /// (90 - slope), 1 the azimuth of the steepest record's horizontal
+  /// direction clockwise from north (0, 0, -1); any other selector -1. A
+  /// geometry without a sloped record has azimuth 0.
+  double getGeometryAngle(int32_t selector, const util::Matrix<double>& frame) const;
   /// Appends the shape's meshes for one occluder build, each welded once
   /// through \p cache (util::Mesh::getWeldedForOcclusion; new copies go to
   /// \p owned). With \p closedOnly only meshes of more than three faces that

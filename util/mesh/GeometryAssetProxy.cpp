@@ -149,6 +149,14 @@ uint64_t GeometryAssetProxy::countFaces(const GeometryAssetProxy& proxy) {
   return count;
 }
 
+uint64_t GeometryAssetProxy::countVertices(const GeometryAssetProxy& proxy) {
+  uint64_t count = 0;
+  for (const Mesh* mesh : proxy.mMeshes)
+    if (mesh != nullptr)
+      count += mesh->mPoints.empty() ? mesh->mVertexCoords.size() : mesh->mPoints.size();
+  return count;
+}
+
 bool GeometryAssetProxy::hasDefaultFrame() const {
   return mFrameScale.x == 1.0 && mFrameScale.y == 1.0 && mFrameScale.z == 1.0 && mFrameOffset.x == 0.0 &&
          mFrameOffset.y == 0.0 && mFrameOffset.z == 0.0;

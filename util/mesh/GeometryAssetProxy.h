@@ -78,6 +78,8 @@ public:
   static void getUVRange(const GeometryAssetProxy& proxy, size_t uvSet, int axis, double* min, double* max);
   /// The faces of all meshes that are not listed as holes.
   static uint64_t countFaces(const GeometryAssetProxy& proxy);
+  /// Per mesh its point records when it has any, else its vertices, summed.
+  static uint64_t countVertices(const GeometryAssetProxy& proxy);
 
   void addRef() { mRefCount.fetch_add(1, std::memory_order_relaxed); }
   /// Answers the new count; the caller whose release answers 0 deletes the

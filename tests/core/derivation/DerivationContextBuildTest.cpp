@@ -188,8 +188,8 @@ TEST_F(ContextBuild, EveryKeyEndsWhereItsTypeAndKeySay) {
   EXPECT_EQ(edges.mBools->at(L"open"), (std::vector<uint8_t>{1, 0}));
   EXPECT_EQ(edges.mFloats->at(L"w"), (std::vector<double>{3, 4}));
   EXPECT_EQ(edges.mStrings->at(L"side"), (std::vector<std::wstring>{L"front", L"left"}));
-  EXPECT_EQ(thrownText<std::runtime_error>([&] { edges.getString(*context->mRootShape, L"side"); }),
-            "not implemented: EdgeAttributes::getString");
+  // The root lies in its footprint's plane: the edge under its first edge.
+  EXPECT_EQ(edges.getString(*context->mRootShape, L"side"), L"front");
 
   EXPECT_TRUE(context->mHasStreetWidths);
   EXPECT_TRUE(context->mAssetProblems.empty());

@@ -444,13 +444,13 @@ TEST(BuiltinDispatchTest, KernelsThroughTheProcessor) {
          s.pushDouble(100000);
        },
        "Array size 100001 exceeds maximum size 100000"},
-      {"geometry$area", "AreaSelector",
+      {"alignScopeToAxes", "AlignAxesSelector",
        [](OperandStack& s) {
          auto e = std::make_shared<SRB::Enum>();
          e->mValue = 28;
          s.pushObject(e);
        },
-       "builtin geometry$area(AreaSelector) not implemented"},
+       "builtin alignScopeToAxes(AlignAxesSelector) not implemented"},
       {"len", "string", [](OperandStack& s) { s.pushObject(StackObject()); }, "SPU: len(): argument 1 is empty."},
       {"sum", "FloatArray", [](OperandStack& s) { s.pushObject(StackObject()); }, "SPU: sum(): argument 1 is empty."},
       {"find", "string,string,float",
@@ -539,13 +539,13 @@ TEST(BuiltinDispatchTest, NestedCallsRestoreTheOuterBuiltin) {
 
 // Test the guard and the installer's refusals.
 TEST(BuiltinDispatchTest, InstallingRows) {
-  const BuiltinHandler before = BuiltinDispatch::handler(94);
+  const BuiltinHandler before = BuiltinDispatch::handler(4);
   EXPECT_EQ(before, &BuiltinDispatch::notImplemented);
   {
-    ScopedBuiltinHandler guard(94, &recordingRow);
-    EXPECT_EQ(BuiltinDispatch::handler(94), &recordingRow);
+    ScopedBuiltinHandler guard(4, &recordingRow);
+    EXPECT_EQ(BuiltinDispatch::handler(4), &recordingRow);
   }
-  EXPECT_EQ(BuiltinDispatch::handler(94), before);
+  EXPECT_EQ(BuiltinDispatch::handler(4), before);
   EXPECT_THROW(BuiltinDispatch::install(725, &recordingRow), std::out_of_range);
   EXPECT_THROW(BuiltinDispatch::install(3, nullptr), std::invalid_argument);
   EXPECT_THROW(BuiltinDispatch::install("abs", "bool", &recordingRow), std::invalid_argument);
