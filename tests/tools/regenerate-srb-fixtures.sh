@@ -19,6 +19,7 @@
 #   Spin                        the interpreter benchmark's loops (backward gotos widened to goto_w)
 #   Driver                      the derivation driver's rules (hooks, recursion, failures, branching)
 #   Derive                      the end-to-end derivation through the host API
+#   GeomQuery                   geometry, edge-attribute and coordinate queries through the host API
 #   Fan                         the derivation benchmark's rules: a sum per shape, two successors to depth 12
 #   Reports                     reports on a root, an inner shape and leaves, for the reporting strategies
 #   MaterialPrint               prints of the material queries over the initial shape's geometry material
@@ -100,6 +101,8 @@ build Driver strip Driver.java
 record Driver "$WORK/Driver/Driver.srb"
 build Derive strip Derive.java
 record Derive "$WORK/Derive/Derive.srb"
+build GeomQuery strip GeomQuery.java
+record GeomQuery "$WORK/GeomQuery/GeomQuery.srb"
 build Fan strip Fan.java
 record Fan "$WORK/Fan/Fan.srb"
 build Reports strip Reports.java
