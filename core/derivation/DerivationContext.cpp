@@ -7,12 +7,14 @@
 #include "core/values/RandomGenerator.h"
 
 #include "util/GeometryUtils.h"
+#include "util/Mesh.h"
 #include "util/RuntimeErrorST.h"
 #include "util/StringConversion.h"
 #include "vrd/AttributeMap.h"
 #include "vrdx/DataBackend.h"
 #include "vrdx/InitialShape.h"
 #include "vrdx/LogFwd.h"
+#include "vrdx/Mesh.h"
 #include "vrdx/StatusException.h"
 #include "vrdx/URI.h"
 
@@ -85,6 +87,71 @@ void reorderAll(Map* map, const std::vector<uint32_t>& edgeIndexMap, const T& fi
     return;
   for (auto& entry : *map)
     entry.second = reorderEdgeValues(entry.second, edgeIndexMap, fill);
+}
+
+/// For every edge of \p result the input edge it stands for, from the input
+/// corner each result corner came from. Between two consecutive result
+/// corners of one input face lie one input edge or, where the clean-up
+/// dropped corners, a run of them: the longest of the run stands for the
+/// edge, so that a zero-length edge next to a merged corner never takes the
+/// value of the side it was part of. Corners of different input faces keep
+/// the edge their first corner starts.
+std::vector<uint32_t> edgeOrigins(const vrdx::Geometry& input, const GeometryAssetProxy& result,
+                                  const std::vector<uint32_t>& cornerOrigins) {
+  struct InputCorner {
+    uint32_t faceStart, count, position;
+    util::Vector3<double> point;
+  };
+  std::vector<InputCorner> corners;
+  for (const std::shared_ptr<vrdx::Mesh>& mesh : input.getMeshes()) {
+    const std::vector<double>& coords = mesh->getVertexCoords();
+    for (uint32_t f = 0; f < mesh->getFaceCount(); ++f) {
+      const uint32_t n = mesh->getFaceVertexCount(f);
+      const uint32_t* indices = mesh->getFaceVertexIndices(f);
+      const uint32_t start = static_cast<uint32_t>(corners.size());
+      for (uint32_t j = 0; j < n; ++j) {
+        const size_t v = 3 * size_t(indices[j]);
+        const util::Vector3<double> p = v + 2 < coords.size()
+                                            ? util::Vector3<double>(coords[v], coords[v + 1], coords[v + 2])
+                                            : util::Vector3<double>();
+        corners.push_back({start, n, j, p});
+      }
+    }
+  }
+  auto edgeLength = [&](uint32_t start, uint32_t n, uint32_t j) {
+    return (corners[start + (j + 1) % n].point - corners[start + j].point).length();
+  };
+  std::vector<uint32_t> edges(cornerOrigins);
+  size_t r = 0;
+  for (const util::Mesh* mesh : result.mMeshes) {
+    if (mesh == nullptr)
+      continue;
+    for (const util::MeshFace& face : mesh->mFaces) {
+      const size_t m = face.mVertexIndices.size();
+      for (size_t k = 0; k < m && r + m <= cornerOrigins.size(); ++k) {
+        const uint32_t a = cornerOrigins[r + k], b = cornerOrigins[r + (k + 1) % m];
+        if (a >= corners.size() || b >= corners.size() || corners[a].faceStart != corners[b].faceStart)
+          continue;
+        const uint32_t start = corners[a].faceStart, n = corners[a].count;
+        const uint32_t ja = corners[a].position, jb = corners[b].position;
+        const uint32_t forward = (jb + n - ja) % n, backward = (ja + n - jb) % n;
+        if (forward == 0)
+          continue;
+        // The run of input edges from the first corner of the pair on.
+        const uint32_t first = forward <= backward ? ja : jb;
+        const uint32_t length = forward <= backward ? forward : backward;
+        uint32_t best = first;
+        for (uint32_t step = 1; step < length; ++step) {
+          const uint32_t j = (first + step) % n;
+          if (edgeLength(start, n, j) > edgeLength(start, n, best))
+            best = j;
+        }
+        edges[r + k] = start + best;
+      }
+      r += m;
+    }
+  }
+  return edges;
 }
 
 } // namespace
@@ -179,9 +246,11 @@ DerivationContext::DerivationContext(const vrdx::InitialShape& initialShape, vrd
   // Clean-up may have dropped or reordered edges; only then do the host's
   // per-edge arrays need the new numbering.
   if (geometryWarnings.size() != initialShape.getGeometryWarnings().size() && !edgeIndexMap.empty()) {
-    reorderAll(classified.edgeBools.get(), edgeIndexMap, uint8_t(0));
-    reorderAll(classified.edgeFloats.get(), edgeIndexMap, 0.0);
-    reorderAll(classified.edgeStrings.get(), edgeIndexMap, std::wstring());
+    const std::vector<uint32_t> edgeMap =
+        edgeOrigins(*initialShape.getGeometry(), *mRootShape->mGeometry, edgeIndexMap);
+    reorderAll(classified.edgeBools.get(), edgeMap, uint8_t(0));
+    reorderAll(classified.edgeFloats.get(), edgeMap, 0.0);
+    reorderAll(classified.edgeStrings.get(), edgeMap, std::wstring());
   }
   mEdgeAttributes =
       std::make_unique<EdgeAttributes>(mRootShape.get(), std::move(classified.edgeBools),

@@ -1,4 +1,5 @@
 //===- tests/core/derivation/DerivationContextBuildTest.cpp - Contexts from initial shapes ===//
+#include "EdgeFacades.h"
 #include "InitialShapeFixtures.h"
 
 #include "core/derivation/DerivationContext.h"
@@ -328,6 +329,26 @@ TEST_F(ContextBuild, CleanupAndEdgeArrays) {
     EXPECT_EQ(mesh.mFaces.at(0).mVertexIndices.size(), c.corners) << c.cleanup;
     EXPECT_EQ(context->mAssetProblems.empty(), c.cleanup != 1) << c.cleanup;
     EXPECT_EQ(context->mEdgeAttributes->mFloats->at(L"w"), c.widths) << c.cleanup;
+  }
+}
+
+// Test that after the clean-up merged a repeated corner every side of the
+// footprint still answers the value the host gave it.
+TEST_F(ContextBuild, CleanupKeepsTheValueOfEachSide) {
+  // Corner 2 twice: edge 2 has length 0 and a value of its own.
+  const std::vector<double> repeated = {10, 5, 20, 10, 5, 22, 14, 5, 22, 14, 5, 22, 14, 5, 20};
+  mShape.mGeometry = vrdtest::makeFootprint(repeated);
+  mShape.mAttributes.setInt(L"/srlenv/isGeometryCleanup", 1)
+      .setStringArray(L"/edgeattr/side", {L"west", L"north", L"zero", L"east", L"south"});
+  const auto context = build();
+  ASSERT_EQ(context->mRootShape->mGeometry->mMeshes.at(0)->mFaces.at(0).mVertexIndices.size(), 4u);
+  const util::Vector3<double> origin(context->mOriginPosition[0], context->mOriginPosition[1],
+                                     context->mOriginPosition[2]);
+  const util::Vector3<double> corners[] = {{10, 5, 20}, {10, 5, 22}, {14, 5, 22}, {14, 5, 20}};
+  const wchar_t* sides[] = {L"west", L"north", L"east", L"south"};
+  for (size_t i = 0; i < 4; ++i) {
+    const auto facade = vrdtest::facadeOnEdge(corners[i] - origin, corners[(i + 1) % 4] - origin, 3.0);
+    EXPECT_EQ(context->mEdgeAttributes->getString(*facade, L"side"), sides[i]) << i;
   }
 }
 

@@ -3,12 +3,13 @@
 
 #include "core/shapes/Shape.h"
 
+#include "EdgeFacades.h"
+
 #include "support/MeshFixtures.h"
 #include "support/RunTogether.h"
 
 #include "util/GeometryUtils.h"
 #include "util/Mesh.h"
-#include "util/OrientedFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -39,23 +40,8 @@ std::unique_ptr<Shape> shapeAt(const util::Mesh& mesh) {
   return shape;
 }
 
-/// A facade of width |b - a| and height \p height standing on the edge from
-/// \p a to \p b, facing outward of a footprint whose normal is up: a unit
-/// quad in its own xy-plane, put there by the pivot and the scope.
 std::unique_ptr<Shape> facade(const V& a, const V& b, double height) {
-  V x = b - a;
-  const double width = x.length();
-  x.normalize();
-  const V z = x.cross(kUp);
-  double rx, ry, rz;
-  util::computeOrientedFrame(x, kUp, z, rx, ry, rz);
-  auto shape = std::make_unique<Shape>();
-  shape->setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy(
-      "facade", new util::Mesh(vrdtest::polygonMesh({V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)})))));
-  shape->mPivotPosition = a;
-  shape->mPivotOrientation = V(rx, ry, rz);
-  shape->mScopeSize = V(width, height, 1);
-  return shape;
+  return vrdtest::facadeOnEdge(a, b, height);
 }
 
 /// The footprint through \p corners facing up, as the root of a derivation.

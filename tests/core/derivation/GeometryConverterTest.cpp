@@ -24,7 +24,8 @@
 
 namespace {
 
-const auto* const gConverterShaderEnvironment = ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
+const auto* const gConverterShaderEnvironment =
+    ::testing::AddGlobalTestEnvironment(new vrdtest::BuiltinShaderEnvironment);
 
 GeometryAssetProxyRef makeProxy(const std::string& name) {
   return GeometryAssetProxyRef(new GeometryAssetProxy(name, new util::CubeMesh(name)));
