@@ -1,7 +1,7 @@
 //===- tests/core/processor/CoordinateRowsTest.cpp - Frames, moves and geographic coordinates ===//
 #include "core/processor/BuiltinDispatch.h"
 
-#include "ProcessorFixtures.h"
+#include "RowFixtures.h"
 
 #include "core/builtins/EulerAngleDifference.h"
 #include "core/derivation/DerivationContext.h"
@@ -39,15 +39,10 @@ using vrdproc::makeMethod;
 enum : int32_t { OBJECT = 0, PIVOT = 1, SCOPE = 2, WORLD = 3 };
 enum : int32_t { ABS = 0, REL = 1 };
 
-/// A processor running method "M" over one current shape.
-struct Frames {
+/// A row run with the derivation's origin and the frame services at hand.
+struct Frames : vrdproc::RowRun {
   explicit Frames(std::shared_ptr<DerivationContext> context = makeContext(), bool tracking = false)
-      : method(makeMethod(L"M", 0, {}, 0)), processor(std::move(context), tracking, false, nullptr) {
-    processor.mFloatCheck = 0;
-    processor.callMethod(method);
-    processor.mShapeStack.push(std::make_unique<Shape>());
-  }
-  Shape& shape() { return *processor.mShapeStack.top(false); }
+      : RowRun(std::move(context), tracking), processor(mProcessor) {}
   DerivationContext& context() { return *processor.mDerivationContext; }
   void setOrigin(const V& c, const V& a) {
     for (int k = 0; k < 3; ++k)
@@ -65,17 +60,6 @@ struct Frames {
     processor.convertOrientation(from, to, in, out);
     return V(out[0], out[1], out[2]);
   }
-  OperandStack& stack() { return processor.mOperandStack; }
-  void pushEnum(int32_t value) {
-    auto e = std::make_shared<SRB::Enum>();
-    e->mValue = value;
-    stack().pushObject(e);
-  }
-  void call(const char* name, const char* types) {
-    const uint32_t index = BuiltinDispatch::findRow(name, types);
-    ASSERT_LT(index, kBuiltinCount) << name;
-    processor.callBuiltin(stack(), index);
-  }
   void move(const char* name, int32_t mode, int32_t system, const V& v) {
     pushEnum(mode);
     pushEnum(system);
@@ -84,16 +68,8 @@ struct Frames {
     stack().pushDouble(v.z);
     call(name, "Mode,CoordSystem,float,float,float");
   }
-  std::vector<std::wstring> messages() {
-    std::vector<std::wstring> out;
-    for (const auto& e : processor.mErrors)
-      out.push_back(e->message);
-    processor.mErrors.clear();
-    return out;
-  }
 
-  SRB::Method method;
-  Processor processor;
+  Processor& processor;
 };
 
 void expectNear(const V& actual, const V& expected, double tolerance, const std::string& what) {
