@@ -31,6 +31,19 @@ Vector mapped(const util::Matrix<double>& m, const Vector& p) {
   return m.transformPoint(out, p);
 }
 
+/// The cofactor matrix of the linear part of the affine \p M (what carries
+/// normals): its columns are the cross products of M's columns. The full
+/// 4 × 4 cofactor matrix gives the same block, at five times the cost.
+util::Matrix<double> linearCofactors(const util::Matrix<double>& M) {
+  const Vector c0(M[0], M[1], M[2]), c1(M[4], M[5], M[6]), c2(M[8], M[9], M[10]);
+  const Vector columns[3] = {c1.cross(c2), c2.cross(c0), c0.cross(c1)};
+  util::Matrix<double> out;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      out.at(i, j) = columns[j][i];
+  return out;
+}
+
 /// The centre of the shape's vertices under \p M and its area-weighted
 /// normal under \p A; false when the normal has no direction.
 bool centreAndNormal(const Shape& shape, const util::Matrix<double>& M, const util::Matrix<double>& A, Vector& centre,
@@ -233,8 +246,7 @@ void EdgeAttributes::computeEdgeValues(const Shape& shape, EdgeValueTable& table
   util::Matrix<double> rigid = shape.getPivotMatrix();
   util::translateMatrix4(rigid, shape.mScopePosition);
   util::rotateMatrix4XYZ(rigid, shape.mScopeRotation);
-  util::Matrix<double> A;
-  util::cofactorMatrix4(rigid, A);
+  const util::Matrix<double> A = linearCofactors(rigid);
   Vector C, nS;
   const bool hasNormal = centreAndNormal(shape, M, A, C, nS);
 
@@ -309,6 +321,10 @@ void EdgeAttributes::computeEdgeValues(const Shape& shape, EdgeValueTable& table
   // Steps 8-9: the edges of the faces facing the reference side that run
   // across the width, clipped to it.
   std::vector<PlanePoint> candidates;
+  size_t cornerCount = 0;
+  for (const util::MeshFace& face : faces)
+    cornerCount += face.mVertexIndices.size();
+  candidates.reserve(cornerCount);
   std::vector<EdgePiece> pieces;
   uint64_t edgeNumber = 0;
   for (size_t i = 0; i < faces.size(); ++i) {
@@ -326,7 +342,7 @@ void EdgeAttributes::computeEdgeValues(const Shape& shape, EdgeValueTable& table
       candidates.push_back(toPlane(E.mVertexCoords[face.mVertexIndices[j]]));
     for (uint32_t j = 0; j < n; ++j, ++edgeNumber) {
       const PlanePoint p0 = candidates[firstCorner + j];
-      const PlanePoint p1 = candidates[firstCorner + (j + 1) % n];
+      const PlanePoint p1 = candidates[j + 1 < n ? firstCorner + j + 1 : firstCorner];
       if (!(p1.y > p0.y && p1.y > g && p0.y < f))
         continue;
       EdgePiece piece{edgeNumber, p0.x, p0.y, p1.x, p1.y};
