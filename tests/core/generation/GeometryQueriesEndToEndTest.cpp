@@ -12,6 +12,8 @@
 #include "vrdx/Encoder.h"
 #include "vrdx/EncoderFactory.h"
 #include "vrdx/EncoderInfoBuilder.h"
+#include "vrdx/Shape.h"
+#include "vrdx/ShapeIterator.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,8 @@ namespace {
 
 using vrdhost::Owned;
 
-/// Keeps, per encoded initial shape, the scope position of the tree's first
-/// leaf (the root when it has no children).
+/// Keeps, per encoded initial shape, the scope position of its first leaf as
+/// the shape view shows it, and the world position of its scope origin.
 class ScopeEncoder final : public vrdx::Encoder {
 public:
   ScopeEncoder(const std::wstring& id, const vrd::AttributeMap* options, vrd::Callbacks* callbacks,
@@ -32,11 +34,17 @@ public:
       : vrdx::Encoder(id, options, callbacks), mOut(out), mWorld(world) {}
   vrd::ContentType getContentType() const override { return vrd::CT_UNDEFINED; }
   void encode(vrdx::GenerateContext& context, size_t i) override {
+    // The scope as the shape view shows it to encoders.
+    const std::shared_ptr<vrdx::Shape> view = vrdx::LeafIterator::create(context, i)->getNext();
+    util::Vector3<double> scope;
+    const wchar_t* keys[] = {L"scope.tx", L"scope.ty", L"scope.tz"};
+    for (int k = 0; k < 3; ++k)
+      scope[k] = view->getFloat(keys[k]);
+    mOut.push_back(scope);
     const auto tree = dynamic_cast<vrdx::GenerateContextImpl&>(context).getShapeTree(i);
     const Shape* shape = tree->getRoot();
     while (!shape->mChildren.empty())
       shape = shape->mChildren.front();
-    mOut.push_back(shape->mScopePosition);
     // The scope origin in the world: O · P · t + c.
     const DerivationContext& derivation = *tree->getDerivationContext();
     util::Matrix<double> toWorld;
