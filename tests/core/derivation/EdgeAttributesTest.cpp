@@ -183,6 +183,25 @@ TEST(EdgeAttributesTest, EdgeTags) {
   EXPECT_EQ(mesh.mVertexCoords[2].x, 4.0);
 }
 
+// Test a courtyard: the hole face's normal is flipped, so its edges are
+// candidates, and a facade on a hole edge facing into the courtyard answers
+// that edge (edges numbered on through the hole face).
+TEST(EdgeAttributesTest, CourtyardFacades) {
+  const std::vector<V> outer{V(0, 0, 0), V(0, 0, 10), V(10, 0, 10), V(10, 0, 0)};
+  // The hole runs the other way round: its normal points down.
+  const std::vector<V> hole{V(3, 0, 3), V(7, 0, 3), V(7, 0, 7), V(3, 0, 7)};
+  std::vector<V> coords(outer);
+  coords.insert(coords.end(), hole.begin(), hole.end());
+  const util::Mesh mesh = vrdtest::meshOf(coords, {{0, 1, 2, 3}, {4, 5, 6, 7}}, {0, 1, util::kNoIndex});
+  ASSERT_LT(mesh.mFaces[1].mNormal.y, -0.99);
+  const auto root = shapeAt(mesh);
+  const EdgeAttributes edges = stringAttributes(*root, {L"o0", L"o1", L"o2", L"o3", L"h0", L"h1", L"h2", L"h3"});
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(edges.getString(*facade(outer[i], outer[(i + 1) % 4], 3.0), L"street"), L"o" + std::to_wstring(i));
+    EXPECT_EQ(edges.getString(*facade(hole[i], hole[(i + 1) % 4], 3.0), L"street"), L"h" + std::to_wstring(i));
+  }
+}
+
 /// A convex footprint of \p n corners on a circle with random radius and
 /// gaps, facing up.
 std::vector<V> randomConvexFootprint(std::mt19937_64& random, size_t n) {
