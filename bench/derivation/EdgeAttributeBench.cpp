@@ -89,7 +89,29 @@ void BM_MapVerticesIntoPlaneFrame(benchmark::State& state) {
   }
 }
 
+// A copy of the footprint lifted above it: as wide as the footprint, so the
+// cutting step meets every edge of one side.
+void BM_EdgeAttrGetStringOfTop(benchmark::State& state) {
+  const Circle circle(static_cast<size_t>(state.range(0)));
+  std::vector<V> lifted;
+  util::IndexList corners;
+  for (const V& p : circle.points) {
+    corners.push_back(static_cast<uint32_t>(lifted.size()));
+    lifted.push_back(p + V(0, 5, 0));
+  }
+  Shape top;
+  util::Mesh mesh("top", lifted, std::vector<util::MeshFace>{util::MeshFace(corners)});
+  mesh.updateFaceNormals();
+  top.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("top", new util::Mesh(mesh))));
+  const util::BoundingBox box = top.mGeometry->getBoundingBox();
+  top.mScopePosition = V(box[0], box[1], box[2]);
+  top.mScopeSize = V(box[3] - box[0], 1, box[5] - box[2]);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(circle.edges->getString(top, L"street"));
+}
+
 BENCHMARK(BM_EdgeAttrGetString)->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(BM_EdgeAttrGetStringOfTop)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(BM_MapVerticesIntoPlaneFrame)->RangeMultiplier(10)->Range(10, 10000);
 
 } // namespace

@@ -1,6 +1,8 @@
 //===- core/derivation/EdgeAttributes.cpp - Values on initial-shape edges -===//
 #include "core/derivation/EdgeAttributes.h"
 
+#include "core/derivation/EdgePieceSplitting.h"
+
 #include "core/shapes/Shape.h"
 
 #include "util/FaceMeasures.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -107,15 +110,6 @@ struct PlanePoint {
   double x, y;
 };
 
-/// Cuts \p piece at y (strictly inside it) and answers the upper part.
-EdgePiece cutAt(EdgePiece& piece, double y) {
-  const double x = piece.mX0 + (y - piece.mY0) / (piece.mY1 - piece.mY0) * (piece.mX1 - piece.mX0);
-  EdgePiece upper{piece.mEdge, x, y, piece.mX1, piece.mY1};
-  piece.mX1 = x;
-  piece.mY1 = y;
-  return upper;
-}
-
 /// Whether \p candidate replaces \p stored at one start y: in front beats
 /// behind, the nearer in front wins, the less far behind wins; equal mid-x
 /// keeps the stored piece.
@@ -128,16 +122,16 @@ bool isPreferred(const EdgePiece& candidate, const EdgePiece& stored) {
   return aFront ? a < b : a > b;
 }
 
-template <typename T, typename Equal>
-std::optional<T> selectValue(const EdgeValueTable& table, const std::vector<T>& values, Equal equal) {
+template <typename T> std::optional<T> selectValue(const EdgeValueTable& table, const std::vector<T>& values) {
   if (table.mPieces.empty())
     return std::nullopt;
   if (table.mPieces.size() == 1) {
     const uint64_t edge = table.mPieces.begin()->second.mEdge;
     return edge < values.size() ? std::optional<T>(values[edge]) : std::nullopt;
   }
-  // Totals per distinct value, in order of first appearance.
-  std::vector<std::pair<const T*, double>> totals;
+  // The total of each distinct value (equal values, compared exactly, share
+  // one; a NaN never equals another), found by hashing.
+  std::unordered_map<T, double> totals;
   double withoutValue = 0.0;
   double bestTotal = -1.0;
   const T* best = nullptr;
@@ -148,13 +142,11 @@ std::optional<T> selectValue(const EdgeValueTable& table, const std::vector<T>& 
       continue;
     }
     const T& value = values[piece.mEdge];
-    auto it = std::find_if(totals.begin(), totals.end(), [&](const auto& t) { return equal(*t.first, value); });
-    if (it == totals.end())
-      it = totals.insert(totals.end(), {&value, 0.0});
-    it->second += length;
-    if (it->second > bestTotal) {
-      bestTotal = it->second;
-      best = it->first;
+    double& total = totals[value];
+    total += length;
+    if (total > bestTotal) {
+      bestTotal = total;
+      best = &value;
     }
   }
   if (best == nullptr || bestTotal < withoutValue)
@@ -172,15 +164,15 @@ template <typename Map> const typename Map::mapped_type* findValues(const Map* m
 } // namespace
 
 std::optional<uint8_t> EdgeValueTable::selectBool(const std::vector<uint8_t>& values) const {
-  return selectValue(*this, values, [](uint8_t a, uint8_t b) { return a == b; });
+  return selectValue(*this, values);
 }
 
 std::optional<double> EdgeValueTable::selectFloat(const std::vector<double>& values) const {
-  return selectValue(*this, values, [](double a, double b) { return a == b; });
+  return selectValue(*this, values);
 }
 
 std::optional<std::wstring> EdgeValueTable::selectString(const std::vector<std::wstring>& values) const {
-  return selectValue(*this, values, [](const std::wstring& a, const std::wstring& b) { return a == b; });
+  return selectValue(*this, values);
 }
 
 EdgeAttributes::~EdgeAttributes() = default;
@@ -347,9 +339,9 @@ void EdgeAttributes::computeEdgeValues(const Shape& shape, EdgeValueTable& table
         continue;
       EdgePiece piece{edgeNumber, p0.x, p0.y, p1.x, p1.y};
       if (piece.mY1 > f)
-        cutAt(piece, f);
+        cutEdgePiece(piece, f);
       if (piece.mY0 < g)
-        piece = cutAt(piece, g);
+        piece = cutEdgePiece(piece, g);
       pieces.push_back(piece);
     }
   }
@@ -372,20 +364,13 @@ void EdgeAttributes::computeEdgeValues(const Shape& shape, EdgeValueTable& table
   }
 
   // Step 11: split every piece at every breakpoint inside the width.
-  std::vector<EdgePiece> added;
-  auto splitAt = [&](double y) {
-    if (!(g < y && y < f))
-      return;
-    added.clear();
-    for (EdgePiece& piece : pieces)
-      if (piece.mY0 < y && y < piece.mY1)
-        added.push_back(cutAt(piece, y));
-    pieces.insert(pieces.end(), added.begin(), added.end());
-  };
+  std::vector<double> breakpoints;
+  breakpoints.reserve(candidates.size() + crossings.size());
   for (const PlanePoint& p : candidates)
-    splitAt(p.y);
+    breakpoints.push_back(p.y);
   for (const PlanePoint& p : crossings)
-    splitAt(p.y);
+    breakpoints.push_back(p.y);
+  splitEdgePieces(pieces, breakpoints, g, f);
 
   // Step 12: per start y the preferred piece.
   for (const EdgePiece& piece : pieces) {
