@@ -14,25 +14,6 @@ namespace predicates {
 
 namespace {
 
-constexpr double kEpsilon = 1.0 / 9007199254740992.0; // 2^-53
-constexpr double kSplitter = 134217729.0;             // 2^27 + 1
-
-constexpr PredicateConstants fromEpsilon(double e, double splitter) {
-  return PredicateConstants{e,
-                            splitter,
-                            (3.0 + 8.0 * e) * e,
-                            (3.0 + 16.0 * e) * e,
-                            (2.0 + 12.0 * e) * e,
-                            (9.0 + 64.0 * e) * e * e,
-                            (7.0 + 56.0 * e) * e,
-                            (3.0 + 28.0 * e) * e,
-                            (26.0 + 288.0 * e) * e * e};
-}
-
-// Valid before start-up too: the predicates may run without the runtime, so
-// start-up only checks the values and never writes them.
-constexpr PredicateConstants gConstants = fromEpsilon(kEpsilon, kSplitter);
-
 bool operator==(const PredicateConstants& a, const PredicateConstants& b) {
   return a.epsilon == b.epsilon && a.splitter == b.splitter && a.resulterrbound == b.resulterrbound &&
          a.ccwerrboundA == b.ccwerrboundA && a.ccwerrboundB == b.ccwerrboundB && a.ccwerrboundC == b.ccwerrboundC &&
@@ -42,7 +23,9 @@ bool operator==(const PredicateConstants& a, const PredicateConstants& b) {
 } // namespace
 
 const PredicateConstants& predicateConstants() {
-  return gConstants;
+  // Valid before start-up too: the predicates may run without the runtime, so
+  // start-up only checks the values and never writes them.
+  return kPredicateConstants;
 }
 
 void computePredicateConstants() {
@@ -62,7 +45,7 @@ void computePredicateConstants() {
     check = 1.0 + epsilon;
   } while (check != 1.0 && check != lastcheck);
   splitter += 1.0;
-  if (!(fromEpsilon(epsilon, splitter) == gConstants))
+  if (!(predicateConstantsFrom(epsilon, splitter) == kPredicateConstants))
     throw RuntimeErrorST("robust predicate constants: unexpected floating-point arithmetic");
 }
 

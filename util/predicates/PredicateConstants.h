@@ -24,6 +24,24 @@ struct PredicateConstants {
   double o3derrboundC;
 };
 
+/// The bounds that follow from epsilon and the splitter.
+constexpr PredicateConstants predicateConstantsFrom(double e, double splitter) {
+  return PredicateConstants{e,
+                            splitter,
+                            (3.0 + 8.0 * e) * e,
+                            (3.0 + 16.0 * e) * e,
+                            (2.0 + 12.0 * e) * e,
+                            (9.0 + 64.0 * e) * e * e,
+                            (7.0 + 56.0 * e) * e,
+                            (3.0 + 28.0 * e) * e,
+                            (26.0 + 288.0 * e) * e * e};
+}
+
+/// The IEEE double values (epsilon 2^-53, splitter 2^27 + 1), constant from
+/// load on, so that the predicates' first stages can be inlined; valid
+/// without start-up.
+inline constexpr PredicateConstants kPredicateConstants = predicateConstantsFrom(1.0 / 9007199254740992.0, 134217729.0);
+
 /// The process's constants.
 const PredicateConstants& predicateConstants();
 
