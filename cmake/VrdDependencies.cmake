@@ -15,6 +15,13 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 add_library(GLU::GLU INTERFACE IMPORTED GLOBAL)
 set_target_properties(GLU::GLU PROPERTIES INTERFACE_LINK_LIBRARIES "${OPENGL_glu_LIBRARY}")
 
+# Constrained triangulation of the boolean engine's faces and straight
+# skeletons, and reference geometry for tests and benchmarks (CGAL::CGAL,
+# header-only). It adds -frounding-math to what links it: in the core only
+# the one-unit components that wrap it link it, PRIVATE.
+set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
+find_package(CGAL 5.5 REQUIRED CONFIG)
+
 # The adaptors plug-in: 7z archives, ZIP archives, package manifests.
 find_package(LibArchive 3.6 REQUIRED)                          # LibArchive::LibArchive
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)    # PkgConfig::MINIZIP, <minizip/unzip.h>
@@ -49,10 +56,6 @@ if(VRD_BUILD_TESTS)
   find_package(TinyGLTF REQUIRED CONFIG)
 endif()
 if(VRD_BUILD_TESTS OR VRD_BUILD_BENCHMARKS)
-  # Reference geometry for tests and benchmarks (CGAL::CGAL, header-only;
-  # it adds -frounding-math to what links it).
-  set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
-  find_package(CGAL 5.5 REQUIRED CONFIG)
   # Realistic models read by libassimp, and the peer of the encode
   # preparation benchmarks (assimp::assimp).
   find_package(assimp CONFIG REQUIRED)
