@@ -61,6 +61,12 @@ public:
 
   struct Face {
     explicit Face(const Material& material) : mMaterial(material) {}
+    Face(const Face&) = default;
+    // A material copy only counts references up: moving the record cannot
+    // throw, so the face vector moves its records when it grows.
+    Face(Face&&) noexcept = default;
+    Face& operator=(const Face&) = default;
+    Face& operator=(Face&&) noexcept = default;
 
     IndexList mCorners;
     /// One normal index per corner, or empty.

@@ -14,6 +14,16 @@ bool BoolMesh::triangulateFaces(bool recomputeNormals, bool onlyMarked) {
   std::vector<Triangle> triangles;
   IndexList order;
   order.reserve(mFaceOrder.size());
+  // A face of n corners gives about n - 2 triangles, two more per hole
+  // and one more per interior corner: reserve for n + 2 pieces each, so
+  // that the face records (hundreds of bytes each) move at most once.
+  size_t pieces = 0;
+  for (const Face& face : mFaces)
+    if (face.mCorners.size() > 3 && (!onlyMarked || face.mCandidate || face.mHasHoles))
+      pieces += face.mCorners.size() + 2;
+  mFaces.reserve(mFaces.size() + pieces);
+  // Each piece adds about one and a half edges.
+  mEdges.reserve(mEdges.size() + pieces + pieces / 2);
   for (uint32_t d : mFaceOrder) {
     order.push_back(d);
     const Face& face = mFaces[d];
@@ -104,9 +114,13 @@ void BoolMesh::replaceFaceByTriangles(uint32_t face, const std::vector<Triangle>
   auto pick = [](const IndexList& values, const Triangle& t) {
     return values.empty() ? IndexList() : IndexList{values[t[0]], values[t[1]], values[t[2]]};
   };
+  // A copy: growing the face list may move the face's own material.
+  const Material material = mFaces[face].mMaterial;
   for (size_t k = 1; k < triangles.size(); ++k) {
+    // Built in place: a record is hundreds of bytes.
+    mFaces.emplace_back(material);
     const Face& d = mFaces[face];
-    Face piece(d.mMaterial);
+    Face& piece = mFaces.back();
     piece.mCorners = pick(d.mCorners, triangles[k]);
     piece.mNormalIndices = pick(d.mNormalIndices, triangles[k]);
     for (size_t i = 0; i < kUVSetCount; ++i)
@@ -115,7 +129,6 @@ void BoolMesh::replaceFaceByTriangles(uint32_t face, const std::vector<Triangle>
     piece.mTagSet = d.mTagSet;
     piece.mCandidate = d.mCandidate;
     piece.mLabel = d.mLabel;
-    mFaces.push_back(std::move(piece));
     linkTriangleSides(static_cast<uint32_t>(mFaces.size() - 1));
   }
   Face& d = mFaces[face];
