@@ -14,6 +14,7 @@
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
+#include <cmath>
 #include <vector>
 
 namespace util {
@@ -68,6 +69,9 @@ bool build(Cdt& cdt, const std::vector<Vector2<double>>& points,
   handles.reserve(points.size());
   Cdt::Face_handle hint;
   for (uint32_t i = 0; i < points.size(); ++i) {
+    // The triangulation's predicates are undefined on infinities and NaN.
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
+      return false;
     const Cdt::Vertex_handle v = cdt.insert(Cdt::Point(points[i].x, points[i].y), hint);
     v->info() = i;
     hint = v->face();
@@ -77,7 +81,7 @@ bool build(Cdt& cdt, const std::vector<Vector2<double>>& points,
   if (cdt.number_of_vertices() != points.size())
     return false;
   for (const auto& [s, t] : constraintEdges) {
-    if (s >= handles.size() || t >= handles.size())
+    if (s >= handles.size() || t >= handles.size() || s == t)
       return false;
     Cdt::Face_handle f;
     int i;

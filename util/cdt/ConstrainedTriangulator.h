@@ -30,9 +30,9 @@ public:
   /// (holes included), else only those reachable from the outside without
   /// crossing one. \p triangles receives the rest as point positions in
   /// counter-clockwise order. Answers false, with \p triangles empty, when
-  /// two points share a position, when constraint edges cross or overlap,
-  /// or when an edge names no point; true otherwise (also with no triangle
-  /// left).
+  /// two points share a position, when a point is not finite, when
+  /// constraint edges cross or overlap, or when an edge names no point or
+  /// one point twice; true otherwise (also with no triangle left).
   bool triangulate(const std::vector<Vector2<double>>& points,
                    const std::vector<std::pair<uint32_t, uint32_t>>& constraintEdges, bool withHoles,
                    std::vector<Triangle>& triangles) const;

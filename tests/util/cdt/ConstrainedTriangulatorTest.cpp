@@ -60,7 +60,7 @@ TEST(ConstrainedTriangulator, NestingLevelsDecideTheDomain) {
 }
 
 // Test the refusals: a repeated position, crossing constraints, an edge
-// naming no point; and that collinear points give no triangle.
+// naming no point or one point twice, a point that is not finite; and that collinear points give no triangle.
 TEST(ConstrainedTriangulator, RefusesWhatItCannotKeep) {
   std::vector<ConstrainedTriangulator::Triangle> triangles{{0, 1, 2}};
   const ConstrainedTriangulator cdt;
@@ -74,6 +74,12 @@ TEST(ConstrainedTriangulator, RefusesWhatItCannotKeep) {
   crossing.push_back({1, 3});
   EXPECT_FALSE(cdt.triangulate(square, crossing, false, triangles));
   EXPECT_FALSE(cdt.triangulate(square, {{0, 4}}, false, triangles));
+  EXPECT_FALSE(cdt.triangulate(square, {{2, 2}}, false, triangles));
+  std::vector<Vector2<double>> notFinite = square;
+  notFinite[1].x = std::nan("");
+  EXPECT_FALSE(cdt.triangulate(notFinite, ringEdges(1), false, triangles));
+  notFinite[1].x = HUGE_VAL;
+  EXPECT_FALSE(cdt.triangulate(notFinite, ringEdges(1), false, triangles));
   EXPECT_TRUE(cdt.triangulate({{0, 0}, {1, 1}, {2, 2}}, {{0, 1}, {1, 2}}, false, triangles));
   EXPECT_TRUE(triangles.empty());
 }
