@@ -151,6 +151,36 @@ TEST(IntersectionInsertion, SplitInterpolatesAttributes) {
   expectEdgesFollowCorners(degenerate, 0);
 }
 
+// Test that splitting the closing side of a ring of a face with holes (the
+// side from the ring's last corner back to its first) puts the new corner
+// after the ring's last corner, for the outer ring and for a hole, with
+// the edge list still running along each ring.
+TEST(IntersectionInsertion, SplitsClosingSideOfARing) {
+  util::Mesh mesh =
+      vrdtest::meshOf({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}},
+                      {{0, 1, 2, 3}, {4, 5, 6, 7}}, {0, 1, util::kNoIndex});
+  mesh.mUVSets[0] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}};
+  const uint32_t outer[4] = {0, 1, 2, 3}, hole[4] = {4, 5, 6, 7};
+  mesh.mFaces[0].mIndexLayers.setLayer(0, outer, 4);
+  mesh.mFaces[1].mIndexLayers.setLayer(0, hole, 4);
+  BoolMesh bm(mesh, 0);
+  bm.splitEdge(uint32_t(bm.findEdge(3, 0)), {0, 1e6, 0});
+  bm.splitEdge(uint32_t(bm.findEdge(7, 4)), {2e6, 1e6, 0});
+  const BoolMesh::Face& face = bm.mFaces[0];
+  ASSERT_EQ(face.mCorners, (IndexList{0, 1, 2, 3, 8, 4, 5, 6, 7, 9}));
+  // uv at a quarter of the way from corner 3 (0, 1) to corner 0 (0, 0),
+  // and half way from hole corner 7 to 4.
+  EXPECT_EQ(bm.mUVSets[0][face.mUVIndices[0][4]], Vector2<double>(0, 0.25));
+  EXPECT_EQ(bm.mUVSets[0][face.mUVIndices[0][9]], Vector2<double>(0.5, 0.25));
+  ASSERT_EQ(face.mEdges.size(), 10u);
+  for (uint32_t k = 0; k < 10; ++k) {
+    const uint32_t ring = k < 5 ? 0 : 5;
+    const uint32_t a = face.mCorners[k], b = face.mCorners[ring + (k - ring + 1) % 5];
+    const BoolMesh::Edge& e = bm.mEdges[face.mEdges[k]];
+    EXPECT_TRUE((e.mFirst == a && e.mSecond == b) || (e.mFirst == b && e.mSecond == a)) << "side " << k;
+  }
+}
+
 // uv of a position under an affine map, for a reference the barycentric
 // interpolation must reproduce.
 Vector2<double> affineUV(const Vector3<double>& p) {
