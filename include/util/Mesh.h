@@ -46,6 +46,9 @@
 #include <utility>
 #include <vector>
 
+class EdgeSplitTracker;
+struct MeshPartRecord;
+
 namespace util {
 
 class FaceHoleMap;
@@ -619,6 +622,59 @@ public:
   /// face the other way its holes (a hole's own inner faces are not
   /// nested into it); appends the groups to \p holes.
   void assignNestedHoles(uint32_t first, const std::vector<Vector3<double>>& coords, IndexList& holes) const;
+
+  // Cutting along a signed distance field: one value per corner index
+  // (vertex, or uv coordinate of one set), >= 0 the kept side, < 0 the
+  // other side, exactly 0 on the cut. Split vertices, normals and uvs are
+  // appended to this mesh's arrays; an edge split map shared by the faces
+  // of one cut gives each crossed edge one new vertex. Defined in
+  // util/cutting.
+  /// Cuts face \p face in place: its kept pieces stay (the first in its
+  /// slot, the others appended), its other-side pieces are appended to
+  /// \p otherSide. A face on the cut is emptied, one wholly on the other
+  /// side moves there (its slot emptied); a face whose crossings do not pair
+  /// up stays whole. Answers whether the cut touched the face.
+  bool cutFace(uint32_t face, const IndexList& corners, const std::vector<double>& distances,
+               std::vector<MeshFace>& otherSide, EdgeSplitTracker* splits);
+  /// Appends \p face, or its kept pieces and then its other-side pieces, to
+  /// \p out (distances per vertex); only the vertex, normal and uv arrays
+  /// grow.
+  void splitFace(const MeshFace& face, const std::vector<double>& distances, std::vector<MeshFace>& out);
+  /// Walks \p face once along its validated crossing parameters, appending
+  /// its pieces to \p kept and \p other (the first piece to \p kept when
+  /// \p firstKept). Pieces under 3 corners are dropped.
+  void splitFaceByCrossings(const MeshFace& face, bool firstKept, const CrossingParameters& crossings,
+                            std::vector<MeshFace>& kept, std::vector<MeshFace>& other, EdgeSplitTracker* splits);
+  /// Appends to \p target the point at \p t along edge \p corner of
+  /// \p source (reusing a vertex \p splits recorded within 0.0008), with
+  /// its interpolated normal and uvs; the new corner keeps the edge's tag
+  /// set and has no vertex tags.
+  void insertSplitVertex(MeshFace& target, const MeshFace& source, uint32_t corner, double t, EdgeSplitTracker* splits);
+  /// Closes one side of a cut: the edges of the \p changed faces between
+  /// two \p onCut vertices, chained into loops (ends closer than
+  /// \p tolerance meet), become faces. New vertices join \p onCut and,
+  /// with a \p record, the record's vertices.
+  void addCapFaces(const IndexList& changed, double tolerance, boost::dynamic_bitset<uint32_t>& onCut,
+                   MeshPartRecord* record);
+  /// Splits every line crossing the cut in two (both kept); \p keptSide,
+  /// when given, receives per line whether it is on the kept side.
+  void splitLines(const std::vector<double>& distances, boost::dynamic_bitset<uint32_t>* keptSide,
+                  MeshPartRecord* record);
+  /// Keeps the lines of the kept side; with \p keepOther \p other receives
+  /// a new mesh of the other side's lines.
+  void cutLines(const std::vector<double>& distances, std::unique_ptr<Mesh>& other, bool keepOther,
+                MeshPartRecord* record);
+  /// Keeps the points of the kept side; with \p keepOther \p other receives
+  /// a new mesh of the other points.
+  void cutPoints(const std::vector<double>& distances, std::unique_ptr<Mesh>& other, bool keepOther);
+  /// Inserts corners into face \p face at the perimeter \p positions
+  /// (ascending), measured along \p corners (the listed corners, each with
+  /// the cumulative length \p lengths to the end of its edge); a position
+  /// within 0.0008 of a corner uses the corner. \p stretches receives, per
+  /// stretch between positions, the rebuilt face's corners along it. The
+  /// face keeps its first corner first.
+  void splitFacePerimeter(uint32_t face, const IndexList& corners, const std::vector<double>& lengths,
+                          const std::vector<double>& positions, std::vector<IndexList>& stretches);
 
 private:
   void padUVSets();

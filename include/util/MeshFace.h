@@ -26,6 +26,10 @@ class Mesh;
 /// The index list of every record: four entries without a heap block.
 using IndexList = boost::container::small_vector<uint32_t, 4>;
 
+/// One crossing parameter per edge of a face cut by a distance field:
+/// -1 none, 0 at the edge's first corner, (0, 1) inside, 1 at its end.
+using CrossingParameters = boost::container::small_vector<double, 16>;
+
 /// "None" in vertex, normal, layer and tag-set indices.
 constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 
@@ -123,6 +127,12 @@ public:
   bool hasIndexLayer10() const { return mIndexLayers.hasLayer(FaceIndexLayers::kEdgeTagLayer); }
   bool hasIndexLayer11() const { return mIndexLayers.hasLayer(FaceIndexLayers::kVertexTagLayer); }
 
+  /// \p out[i] := where edge i of the corner list \p corners crosses the
+  /// cut of \p distances (read at the corner indices), always computed
+  /// from the edge's end with the lower index so that the two faces of an
+  /// edge agree. Defined in util/cutting.
+  static void computeEdgeCrossings(const IndexList& corners, const std::vector<double>& distances,
+                                   CrossingParameters& out);
   /// Reverses the boundary and negates the normal: [A, B, C, D] becomes
   /// [B, A, D, C], and edge 0 stays the edge between A and B.
   void reverse();
