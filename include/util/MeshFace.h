@@ -28,7 +28,7 @@ using IndexList = boost::container::small_vector<uint32_t, 4>;
 
 /// One crossing parameter per edge of a face cut by a distance field:
 /// -1 none, 0 at the edge's first corner, (0, 1) inside, 1 at its end.
-using CrossingParameters = boost::container::small_vector<double, 16>;
+using CrossingParameters = boost::container::small_vector<double, 32>;
 
 /// "None" in vertex, normal, layer and tag-set indices.
 constexpr uint32_t kNoIndex = 0xFFFFFFFFu;

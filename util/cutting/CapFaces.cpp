@@ -119,7 +119,15 @@ public:
     mKey.resize(m);
     mPrevious.resize(m);
     mNext.resize(m);
-    mCell = toleranceSquared > 0.0 ? std::sqrt(toleranceSquared) : 0.0;
+    // Cells two tolerances wide: every point closer than the tolerance lies
+    // in one of the 2 x 2 x 2 cells nearest to the query point.
+    mCell = toleranceSquared > 0.0 ? 2.0 * std::sqrt(toleranceSquared) : 0.0;
+    mByStart.reserve(m);
+    mByEnd.reserve(m);
+    if (mCell > 0.0) {
+      mStartCells.reserve(m);
+      mEndCells.reserve(m);
+    }
     for (uint32_t i = 0; i < m; ++i) {
       mKey[i] = i;
       mPrevious[i] = i == 0 ? kNoIndex : i - 1;
@@ -183,8 +191,17 @@ private:
   };
   using CellKey = std::array<int64_t, 3>;
   struct CellHash {
+    // Cells along a cut plane share a coordinate: every component is mixed
+    // in full (a sum of scaled components collides along such rows).
+    static uint64_t mix(uint64_t x) {
+      x += 0x9E3779B97F4A7C15ull;
+      x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+      x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+      return x ^ (x >> 31);
+    }
     size_t operator()(const CellKey& c) const {
-      return static_cast<size_t>((c[0] * 73856093) ^ (c[1] * 19349663) ^ (c[2] * 83492791));
+      return static_cast<size_t>(
+          mix(static_cast<uint64_t>(c[0]) ^ mix(static_cast<uint64_t>(c[1]) ^ mix(static_cast<uint64_t>(c[2])))));
     }
   };
   using Grid = std::unordered_map<CellKey, IndexList, CellHash>;
@@ -223,10 +240,17 @@ private:
         consider(i);
     if (mCell > 0.0 && hasCoords(v)) {
       const Grid& grid = byStart ? mStartCells : mEndCells;
-      const CellKey c = cellOf(mCoords[v]);
-      for (int64_t dx = -1; dx <= 1; ++dx)
-        for (int64_t dy = -1; dy <= 1; ++dy)
-          for (int64_t dz = -1; dz <= 1; ++dz) {
+      const Vector3<double>& p = mCoords[v];
+      const CellKey c = cellOf(p);
+      // The neighbour on each axis is the one on the side of the cell's
+      // half the point lies in.
+      const double position[3] = {p.x, p.y, p.z};
+      int64_t step[3];
+      for (int k = 0; k < 3; ++k)
+        step[k] = position[k] / mCell - std::floor(position[k] / mCell) < 0.5 ? -1 : 1;
+      for (int64_t dx : {int64_t(0), step[0]})
+        for (int64_t dy : {int64_t(0), step[1]})
+          for (int64_t dz : {int64_t(0), step[2]}) {
             const auto cell = grid.find({c[0] + dx, c[1] + dy, c[2] + dz});
             if (cell != grid.end())
               for (const uint32_t i : cell->second)

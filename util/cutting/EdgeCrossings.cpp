@@ -104,7 +104,8 @@ void orderCrossingEdges(const std::vector<Vector3<double>>& coords, const MeshFa
 void crossingPositionsAlongCut(const std::vector<Vector3<double>>& coords, const MeshFace& face,
                                const CrossingParameters& crossings, IndexList& out) {
   const uint32_t n = face.getCornerCount();
-  CutLineOrder order;
+  // Reused from face to face: the walk of every split face builds one.
+  thread_local CutLineOrder order;
   sortCrossingPoints(coords, face, crossings, order);
   out.assign(n, kNoIndex);
   uint32_t position = 0;
@@ -185,7 +186,7 @@ bool validateCrossings(const std::vector<Vector3<double>>& coords, const MeshFac
   }
 
   // 2. Crossings at one point cancel in pairs.
-  CutLineOrder order;
+  thread_local CutLineOrder order;
   sortCrossingPoints(coords, face, crossings, order);
   bool cancelled = false;
   for (const CutLinePosition& position : order) {

@@ -290,9 +290,12 @@ void Mesh::splitFace(const MeshFace& source, const std::vector<double>& distance
     return;
   }
   const bool cornerZeroKept = firstCornerKept(face.mVertexIndices, distances, crossings);
-  std::vector<MeshFace> other;
+  // Reused from call to call; the pieces are moved out and it is left empty.
+  thread_local std::vector<MeshFace> other;
+  other.clear();
   splitFaceByCrossings(face, cornerZeroKept, crossings, out, other, nullptr);
   out.insert(out.end(), std::make_move_iterator(other.begin()), std::make_move_iterator(other.end()));
+  other.clear();
 }
 
 } // namespace util

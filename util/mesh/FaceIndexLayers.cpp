@@ -142,6 +142,10 @@ void FaceIndexLayers::insertCornerFrom(const FaceIndexLayers& source, uint32_t i
 }
 
 void FaceIndexLayers::insert(const FaceIndexLayers& source, uint32_t i) {
+  // Neither record has a layer: nothing to append (the common case of the
+  // face splits, which append corner after corner).
+  if ((mMask | source.mMask) == 0)
+    return;
   const uint32_t m = mCount;
   for (uint32_t k = 0; k < kLayerCount; ++k) {
     if (source.hasLayer(k) && (hasLayer(k) || m == 0)) {
