@@ -85,7 +85,10 @@ void Mesh::addCapFaces(const IndexList& changed, double tolerance, boost::dynami
   collectEdgesBetweenMarked(changed, onCut, pool);
   std::vector<EdgeList> loops;
   chainSegmentsToLoopsIndexed(mVertexCoords, tolerance * tolerance, pool, loops);
+  const size_t faces = mFaces.size();
   addFacesFromCycles(loops);
+  if (mFaces.size() != faces)
+    invalidateCaches();
   if (mVertexCoords.size() > before) {
     if (onCut.size() < before)
       onCut.resize(before, false);

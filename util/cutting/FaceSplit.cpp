@@ -9,8 +9,10 @@
 //===----------------------------------------------------------------------===//
 #include "util/FaceMeasures.h"
 #include "util/Mesh.h"
+#include "util/cutting/CuttingTolerances.h"
 #include "util/cutting/EdgeCrossings.h"
 #include "util/mesh/EdgeSplitTracker.h"
+#include "util/mesh/MeshTolerances.h"
 
 #include <algorithm>
 #include <deque>
@@ -18,6 +20,9 @@
 #include <utility>
 
 namespace util {
+
+// The tracker's reuse test is the one the cuts name.
+static_assert(kCoincidentSquared == kCutVertexReuseSquared, "split vertices are reused within 0.0008");
 
 namespace {
 
@@ -164,7 +169,7 @@ void Mesh::splitFaceByCrossings(const MeshFace& face, bool firstKept, const Cros
   for (uint32_t m = 0; m < n; ++m) {
     top().appendCornerFrom(face, m, crossedAtCorner);
     const double t = crossings[m];
-    if (t < 0.0)
+    if (!(t >= 0.0))
       continue;
     const uint32_t v = n == 2 ? m : positions[m];
     if (t < 1.0) {

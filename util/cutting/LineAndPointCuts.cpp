@@ -116,10 +116,13 @@ void Mesh::splitLines(const std::vector<double>& distances, boost::dynamic_bitse
     mLines.push_back(std::move(copy));
   }
   if (record != nullptr) {
-    if (mVertexLayers.empty())
+    // Without per-vertex layers the splits go to the record unmapped; the
+    // new vertices still get their links in a new layer 0.
+    const bool hadLayers = !mVertexLayers.empty();
+    if (!hadLayers)
       mVertexLayers.resize(1);
     registerCutVertices(*record, mVertexCoords, mVertexLayers[0], vertexCount);
-    copySplitsToRecord(splits, mVertexLayers[0], *record);
+    copySplitsToRecord(splits, hadLayers ? mVertexLayers[0] : IndexList(), *record);
   }
   invalidateCaches();
 }

@@ -79,7 +79,6 @@ TEST(AddCapFaces, BoxGetsOneCapPerSide) {
     EXPECT_TRUE(vrdtest::checkMeshInvariants(*side));
   }
   // The kept half is a closed box again.
-  mesh.invalidateCaches();
   EXPECT_TRUE(mesh.isClosedSurface());
 }
 
@@ -156,6 +155,18 @@ TEST(AddCapFaces, LoopClosedByToleranceCopiesItsVertices) {
   const size_t tinyFaces = tiny.mFaces.size();
   tiny.addCapFaces(tinySides.keptChanged, 1e-7, tinySides.onCut, nullptr);
   EXPECT_EQ(tiny.mFaces.size(), tinyFaces);
+}
+
+// Test that an opening of two faces meeting along the cut (2 segments)
+// gets no cap.
+TEST(AddCapFaces, TwoSegmentsGiveNoCap) {
+  util::Mesh mesh = vrdtest::meshOf({{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, 1, 1}}, {{0, 1, 2}, {1, 0, 3}});
+  boost::dynamic_bitset<uint32_t> onCut(4);
+  onCut.set(0);
+  onCut.set(1);
+  mesh.addCapFaces({0, 1}, 0.0008, onCut, nullptr);
+  EXPECT_EQ(mesh.mFaces.size(), 2u);
+  EXPECT_EQ(onCut.size(), 4u);
 }
 
 /// The pool of one closed loop over vertices first, first + 1, ...
