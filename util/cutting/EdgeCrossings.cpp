@@ -1,6 +1,8 @@
 //===- util/cutting/EdgeCrossings.cpp - Where a face boundary crosses a cut ===//
 #include "util/cutting/EdgeCrossings.h"
 
+#include "util/mesh/MeshTolerances.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -8,10 +10,6 @@
 namespace util {
 
 namespace {
-
-/// The start of the bounding box of the crossing points: the largest
-/// single-precision value.
-constexpr double kCrossingBoxStart = 3.4028234663852886e38;
 
 Vector3<double> crossingPoint(const std::vector<Vector3<double>>& coords, const MeshFace& face, uint32_t edge,
                               double t) {
@@ -52,8 +50,8 @@ void sortCrossingPoints(const std::vector<Vector3<double>>& coords, const MeshFa
                         const CrossingParameters& crossings, CutLineOrder& out) {
   out.clear();
   const uint32_t n = face.getCornerCount();
-  std::array<double, 3> lo{kCrossingBoxStart, kCrossingBoxStart, kCrossingBoxStart};
-  std::array<double, 3> hi{-kCrossingBoxStart, -kCrossingBoxStart, -kCrossingBoxStart};
+  std::array<double, 3> lo{kLargestFloat, kLargestFloat, kLargestFloat};
+  std::array<double, 3> hi{-kLargestFloat, -kLargestFloat, -kLargestFloat};
   // (point coordinate on the chosen axis, edge) once the axis is known.
   boost::container::small_vector<std::pair<Vector3<double>, uint32_t>, 16> points;
   for (uint32_t i = 0; i < n && i < crossings.size(); ++i) {

@@ -15,8 +15,6 @@
 #include "util/mesh/MeshTolerances.h"
 
 #include <algorithm>
-#include <deque>
-#include <limits>
 #include <utility>
 
 namespace util {
@@ -25,10 +23,6 @@ namespace util {
 static_assert(kCoincidentSquared == kCutVertexReuseSquared, "split vertices are reused within 0.0008");
 
 namespace {
-
-/// The start of the distance range of a face: the largest single-precision
-/// value, so an empty corner list ends with max < 0 (other side).
-constexpr double kDistanceRangeStart = 3.4028234663852886e38;
 
 /// Its last edge now runs along the cut: no edge tags there.
 void untagLastEdge(MeshFace& piece) {
@@ -48,12 +42,13 @@ bool arePaired(uint32_t a, uint32_t b) {
   return a != b && a / 2 == b / 2;
 }
 
-/// Min and max of the distances at the corners (out-of-range corners are
-/// reported through \p valid).
+/// Min and max of the distances at the corners, from the largest float
+/// down and up, so that an empty corner list ends with max < 0 (the other
+/// side); out-of-range corners are reported through \p valid.
 void distanceRange(const IndexList& corners, const std::vector<double>& distances, double& lo, double& hi,
                    bool& valid) {
-  lo = kDistanceRangeStart;
-  hi = -kDistanceRangeStart;
+  lo = kLargestFloat;
+  hi = -kLargestFloat;
   valid = true;
   for (const uint32_t c : corners) {
     if (c >= distances.size()) {
