@@ -48,10 +48,21 @@ print("\n".join(out))
 )PY";
 
 struct Case {
+  /// The polygon in its plane (z = 0), as shapely gets it.
   std::vector<util::Vector3<double>> coords;
+  /// The same corners turned into a plane of 3D (or left in z = 0).
+  std::vector<util::Vector3<double>> placed;
   std::vector<double> distances;
   double nx = 0, ny = 0, c = 0;
+  /// The line's normal turned with the corners.
+  util::Vector3<double> normal;
 };
+
+/// Rodrigues' rotation of \p p about the unit \p axis by \p angle.
+util::Vector3<double> rotate(const util::Vector3<double>& p, const util::Vector3<double>& axis, double angle) {
+  const double cosine = std::cos(angle), sine = std::sin(angle);
+  return p * cosine + axis.cross(p) * sine + axis * (axis.dot(p) * (1.0 - cosine));
+}
 
 /// A star-shaped polygon around the origin (simple by construction) or an
 /// x-monotone comb, cut by v = c0 in its own frame, with the corners whose
@@ -123,11 +134,19 @@ Case makeCase(std::mt19937& random) {
     out.coords.push_back(p);
     out.distances.push_back(onLine[i] ? 0.0 : out.nx * p.x + out.ny * p.y + out.c);
   }
+  // Half the polygons are turned out of the plane z = 0: the distances,
+  // areas and the line stay as they are.
+  util::Vector3<double> axis(unit(random) - 0.5, unit(random) - 0.5, unit(random) - 0.5);
+  const double angle = unit(random) < 0.5 ? 0.0 : unit(random) * 3.0;
+  axis.normalize();
+  for (const util::Vector3<double>& p : out.coords)
+    out.placed.push_back(rotate(p, axis, angle));
+  out.normal = rotate(util::Vector3<double>(out.nx, out.ny, 0.0), axis, angle);
   return out;
 }
 
 util::Vector2<double> uvField(const util::Vector3<double>& p) {
-  return util::Vector2<double>(0.75 * p.x - 1.25 * p.y + 3.0, -0.5 * p.x + 2.0 * p.y - 1.0);
+  return util::Vector2<double>(0.75 * p.x - 1.25 * p.y + 0.5 * p.z + 3.0, -0.5 * p.x + 2.0 * p.y - 0.25 * p.z - 1.0);
 }
 
 /// One face over the case's corners with a linear uv field in set 0 and a
@@ -136,13 +155,13 @@ util::Mesh caseMesh(const Case& c) {
   util::IndexList corners;
   for (uint32_t i = 0; i < c.coords.size(); ++i)
     corners.push_back(i);
-  util::Mesh mesh("case", c.coords, util::MeshFace(corners));
+  util::Mesh mesh("case", c.placed, util::MeshFace(corners));
   mesh.updateFaceNormals();
   util::MeshFace& face = mesh.mFaces[0];
   std::vector<uint32_t> uvIndices;
   for (uint32_t i = 0; i < c.coords.size(); ++i) {
     uvIndices.push_back(i);
-    mesh.mUVSets[0].push_back(uvField(c.coords[i]));
+    mesh.mUVSets[0].push_back(uvField(c.placed[i]));
   }
   face.mIndexLayers.setLayer(0, uvIndices.data(), static_cast<uint32_t>(uvIndices.size()));
   face.mTagSet = mesh.mTagSets.addTag(util::kNoIndex, util::Tag{1, 42});
@@ -153,7 +172,7 @@ double signedDistance(const Case& c, const util::Mesh& mesh, uint32_t v) {
   if (v < c.distances.size())
     return c.distances[v];
   const util::Vector3<double>& p = mesh.mVertexCoords[v];
-  return c.nx * p.x + c.ny * p.y + c.c;
+  return c.normal.dot(p) + c.c;
 }
 
 /// Checks the pieces of one side: at least 3 corners, every corner on the

@@ -2,12 +2,14 @@
 #include "CutTestSupport.h"
 
 #include "support/MeshChecks.h"
+#include "util/FaceMeasures.h"
 #include "util/Mesh.h"
 #include "util/cutting/CuttingTolerances.h"
 #include "util/mesh/EdgeSplitTracker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -302,6 +304,43 @@ TEST(CutFace, KeptPiecesBelowThreeCornersEmptyTheSlot) {
   ASSERT_EQ(other.size(), 1u);
   EXPECT_GE(other[0].getCornerCount(), 3u);
   EXPECT_TRUE(vrdtest::checkMeshInvariants(mesh));
+}
+
+} // namespace
+
+namespace {
+
+// Test a comb whose valleys touch the cut from the kept side, in both
+// orientations and from every start corner: three teeth on the kept side,
+// one piece below that passes the touching corners. A valley corner is
+// crossed twice at one point; the walk must close the tooth that arrives
+// there whichever way it runs along the cut.
+TEST(CutFace, CombWithValleysOnTheCut) {
+  const std::vector<Point2> comb{{0, 0}, {5, 0}, {5, 2}, {4, 2}, {3.5, 1}, {3, 2}, {2, 2}, {1.5, 1}, {1, 2}, {0, 2}};
+  for (const bool reversed : {false, true}) {
+    for (size_t start = 0; start < comb.size(); ++start) {
+      SCOPED_TRACE((reversed ? "clockwise, start " : "counter-clockwise, start ") + std::to_string(start));
+      std::vector<Point2> outline;
+      for (size_t k = 0; k < comb.size(); ++k)
+        outline.push_back(comb[(start + k) % comb.size()]);
+      if (reversed)
+        std::reverse(outline.begin(), outline.end());
+      util::Mesh mesh = planarFace(outline);
+      const std::vector<double> d = cuttest::linearDistances(mesh, 0, 1, -1);
+      std::vector<util::MeshFace> other;
+      EXPECT_TRUE(mesh.cutFace(0, mesh.mFaces[0].mVertexIndices, d, other, nullptr));
+      ASSERT_EQ(mesh.mFaces.size(), 3u);
+      ASSERT_EQ(other.size(), 1u);
+      double kept = 0;
+      for (const util::MeshFace& piece : mesh.mFaces) {
+        for (const uint32_t v : piece.mVertexIndices)
+          EXPECT_GE(mesh.mVertexCoords[v].y, 1.0);
+        kept += util::computeFaceArea(mesh.mVertexCoords, piece, piece.mNormal);
+      }
+      EXPECT_NEAR(kept, 4.0, 1e-12);
+      EXPECT_NEAR(util::computeFaceArea(mesh.mVertexCoords, other[0], other[0].mNormal), 5.0, 1e-12);
+    }
+  }
 }
 
 } // namespace
