@@ -10,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <list>
-#include <unordered_map>
 
 namespace util {
 
@@ -109,9 +108,10 @@ namespace {
 
 /// The segments of one chaining in two linked lists, the pool and the
 /// chain, each segment in one of them (or dropped). Every segment has a key
-/// that grows along its list, so "the first in list order among these"
-/// is the smallest key; ends are found through their vertex index and, with
-/// a tolerance, a grid of cells one tolerance wide.
+/// that grows along its list, so "the first in list order among these" is
+/// the smallest key. Which ends meet never changes: it is found once, by
+/// sorting the ends by vertex and by cell of a grid one tolerance wide and
+/// merging the sorted lists, and kept per segment.
 class SegmentChainer {
 public:
   SegmentChainer(const std::vector<Vector3<double>>& coords, double toleranceSquared, EdgeList& segments)
@@ -122,28 +122,14 @@ public:
     mKey.resize(m);
     mPrevious.resize(m);
     mNext.resize(m);
-    // Cells two tolerances wide: every point closer than the tolerance lies
-    // in one of the 2 x 2 x 2 cells nearest to the query point.
-    mCell = toleranceSquared > 0.0 ? 2.0 * std::sqrt(toleranceSquared) : 0.0;
-    mByStart.reserve(m);
-    mByEnd.reserve(m);
-    if (mCell > 0.0) {
-      mStartCells.reserve(m);
-      mEndCells.reserve(m);
-    }
     for (uint32_t i = 0; i < m; ++i) {
       mKey[i] = i;
       mPrevious[i] = i == 0 ? kNoIndex : i - 1;
       mNext[i] = i + 1 < m ? i + 1 : kNoIndex;
-      mByStart[mSegments[i].first].push_back(i);
-      mByEnd[mSegments[i].second].push_back(i);
-      if (mCell > 0.0) {
-        addToGrid(mStartCells, mSegments[i].first, i);
-        addToGrid(mEndCells, mSegments[i].second, i);
-      }
     }
     mPool.mHead = m == 0 ? kNoIndex : 0;
     mPool.mTail = m == 0 ? kNoIndex : m - 1;
+    findMeetingEnds();
   }
 
   void run(std::vector<EdgeList>& loops) {
@@ -152,11 +138,11 @@ public:
       moveToChainBack(s);
       bool closed = false;
       for (;;) {
-        const uint32_t e = findFirst(mSegments[mChain.mTail].second, true, kInPool);
+        const uint32_t e = firstOf(mForward, mChain.mTail, kInPool);
         if (e == kNoIndex)
           break;
         moveToChainBack(e);
-        const uint32_t start = findFirst(mSegments[e].second, true, kInChain);
+        const uint32_t start = firstOf(mForward, e, kInChain);
         if (start != kNoIndex && start != mChain.mHead)
           returnChainRange(mChain.mHead, start);
         if (isClosed()) {
@@ -165,11 +151,11 @@ public:
         }
       }
       while (!closed) {
-        const uint32_t e = findFirst(mSegments[mChain.mHead].first, false, kInPool);
+        const uint32_t e = firstOf(mBackward, mChain.mHead, kInPool);
         if (e == kNoIndex)
           break;
         moveToChainFront(e);
-        const uint32_t end = findFirst(mSegments[e].first, false, kInChain);
+        const uint32_t end = firstOf(mBackward, e, kInChain);
         if (end != kNoIndex && mNext[end] != kNoIndex)
           returnChainRange(mNext[end], kNoIndex);
         closed = isClosed();
@@ -192,73 +178,127 @@ private:
     uint32_t mHead = kNoIndex;
     uint32_t mTail = kNoIndex;
   };
-  using CellKey = std::array<int64_t, 3>;
-  struct CellHash {
-    // Cells along a cut plane share a coordinate: every component is mixed
-    // in full (a sum of scaled components collides along such rows).
-    static uint64_t mix(uint64_t x) {
-      x += 0x9E3779B97F4A7C15ull;
-      x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-      x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-      return x ^ (x >> 31);
-    }
-    size_t operator()(const CellKey& c) const {
-      return static_cast<size_t>(
-          mix(static_cast<uint64_t>(c[0]) ^ mix(static_cast<uint64_t>(c[1]) ^ mix(static_cast<uint64_t>(c[2])))));
-    }
+  /// Per segment a run of segment indices: mLists[mStarts[i] .. mStarts[i + 1]).
+  struct Adjacency {
+    std::vector<uint32_t> mStarts;
+    std::vector<uint32_t> mLists;
   };
-  using Grid = std::unordered_map<CellKey, IndexList, CellHash>;
+  using CellKey = std::array<int64_t, 3>;
 
-  /// Cells far out are clamped: the cell only narrows the candidates,
-  /// which are tested exactly.
-  int64_t cellIndex(double x) const {
-    constexpr double kLimit = 4611686018427387904.0; // 2^62
-    return static_cast<int64_t>(std::max(-kLimit, std::min(kLimit, std::floor(x / mCell))));
-  }
-  CellKey cellOf(const Vector3<double>& p) const { return {cellIndex(p.x), cellIndex(p.y), cellIndex(p.z)}; }
-  bool hasCoords(uint32_t v) const { return v < mCoords.size() && std::isfinite(mCoords[v].lengthSquared()); }
-  void addToGrid(Grid& grid, uint32_t v, uint32_t segment) {
-    if (hasCoords(v))
-      grid[cellOf(mCoords[v])].push_back(segment);
-  }
   bool meet(uint32_t a, uint32_t b) const {
     return a == b ||
            (a < mCoords.size() && b < mCoords.size() && (mCoords[a] - mCoords[b]).lengthSquared() < mToleranceSquared);
   }
   bool isClosed() const { return meet(mSegments[mChain.mHead].first, mSegments[mChain.mTail].second); }
 
-  /// The first segment in its list's order, of those in \p state, whose
-  /// start (or end) meets vertex \p v.
-  uint32_t findFirst(uint32_t v, bool byStart, State state) const {
-    uint32_t best = kNoIndex;
-    const auto consider = [&](uint32_t i) {
-      const uint32_t end = byStart ? mSegments[i].first : mSegments[i].second;
-      if (mState[i] == state && (best == kNoIndex || mKey[i] < mKey[best]) && meet(end, v))
-        best = i;
-    };
-    const auto& byVertex = byStart ? mByStart : mByEnd;
-    const auto same = byVertex.find(v);
-    if (same != byVertex.end())
-      for (const uint32_t i : same->second)
-        consider(i);
-    if (mCell > 0.0 && hasCoords(v)) {
-      const Grid& grid = byStart ? mStartCells : mEndCells;
-      const Vector3<double>& p = mCoords[v];
-      const CellKey c = cellOf(p);
-      // The neighbour on each axis is the one on the side of the cell's
-      // half the point lies in.
-      const double position[3] = {p.x, p.y, p.z};
-      int64_t step[3];
-      for (int k = 0; k < 3; ++k)
-        step[k] = position[k] / mCell - std::floor(position[k] / mCell) < 0.5 ? -1 : 1;
-      for (int64_t dx : {int64_t(0), step[0]})
-        for (int64_t dy : {int64_t(0), step[1]})
-          for (int64_t dz : {int64_t(0), step[2]}) {
-            const auto cell = grid.find({c[0] + dx, c[1] + dy, c[2] + dz});
-            if (cell != grid.end())
-              for (const uint32_t i : cell->second)
-                consider(i);
+  /// Fills mForward (per segment i the segments whose start meets i's end)
+  /// and mBackward (per segment j the segments whose end meets j's start,
+  /// the same pairs read the other way).
+  void findMeetingEnds() {
+    const uint32_t m = static_cast<uint32_t>(mSegments.size());
+    // (end of i, start of j) pairs that meet.
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    // One vertex: merge the ends and the starts sorted by vertex.
+    std::vector<std::pair<uint32_t, uint32_t>> ends(m), starts(m);
+    for (uint32_t i = 0; i < m; ++i) {
+      ends[i] = {mSegments[i].second, i};
+      starts[i] = {mSegments[i].first, i};
+    }
+    std::sort(ends.begin(), ends.end());
+    std::sort(starts.begin(), starts.end());
+    for (size_t e = 0, s = 0; e < m && s < m;) {
+      if (ends[e].first < starts[s].first) {
+        ++e;
+      } else if (starts[s].first < ends[e].first) {
+        ++s;
+      } else {
+        size_t sEnd = s;
+        while (sEnd < m && starts[sEnd].first == ends[e].first)
+          ++sEnd;
+        for (const uint32_t v = ends[e].first; e < m && ends[e].first == v; ++e)
+          for (size_t k = s; k < sEnd; ++k)
+            pairs.emplace_back(ends[e].second, starts[k].second);
+        s = sEnd;
+      }
+    }
+    // Within the tolerance: cells one tolerance wide, so meeting points lie
+    // in neighbouring cells; for each of the 27 offsets the ends' cells
+    // shifted by it are merged with the starts' cells (a shift keeps the
+    // order).
+    if (mToleranceSquared > 0.0) {
+      const double cell = std::sqrt(mToleranceSquared);
+      const auto cellIndex = [cell](double x) {
+        constexpr double kLimit = 4611686018427387904.0; // 2^62: room for the shifts
+        return static_cast<int64_t>(std::max(-kLimit, std::min(kLimit, std::floor(x / cell))));
+      };
+      std::vector<std::pair<CellKey, uint32_t>> endCells, startCells;
+      for (uint32_t i = 0; i < m; ++i) {
+        for (const bool isEnd : {true, false}) {
+          const uint32_t v = isEnd ? mSegments[i].second : mSegments[i].first;
+          if (v >= mCoords.size() || !std::isfinite(mCoords[v].lengthSquared()))
+            continue;
+          const Vector3<double>& p = mCoords[v];
+          (isEnd ? endCells : startCells).emplace_back(CellKey{cellIndex(p.x), cellIndex(p.y), cellIndex(p.z)}, i);
+        }
+      }
+      std::sort(endCells.begin(), endCells.end());
+      std::sort(startCells.begin(), startCells.end());
+      for (int64_t dx = -1; dx <= 1; ++dx)
+        for (int64_t dy = -1; dy <= 1; ++dy)
+          for (int64_t dz = -1; dz <= 1; ++dz) {
+            const auto shifted = [&](size_t e) {
+              const CellKey& c = endCells[e].first;
+              return CellKey{c[0] + dx, c[1] + dy, c[2] + dz};
+            };
+            for (size_t e = 0, s = 0; e < endCells.size() && s < startCells.size();) {
+              const CellKey key = shifted(e);
+              if (key < startCells[s].first) {
+                ++e;
+              } else if (startCells[s].first < key) {
+                ++s;
+              } else {
+                size_t sEnd = s;
+                while (sEnd < startCells.size() && startCells[sEnd].first == key)
+                  ++sEnd;
+                for (; e < endCells.size() && shifted(e) == key; ++e)
+                  for (size_t k = s; k < sEnd; ++k) {
+                    const uint32_t i = endCells[e].second, j = startCells[k].second;
+                    if (meet(mSegments[i].second, mSegments[j].first))
+                      pairs.emplace_back(i, j);
+                  }
+                s = sEnd;
+              }
+            }
           }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    const auto build = [m](const std::vector<std::pair<uint32_t, uint32_t>>& sorted, Adjacency& out) {
+      out.mStarts.assign(m + 1, 0);
+      for (const auto& p : sorted)
+        ++out.mStarts[p.first + 1];
+      for (uint32_t i = 0; i < m; ++i)
+        out.mStarts[i + 1] += out.mStarts[i];
+      out.mLists.resize(sorted.size());
+      std::vector<uint32_t> fill(out.mStarts.begin(), out.mStarts.end() - 1);
+      for (const auto& p : sorted)
+        out.mLists[fill[p.first]++] = p.second;
+    };
+    build(pairs, mForward);
+    for (auto& p : pairs)
+      std::swap(p.first, p.second);
+    std::sort(pairs.begin(), pairs.end());
+    build(pairs, mBackward);
+  }
+
+  /// The first in its list's order, of those in \p state, of the segments
+  /// \p adjacency lists for \p segment.
+  uint32_t firstOf(const Adjacency& adjacency, uint32_t segment, State state) const {
+    uint32_t best = kNoIndex;
+    for (uint32_t k = adjacency.mStarts[segment]; k < adjacency.mStarts[segment + 1]; ++k) {
+      const uint32_t i = adjacency.mLists[k];
+      if (mState[i] == state && (best == kNoIndex || mKey[i] < mKey[best]))
+        best = i;
     }
     return best;
   }
@@ -312,12 +352,10 @@ private:
   const std::vector<Vector3<double>>& mCoords;
   const double mToleranceSquared;
   const EdgeList mSegments;
-  double mCell = 0.0;
   std::vector<uint8_t> mState;
   std::vector<int64_t> mKey;
   std::vector<uint32_t> mPrevious, mNext;
-  std::unordered_map<uint32_t, IndexList> mByStart, mByEnd;
-  Grid mStartCells, mEndCells;
+  Adjacency mForward, mBackward;
   List mPool, mChain;
   uint32_t mChainSize = 0;
   int64_t mPoolFrontKey = 0, mChainFrontKey = 0, mChainBackKey = 0;

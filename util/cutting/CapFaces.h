@@ -23,9 +23,10 @@ namespace util {
 void chainSegmentsToLoops(const std::vector<Vector3<double>>& coords, double toleranceSquared, EdgeList& pool,
                           std::vector<EdgeList>& loops);
 
-/// The same loops in the same order, found through an index of the
-/// segments by their end vertices and a grid of their end positions instead
-/// of rescanning the pool and the chain.
+/// The same loops in the same order without rescanning pool and chain:
+/// which ends meet is found once (ends sorted by vertex and by cell of a
+/// grid one tolerance wide, then merged), and order keys on both lists pick
+/// the first of the segments that meet.
 void chainSegmentsToLoopsIndexed(const std::vector<Vector3<double>>& coords, double toleranceSquared, EdgeList& pool,
                                  std::vector<EdgeList>& loops);
 
