@@ -61,7 +61,7 @@ EdgeAttributes stringAttributes(const Shape& root, std::vector<std::wstring> val
 /// A 10 × 4 rectangle: edge 0 along +z at x = 0, then +x, -z, -x.
 const std::vector<V> kRectangle{V(0, 0, 0), V(0, 0, 4), V(10, 0, 4), V(10, 0, 0)};
 
-// Test the rectangle of the Part: each facade answers its edge, a top face
+// Test a 10 x 4 rectangle: each facade answers its edge, a top face
 // parallel to the footprint the edge under its first edge.
 TEST(EdgeAttributesTest, RectangleFacadesAndTop) {
   const auto root = footprint(kRectangle);

@@ -157,7 +157,7 @@ TEST(CoordinateRowsTest, RandomFramesMatchTheOracle) {
   }
 }
 
-// Test the moves and turns of the Part's rows, a NaN angle, and modes and
+// Test translate and rotate in each system, a NaN angle, and modes and
 // systems outside their enumerations.
 TEST(CoordinateRowsTest, TranslateAndRotate) {
   Frames frames;

@@ -74,7 +74,7 @@ Mesh bumpyGrid(int n) {
   return vrdtest::meshOf(coords, faces);
 }
 
-// Test the Part's small cases through the proxy: x = 0 only untags; a single quad and a triangle keep everything;
+// Test the small cases through the proxy: x = 0 only untags; a single quad and a triangle keep everything;
 // faces with holes keep their and their holes'
 // vertices; anything removed drops the line-only meshes.
 TEST(GeometryReduction, SmallCases) {

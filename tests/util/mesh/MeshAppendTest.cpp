@@ -180,8 +180,9 @@ Mesh quads(const std::string& name, uint32_t count, const util::Material& materi
   return mesh;
 }
 
-// Test the append cases the Part names.
-TEST(MeshAppend, PartCases) {
+// Test appending: a uv set new to the target, a source without uvs, holes with
+// derived normals under flip, and an empty target.
+TEST(MeshAppend, UVSetsHolesAndEmptyTarget) {
   const util::Material A = tintedMaterial(1), B = tintedMaterial(2);
   { // uv set 2 new to a target of 3 faces
     Mesh target = quads("t", 3, A);
@@ -576,8 +577,8 @@ TEST(MeshCompaction, OnePassRenumberingMatchesTheRecordWalk) {
   }
 }
 
-// Test the Part's compaction cases as one set.
-TEST(MeshCompaction, PartCases) {
+// Test the compaction cases as one set.
+TEST(MeshCompaction, Cases) {
   const util::Material M1 = tintedMaterial(1), M2 = tintedMaterial(2), M3 = tintedMaterial(3);
   { // normals (0,0,1), (0,0,1), (1,0,0): one merged, indices 1, 2 -> 0, 1
     Mesh mesh = quads("n", 1, M1);
