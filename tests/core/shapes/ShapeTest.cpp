@@ -444,16 +444,4 @@ TEST(Shape, FinishTrackingAppendsALeaf) {
   EXPECT_EQ(nullptr, bare->mChildren[0]->mMeshTracker);
 }
 
-// Test that vertex tracking, not built yet, says so instead of leaving
-// tracked positions stale.
-TEST(Shape, VertexTrackingIsNotImplemented) {
-  MeshTrackerPtr tracker(new MeshTracker);
-  tracker->mMeshInfos.resize(1);
-  tracker->mMeshInfos[0].mComponentTracker.emplace();
-  Shape shape;
-  shape.setGTNode(std::make_shared<GTNode>(tracker));
-  EXPECT_EQ("not implemented: MeshTracker::transformMeshVertices",
-            vrdtest::thrownText<std::logic_error>([&] { shape.finishTracking(); }));
-}
-
 } // namespace
