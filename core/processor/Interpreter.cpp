@@ -248,9 +248,7 @@ void createShape(Processor& processor, const SRB::Method& method, bool special) 
   successor->mState = Shape::STATE_PENDING;
   if (current->mGTNode) {
     current->updateTrackedVertices(*current->mGTNode);
-    auto node = std::make_shared<GTNode>(current->mGTNode->mMeshTracker);
-    current->mGTNode->mChildren.push_back(node);
-    successor->setGTNode(std::move(node));
+    GTNode::addChildNode(current->mGTNode, *successor);
   }
   processor.mSuccessors.push_back(std::move(successor));
   if (processor.mSRTracker) {

@@ -151,22 +151,3 @@ void Shape::computeTransformation(util::Matrix<double>& matrix, const util::Matr
   util::multiplyMatrix4(product, placement, matrix);
   matrix = product;
 }
-
-void Shape::updateTrackedVertices(GTNode& node) const {
-  if (!node.hasComponentTracker())
-    return;
-  const util::Matrix<double> transform = computeTrackingTransform();
-  const std::vector<util::Mesh*>& meshes = mGeometry->mMeshes;
-  for (size_t i = 0; i < meshes.size(); ++i)
-    if (meshes[i] != nullptr)
-      MeshTracker::transformMeshVertices(node.mMeshTracker, i, *meshes[i], transform);
-}
-
-void Shape::finishTracking() {
-  if (!mGTNode)
-    return;
-  updateTrackedVertices(*mGTNode);
-  auto leaf = std::make_shared<GTNLeaf>(mGTNode->mMeshTracker);
-  mGTNode->mChildren.push_back(leaf);
-  mGTNode = std::move(leaf);
-}

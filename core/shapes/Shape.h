@@ -207,13 +207,29 @@ public:
   void computeTransformation(util::Matrix<double>& matrix) const;
   /// The same with the proxy's placement in the scope given, as above.
   void computeTransformation(util::Matrix<double>& matrix, const util::Matrix<double>& scopeTransform) const;
+
+  // Geometry tracking (ShapeTracking.cpp). Without a tracking node each of
+  // these does nothing.
+
   /// Writes the world positions of the tracked vertices into \p node's
-  /// tracker; does nothing unless the tracker tracks vertices.
+  /// tracker (its own copy when it was shared); does nothing unless the
+  /// tracker tracks vertices. Called before the geometry is replaced.
   void updateTrackedVertices(GTNode& node) const;
   /// When the shape has a tracking node: updates its tracked vertices,
   /// appends a leaf sharing the node's tracker and makes the leaf the
   /// shape's node. Called when the shape becomes a leaf.
   void finishTracking();
+  /// For geometry that no longer derives from the tracked one: when the
+  /// shape's node has a tracker, updates the tracked vertices, appends a
+  /// GTNNewAsset holding that tracker and makes a new untracked GTNode below
+  /// it the shape's node; with \p removeTrackingLayers the tracking layers
+  /// are stripped from the meshes too. Nothing without a tracker.
+  void startGeometryTracking(bool removeTrackingLayers);
+  /// A new untracked node for the shapes an operation makes from this one,
+  /// appended below a GTNNewAsset holding the node's tracker, or directly to
+  /// the node when it has none; the tracked vertices are updated first and
+  /// the shape keeps its node. Null without a tracking node.
+  std::shared_ptr<GTNode> addGTNode();
 
   // The fields a walk over the whole tree reads or writes come first and
   // side by side, so renumbering a tree touches one cache line per record
