@@ -215,6 +215,8 @@ public:
   /// tracker (its own copy when it was shared); does nothing unless the
   /// tracker tracks vertices. Called before the geometry is replaced.
   void updateTrackedVertices(GTNode& node) const;
+  /// The same on the shape's own node; nothing without one.
+  void updateTrackedVertices() const;
   /// When the shape has a tracking node: updates its tracked vertices,
   /// appends a leaf sharing the node's tracker and makes the leaf the
   /// shape's node. Called when the shape becomes a leaf.

@@ -23,6 +23,11 @@ void Shape::updateTrackedVertices(GTNode& node) const {
       MeshTracker::transformMeshVertices(node.mMeshTracker, i, *meshes[i], transform);
 }
 
+void Shape::updateTrackedVertices() const {
+  if (mGTNode)
+    updateTrackedVertices(*mGTNode);
+}
+
 void Shape::finishTracking() {
   if (!mGTNode)
     return;
@@ -48,7 +53,7 @@ void Shape::startGeometryTracking(bool removeTrackingLayers) {
 std::shared_ptr<GTNode> Shape::addGTNode() {
   if (!mGTNode)
     return nullptr;
-  updateTrackedVertices(*mGTNode);
+  updateTrackedVertices();
   auto fresh = std::make_shared<GTNode>();
   if (mGTNode->mMeshTracker) {
     auto asset = std::make_shared<GTNNewAsset>(mGTNode->mMeshTracker);
@@ -63,7 +68,7 @@ std::shared_ptr<GTNode> Shape::addGTNode() {
 std::shared_ptr<GTNode> GTNSubdivision::create(Shape& shape, bool restoreUnused) {
   if (!shape.mGTNode)
     return nullptr;
-  shape.updateTrackedVertices(*shape.mGTNode);
+  shape.updateTrackedVertices();
   // A deep copy, not the shape's proxy detached: other shapes keep sharing
   // the original.
   GeometryAssetProxyRef world(

@@ -5,6 +5,7 @@
 #include "core/processor/ProcRunCache.h"
 #include "core/rules/OperandStack.h"
 #include "core/shapes/Shape.h"
+#include "core/tracking/GTNode.h"
 #include "core/values/PrimitiveArrays.h"
 #include "util/StringConversion.h"
 #include "util/mesh/GeometryAssetProxy.h"
@@ -447,6 +448,12 @@ TEST(InterpreterTest, ShapeCreation) {
   auto instance = std::make_shared<Object>(b.mModel.get());
   vrdproc::TestProcessor p(makeContext(), nullptr);
   p.mShapeStack.push(std::make_unique<Shape>());
+  // A tracked shape: its successor starts a branch below its node.
+  MeshTrackerPtr tracker(new MeshTracker);
+  tracker->mMeshInfos.resize(1);
+  tracker->mCurrent2TrackerMeshIndexMap = {0};
+  auto node = std::make_shared<GTNode>(tracker);
+  p.mShapeStack.top(false)->setGTNode(node);
   p.mOperandStack.pushObject(instance);
   invoke(p, *rule);
   ASSERT_EQ(p.mSuccessors.size(), 1u);
@@ -456,6 +463,10 @@ TEST(InterpreterTest, ShapeCreation) {
   EXPECT_EQ(successor.mState, Shape::STATE_PENDING);
   EXPECT_EQ(stackText(successor.mStoredArguments), "D2.5");
   EXPECT_TRUE(p.mOperandStack.empty());
+  ASSERT_EQ(node->mChildren.size(), 1u);
+  EXPECT_EQ(successor.mGTNode, node->mChildren[0]);
+  EXPECT_EQ(successor.mGTNode->mMeshTracker, tracker) << "the branch shares the tracker object";
+  EXPECT_EQ(p.mShapeStack.top(false)->mGTNode, node);
 
   // a shape without geometry gets no successor, but the creation's operands
   // are consumed all the same

@@ -359,6 +359,27 @@ TEST(ShapeTracking, AddChildNodeSharesTheTracker) {
   EXPECT_TRUE(parent->check(std::cerr));
 }
 
+// Test that updating the tracked vertices writes the world positions into a
+// private copy of the node's tracker, and leaves a shared tracker without
+// per-vertex data alone.
+TEST(ShapeTracking, UpdateTrackedVertices) {
+  vrdtest::ShapeOpsFixture ops;
+  Shape& shape = placedShape(ops);
+  shape.updateTrackedVertices(); // no node: nothing
+
+  const MeshTrackerPtr plain = boxTracker(false);
+  shape.setGTNode(std::make_shared<GTNode>(plain));
+  shape.updateTrackedVertices();
+  EXPECT_EQ(plain, shape.mGTNode->mMeshTracker);
+
+  const MeshTrackerPtr tracked = boxTracker(true);
+  shape.setGTNode(std::make_shared<GTNode>(tracked));
+  shape.updateTrackedVertices();
+  ASSERT_NE(tracked, shape.mGTNode->mMeshTracker);
+  EXPECT_EQ(Vec(0, 0, 0), tracked->mMeshInfos[1].mComponentTracker->mVertexInfos[7].mPosition);
+  expectWorldPositions(shape, *shape.mGTNode->mMeshTracker);
+}
+
 // Test that a tracked shape becoming a leaf writes its world positions into
 // the tracker the leaf shares.
 TEST(ShapeTracking, FinishTrackingWritesWorldPositions) {
