@@ -182,7 +182,9 @@ public:
   AttributeStore mAttributeStore;
   /// Keyed attribute values: the street widths under "streetWidth".
   MapAttributeStoreBuilder mMapAttributeStore;
-  /// Read by the style-selector builtins only.
+  /// Read by the style-selector builtins only; workers of one derivation
+  /// share them, under mStyleSelectorMutex.
+  std::mutex mStyleSelectorMutex;
   std::vector<int32_t> mStyleSelectors;
   std::unordered_map<std::wstring, int32_t> mStyleSelectorIds;
   /// The limits and switches of the derivation; read-only once built.

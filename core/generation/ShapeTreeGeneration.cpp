@@ -3,6 +3,7 @@
 
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/RuleNames.h"
+#include "core/derivation/SRData.h"
 #include "core/derivation/ShapeTree.h"
 #include "core/generation/DerivationWatch.h"
 #include "core/generation/ProcRunCmd.h"
@@ -187,8 +188,11 @@ void mergeRun(ShapeTree& tree, Shape* shape, Processor& processor) {
     tree.addOcclusionAsker(shape->mId);
     processor.mHasIntraOcclusionQuery = false;
   }
-  if (processor.mSRTracker != nullptr && processor.mSRTracker->mRoot != nullptr)
-    processor.mSRTracker->clear();
+  if (SRTracker* tracker = processor.mSRTracker.get(); tracker != nullptr && tracker->hasRecords()) {
+    if (tracker->mRecording)
+      tree.setSRData(shape->mId, tracker->finish());
+    tracker->clear();
+  }
   if (processor.mAccessRecorder != nullptr) {
     for (int32_t id : processor.mAccessRecorder->mReads) {
       if (id != AttributeDependencyRecorder::NON_ATTRIBUTE)

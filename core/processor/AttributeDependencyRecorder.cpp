@@ -8,7 +8,7 @@ void AttributeDependencyRecorder::clear() {
 }
 
 void AttributeDependencyRecorder::completeWrite(int32_t id) {
-  if (mRecords.empty())
+  if (!completesWrites())
     return;
   mDependencies[id] = std::move(mRecords.back().mIds);
   mRecords.pop_back();

@@ -1,22 +1,35 @@
 //===- core/processor/AttributeSetters.cpp - Setting the current shape's attributes ===//
 //
-// The store write of the scalar setters. Built-in names (the material, the
-// scope, pivot, trim flags, seed and the read-only names) reach shape state
-// that comes with the shape operations; until then they fail the run.
+// `set` writes one attribute of the current shape. Names of built-in shape
+// properties go to the shape record (scope, pivot, trim flags, seed) or to
+// its material, through the worker's material edit memo; a few names are
+// read-only; every other name gets a new stored value for this shape alone.
 //
 //===----------------------------------------------------------------------===//
 #include "core/processor/Processor.h"
 
 #include "core/attributestore/AttributeStore.h"
+#include "core/derivation/AssetAccess.h"
 #include "core/derivation/DerivationContext.h"
+#include "core/materials/MaterialAttributeTable.h"
+#include "core/processor/MaterialEditCache.h"
 #include "core/shapes/Shape.h"
+
+#include "util/StringConversion.h"
+#include "util/ToIntChecked.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 
 namespace {
+
+const std::wstring MATERIAL_OPACITY = L"material.opacity";
 
 bool isMaterialName(const std::wstring& name) {
   return name.compare(0, 9, L"material.") == 0;
@@ -26,44 +39,89 @@ template <std::size_t N> bool isOneOf(const std::wstring& name, const std::array
   return std::any_of(names.begin(), names.end(), [&](const wchar_t* candidate) { return name == candidate; });
 }
 
-const std::array<const wchar_t*, 28> BUILTIN_FLOAT_NAMES = {L"scope.tx",
-                                                            L"scope.ty",
-                                                            L"scope.tz",
-                                                            L"scope.sx",
-                                                            L"scope.sy",
-                                                            L"scope.sz",
-                                                            L"scope.rx",
-                                                            L"scope.ry",
-                                                            L"scope.rz",
-                                                            L"pivot.px",
-                                                            L"pivot.py",
-                                                            L"pivot.pz",
-                                                            L"pivot.ox",
-                                                            L"pivot.oy",
-                                                            L"pivot.oz",
-                                                            L"seedian",
-                                                            L"comp.index",
-                                                            L"comp.total",
-                                                            L"initialShape.origin.px",
-                                                            L"initialShape.origin.py",
-                                                            L"initialShape.origin.pz",
-                                                            L"initialShape.origin.ox",
-                                                            L"initialShape.origin.oy",
-                                                            L"initialShape.origin.oz",
-                                                            L"scope.elevation",
-                                                            L"split.index",
-                                                            L"split.total",
-                                                            L"uid"};
-const std::array<const wchar_t*, 4> BUILTIN_STRING_NAMES = {L"comp.sel", L"initialShape.name",
-                                                            L"initialShape.startRule", L"initialShape.symbol"};
-const std::array<const wchar_t*, 2> BUILTIN_BOOL_NAMES = {L"trim.horizontal", L"trim.vertical"};
+const std::array<const wchar_t*, 12> READ_ONLY_FLOAT_NAMES = {L"comp.index",
+                                                              L"comp.total",
+                                                              L"initialShape.origin.px",
+                                                              L"initialShape.origin.py",
+                                                              L"initialShape.origin.pz",
+                                                              L"initialShape.origin.ox",
+                                                              L"initialShape.origin.oy",
+                                                              L"initialShape.origin.oz",
+                                                              L"scope.elevation",
+                                                              L"split.index",
+                                                              L"split.total",
+                                                              L"uid"};
+const std::array<const wchar_t*, 4> READ_ONLY_STRING_NAMES = {L"comp.sel", L"initialShape.name",
+                                                              L"initialShape.startRule", L"initialShape.symbol"};
+
+/// The field of \p shape that a scope or pivot name ("scope.sx") denotes, or
+/// null.
+double* scopeField(Shape& shape, const std::wstring& name) {
+  if (name.size() != 8 || name[5] != L'.')
+    return nullptr;
+  util::Vector3<double>* vector = nullptr;
+  const std::wstring head = name.substr(0, 7);
+  if (head == L"scope.t")
+    vector = &shape.mScopePosition;
+  else if (head == L"scope.s")
+    vector = &shape.mScopeSize;
+  else if (head == L"scope.r")
+    vector = &shape.mScopeRotation;
+  else if (head == L"pivot.p")
+    vector = &shape.mPivotPosition;
+  else if (head == L"pivot.o")
+    vector = &shape.mPivotOrientation;
+  if (vector == nullptr)
+    return nullptr;
+  switch (name[7]) {
+  case L'x': return &(*vector)[0];
+  case L'y': return &(*vector)[1];
+  case L'z': return &(*vector)[2];
+  default: return nullptr;
+  }
+}
+
+/// "%f" of the messages, independent of the locale.
+std::wstring fixedText(double x) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
+  return std::wstring(buffer, result.ptr);
+}
+
+/// The seed a "seedian" value gives: the value truncated and saturated to a
+/// signed 32-bit integer (NaN counts as 0), taken as unsigned, modulo the
+/// generator's modulus.
+uint32_t seedOf(double x, uint32_t modulus) {
+  int32_t value = 0;
+  if (!std::isnan(x)) {
+    if (const auto checked = util::toIntChecked<int32_t>(x))
+      value = *checked;
+    else
+      value = x > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+  }
+  const uint32_t seed = static_cast<uint32_t>(value);
+  return modulus != 0 ? seed % modulus : seed;
+}
 
 } // namespace
 
-template <typename Write> void Processor::writeAttribute(const GC::StringPtr& name, int32_t type, Write write) {
-  const bool bracket = mSRTracker != nullptr && !mSRTracker->mApplying;
-  if (bracket)
-    mSRTracker->pushNode(5);
+template <typename Body> void Processor::bracketSetter(Body body) {
+  SRTracker* const tracker = mSRTracker != nullptr && !mSRTracker->mApplying ? mSRTracker.get() : nullptr;
+  if (tracker != nullptr)
+    tracker->pushNode(SRTracker::KIND_SETTER);
+  try {
+    body();
+  } catch (...) {
+    if (tracker != nullptr)
+      tracker->pushNode(SRTracker::KIND_OPERATION);
+    throw;
+  }
+  if (tracker != nullptr)
+    tracker->pushNode(SRTracker::KIND_OPERATION);
+}
+
+template <typename Write>
+void Processor::writeAttribute(const GC::StringPtr& name, int32_t type, bool scalar, Write write) {
   Shape* shape = mShapeStack.top(false);
   AttributeStore& store = attributeStore();
   std::shared_ptr<AttributeStore::AttrIndexSet> copy;
@@ -76,34 +134,186 @@ template <typename Write> void Processor::writeAttribute(const GC::StringPtr& na
     write(store, copy->list(type), id);
   }
   shape->setAttrIndexSet(std::move(copy));
-  if (mAccessRecorder != nullptr && !mAccessRecorder->mRecords.empty())
+  if (mAccessRecorder != nullptr && mAccessRecorder->completesWrites())
     mAccessRecorder->completeWrite(store.getAttributeIdOrThrow(*name));
-  if (bracket) {
+  if (scalar && mSRTracker != nullptr && !mSRTracker->mApplying)
     mSRTracker->recordAttributeAccess(name, 1);
-    mSRTracker->pushNode(0);
+}
+
+void Processor::noteNonAttribute() {
+  if (mAccessRecorder != nullptr)
+    mAccessRecorder->recordNonAttribute();
+}
+
+MaterialEditCache& Processor::materialEditCache() {
+  return mRunCache->getOrCreateMaterialEditCache();
+}
+
+template <typename Value, typename Apply>
+void Processor::editMaterial(materialedit::Table<Value>& table, const std::wstring& name, const Value& value,
+                             Apply apply) {
+  Shape* shape = mShapeStack.top(false);
+  // The incoming material is kept: the edit changes the shape's.
+  const util::Material incoming = shape->mMaterial;
+  const materialedit::EditView<Value> edit{incoming, name, value};
+  if (const util::Material* cached = table.find(edit)) {
+    shape->mMaterial = *cached;
+    return;
   }
+  if (apply(shape->mMaterial))
+    table.insert(edit, shape->mMaterial);
+}
+
+template <typename Value, typename Setters>
+bool Processor::setMaterialScalar(materialedit::Table<Value>& table, const Setters& setters, const std::wstring& name,
+                                  Value value) {
+  noteNonAttribute();
+  const auto found = setters.find(name);
+  if (found == setters.end())
+    return false;
+  editMaterial(table, name, value, [&](util::Material& material) {
+    noteNonAttribute();
+    found->second(material, value);
+    return true;
+  });
+  return true;
 }
 
 void Processor::setBoolAttribute(const GC::StringPtr& name, bool value) {
-  if (isMaterialName(*name) || isOneOf(*name, BUILTIN_BOOL_NAMES))
-    throw std::runtime_error("not implemented: Processor::setBoolAttribute (built-in name)");
-  writeAttribute(name, 1, [value](AttributeStore& store, std::vector<int32_t>& list, int32_t id) {
-    store.setBool(list, id, value);
+  bracketSetter([&] {
+    if (isMaterialName(*name) &&
+        setMaterialScalar(materialEditCache().mBools, vrd::getMaterialBoolSetters(), *name, value))
+      return;
+    if (*name == L"trim.horizontal") {
+      mShapeStack.top(false)->mTrimHorizontal = value;
+      return;
+    }
+    if (*name == L"trim.vertical") {
+      mShapeStack.top(false)->mTrimVertical = value;
+      return;
+    }
+    writeAttribute(name, 1, true, [value](AttributeStore& store, std::vector<int32_t>& list, int32_t id) {
+      store.setBool(list, id, value);
+    });
   });
 }
 
 void Processor::setFloatAttribute(const GC::StringPtr& name, double value) {
-  if (isMaterialName(*name) || isOneOf(*name, BUILTIN_FLOAT_NAMES))
-    throw std::runtime_error("not implemented: Processor::setFloatAttribute (built-in name)");
-  writeAttribute(name, 2, [value](AttributeStore& store, std::vector<int32_t>& list, int32_t id) {
-    store.setFloat(list, id, value);
+  bracketSetter([&] {
+    if (isMaterialName(*name) &&
+        setMaterialScalar(materialEditCache().mFloats, vrd::getMaterialFloatSetters(), *name, value))
+      return;
+    Shape* shape = mShapeStack.top(false);
+    if (double* field = scopeField(*shape, *name)) {
+      *field = value;
+      return;
+    }
+    if (*name == L"seedian") {
+      const uint32_t seed = seedOf(value, shape->mRandom.mModulus);
+      shape->mRandom.mSeed = seed;
+      shape->mRandom.mState = seed;
+      return;
+    }
+    if (isOneOf(*name, READ_ONLY_FLOAT_NAMES)) {
+      reportWarning(L"Can not set float attribute " + *name + L" to " + fixedText(value) + L" (read-only)");
+      return;
+    }
+    writeAttribute(name, 2, true, [value](AttributeStore& store, std::vector<int32_t>& list, int32_t id) {
+      store.setFloat(list, id, value);
+    });
   });
 }
 
 void Processor::setStringAttribute(const GC::StringPtr& name, const GC::StringPtr& value) {
-  if (isMaterialName(*name) || isOneOf(*name, BUILTIN_STRING_NAMES))
-    throw std::runtime_error("not implemented: Processor::setStringAttribute (built-in name)");
-  writeAttribute(name, 3, [&value](AttributeStore& store, std::vector<int32_t>& list, int32_t id) {
+  bracketSetter([&] {
+    if (isMaterialName(*name)) {
+      // A setter that throws leaves the material as it was and caches nothing.
+      bool known = true;
+      try {
+        editMaterial(materialEditCache().mStrings, *name, *value,
+                     [&](util::Material&) { return known = setMaterialStringAttribute(*name, *value); });
+      } catch (const std::exception& e) {
+        reportError(L"Can not set material string attribute " + *name + L" to '" + *value + L"' (" +
+                    util::toUTF16FromUTF8(e.what()) + L")");
+        return;
+      }
+      if (known)
+        return;
+      if (*name == L"material.color.rgb") {
+        color(value);
+        return;
+      }
+    }
+    if (isOneOf(*name, READ_ONLY_STRING_NAMES)) {
+      reportWarning(L"Can not set string attribute " + *name + L" to '" + *value + L"' (read-only)");
+      return;
+    }
+    writeAttribute(name, 3, true, [&value](AttributeStore& store, std::vector<int32_t>& list, int32_t id) {
+      store.addValue(list, id, value);
+    });
+  });
+}
+
+void Processor::setBoolArrayAttribute(const GC::StringPtr& name, const GC::BoolArrayPtr& value) {
+  writeAttribute(name, 4, false, [&value](AttributeStore& store, std::vector<int32_t>& list, int32_t id) {
     store.addValue(list, id, value);
+  });
+}
+
+void Processor::setFloatArrayAttribute(const GC::StringPtr& name, const GC::FloatArrayPtr& value) {
+  writeAttribute(name, 5, false, [&value](AttributeStore& store, std::vector<int32_t>& list, int32_t id) {
+    store.addValue(list, id, value);
+  });
+}
+
+void Processor::setStringArrayAttribute(const GC::StringPtr& name, const GC::StringArrayPtr& value) {
+  writeAttribute(name, 6, false, [&value](AttributeStore& store, std::vector<int32_t>& list, int32_t id) {
+    store.addValue(list, id, value);
+  });
+}
+
+void Processor::color(const GC::StringPtr&) {
+  throw std::runtime_error("not implemented: Processor::color");
+}
+
+void Processor::setMaterialOpacity(double opacity) {
+  noteNonAttribute();
+  editMaterial(materialEditCache().mFloats, MATERIAL_OPACITY, opacity, [&](util::Material& material) {
+    vrd::getMaterialFloatSetters().at(MATERIAL_OPACITY)(material, opacity);
+    return true;
+  });
+}
+
+void Processor::setMaterialTexture(const std::wstring& name, const std::wstring& textureKey,
+                                   const vrd::MaterialTextureSetter& apply) {
+  noteNonAttribute();
+  editMaterial(materialEditCache().mStrings, name, textureKey, [&](util::Material& material) {
+    if (mDerivationContext == nullptr)
+      throw std::runtime_error("SPU: no derivation context");
+    const auto texture = AssetAccess::getTexture(mDerivationContext->mAssetCaches, assetBackend(), *this, textureKey);
+    apply(material, texture, textureKey);
+    return true;
+  });
+}
+
+void Processor::setMaterialFromPairs(const GC::StringArrayPtr& pairs) {
+  noteNonAttribute();
+  std::vector<std::wstring> elements;
+  elements.reserve(pairs->size());
+  for (const GC::StringPtr& element : pairs->elements())
+    elements.push_back(*element);
+  editMaterial(materialEditCache().mPairs, std::wstring(), elements, [&](util::Material&) {
+    if (elements.size() % 2 != 0)
+      reportWarning(L"material has illegal size " + std::to_wstring(elements.size()) +
+                    L", should be multiple of 2 - ignoring last entry.");
+    std::vector<std::wstring> names, values;
+    names.reserve(elements.size() / 2);
+    values.reserve(elements.size() / 2);
+    for (std::size_t i = 0; i + 1 < elements.size(); i += 2) {
+      names.push_back(elements[i]);
+      values.push_back(elements[i + 1]);
+    }
+    setMaterialAttributes(names, values);
+    return true;
   });
 }

@@ -1,6 +1,7 @@
 //===- core/processor/BuiltinDispatch.cpp - Calling builtins by index -----===//
 #include "core/processor/BuiltinDispatch.h"
 
+#include "core/processor/HandleRows.h"
 #include "core/processor/KernelRows.h"
 #include "core/processor/MaterialQueries.h"
 #include "core/processor/Processor.h"
@@ -33,6 +34,7 @@ std::array<BuiltinHandler, kBuiltinCount>& handlers() {
     std::array<BuiltinHandler, kBuiltinCount> rows;
     rows.fill(&BuiltinDispatch::notImplemented);
     installKernelRows(rows);
+    installHandleRows(rows);
     installMaterialQueryRows(rows);
     installGeometryRows(rows);
     installEdgeAttributeRows(rows);

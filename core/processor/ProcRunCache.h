@@ -2,6 +2,7 @@
 #ifndef VRD_CORE_PROCESSOR_PROCRUNCACHE_H
 #define VRD_CORE_PROCESSOR_PROCRUNCACHE_H
 
+#include "core/processor/MaterialEditCache.h"
 #include "core/rules/OperandStack.h"
 #include "core/rules/SRB.h"
 #include "core/rules/StackObject.h"
@@ -13,6 +14,9 @@
 #include <unordered_map>
 
 class Processor;
+namespace util {
+class Triangulator;
+}
 
 /// The scratch state that the runs of one thread share: every processor owns
 /// a default one, and a worker thread substitutes its own for each run, so
@@ -21,7 +25,7 @@ class Processor;
 /// thread at a time; nothing in it is locked.
 class ProcRunCache : public util::ThreadedExecutor::ThreadCache {
 public:
-  ProcRunCache() : mStatics(8) { mStatics.max_load_factor(1.0f); }
+  ProcRunCache();
   ~ProcRunCache() override;
   ProcRunCache(const ProcRunCache&) = delete;
   ProcRunCache& operator=(const ProcRunCache&) = delete;
@@ -33,11 +37,13 @@ public:
   OperandStack mScratchStack;
   /// Values of the rule file's static fields (split patterns).
   std::unordered_map<const SRB::Field*, StackObject> mStatics;
-  /// Caches that built-in operations create on first use: the material edit
-  /// memo of the attribute setters and the triangulator of shape operations.
-  /// Their owners give them their types.
-  std::shared_ptr<void> mMaterialEditCache;
-  std::shared_ptr<void> mTriangulator;
+  /// The material edit memo of the attribute setters, made on first use.
+  MaterialEditCache& getOrCreateMaterialEditCache();
+  /// The triangulator of the shape operations that run on this thread, made
+  /// on first use; they make no second one.
+  util::Triangulator& getOrCreateTriangulator();
+  std::unique_ptr<MaterialEditCache> mMaterialEditCache;
+  std::unique_ptr<util::Triangulator> mTriangulator;
   /// The processor the thread's runs use, when its owner gives it one; null:
   /// each run uses the processor of whoever asks for it. A run reads and
   /// writes much of its processor, and one that stays on its thread finds

@@ -116,7 +116,7 @@ void Processor::reset() {
 bool Processor::madeOnlyShapes() const {
   return mError == 0 && !mUnknownRule && mOccluderShapes.empty() && !mHasIntraOcclusionQuery &&
          (mAccessRecorder == nullptr || mAccessRecorder->mReads.empty()) &&
-         (mSRTracker == nullptr || mSRTracker->mRoot == nullptr) && mErrors.empty() && mPrintText.empty() &&
+         (mSRTracker == nullptr || !mSRTracker->hasRecords()) && mErrors.empty() && mPrintText.empty() &&
          mBoolReports.empty() && mFloatReports.empty() && mStringReports.empty();
 }
 
@@ -180,6 +180,10 @@ void Processor::run(Shape* shape, const SRB::Method* rule, const std::shared_ptr
     reset();
     mPredecessorShape = shape;
     mDerivationMode = mode;
+    // The derivation's runs collect the attributes their rules read; the
+    // attribute initialisation records what each value was computed from.
+    if (mAccessRecorder != nullptr)
+      mAccessRecorder->mCollectReads = mode == 1;
     if (rule == nullptr)
       throw std::runtime_error("SPU: no rule to run");
     if (rule->mIsStub) {
@@ -196,8 +200,7 @@ void Processor::run(Shape* shape, const SRB::Method* rule, const std::shared_ptr
     callMethod(*rule);
     if (mSRTracker != nullptr) {
       SRTrackerNode* root = mSRTracker->newRoot();
-      if (mSRTracker->mProcessor == this && mSRTracker->mSuppressionDepth == 0)
-        mSRTracker->applyLocalEdits(root);
+      mSRTracker->applyLocalEdits(root);
     }
     interpret();
   } catch (...) {

@@ -12,6 +12,7 @@
 #define VRD_CORE_PROCESSOR_PROCESSOR_H
 
 #include "core/derivation/AssetRequester.h"
+#include "core/materials/MaterialAttributeTable.h"
 #include "core/processor/AttributeDependencyRecorder.h"
 #include "core/processor/FrameStack.h"
 #include "core/processor/ProcRunCache.h"
@@ -193,10 +194,32 @@ public:
   void translateInSystem(int32_t mode, int32_t system, double x, double y, double z);
   void rotateInSystem(int32_t mode, int32_t system, double x, double y, double z);
 
-  /// Attribute setters of the current shape.
+  /// Attribute setters of the current shape. Built-in names change the
+  /// shape record or its material (through the material edit memo) or warn
+  /// (read-only names); every other name gets a new stored value for this
+  /// shape. The scalar setters are bracketed by tracker nodes.
   void setBoolAttribute(const GC::StringPtr& name, bool value);
   void setFloatAttribute(const GC::StringPtr& name, double value);
   void setStringAttribute(const GC::StringPtr& name, const GC::StringPtr& value);
+  /// Array setters: always a store write, no built-in names, no bracket.
+  void setBoolArrayAttribute(const GC::StringPtr& name, const GC::BoolArrayPtr& value);
+  void setFloatArrayAttribute(const GC::StringPtr& name, const GC::FloatArrayPtr& value);
+  void setStringArrayAttribute(const GC::StringPtr& name, const GC::StringArrayPtr& value);
+  /// The colour builtin with a colour text ("material.color.rgb").
+  void color(const GC::StringPtr& colour);
+  /// Material edits through the memo: the opacity, one texture map
+  /// (\p apply installs the resolved texture and its key), and alternating
+  /// attribute names and values.
+  void setMaterialOpacity(double opacity);
+  void setMaterialTexture(const std::wstring& name, const std::wstring& textureKey,
+                          const vrd::MaterialTextureSetter& apply);
+  void setMaterialFromPairs(const GC::StringArrayPtr& pairs);
+  /// The memo of the run cache in use.
+  MaterialEditCache& materialEditCache();
+  /// Gives the current shape, under the counted import prefix \p prefix,
+  /// the root's user-set values and the values computed from them alone
+  /// (the body of `_$propagateUserSetAttrs`).
+  void propagateUserSetAttrs(const std::wstring& prefix);
 
   /// Writes the texture or string attribute \p name ("material." and the
   /// attribute name) of the current shape's material from \p value (a
@@ -296,8 +319,23 @@ private:
   // Out of line and cold: building the message would otherwise weigh on every call.
   [[noreturn, gnu::cold, gnu::noinline]] static void throwCallDepthReached(std::size_t maxDepth);
   AttributeStore& attributeStore() const;
-  /// The store write of the scalar setters; \p write appends the value.
-  template <typename Write> void writeAttribute(const GC::StringPtr& name, int32_t type, Write write);
+  /// The store write of the setters; \p write appends the value. A scalar
+  /// write is recorded by the tracker.
+  template <typename Write> void writeAttribute(const GC::StringPtr& name, int32_t type, bool scalar, Write write);
+  /// Runs \p body between the tracker's setter node and the node after it.
+  template <typename Body> void bracketSetter(Body body);
+  /// Sets the current shape's material to the memo's result for (its
+  /// material, \p name, \p value); on a miss \p apply changes it and, when
+  /// it answers true, the result is memoised.
+  template <typename Value, typename Apply>
+  void editMaterial(materialedit::Table<Value>& table, const std::wstring& name, const Value& value, Apply apply);
+  /// The memoised change of the material attribute \p name by its setter in
+  /// \p setters; false when none knows the name.
+  template <typename Value, typename Setters>
+  bool setMaterialScalar(materialedit::Table<Value>& table, const Setters& setters, const std::wstring& name,
+                         Value value);
+  /// A dependency on shape state for the recorder's open record.
+  void noteNonAttribute();
 
   std::unique_ptr<ProcRunCache> mOwnRunCache;
   std::unique_ptr<AssetBackend> mOwnAssetBackend;

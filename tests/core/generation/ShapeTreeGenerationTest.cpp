@@ -168,7 +168,7 @@ TEST(ShapeTreeGenerationTest, RunsWithMoreThanShapesAreMergedInFull) {
          return std::count_if(t.getOccluderShapes().begin(), t.getOccluderShapes().end(),
                               [id](const Shape* s) { return s->mParent != nullptr && s->mParent->mId == id; }) == 1;
        }},
-      {"attribute read", [](Processor& p) { p.mAccessRecorder->mReads.push_back(7); },
+      {"attribute read", [](Processor& p) { p.mAccessRecorder->mReads.insert(7); },
        [](const ShapeTree& t, int32_t) { return t.getReadAttributes().count(7) == 1; }},
   };
   for (const Case& c : cases) {

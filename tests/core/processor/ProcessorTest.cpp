@@ -584,8 +584,9 @@ TEST(ProcessorTest, MadeOnlyShapesSeesEveryOtherResult) {
       {"unknown rule", [](Processor& p) { p.mUnknownRule = true; }},
       {"occluder", [](Processor& p) { p.mOccluderShapes[L"label"].push_back(std::make_unique<Shape>()); }},
       {"occlusion query", [](Processor& p) { p.mHasIntraOcclusionQuery = true; }},
-      {"attribute read", [](Processor& p) { p.mAccessRecorder->mReads.push_back(7); }},
-      {"tracked rule", [](Processor& p) { p.mSRTracker->newRoot(); }},
+      {"attribute read", [](Processor& p) { p.mAccessRecorder->mReads.insert(7); }},
+      {"tracked structure", [](Processor& p) { p.mSRTracker->newRoot(), p.mSRTracker->pushNode(0); }},
+      {"tracked successor", [](Processor& p) { p.mSRTracker->newRoot(), p.mSRTracker->registerShape(0, 0); }},
       {"record", [](Processor& p) { p.mErrors.push_back(std::make_shared<vrdx::SRLError>()); }},
       {"print", [](Processor& p) { p.mPrintText = L"x"; }},
       {"bool report", [&](Processor& p) { p.mBoolReports.emplace_back(text, true); }},
@@ -608,7 +609,7 @@ TEST(ProcessorTest, MadeOnlyShapesSeesEveryOtherResult) {
 
 // Test the store write of the scalar setters: the current shape gets a new
 // index set, the store the value under the name's first type, an open
-// dependency record is completed; built-in names are refused for now.
+// dependency record is completed.
 TEST(ProcessorTest, ScalarSettersWriteTheStore) {
   const auto context = makeContext();
   Processor processor(context, true, false, nullptr);
@@ -637,28 +638,6 @@ TEST(ProcessorTest, ScalarSettersWriteTheStore) {
     EXPECT_TRUE(store.findString(*shape.mAttrIndexSet, heightId, L"height", {2, 10}, text));
     EXPECT_EQ(*text, L"tall");
   }
-
-  struct Refused {
-    std::function<void()> set;
-    std::string expected;
-  };
-  auto name = [](const wchar_t* text) { return std::make_shared<std::wstring>(text); };
-  const std::vector<Refused> refused = {
-      {[&] { processor.setFloatAttribute(name(L"scope.sx"), 5); },
-       "not implemented: Processor::setFloatAttribute (built-in name)"},
-      {[&] { processor.setFloatAttribute(name(L"material.opacity"), 0.5); },
-       "not implemented: Processor::setFloatAttribute (built-in name)"},
-      {[&] { processor.setFloatAttribute(name(L"comp.index"), 2); },
-       "not implemented: Processor::setFloatAttribute (built-in name)"},
-      {[&] { processor.setBoolAttribute(name(L"trim.vertical"), false); },
-       "not implemented: Processor::setBoolAttribute (built-in name)"},
-      {[&] { processor.setStringAttribute(name(L"material.colormap"), name(L"a.png")); },
-       "not implemented: Processor::setStringAttribute (built-in name)"},
-      {[&] { processor.setStringAttribute(name(L"initialShape.name"), name(L"x")); },
-       "not implemented: Processor::setStringAttribute (built-in name)"},
-  };
-  for (const Refused& r : refused)
-    EXPECT_EQ(vrdtest::thrownText<std::runtime_error>(r.set), r.expected);
 }
 
 } // namespace

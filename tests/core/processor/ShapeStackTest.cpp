@@ -101,8 +101,8 @@ TEST(ShapeStackTest, TrackerNodesAndShapes) {
   linked.mSuppressionDepth = 1;
   linked.pushNode(0);
   linked.mSuppressionDepth = 0;
-  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { linked.pushNode(0); }),
-            "not implemented: SRTracker local edits");
+  linked.pushNode(0);
+  EXPECT_EQ(linked.mAppliedRounds, 0) << "a context without local edits applies none";
 }
 
 } // namespace

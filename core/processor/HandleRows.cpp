@@ -1,0 +1,64 @@
+//===- core/processor/HandleRows.cpp - Builtin rows of handles and setters ===//
+#include "core/processor/HandleRows.h"
+
+#include "core/processor/AttributeHandles.h"
+#include "core/processor/Processor.h"
+
+namespace {
+
+using Args = BuiltinArguments;
+using Result = BuiltinResult;
+namespace H = AttributeHandles;
+
+GC::StringPtr text(const Args& a, std::size_t k) {
+  return a.as<std::wstring>(k);
+}
+
+struct HandleRow {
+  const char* mName;
+  const char* mTypes;
+  BuiltinHandler mHandler;
+};
+
+#define VRD_HANDLE_ROW(NAME, TYPES, BODY)                                                                              \
+  HandleRow {                                                                                                          \
+    NAME, TYPES, [](Processor& p, Args& a, Result& r) {                                                                \
+      (void)p, (void)a, (void)r;                                                                                       \
+      BODY;                                                                                                            \
+    }                                                                                                                  \
+  }
+
+const HandleRow kHandleRows[] = {
+    VRD_HANDLE_ROW("_$getHandle", "string", r.mFloat = H::handleOfName(p, text(a, 0))),
+    VRD_HANDLE_ROW("_$getHandle", "string,string,string",
+                   r.mFloat = H::handleOfParts(p, text(a, 0), text(a, 1), text(a, 2))),
+    VRD_HANDLE_ROW("_$getHandle", "float,bool", r.mFloat = H::keyedHandle(p, a.f(0), a.z(1))),
+    VRD_HANDLE_ROW("_$getHandle", "float,float", r.mFloat = H::keyedHandle(p, a.f(0), a.f(1))),
+    VRD_HANDLE_ROW("_$getHandle", "float,string", r.mFloat = H::keyedHandle(p, a.f(0), *text(a, 1))),
+    VRD_HANDLE_ROW("_$peekBool", "float", r.mInt = H::peekBool(p, a.f(0)) ? 1 : 0),
+    VRD_HANDLE_ROW("_$peekFloat", "float", r.mFloat = H::peekFloat(p, a.f(0))),
+    VRD_HANDLE_ROW("_$peekStr", "float", r.mObject = H::peekString(p, a.f(0))),
+    VRD_HANDLE_ROW("_$peekBoolArray", "float", r.mObject = H::peekBoolArray(p, a.f(0))),
+    VRD_HANDLE_ROW("_$peekFloatArray", "float", r.mObject = H::peekFloatArray(p, a.f(0))),
+    VRD_HANDLE_ROW("_$peekStrArray", "float", r.mObject = H::peekStringArray(p, a.f(0))),
+    VRD_HANDLE_ROW("_$setStyleSelector", "int,int", H::setStyleSelector(p, a.i(0), a.i(1))),
+    VRD_HANDLE_ROW("_$getStyleSelector", "int", r.mInt = H::getStyleSelector(p, a.i(0))),
+    VRD_HANDLE_ROW("_$setStyleSelector", "string,int", H::setStyleSelector(p, *text(a, 0), a.i(1))),
+    VRD_HANDLE_ROW("_$getStyleSelector", "string", r.mInt = H::getStyleSelector(p, *text(a, 0))),
+    VRD_HANDLE_ROW("set", "string,BoolArray", p.setBoolArrayAttribute(text(a, 0), a.as<GC::BoolArray>(1))),
+    VRD_HANDLE_ROW("set", "string,FloatArray", p.setFloatArrayAttribute(text(a, 0), a.as<GC::FloatArray>(1))),
+    VRD_HANDLE_ROW("set", "string,StringArray", p.setStringArrayAttribute(text(a, 0), a.as<GC::StringArray>(1))),
+    VRD_HANDLE_ROW("_$propagateUserSetAttrs", "string", p.propagateUserSetAttrs(*text(a, 0))),
+};
+
+#undef VRD_HANDLE_ROW
+
+} // namespace
+
+void installHandleRows(std::array<BuiltinHandler, kBuiltinCount>& rows) {
+  for (const HandleRow& row : kHandleRows) {
+    const uint32_t index = BuiltinDispatch::findRow(row.mName, row.mTypes);
+    if (index < kBuiltinCount)
+      rows[index] = row.mHandler;
+  }
+}
