@@ -367,3 +367,34 @@ TEST(AttributeHandlesTest, RowsThroughTheDispatch) {
 }
 
 } // namespace
+
+namespace {
+
+// Test the body of _$propagateUserSetAttrs through its row: the recorder is
+// paused and its table taken as the used attributes, the open record notes
+// shape state, and the shape gets the root's user-set value under the
+// counted name.
+TEST(AttributeHandlesTest, PropagationThroughItsRow) {
+  HandleRun run;
+  run.context->mRootShape = std::make_unique<Shape>();
+  auto rootSet = std::make_shared<AttributeStore::AttrIndexSet>();
+  {
+    std::unique_lock<ReaderWriterLock> lock(run.store().getLock());
+    const int32_t id = run.store().getAttributeId(L"Default$imp.height", 2);
+    run.store().setFloat(rootSet->list(2), id, 7.5);
+  }
+  run.context->mRootShape->setAttrIndexSet(rootSet);
+  run.context->mUserSetNames[2] = {L"Default$imp.height"};
+  AttributeDependencyRecorder& recorder = run.recorder();
+  recorder.openFrame(L"x");
+  recorder.mDependencies[1] = {};
+  Processor& p = *run.processor;
+  p.mOperandStack.pushObject(text(L"imp-1."));
+  p.callBuiltin(p.mOperandStack, BuiltinDispatch::findRow("_$propagateUserSetAttrs", "string"));
+  EXPECT_TRUE(recorder.mCollectReads) << "paused until the next import count";
+  EXPECT_TRUE(recorder.mDependencies.empty());
+  EXPECT_EQ(recorder.mRecords[0].mIds, (std::vector<int32_t>{-1, -1}));
+  EXPECT_EQ(H::peekFloat(p, run.handle(L"Default$imp-1.height")), 7.5);
+}
+
+} // namespace
