@@ -11,7 +11,8 @@
 #   InitAttrs + InitChild       attributes of every type and an attribute initialiser that prints, and a
 #                               class that inherits the initialiser
 #   InitTooLong                 an attribute initialiser that fails
-#   InitTracked                 an attribute initialiser with a stand-in read (tests fill the builtin row)
+#   InitTracked                 an attribute initialiser whose values read others through handles
+#   Handles                     attribute handles, setters, street widths and local edits end to end
 #   Hidden + HiddenLib          an import set
 #   Linking                     the linker's classification
 #   Main + Main$lib + Lib       an import set with a hidden attribute and an _$IMPORTS path
@@ -95,6 +96,8 @@ build InitTooLong strip InitTooLong.java
 record InitTooLong "$WORK/InitTooLong/InitTooLong.srb"
 build InitTracked strip InitTracked.java
 record InitTracked "$WORK/InitTracked/InitTracked.srb"
+build Handles strip Handles.java
+record Handles "$WORK/Handles/Handles.srb"
 build Spin strip Spin.java
 record Spin "$WORK/Spin/Spin.srb"
 build Driver strip Driver.java

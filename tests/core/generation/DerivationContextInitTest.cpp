@@ -25,7 +25,7 @@ const std::vector<double> kQuad = {0, 0, 0, 4, 0, 0, 4, 0, 2, 0, 0, 2};
 
 class ContextInit : public ::testing::Test {
 protected:
-  ContextInit() : mWorld({"InitAttrs", "InitChild", "InitTooLong", "InitTracked", "unchecked/NoStringConstructor"}) {
+  ContextInit() : mWorld({"InitAttrs", "InitChild", "InitTooLong", "unchecked/NoStringConstructor"}) {
     mShape.mRuleFile = L"rules/InitAttrs.srb";
     mShape.mResolveMap = mWorld.map();
     mShape.mGeometry = vrdtest::makeFootprint(kQuad);
@@ -85,29 +85,6 @@ TEST_F(ContextInit, InitialiserRunsOnTheRoot) {
   const auto context = build();
   context->initializeFromSRB(false);
   EXPECT_EQ(context->mRootShape->mRule, nullptr);
-}
-
-// The handle look-up of InitTracked stands for a read: it opens the height's
-// record with a dependency on shape state, which the height's write closes.
-void openHeightRecord(Processor& processor, BuiltinArguments&, BuiltinResult& result) {
-  if (processor.mAccessRecorder)
-    processor.mAccessRecorder->mRecords.push_back({L"Default$height", {AttributeDependencyRecorder::NON_ATTRIBUTE}});
-  result.mFloat = 0;
-}
-
-// Test that the dependency table the initialiser's reads made is kept only
-// when reads are tracked.
-TEST_F(ContextInit, TrackedReadsKeepTheDependencyTable) {
-  ScopedBuiltinHandler handle(BuiltinDispatch::findRow("_$getHandle", "string"), &openHeightRecord);
-  mShape.mRuleFile = L"rules/InitTracked.srb";
-  for (const bool tracking : {true, false}) {
-    const auto context = build();
-    context->initializeFromSRB(tracking);
-    const int32_t height = context->mAttributeStore.getAttributeIdOrThrow(L"Default$height");
-    using Table = std::unordered_map<int32_t, std::vector<int32_t>>;
-    const Table expected = tracking ? Table{{height, {AttributeDependencyRecorder::NON_ATTRIBUTE}}} : Table{};
-    EXPECT_EQ(context->mAttributeDependencies, expected) << tracking;
-  }
 }
 
 // Test the two failures: a rule class without the constructor that takes the
