@@ -126,19 +126,19 @@ bool isMapModeCall(const std::vector<uint8_t>& code, int64_t pc, const std::vect
   return std::binary_search(sortedCallSites.begin(), sortedCallSites.end(), index);
 }
 
-double handleOfName(Processor& processor, const GC::StringPtr& name) {
+double handleOfName(Processor& processor, const std::wstring& name, const GC::StringPtr& shared) {
   if (processor.mSRTracker != nullptr && processor.mRuleClass != nullptr &&
-      processor.mRuleClass->mAttributeTypes.find(*name) != processor.mRuleClass->mAttributeTypes.end())
-    processor.mSRTracker->recordAttributeAccess(name, 0);
+      processor.mRuleClass->mAttributeTypes.find(name) != processor.mRuleClass->mAttributeTypes.end())
+    processor.mSRTracker->recordAttributeAccess(shared != nullptr ? shared : std::make_shared<std::wstring>(name), 0);
   const bool mapMode = inMapMode(processor);
-  double handle = lookUp(processor, *name, mapMode);
+  double handle = lookUp(processor, name, mapMode);
   if (handle != 0.0)
     return handle;
   const util::Version version =
       processor.mRuleClass != nullptr ? processor.mRuleClass->mCompilerVersion : util::Version{};
   for (AttribNameUtils::Rewrite rewrite : AttribNameUtils::REWRITES) {
     std::wstring rewritten;
-    if (!rewrite(*name, rewritten, version))
+    if (!rewrite(name, rewritten, version))
       break;
     handle = lookUp(processor, rewritten, mapMode);
     if (handle != 0.0)
@@ -146,7 +146,7 @@ double handleOfName(Processor& processor, const GC::StringPtr& name) {
   }
   AttributeDependencyRecorder* recorder = processor.mAccessRecorder.get();
   if (!mapMode && recorder != nullptr && !recorder->mCollectReads)
-    recorder->openFrame(*name);
+    recorder->openFrame(name);
   return 0.0;
 }
 
@@ -155,7 +155,7 @@ double handleOfParts(Processor& processor, const GC::StringPtr& a, const GC::Str
   joined.clear();
   joined.reserve(a->size() + b->size() + c->size() + 1);
   joined.append(*a).append(*b).append(*c);
-  return handleOfName(processor, std::make_shared<std::wstring>(joined));
+  return handleOfName(processor, joined);
 }
 
 double keyedHandle(Processor& processor, double handle, bool key) {

@@ -32,8 +32,10 @@ namespace AttributeHandles {
 bool isMapModeCall(const std::vector<uint8_t>& code, int64_t pc, const std::vector<int32_t>& sortedCallSites);
 
 /// The handle of \p name for the current shape (`_$getHandle`), with the
-/// tracker, the recorder and the two name rewrites.
-double handleOfName(Processor& processor, const GC::StringPtr& name);
+/// tracker, the recorder and the two name rewrites. \p shared, when given,
+/// is the same name as a shared string for the tracker's record (one is
+/// made when the tracker needs it and none is given).
+double handleOfName(Processor& processor, const std::wstring& name, const GC::StringPtr& shared = nullptr);
 /// The same for the three parts joined (in the run cache's text buffer).
 double handleOfParts(Processor& processor, const GC::StringPtr& a, const GC::StringPtr& b, const GC::StringPtr& c);
 /// The handle of the entry for \p key in the inner map of map handle

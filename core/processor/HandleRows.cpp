@@ -14,6 +14,11 @@ GC::StringPtr text(const Args& a, std::size_t k) {
   return a.as<std::wstring>(k);
 }
 
+/// The string argument \p k, borrowed: the dispatch holds it for the call.
+const std::wstring& borrowed(const Args& a, std::size_t k) {
+  return *static_cast<const std::wstring*>(a.mObjects[k].get());
+}
+
 struct HandleRow {
   const char* mName;
   const char* mTypes;
@@ -29,12 +34,13 @@ struct HandleRow {
   }
 
 const HandleRow kHandleRows[] = {
-    VRD_HANDLE_ROW("_$getHandle", "string", r.mFloat = H::handleOfName(p, text(a, 0))),
+    VRD_HANDLE_ROW("_$getHandle", "string",
+                   r.mFloat = H::handleOfName(p, borrowed(a, 0), p.mSRTracker != nullptr ? text(a, 0) : nullptr)),
     VRD_HANDLE_ROW("_$getHandle", "string,string,string",
                    r.mFloat = H::handleOfParts(p, text(a, 0), text(a, 1), text(a, 2))),
     VRD_HANDLE_ROW("_$getHandle", "float,bool", r.mFloat = H::keyedHandle(p, a.f(0), a.z(1))),
     VRD_HANDLE_ROW("_$getHandle", "float,float", r.mFloat = H::keyedHandle(p, a.f(0), a.f(1))),
-    VRD_HANDLE_ROW("_$getHandle", "float,string", r.mFloat = H::keyedHandle(p, a.f(0), *text(a, 1))),
+    VRD_HANDLE_ROW("_$getHandle", "float,string", r.mFloat = H::keyedHandle(p, a.f(0), borrowed(a, 1))),
     VRD_HANDLE_ROW("_$peekBool", "float", r.mInt = H::peekBool(p, a.f(0)) ? 1 : 0),
     VRD_HANDLE_ROW("_$peekFloat", "float", r.mFloat = H::peekFloat(p, a.f(0))),
     VRD_HANDLE_ROW("_$peekStr", "float", r.mObject = H::peekString(p, a.f(0))),
@@ -43,12 +49,12 @@ const HandleRow kHandleRows[] = {
     VRD_HANDLE_ROW("_$peekStrArray", "float", r.mObject = H::peekStringArray(p, a.f(0))),
     VRD_HANDLE_ROW("_$setStyleSelector", "int,int", H::setStyleSelector(p, a.i(0), a.i(1))),
     VRD_HANDLE_ROW("_$getStyleSelector", "int", r.mInt = H::getStyleSelector(p, a.i(0))),
-    VRD_HANDLE_ROW("_$setStyleSelector", "string,int", H::setStyleSelector(p, *text(a, 0), a.i(1))),
-    VRD_HANDLE_ROW("_$getStyleSelector", "string", r.mInt = H::getStyleSelector(p, *text(a, 0))),
+    VRD_HANDLE_ROW("_$setStyleSelector", "string,int", H::setStyleSelector(p, borrowed(a, 0), a.i(1))),
+    VRD_HANDLE_ROW("_$getStyleSelector", "string", r.mInt = H::getStyleSelector(p, borrowed(a, 0))),
     VRD_HANDLE_ROW("set", "string,BoolArray", p.setBoolArrayAttribute(text(a, 0), a.as<GC::BoolArray>(1))),
     VRD_HANDLE_ROW("set", "string,FloatArray", p.setFloatArrayAttribute(text(a, 0), a.as<GC::FloatArray>(1))),
     VRD_HANDLE_ROW("set", "string,StringArray", p.setStringArrayAttribute(text(a, 0), a.as<GC::StringArray>(1))),
-    VRD_HANDLE_ROW("_$propagateUserSetAttrs", "string", p.propagateUserSetAttrs(*text(a, 0))),
+    VRD_HANDLE_ROW("_$propagateUserSetAttrs", "string", p.propagateUserSetAttrs(borrowed(a, 0))),
 };
 
 #undef VRD_HANDLE_ROW

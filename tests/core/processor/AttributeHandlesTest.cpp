@@ -51,7 +51,7 @@ struct HandleRun {
     return store().getAttributeId(name, type);
   }
   AttributeDependencyRecorder& recorder() { return *processor->mAccessRecorder; }
-  double handle(const std::wstring& name) { return H::handleOfName(*processor, text(name)); }
+  double handle(const std::wstring& name) { return H::handleOfName(*processor, name, text(name)); }
 
   std::shared_ptr<DerivationContext> context;
   std::unique_ptr<Processor> processor;
