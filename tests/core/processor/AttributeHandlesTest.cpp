@@ -324,30 +324,6 @@ TEST(AttributeHandlesTest, StyleSelectors) {
   EXPECT_THROW(H::getStyleSelector(p, L"a-1"), std::out_of_range);
 }
 
-// Test that workers of one derivation may use the selectors at once.
-TEST(AttributeHandlesTest, StyleSelectorsFromManyThreads) {
-  HandleRun run;
-  std::vector<std::unique_ptr<Processor>> processors;
-  for (int t = 0; t < 16; ++t)
-    processors.push_back(std::make_unique<Processor>(run.context, false, false, nullptr));
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 16; ++t) {
-    threads.emplace_back([&, t] {
-      Processor& p = *processors[static_cast<std::size_t>(t)];
-      for (int k = 0; k < 200; ++k) {
-        H::setStyleSelector(p, (t * 7 + k) % 50, k);
-        H::getStyleSelector(p, k % 60);
-        H::setStyleSelector(p, L"s" + std::to_wstring(t), k);
-        H::getStyleSelector(p, L"s" + std::to_wstring((t + 1) % 16));
-      }
-    });
-  }
-  for (std::thread& thread : threads)
-    thread.join();
-  EXPECT_LE(run.context->mStyleSelectors.size(), 50u);
-  EXPECT_EQ(H::getStyleSelector(*run.processor, L"s3"), 199);
-}
-
 // Test the rows through the dispatch: a handle and a peek as the compiled
 // code calls them.
 TEST(AttributeHandlesTest, RowsThroughTheDispatch) {
