@@ -78,7 +78,7 @@ public:
 
   /// True when the last run succeeded and left nothing but shapes (its
   /// successors and the shape stack): no record, print, report, occluder,
-  /// occlusion query, tracked rule or attribute read. Whoever reads a run's
+  /// occlusion query, tracker record or attribute read. Whoever reads a run's
   /// results may then take the shapes alone; an output this does not know
   /// of would be lost, so every result that reset() empties is checked here.
   bool madeOnlyShapes() const;
@@ -205,7 +205,8 @@ public:
   void setBoolArrayAttribute(const GC::StringPtr& name, const GC::BoolArrayPtr& value);
   void setFloatArrayAttribute(const GC::StringPtr& name, const GC::FloatArrayPtr& value);
   void setStringArrayAttribute(const GC::StringPtr& name, const GC::StringArrayPtr& value);
-  /// The colour builtin with a colour text ("material.color.rgb").
+  /// The colour builtin with a colour text ("material.color.rgb"). Not
+  /// there yet: throws std::runtime_error "not implemented: Processor::color".
   void color(const GC::StringPtr& colour);
   /// Material edits through the memo: the opacity, one texture map
   /// (\p apply installs the resolved texture and its key), and alternating

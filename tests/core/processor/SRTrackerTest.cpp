@@ -155,6 +155,24 @@ TEST(SRTrackerTest, UnrollingClonesTheFirstRepetition) {
   EXPECT_EQ(data->mShapePaths, (std::vector<Path>{{0, 0, 0, 0}})) << "clones carry no shapes";
 }
 
+// Test that an edit for repetition index 2 of a one-element repeat reaches
+// the third repetition alone.
+TEST(SRTrackerTest, UnrolledRepetitionTakesItsEdit) {
+  EditedRun run({{L"0;(0.0.2);h", 9.0}});
+  SRTracker& tracker = run.tracker();
+  tracker.newRoot();
+  tracker.pushNode(4);
+  SRTrackerNode* first = tracker.pushNode(0);
+  EXPECT_TRUE(std::isnan(run.h()));
+  tracker.unrollRepeat(first, true);
+  EXPECT_TRUE(std::isnan(run.h())) << "the second repetition";
+  tracker.unrollRepeat(first, true);
+  EXPECT_EQ(run.h(), 9.0) << "the third repetition";
+  EXPECT_EQ(tracker.mAppliedRounds, 1);
+  tracker.unrollRepeat(first, false);
+  EXPECT_EQ(tracker.mAppliedRounds, 1) << "without the apply flag";
+}
+
 // Test the structures unrolling and paths refuse.
 TEST(SRTrackerTest, BrokenStructuresThrow) {
   SRTracker tracker(nullptr, true);
