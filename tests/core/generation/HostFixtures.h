@@ -9,6 +9,7 @@
 #include "vrd/EncoderInfo.h"
 #include "vrd/InitialShape.h"
 #include "vrd/InitialShapeBuilder.h"
+#include "vrd/MemoryOutputCallbacks.h"
 #include "vrd/ResolveMap.h"
 #include "vrd/ResolveMapBuilder.h"
 #include "vrdx/ExtensionManager.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +83,17 @@ inline Owned<const vrd::AttributeMap> intMap(const wchar_t* key = nullptr, int32
     EXPECT_EQ(builder->setInt(key, value), vrd::STATUS_OK);
   }
   return Owned<const vrd::AttributeMap>(builder->createAttributeMap());
+}
+
+/// The blocks \p callbacks received, by name.
+inline std::map<std::wstring, std::string> blocksOf(const vrd::MemoryOutputCallbacks& callbacks) {
+  std::map<std::wstring, std::string> blocks;
+  for (size_t i = 0; i < callbacks.getNumBlocks(); ++i) {
+    size_t size = 0;
+    const uint8_t* data = callbacks.getBlock(i, &size);
+    blocks[callbacks.getBlockName(i)] = std::string(reinterpret_cast<const char*>(data), size);
+  }
+  return blocks;
 }
 
 } // namespace vrdhost
