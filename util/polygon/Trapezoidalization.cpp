@@ -2,6 +2,7 @@
 #include "util/polygon/Trapezoidalization.h"
 
 #include "util/ToIntChecked.h"
+#include "util/predicates/Orientation2d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +16,6 @@ namespace {
 
 constexpr double kMinTwiceArea = 1e-6;
 constexpr double kCollinear = 1e-6;
-/// Edges apart along x can still be judged meeting: the collinearity
-/// tolerance puts a vertex within 1e-6 / length of the other edge's line on
-/// it. On the 1e-4 grid the truncation leaves, two non-parallel edges of
-/// lengths L1 and L2 make an angle whose sine is at least 1e-8 / (L1 * L2),
-/// which keeps every pair the test can accept within 100 * (L1 + L2) along x.
-constexpr double kToleranceReach = 100.0;
 
 /// Appends \p ring's points as one cycle and answers its twice signed area.
 double appendRing(std::vector<Trapezoidalization::Vertex>& vertices, const Polygon2d& ring) {
@@ -53,6 +48,33 @@ bool truncateToFourDecimals(double& c) {
   return true;
 }
 
+/// Drops every vertex that equals its successor on its ring (a repeated
+/// point is no corner, and its zero-length edge would touch the edges
+/// around it); \p ringStarts holds the first index of each ring. False when
+/// a ring keeps fewer than 3 vertices.
+bool dropRepeatedVertices(std::vector<Trapezoidalization::Vertex>& vertices, const std::vector<size_t>& ringStarts) {
+  std::vector<Trapezoidalization::Vertex> kept;
+  kept.reserve(vertices.size());
+  for (size_t r = 0; r < ringStarts.size(); ++r) {
+    const size_t first = ringStarts[r];
+    const size_t end = r + 1 < ringStarts.size() ? ringStarts[r + 1] : vertices.size();
+    const size_t base = kept.size();
+    for (size_t i = first; i < end; ++i) {
+      const Trapezoidalization::Vertex& v = vertices[i];
+      const Trapezoidalization::Vertex& after = vertices[v.next];
+      if (v.x == after.x && v.y == after.y)
+        continue;
+      kept.push_back(v);
+      kept.back().next = kept.size();
+    }
+    if (kept.size() - base < 3)
+      return false;
+    kept.back().next = base;
+  }
+  vertices.swap(kept);
+  return true;
+}
+
 void replaceEdge(Trapezoidalization::EdgeList& list, size_t from, size_t to) {
   for (size_t& e : list)
     if (e == from)
@@ -75,12 +97,14 @@ bool Trapezoidalization::init(const Polygon2DUtils::Polygon2dWithHoles& region, 
 
   // The area tests run before the truncation; a non-finite area (NaN or
   // infinite coordinates) is refused as well.
+  std::vector<size_t> ringStarts = {0};
   const double outerArea = appendRing(mVertices, *region.mOuter);
   if (!std::isfinite(outerArea) || std::fabs(outerArea) < kMinTwiceArea || outerArea < 0)
     return false;
   for (const auto& hole : region.mHoles) {
     if (hole->mPoints.empty())
       continue;
+    ringStarts.push_back(mVertices.size());
     const double holeArea = appendRing(mVertices, *hole);
     if (!std::isfinite(holeArea) || std::fabs(holeArea) < kMinTwiceArea || holeArea > 0)
       return false;
@@ -92,6 +116,8 @@ bool Trapezoidalization::init(const Polygon2DUtils::Polygon2dWithHoles& region, 
   for (Vertex& v : mVertices)
     if (!truncateToFourDecimals(v.x) || !truncateToFourDecimals(v.y))
       return false;
+  if (!dropRepeatedVertices(mVertices, ringStarts))
+    return false;
 
   return !hasMeetingEdges(pairs);
 }
@@ -105,6 +131,9 @@ bool Trapezoidalization::hasMeetingEdges(EdgePairs pairs) const {
           return true;
     return false;
   }
+  // Edges that meet share an x: a crossing lies on both, and a touching end
+  // lies in the other edge's box. So only pairs whose closed x-ranges
+  // overlap are tested.
   struct Span {
     double lo;
     double hi;
@@ -115,8 +144,7 @@ bool Trapezoidalization::hasMeetingEdges(EdgePairs pairs) const {
   for (size_t i = 0; i < n; ++i) {
     const Vertex& a = mVertices[i];
     const Vertex& b = mVertices[a.next];
-    const double reach = kToleranceReach * std::hypot(b.x - a.x, b.y - a.y);
-    spans.push_back({std::min(a.x, b.x) - reach, std::max(a.x, b.x) + reach, i});
+    spans.push_back({std::min(a.x, b.x), std::max(a.x, b.x), i});
   }
   std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
   for (size_t p = 0; p < n; ++p)
@@ -153,10 +181,20 @@ bool Trapezoidalization::edgesIntersect(size_t i, size_t j, size_t k, size_t l) 
   const int o2 = (l == i || l == j) ? -1 : orientation(i, j, l);
   const int o3 = (i == k || i == l) ? -1 : orientation(k, l, i);
   const int o4 = (j == k || j == l) ? -1 : orientation(k, l, j);
-  if (o1 >= 0 && o2 >= 0 && o3 >= 0 && o4 >= 0 && o1 != o2 && o3 != o4)
+  // An end on the other edge, within the collinearity tolerance of its line.
+  if ((o1 == 0 && withinBox(i, k, j)) || (o2 == 0 && withinBox(i, l, j)) || (o3 == 0 && withinBox(k, i, l)) ||
+      (o4 == 0 && withinBox(k, j, l)))
     return true;
-  return (o1 == 0 && withinBox(i, k, j)) || (o2 == 0 && withinBox(i, l, j)) || (o3 == 0 && withinBox(k, i, l)) ||
-         (o4 == 0 && withinBox(k, j, l));
+  if (o1 < 0 || o2 < 0 || o3 < 0 || o4 < 0)
+    return false;
+  // A crossing away from the ends. A class-0 end may lie on either side of
+  // the line, so the class says nothing here: the exact sides decide, and
+  // near-collinear neighbours that do not cross are not taken for crossing.
+  auto side = [this](size_t p, size_t q, size_t r) {
+    return predicates::orientationSign({mVertices[p].x, mVertices[p].y}, {mVertices[q].x, mVertices[q].y},
+                                       {mVertices[r].x, mVertices[r].y});
+  };
+  return side(i, j, k) * side(i, j, l) < 0 && side(k, l, i) * side(k, l, j) < 0;
 }
 
 void Trapezoidalization::rotateClockwise() {

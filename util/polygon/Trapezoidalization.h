@@ -64,16 +64,18 @@ public:
   size_t mLeft = 0;
   bool mHasLeftRight = false;
 
-  /// Which edge pairs the meeting test visits: those whose x-ranges, each
-  /// widened by 100 times its edge's length, overlap (sorted and swept), or
-  /// every pair. Both give the same answer; the second is the reference.
+  /// Which edge pairs the meeting test visits: those whose closed x-ranges
+  /// overlap (sorted and swept), or every pair. Both give the same answer;
+  /// the second is the reference.
   enum class EdgePairs { Nearby, AllPairs };
 
   /// Fills the graph from \p region and answers whether it is usable: a
   /// counter-clockwise outer ring and clockwise holes, each of finite
   /// twice-area at least 1e-6, coordinates truncated to four decimals that
   /// fit a 64-bit integer when scaled, and no two edges crossing, touching
-  /// or overlapping. Empty holes are skipped; a null ring is refused.
+  /// or overlapping. A vertex equal to its successor after the truncation
+  /// is dropped; a ring left with fewer than 3 is refused. Empty holes are
+  /// skipped; a null ring is refused.
   bool init(const Polygon2DUtils::Polygon2dWithHoles& region, EdgePairs pairs = EdgePairs::Nearby);
   /// Whether any two edges cross, touch or overlap (finite coordinates).
   bool hasMeetingEdges(EdgePairs pairs) const;
@@ -143,8 +145,10 @@ public:
   /// Non-vertical edges by their left end (\p starts) and right end (\p ends).
   void collectEdgeEnds(EdgeLists& starts, EdgeLists& ends) const;
   void linkChords(const std::vector<size_t>& atX, const EdgeLists& starts, const EdgeLists& ends);
-  /// Whether edge i-j and edge k-l cross, touch or overlap; edges sharing a
-  /// vertex meet only when they overlap along a line.
+  /// Whether edge i-j and edge k-l cross, touch or overlap: an end within
+  /// the collinearity tolerance of the other edge's line and in its box, or
+  /// the exact sides of both edges' ends opposite. Edges sharing a vertex
+  /// meet only when they overlap along a line.
   bool edgesIntersect(size_t i, size_t j, size_t k, size_t l) const;
   /// 0 collinear (within 1e-6), 1 positive, 2 negative.
   int orientation(size_t p, size_t q, size_t r) const;

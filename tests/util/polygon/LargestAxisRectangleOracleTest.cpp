@@ -14,6 +14,7 @@
 #include "OrthogonalRegionFixture.h"
 #include "RegionFixture.h"
 #include "support/PythonOracle.h"
+#include "support/RandomSimpleRegions.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,32 @@ TEST(LargestAxisRectangleOracleTest, PointObstaclesMatchCgal) {
     ASSERT_TRUE(findLargestAxisRectangle(vrdtest::regionOf({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, holes), best));
     EXPECT_NEAR(best.area, peer, side * (100 + 60) + areaTolerance(peer)) << count << " holes, round " << round;
   }
+}
+
+// Test that simple footprints of every family (300 each: convex, star-
+// shaped, with holes, with near-collinear runs, with repeated points) are
+// all searched, none refused, and that each region, grown by 1e-3 (the
+// four-decimal truncation moves points by up to 1e-4), covers its
+// rectangle.
+TEST(LargestAxisRectangleOracleTest, SimpleFootprintsOfEveryFamilyAreSearched) {
+  VRD_REQUIRE_PYTHON_MODULE("shapely", "python3-shapely");
+  std::vector<std::vector<Ring>> regions;
+  std::vector<AxisRectangle2d> found;
+  for (vrdtest::RegionFamily family : vrdtest::kRegionFamilies) {
+    std::mt19937 random(5100 + static_cast<int>(family));
+    for (int i = 0; i < 300; ++i) {
+      const vrdtest::SimpleRegion region = vrdtest::randomSimpleRegion(random, family);
+      std::vector<Ring> rings = {region.outer};
+      rings.insert(rings.end(), region.holes.begin(), region.holes.end());
+      AxisRectangle2d best;
+      ASSERT_TRUE(findLargestAxisRectangle(toRegion(rings), best))
+          << vrdtest::familyName(family) << ": " << ringsText(rings);
+      ASSERT_TRUE(best.isValid());
+      regions.push_back(rings);
+      found.push_back(best);
+    }
+  }
+  expectCovered(regions, found);
 }
 
 // Test that the contact search and this search agree on the area of the

@@ -4,13 +4,16 @@
 #include "util/polygon/LargestRectangleDanielsFast.h"
 #include "util/polygon/Trapezoidalization.h"
 
+#include "InnerRectangleOracle.h"
 #include "RegionFixture.h"
+#include "support/PythonOracle.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,42 @@ TEST(LargestAxisRectangleTest, RefusedRegionsLeaveBestUnchanged) {
       expectSame(best, start);
     }
   }
+}
+
+// Test that a footprint's sliver with near-collinear corners, whose
+// collinearity classes differ from those of edges it does not touch, is
+// searched rather than refused: the sliver covers the rectangle, whose area
+// is the brute force's within the comparison tolerance, as is that of the
+// same sliver a hundred times larger.
+TEST(LargestAxisRectangleTest, NearCollinearSliverIsSearched) {
+  VRD_REQUIRE_PYTHON_MODULE("shapely", "python3-shapely");
+  const Ring sliver = {{30.754233602011851, -70.189943003679929},
+                       {30.764645607530905, -70.184963183626166},
+                       {30.769343721533222, -70.182715517350175},
+                       {31.506954327083641, -69.824652576881803},
+                       {38.898290976667916, -65.632008880251092}};
+  Ring larger;
+  for (const Vector2<double>& p : sliver)
+    larger.push_back({sliver[0].x + 100 * (p.x - sliver[0].x), sliver[0].y + 100 * (p.y - sliver[0].y)});
+  std::string input;
+  std::vector<AxisRectangle2d> found;
+  for (const Ring& ring : {sliver, larger}) {
+    AxisRectangle2d best;
+    ASSERT_TRUE(findLargestAxisRectangle(regionOf(ring), best)) << vrdtest::ringWords(ring);
+    ASSERT_TRUE(best.isValid());
+    found.push_back(best);
+    input += "convex" + vrdtest::ringWords(ring) + "\n";
+    input += vrdtest::coversLine({best.xmin, best.ymin}, {best.xmax, best.ymax}, "0.001", vrdtest::ringWords(ring));
+  }
+  std::istringstream answers(vrdtest::runPython(vrdtest::innerRectangleOracle(), input));
+  for (const AxisRectangle2d& best : found) {
+    double optimum = -1;
+    int covered = -1;
+    ASSERT_TRUE(answers >> optimum >> covered);
+    EXPECT_NEAR(best.area, optimum, std::max(0.005, 5e-5 * optimum));
+    EXPECT_EQ(covered, 1);
+  }
+  EXPECT_GT(found[1].area, 10.0); // the larger sliver pins the search, not just the tolerance
 }
 
 // Test that a best the region cannot beat gives false and stays, while the

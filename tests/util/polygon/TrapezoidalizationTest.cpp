@@ -515,15 +515,32 @@ TEST(TrapezoidalizationTest, SweptEdgeTestRefusesWhatEveryPairRefuses) {
        regionOf(kTrapezoidSquare, {{{2, 2}, {2, 5}, {5, 5}, {5, 2}}, {{4, 4}, {4, 7}, {7, 7}, {7, 4}}}), false},
       {"two holes apart",
        regionOf(kTrapezoidSquare, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}, {{6, 6}, {6, 8}, {8, 8}, {8, 6}}}), true},
-      {"repeated point", regionOf({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}), false},
+      // A repeated point is dropped: no zero-length edge touches its
+      // neighbours' neighbours.
+      {"repeated point", regionOf({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}), true},
+      {"repeated closing point", regionOf({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}), true},
+      {"points equal after the truncation", regionOf({{0, 0}, {10, 0}, {10.00001, 0.00002}, {10, 10}, {0, 10}}), true},
       {"ring through one point twice", regionOf({{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}}), false},
       {"spike back along an edge", regionOf({{0, 0}, {10, 0}, {10, 10}, {10, 5}, {10, 12}, {0, 10}}), false},
-      // Millimetre edges a millimetre apart count as collinear under the
-      // tolerance, though their x-ranges do not meet; a thousand times
-      // larger, they do not.
+      // Millimetre edges in a row are near-collinear under the tolerance;
+      // as they do not cross, the ring is usable at every scale.
       {"millimetre ring",
-       regionOf({{0, 0}, {0.001, 0}, {0.0015, 0.00025}, {0.002, 0.0005}, {0.002, 0.0014}, {0, 0.0014}}), false},
+       regionOf({{0, 0}, {0.001, 0}, {0.0015, 0.00025}, {0.002, 0.0005}, {0.002, 0.0014}, {0, 0.0014}}), true},
       {"the same ring in metres", regionOf({{0, 0}, {1, 0}, {1.5, 0.25}, {2, 0.5}, {2, 1.4}, {0, 1.4}}), true},
+      // A corner one truncation step above a millimetre edge touches it
+      // under the tolerance; a thousand times larger, it does not.
+      {"corner a step above a millimetre edge",
+       regionOf({{0, 0}, {0.003, 0.001}, {0.003, 0.003}, {0.002, 0.0008}, {0, 0.003}}), false},
+      {"the same corner in metres", regionOf({{0, 0}, {3, 1}, {3, 3}, {2, 0.8}, {0, 3}}), true},
+      // Near-collinear corners whose tolerance classes differ from their
+      // neighbours' (a footprint's sliver): no edge crosses another.
+      {"near-collinear sliver",
+       regionOf({{30.754233602011851, -70.189943003679929},
+                 {30.764645607530905, -70.184963183626166},
+                 {30.769343721533222, -70.182715517350175},
+                 {31.506954327083641, -69.824652576881803},
+                 {38.898290976667916, -65.632008880251092}}),
+       true},
   };
   for (const Case& c : cases) {
     Trapezoidalization all, swept;

@@ -15,14 +15,20 @@ after, separated by "|"; each ring is "x y x y ...".
 
 "grid:N" uses N cells per axis instead of 128.
 
+  convex: for a convex region without holes, searches the left and right
+         side of the rectangle on a grid of the x-range and refines around
+         the best pair four times; on a convex region the height over an
+         x-interval is set by its two ends. Prints the area.
+
   covers:XMIN,YMIN,XMAX,YMAX,D: prints 1 when the region grown by D covers the
-         rectangle, else 0.
+         rectangle, else 0. A rectangle without area is taken as the segment
+         or point it is.
 """
 
 import sys
 
 import numpy as np
-from shapely.geometry import Polygon, box
+from shapely.geometry import LineString, Point, Polygon, box
 from shapely.prepared import prep
 
 
@@ -89,6 +95,41 @@ def grid(region, cells):
     return largest_block(inside) * w * h, largest_block(meeting) * w * h
 
 
+def envelope(region, xs):
+    """Highest and lowest y of the boundary on each vertical line."""
+    c = np.array(region.exterior.coords)
+    x0, y0, x1, y1 = c[:-1, 0], c[:-1, 1], c[1:, 0], c[1:, 1]
+    x = xs[:, None]
+    sloped = x0 != x1
+    on = (np.minimum(x0, x1) <= x) & (x <= np.maximum(x0, x1)) & sloped
+    with np.errstate(divide="ignore", invalid="ignore"):
+        y = y0 + (y1 - y0) * (x - x0) / np.where(sloped, x1 - x0, 1.0)
+    top = np.where(on, y, -np.inf).max(axis=1)
+    bottom = np.where(on, y, np.inf).min(axis=1)
+    return top, bottom
+
+
+def convex(region, cells=600):
+    xmin, _, xmax, _ = region.bounds
+    left = right = (xmin, xmax)
+    best = 0.0
+    for _ in range(5):
+        a = np.linspace(left[0], left[1], cells)
+        b = np.linspace(right[0], right[1], cells)
+        ta, ba = envelope(region, a)
+        tb, bb = envelope(region, b)
+        height = np.minimum(ta[:, None], tb[None, :]) - np.maximum(ba[:, None], bb[None, :])
+        width = b[None, :] - a[:, None]
+        area = np.where((width > 0) & (height > 0), width * height, 0.0)
+        i, j = np.unravel_index(np.argmax(area), area.shape)
+        best = max(best, area[i, j])
+        step_a = (left[1] - left[0]) / cells * 8
+        step_b = (right[1] - right[0]) / cells * 8
+        left = (max(xmin, a[i] - step_a), min(xmax, a[i] + step_a))
+        right = (max(xmin, b[j] - step_b), min(xmax, b[j] + step_b))
+    return best
+
+
 def main():
     for line in sys.stdin:
         if not line.strip():
@@ -100,9 +141,17 @@ def main():
             print(" ".join(repr(v) for v in exact(region)))
         elif mode == "grid":
             print(" ".join(repr(v) for v in grid(region, int(argument) if argument else 128)))
+        elif mode == "convex":
+            print(repr(convex(region)))
         elif mode == "covers":
             xmin, ymin, xmax, ymax, grow = (float(v) for v in argument.split(","))
-            print(1 if region.buffer(grow).covers(box(xmin, ymin, xmax, ymax)) else 0)
+            if xmax > xmin and ymax > ymin:
+                rectangle = box(xmin, ymin, xmax, ymax)
+            elif xmax > xmin or ymax > ymin:
+                rectangle = LineString([(xmin, ymin), (xmax, ymax)])
+            else:
+                rectangle = Point(xmin, ymin)
+            print(1 if region.buffer(grow).covers(rectangle) else 0)
         else:
             raise SystemExit("unknown mode " + mode)
 
