@@ -34,6 +34,36 @@ std::vector<Point> chainVertices(const BoundaryChain2d& chain) {
   return vertices;
 }
 
+/// How far inside its own boundary a box is tested, as a share of the size
+/// of its coordinates: corners computed on an edge land a few units in the
+/// last place off it.
+constexpr double kBoxBoundarySlack = 1e-9;
+
+/// Whether the segment from \p a to \p b has a point in the closed box
+/// (clipped parametrically against the four sides).
+bool segmentMeetsBox(const Point& a, const Point& b, double left, double bottom, double right, double top) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  // Each side: p t <= q keeps the segment on the box's side of it.
+  const double ps[4] = {-dx, dx, -dy, dy};
+  const double qs[4] = {a.x - left, right - a.x, a.y - bottom, top - a.y};
+  for (int k = 0; k < 4; ++k) {
+    if (ps[k] == 0.0) {
+      if (qs[k] < 0.0)
+        return false;
+      continue;
+    }
+    const double t = qs[k] / ps[k];
+    if (ps[k] < 0.0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1)
+      return false;
+  }
+  return true;
+}
+
 bool isShare(double t) {
   return t >= 0.0 && t <= 1.0;
 }
@@ -165,8 +195,12 @@ private:
     return true;
   }
 
+  // The box is formed from coordinates of four corners of which only some
+  // were tested (and one may have been pulled inward since), and on a
+  // non-convex polygon corners inside say nothing about the sides: it must
+  // lie inside as a whole.
   void offer(const Point& bl, const Point& br, const Point& tr, const Point& tl) {
-    keepLargerInnerBox(mBestArea, mBest, bl, br, tr, tl);
+    keepLargerInnerBox(mBestArea, mBest, bl, br, tr, tl, &mPolygon);
   }
 
   /// Offers corners given by role: 0 bottom-left, 1 bottom-right, 2
@@ -366,17 +400,32 @@ void ExtremeVertexRectangle::find(Polygon2d& result, bool conditioned) {
 }
 
 void keepLargerInnerBox(double& bestArea, Polygon2d& best, const Vector2<double>& bl, const Vector2<double>& br,
-                        const Vector2<double>& tr, const Vector2<double>& tl) {
+                        const Vector2<double>& tr, const Vector2<double>& tl, const Polygon2d* within) {
   const double left = std::max(bl.x, tl.x);
   const double right = std::min(br.x, tr.x);
   const double bottom = std::max(bl.y, br.y);
   const double top = std::min(tr.y, tl.y);
   Polygon2d box(std::vector<Vector2<double>>{{left, bottom}, {right, bottom}, {right, top}, {left, top}});
   const double area = box.signedArea();
-  if (area > bestArea) {
+  if (area > bestArea && (within == nullptr || boxLiesInside(*within, {left, bottom}, {right, top}))) {
     bestArea = area;
     best.mPoints = std::move(box.mPoints);
   }
+}
+
+bool boxLiesInside(const Polygon2d& polygon, const Vector2<double>& low, const Vector2<double>& high) {
+  const double size = std::max({1.0, std::fabs(low.x), std::fabs(low.y), std::fabs(high.x), std::fabs(high.y)});
+  const double slack = kBoxBoundarySlack * size;
+  const Point centre{(low.x + high.x) / 2.0, (low.y + high.y) / 2.0};
+  const double left = low.x + slack, right = high.x - slack, bottom = low.y + slack, top = high.y - slack;
+  if (left < right && bottom < top) {
+    const std::vector<Point>& p = polygon.mPoints;
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; ++i)
+      if (segmentMeetsBox(p[i], p[(i + 1) % n], left, bottom, right, top))
+        return false;
+  }
+  return pointInPolygon2d(centre, polygon);
 }
 
 bool ExtremeVertexRectangle::condition(double& angle) {

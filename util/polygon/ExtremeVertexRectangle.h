@@ -37,9 +37,17 @@ private:
 
 /// The box inside the four corners (in the roles bottom-left, bottom-right,
 /// top-right, top-left) replaces \p best when its doubled signed area
-/// exceeds \p bestArea; an equal box keeps the earlier one.
+/// exceeds \p bestArea and, with \p within given, it lies inside that
+/// polygon (boxLiesInside); an equal box keeps the earlier one.
 void keepLargerInnerBox(double& bestArea, Polygon2d& best, const Vector2<double>& bl, const Vector2<double>& br,
-                        const Vector2<double>& tr, const Vector2<double>& tl);
+                        const Vector2<double>& tr, const Vector2<double>& tl, const Polygon2d* within = nullptr);
+
+/// Whether the axis-parallel box from \p low to \p high lies inside the
+/// simple polygon: no edge reaches into the box shrunk by 1e-9 of its
+/// coordinates' size (its corners may rest on the boundary, up to
+/// rounding), and the centre is inside. A box thinner than that counts as
+/// inside when its centre is.
+bool boxLiesInside(const Polygon2d& polygon, const Vector2<double>& low, const Vector2<double>& high);
 
 } // namespace util
 

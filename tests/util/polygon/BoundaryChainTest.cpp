@@ -126,6 +126,36 @@ TEST(ChainSearchHelpersTest, KeepLargerInnerBoxKeepsTheEarlierOfEqualBoxes) {
   util::keepLargerInnerBox(bestArea, best, {10, 10}, {14, 10}, {14, 13}, {10, 13});
   EXPECT_EQ(bestArea, 24);
   EXPECT_EQ(best.mPoints[0], (Vector2<double>{10, 10}));
+  // A larger box that leaves the polygon it must lie in is not kept.
+  const util::Polygon2d within({{9, 9}, {15, 9}, {15, 14}, {9, 14}});
+  util::keepLargerInnerBox(bestArea, best, {9, 8}, {15, 8}, {15, 14}, {9, 14}, &within);
+  EXPECT_EQ(bestArea, 24);
+  util::keepLargerInnerBox(bestArea, best, {9, 9}, {15, 9}, {15, 14}, {9, 14}, &within);
+  EXPECT_EQ(bestArea, 60);
+}
+
+// Test the box containment on an L-shape: sides along the boundary and
+// corners on it are inside, a box whose corners are all inside but whose
+// side passes the reflex corner is not, nor one a hair outside.
+TEST(ChainSearchHelpersTest, BoxLiesInsideTestsTheWholeBox) {
+  const util::Polygon2d l({{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}});
+  struct Case {
+    const char* what;
+    Vector2<double> low, high;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"lower arm, sides on the boundary", {0, 0}, {10, 5}, true},
+      {"left arm", {0, 0}, {5, 10}, true},
+      {"strictly inside", {1, 1}, {4, 4}, true},
+      {"corners inside, reflex corner within", {1, 1}, {9, 9}, false},
+      {"just below the reflex corner", {4, 4}, {9, 4.9}, true},
+      {"a hair past the right side", {1, 1}, {10.001, 4}, false},
+      {"wholly outside", {6, 6}, {9, 9}, false},
+      {"thin box inside", {1, 2}, {9, 2}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(util::boxLiesInside(l, c.low, c.high), c.inside) << c.what;
 }
 
 } // namespace

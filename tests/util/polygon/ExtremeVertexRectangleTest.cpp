@@ -4,6 +4,7 @@
 #include "ExtremeVertexCorpus.h"
 #include "InnerRectangleOracle.h"
 #include "support/PythonOracle.h"
+#include "support/RandomSimpleRegions.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,79 @@ TEST(ExtremeVertexRectangleTest, ClockwisePolygonGivesTheOriginQuadrilateral) {
     ExtremeVertexRectangle(polygon).find(result, conditioned);
     EXPECT_TRUE(atOrigin(result)) << conditioned;
   }
+}
+
+/// The driver's use: plain mode, and the conditioned mode on a fresh copy
+/// when that gives the all-zero quadrilateral.
+Polygon2d driverBox(const Ring& shape) {
+  Polygon2d polygon(shape);
+  Polygon2d result;
+  ExtremeVertexRectangle(polygon).find(result, false);
+  if (atOrigin(result)) {
+    Polygon2d again(shape);
+    ExtremeVertexRectangle(again).find(result, true);
+  }
+  return result;
+}
+
+/// Asks shapely, for each shape grown by 1e-9, whether it covers the box
+/// and each of its four corners.
+std::vector<int> coveredWholly(const std::vector<Ring>& shapes, const std::vector<Polygon2d>& boxes) {
+  std::string input;
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    const std::vector<Vector2<double>>& p = boxes[i].mPoints;
+    input += vrdtest::coversLine(p[0], p[2], "1e-9", vrdtest::ringWords(shapes[i]));
+    for (const Vector2<double>& corner : p)
+      input += vrdtest::coversLine(corner, corner, "1e-9", vrdtest::ringWords(shapes[i]));
+  }
+  std::istringstream answers(vrdtest::runPython(vrdtest::innerRectangleOracle(), input));
+  std::vector<int> all(shapes.size(), 1);
+  for (size_t i = 0; i < shapes.size(); ++i)
+    for (int k = 0; k < 5; ++k) {
+      int covered = -1;
+      answers >> covered;
+      all[i] = all[i] && covered == 1;
+    }
+  return all;
+}
+
+// Test that on a polygon with a reflex corner, where pulling a corner
+// inward left the box with a corner 0.01 outside and its side across the
+// notch, the box lies inside, corners and area alike.
+TEST(ExtremeVertexRectangleTest, BoxOfANotchedPolygonLiesInside) {
+  VRD_REQUIRE_PYTHON_MODULE("shapely", "python3-shapely");
+  const Ring shape = {{-4.01, -6.75}, {5.78, -6.7}, {3.08, 6.6}, {-4.1, 2.42}, {-2.99, -1.28}};
+  Polygon2d polygon(shape);
+  Polygon2d result;
+  ExtremeVertexRectangle(polygon).find(result, false);
+  ASSERT_EQ(result.mPoints.size(), 4u);
+  EXPECT_GT(boxArea(result), 10.0);
+  EXPECT_EQ(coveredWholly({shape}, {result}), std::vector<int>{1});
+}
+
+// Test that on 300 simple polygons of each family (the outer rings of the
+// holed family) the driver's box is found and lies inside, corners and
+// area alike: on star-shaped polygons boxes with all four corners inside
+// used to stick out by a median 12 % of their area.
+TEST(ExtremeVertexRectangleTest, BoxesOfSimplePolygonsOfEveryFamilyLieInside) {
+  VRD_REQUIRE_PYTHON_MODULE("shapely", "python3-shapely");
+  std::vector<Ring> shapes;
+  std::vector<Polygon2d> boxes;
+  std::vector<std::string> families;
+  for (vrdtest::RegionFamily family : vrdtest::kRegionFamilies) {
+    std::mt19937 random(6200 + static_cast<int>(family));
+    for (int i = 0; i < 300; ++i) {
+      shapes.push_back(vrdtest::randomSimpleRegion(random, family).outer);
+      boxes.push_back(driverBox(shapes.back()));
+      families.push_back(vrdtest::familyName(family));
+      ASSERT_EQ(boxes.back().mPoints.size(), 4u);
+      EXPECT_FALSE(atOrigin(boxes.back())) << families.back() << ":" << vrdtest::ringWords(shapes.back());
+      EXPECT_GT(boxArea(boxes.back()), 0.0) << families.back() << ":" << vrdtest::ringWords(shapes.back());
+    }
+  }
+  const std::vector<int> covered = coveredWholly(shapes, boxes);
+  for (size_t i = 0; i < shapes.size(); ++i)
+    EXPECT_EQ(covered[i], 1) << families[i] << ":" << vrdtest::ringWords(shapes[i]);
 }
 
 // Test that on random convex polygons of 20 to 60 vertices the box lies
