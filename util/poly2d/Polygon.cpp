@@ -6,6 +6,7 @@
 #include "util/math/SegmentsIntersect2d.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace util {
 namespace poly2d {
@@ -55,8 +56,11 @@ double ringSignedArea(const Polygon& polygon, size_t ringIndex) {
   return sum / 2;
 }
 
-bool ringSelfIntersects(const RingView& ring) {
-  const size_t n = ring.count;
+namespace {
+
+/// The crossing test on the \p n points ring[0 .. n - 1], none equal to its
+/// successor.
+template <typename Points> bool crossesItself(const Points& ring, size_t n) {
   if (n <= 3)
     return false;
   auto at = [&](size_t k) -> const Vector2<double>& { return ring[k % n]; };
@@ -96,6 +100,26 @@ bool ringSelfIntersects(const RingView& ring) {
     }
   }
   return false;
+}
+
+} // namespace
+
+bool ringSelfIntersects(const RingView& ring) {
+  const size_t n = ring.count;
+  bool repeats = false;
+  for (size_t k = 0; k < n && !repeats; ++k)
+    repeats = ring[k] == ring[(k + 1) % n];
+  if (!repeats)
+    return crossesItself(ring, n);
+  // A point equal to its successor is no corner: its zero-length edge would
+  // make its neighbours pass through one point at a degenerate corner, which
+  // the corner test takes for a crossing.
+  std::vector<Vector2<double>> corners;
+  corners.reserve(n);
+  for (size_t k = 0; k < n; ++k)
+    if (!(ring[k] == ring[(k + 1) % n]))
+      corners.push_back(ring[k]);
+  return crossesItself(corners, corners.size());
 }
 
 } // namespace poly2d

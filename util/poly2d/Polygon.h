@@ -75,7 +75,9 @@ RingView ringView(const Polygon& polygon, size_t ringIndex);
 double ringSignedArea(const Polygon& polygon, size_t ringIndex);
 
 /// Whether the ring crosses itself; touching itself at a repeated point
-/// without crossing is not a crossing. Coordinates are compared exactly.
+/// without crossing is not a crossing, and a point repeated in place (or
+/// the first point repeated at the end) is one corner. Coordinates are
+/// compared exactly and sides of lines are exact.
 bool ringSelfIntersects(const RingView& ring);
 
 } // namespace poly2d

@@ -3,16 +3,17 @@
 #define UTIL_POLY2D_RINGGEOMETRY_H
 
 #include "util/Vector.h"
+#include "util/predicates/Orientation2d.h"
 
 #include <algorithm>
 
 namespace util {
 namespace poly2d {
 
-/// Sign (-1, 0, +1) of the cross product of (q - second) and (first - second).
+/// Sign (-1, 0, +1) of the cross product of (q - second) and (first - second),
+/// exact: the rounded product misjudges nearly collinear points.
 inline int side(const Vector2<double>& q, const Vector2<double>& first, const Vector2<double>& second) {
-  const double c = (q.x - second.x) * (first.y - second.y) - (q.y - second.y) * (first.x - second.x);
-  return c > 0 ? 1 : (c < 0 ? -1 : 0);
+  return predicates::orientationSign(q, first, second);
 }
 
 /// Whether the closed bounding boxes of the edges a1-a2 and b1-b2 overlap.

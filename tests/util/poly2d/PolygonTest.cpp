@@ -5,6 +5,7 @@
 #include "util/math/SegmentsIntersect2d.h"
 
 #include "support/PythonOracle.h"
+#include "support/RandomSimpleRegions.h"
 
 #include <gtest/gtest.h>
 
@@ -224,9 +225,19 @@ TEST(Poly2dPolygon, RingSelfIntersectsFixtures) {
       {"touching along a shared edge", {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}, {-2, 0}, {-2, -2}, {0, -2}}, false},
       {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, false},
       {"triangle", {{0, 0}, {1, 0}, {0, 0}}, false},
-      // A zero-length edge: its neighbours pass through one point with a
-      // degenerate corner, which the sign rule reports as a crossing.
-      {"repeated consecutive vertex", {{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}, true},
+      // A point repeated in place is one corner, not a zero-length edge
+      // whose neighbours pass through one point.
+      {"repeated consecutive vertex", {{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}, false},
+      {"vertex repeated three times", {{0, 0}, {2, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}, false},
+      // Three nearly collinear corners, whose rounded cross products give
+      // contradictory sides.
+      {"nearly collinear run",
+       {{7.0024546591889596, -35.556872435238191},
+        {14.917727318503978, -27.593543035797367},
+        {24.409684614490985, -18.043956325803798},
+        {30.167373454052935, -12.251310287899164},
+        {30, -40}},
+       false},
   };
   for (const Case& c : cases)
     for (size_t start = 0; start < c.ring.size(); ++start)
@@ -279,6 +290,60 @@ TEST(Poly2dPolygon, RingSelfIntersectsMatchesShapely) {
   }
   EXPECT_GT(crossing, 100u);
   EXPECT_LT(crossing, 550u);
+}
+
+// Test that the answer equals shapely's on footprint rings of every family
+// (outer rings and holes), on the same rings with two corners swapped, and
+// on thin quadrilaterals that cross themselves (bow ties) or do not, their
+// width down to 1e-14 of their length.
+TEST(Poly2dPolygon, RingSelfIntersectsMatchesShapelyOnFootprints) {
+  VRD_REQUIRE_PYTHON_MODULE("shapely", "python3-shapely");
+  std::vector<std::vector<Vector2<double>>> rings;
+  for (vrdtest::RegionFamily family : vrdtest::kRegionFamilies) {
+    std::mt19937 random(7300 + static_cast<int>(family));
+    for (int i = 0; i < 300; ++i) {
+      const vrdtest::SimpleRegion region = vrdtest::randomSimpleRegion(random, family);
+      rings.push_back(region.outer);
+      rings.insert(rings.end(), region.holes.begin(), region.holes.end());
+      // Swapped in a copy without repeats: a ring that passes through a
+      // point twice and only touches itself there is no crossing here,
+      // while shapely calls it not simple.
+      std::vector<Vector2<double>> swapped;
+      for (size_t k = 0; k < region.outer.size(); ++k)
+        if (!(region.outer[k] == region.outer[(k + 1) % region.outer.size()]))
+          swapped.push_back(region.outer[k]);
+      const size_t a = random() % swapped.size(), b = random() % swapped.size();
+      std::swap(swapped[a], swapped[b]);
+      rings.push_back(swapped);
+    }
+  }
+  std::mt19937 random(7400);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 300; ++i) {
+    const Vector2<double> a(200 * unit(random) - 100, 200 * unit(random) - 100);
+    const double length = 1 + 50 * unit(random), t = 6.283185307179586 * unit(random);
+    const Vector2<double> along(length * std::cos(t), length * std::sin(t));
+    const double share = std::pow(10.0, -14.0 + 8.0 * unit(random));
+    const Vector2<double> across(-along.y * share, along.x * share);
+    const Vector2<double> b = a + along;
+    if (i % 2 == 0)
+      rings.push_back({a, b + across, b, a + across});
+    else
+      rings.push_back({a, b, b + across, a + across});
+  }
+  std::string input;
+  for (const auto& ring : rings)
+    input += vrdtest::simpleRingWords(ring) + "\n";
+  std::istringstream answers(vrdtest::runPython(kShapelyLines, input));
+  size_t crossing = 0;
+  for (const auto& ring : rings) {
+    int expected = -1;
+    ASSERT_TRUE(answers >> expected);
+    crossing += expected;
+    EXPECT_EQ(selfIntersects(ring), expected == 1) << vrdtest::simpleRingWords(ring);
+  }
+  EXPECT_GT(crossing, 500u);
+  EXPECT_LT(crossing, rings.size() - 1500);
 }
 
 TEST(Poly2dPolygon, RobustAgainstOddCoordinates) {
