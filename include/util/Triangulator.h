@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -51,7 +52,10 @@ public:
     static const TriangleMeshFactory& instance();
   };
 
-  /// Combined vertices one polygon may make; the next one is an error.
+  /// Combined vertices where contours cross that one polygon may make; the
+  /// next one is an error. Vertices merged at a repeated position (a
+  /// combined vertex at the position of one of the vertices it combines)
+  /// do not count.
   static constexpr size_t kMaxCombinedVertices = 512;
 
   /// Throws std::bad_alloc when the tessellator object cannot be made.
@@ -66,8 +70,8 @@ public:
   /// With \p carryMaterials and \p faceOrigins the material runs follow the
   /// faces. The result has no holes, lines or points and the source's tag
   /// sets. Throws std::runtime_error "Triangulator: not enough space for
-  /// combined vertices!" when one polygon needs more than 512 new vertices
-  /// and "illegal hole index." for a hole that names no face.
+  /// combined vertices!" when one polygon's contours cross at more than 512
+  /// new vertices and "illegal hole index." for a hole that names no face.
   std::unique_ptr<Mesh> triangulateMesh(const Mesh& mesh, IndexList* faceOrigins, bool carryMaterials);
   /// The same, tessellating only faces with holes; materials follow whenever
   /// \p faceOrigins is given.
@@ -109,6 +113,8 @@ private:
   void emitPrimitive();
   void emitTriangle(const VertexRef* a, const VertexRef* b, const VertexRef* c);
   VertexRef* combineVertex(const double coords[3], VertexRef* const neighbours[4], const float weights[4]);
+  /// Whether \p coords is the position of one of the \p neighbours.
+  bool atNeighbourPosition(const double coords[3], VertexRef* const neighbours[4]) const;
   void combineMeshMode(const double coords[3], VertexRef* const neighbours[4], const double weights[4]);
   void combineIndexMode(const double coords[3], VertexRef* const neighbours[4], const double weights[4]);
   void appendCornerWithAttributes(const Mesh& mesh, const MeshFace& face, uint32_t corner, bool negateFaceNormal);
@@ -140,7 +146,12 @@ private:
   // Both modes.
   std::vector<VertexRef> mVertexRefs;
   std::vector<int32_t> mUVSetFlags;
-  std::vector<VertexRef> mCombined;
+  // Records of the combined vertices of the polygon being tessellated. The
+  // tessellator keeps pointers to them until the polygon ends: a deque
+  // grows without moving them.
+  std::deque<VertexRef> mCombined;
+  // How many of them lie where contours cross (kMaxCombinedVertices).
+  size_t mCrossingVertices = 0;
   // Failures inside the tessellator's callbacks are held here and thrown
   // once the tessellator call has returned; until then output is dropped.
   bool mCombinedOverflow = false;

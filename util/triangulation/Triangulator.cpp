@@ -250,7 +250,6 @@ Triangulator::Triangulator() : mFactory(&TriangleMeshFactory::instance()) {
   glutessTessCallback(mTess, GLU_TESS_ERROR, reinterpret_cast<_GLUfuncptr>(&Callbacks::error));
   glutessTessCallback(mTess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&Callbacks::combine));
   clearIndexMode();
-  mCombined.reserve(kMaxCombinedVertices);
 }
 
 Triangulator::~Triangulator() {
@@ -304,6 +303,7 @@ void Triangulator::tessellate(const Mesh& mesh, uint32_t face, const IndexList* 
   if (mVertexRefs.size() < corners)
     mVertexRefs.resize(corners);
   mCombined.clear();
+  mCrossingVertices = 0;
   mCombinedOverflow = false;
   mCallbackError = nullptr;
   if (mMode == Mode::Mesh) {
@@ -408,11 +408,39 @@ void Triangulator::emitTriangle(const VertexRef* a, const VertexRef* b, const Ve
     triangle.mNormalIndices.clear();
 }
 
+bool Triangulator::atNeighbourPosition(const double coords[3], VertexRef* const neighbours[4]) const {
+  for (int k = 0; k < 4; ++k) {
+    const VertexRef* n = neighbours[k];
+    if (n == nullptr)
+      continue;
+    const Vector3<double>* p = nullptr;
+    if (mMode == Mode::Index) {
+      if (mOutCoords != nullptr && n->mIndex < mOutCoords->size())
+        p = &(*mOutCoords)[n->mIndex];
+    } else if (n->mFace != nullptr && n->mIndex < n->mFace->mVertexIndices.size()) {
+      // Combined vertices live only in the copies, input vertices in both.
+      const std::vector<Vector3<double>>& coordinates = mOwnArrays ? mCopyCoords : *mSrcCoords;
+      const uint32_t v = n->mFace->mVertexIndices[n->mIndex];
+      if (v < coordinates.size())
+        p = &coordinates[v];
+    }
+    if (p != nullptr && p->x == coords[0] && p->y == coords[1] && p->z == coords[2])
+      return true;
+  }
+  return false;
+}
+
 Triangulator::VertexRef* Triangulator::combineVertex(const double coords[3], VertexRef* const neighbours[4],
                                                      const float weights[4]) {
-  if (mCombined.size() >= kMaxCombinedVertices) {
-    mCombinedOverflow = true;
-    return nullptr;
+  // The tessellator merges every repeated position (a point repeated in
+  // place, a ring through one point twice) through a combined vertex at that
+  // position; only vertices where contours cross are limited.
+  if (!atNeighbourPosition(coords, neighbours)) {
+    if (mCrossingVertices >= kMaxCombinedVertices) {
+      mCombinedOverflow = true;
+      return nullptr;
+    }
+    ++mCrossingVertices;
   }
   const double w[4] = {static_cast<double>(weights[0]), static_cast<double>(weights[1]),
                        static_cast<double>(weights[2]), static_cast<double>(weights[3])};

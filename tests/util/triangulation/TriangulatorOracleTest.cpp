@@ -10,9 +10,11 @@
 #include "CgalTriangulationOracle.h"
 #include "TriangulationFixtures.h"
 #include "support/PythonOracle.h"
+#include "support/RandomSimpleRegions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -119,6 +121,7 @@ void appendNumber(std::string& out, double x) {
 const char* const kShapelyOracle = R"PY(
 import sys
 from shapely.geometry import Polygon, Point
+from shapely.prepared import prep
 lines = sys.stdin.read().split('\n')
 i = 0
 out = []
@@ -133,31 +136,34 @@ while i < len(lines) and lines[i]:
         v = list(map(float, lines[i].split())); i += 1
         tris.append([(v[0], v[1]), (v[2], v[3]), (v[4], v[5])])
     poly = Polygon(rings[0], rings[1:])
-    inner = poly.buffer(1e-7)
+    inner = prep(poly.buffer(1e-7))
     outside = sum(1 for t in tris if not inner.contains(Point((t[0][0]+t[1][0]+t[2][0])/3, (t[0][1]+t[1][1]+t[2][1])/3)))
     overlap = 0.0
     if len(tris) <= 40:
         ps = [Polygon(t) for t in tris]
+        boxes = [(min(x for x, _ in t), min(y for _, y in t), max(x for x, _ in t), max(y for _, y in t))
+                 for t in tris]
         for a in range(len(ps)):
             for b in range(a + 1, len(ps)):
-                overlap = max(overlap, ps[a].intersection(ps[b]).area)
+                p, q = boxes[a], boxes[b]
+                if p[0] <= q[2] and q[0] <= p[2] and p[1] <= q[3] and q[1] <= p[3]:
+                    overlap = max(overlap, ps[a].intersection(ps[b]).area)
     out.append('%r %d %r' % (poly.area, outside, overlap))
 print('\n'.join(out))
 )PY";
 
-// Test mesh and index mode on random polygons with holes against shapely:
-// equal area (less what mesh mode's clean-up drops, under 1e-6 a triangle),
-// every triangle's centroid inside, no overlaps, and no tessellation error
-// for valid input.
-TEST(TriangulatorOracle, AreaContainmentAndOverlapLikeShapely) {
-  VRD_REQUIRE_PYTHON_MODULE("shapely", "python3-shapely");
-  const std::vector<Case> cases = randomCases(100);
-  std::mt19937 random(7);
-  Triangulator triangulator;
-  vrdtest::StandardErrorCapture capture;
+/// Both modes' triangles of each case, placed on a random plane, as input
+/// for the shapely oracle, with their summed areas and counts (mesh mode,
+/// then index mode, per case).
+struct OracleRun {
   std::string input;
   std::vector<double> areas;
   std::vector<size_t> triangleCounts;
+};
+
+OracleRun triangulateForOracle(const std::vector<Case>& cases, std::mt19937& random, Triangulator& triangulator) {
+  OracleRun run;
+  std::string& input = run.input;
   for (const Case& c : cases) {
     const Plane plane = randomPlane(random);
     const Mesh mesh = placedMesh(c, plane);
@@ -210,22 +216,87 @@ TEST(TriangulatorOracle, AreaContainmentAndOverlapLikeShapely) {
         }
         input += '\n';
       }
-      areas.push_back(area);
-      triangleCounts.push_back(triangles.size());
+      run.areas.push_back(area);
+      run.triangleCounts.push_back(triangles.size());
     }
   }
-  std::istringstream answers(vrdtest::runPython(kShapelyOracle, input));
-  for (size_t i = 0; i < areas.size(); ++i) {
+  return run;
+}
+
+/// Equal area (less what mesh mode's clean-up drops, under 1e-6 a
+/// triangle), every triangle's centroid inside, no overlaps.
+void expectLikeShapely(const OracleRun& run) {
+  std::istringstream answers(vrdtest::runPython(kShapelyOracle, run.input));
+  for (size_t i = 0; i < run.areas.size(); ++i) {
     SCOPED_TRACE("case " + std::to_string(i / 2) + (i % 2 == 0 ? " mesh mode" : " index mode"));
     double area = 0, overlap = 0;
     int outside = 0;
     ASSERT_TRUE(answers >> area >> outside >> overlap);
     // Mesh mode's clean-up drops triangles below 1e-6 that index mode keeps.
-    const size_t dropped = i % 2 == 0 ? triangleCounts[i + 1] - triangleCounts[i] : 0;
-    EXPECT_NEAR(areas[i], area, 1e-9 * area + 1e-6 * double(dropped));
+    const size_t dropped = i % 2 == 0 ? run.triangleCounts[i + 1] - run.triangleCounts[i] : 0;
+    EXPECT_NEAR(run.areas[i], area, 1e-9 * area + 1e-6 * double(dropped));
     EXPECT_EQ(outside, 0);
     EXPECT_LE(overlap, 1e-12);
   }
+}
+
+// Test mesh and index mode on random polygons with holes against shapely:
+// equal area (less what mesh mode's clean-up drops, under 1e-6 a triangle),
+// every triangle's centroid inside, no overlaps, and no tessellation error
+// for valid input.
+TEST(TriangulatorOracle, AreaContainmentAndOverlapLikeShapely) {
+  VRD_REQUIRE_PYTHON_MODULE("shapely", "python3-shapely");
+  const std::vector<Case> cases = randomCases(100);
+  std::mt19937 random(7);
+  Triangulator triangulator;
+  vrdtest::StandardErrorCapture capture;
+  expectLikeShapely(triangulateForOracle(cases, random, triangulator));
+  EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
+}
+
+Ring2d plainRing(const vrdtest::SimpleRing& ring, bool reversed) {
+  Ring2d out;
+  for (const util::Vector2<double>& p : ring)
+    out.push_back({p.x, p.y});
+  if (reversed)
+    std::reverse(out.begin(), out.end());
+  return out;
+}
+
+// Test both modes against shapely on simple footprints: 300 of each family
+// (convex, star-shaped, with holes, near-collinear runs, repeated points)
+// and 20 star-shaped ones of 300 to 700 corners with every point repeated
+// in place, whose merges of repeated positions alone exceed the room for
+// crossing vertices.
+TEST(TriangulatorOracle, SimpleFootprintsWithRepeatedPositionsLikeShapely) {
+  VRD_REQUIRE_PYTHON_MODULE("shapely", "python3-shapely");
+  std::vector<Case> cases;
+  for (vrdtest::RegionFamily family : vrdtest::kRegionFamilies) {
+    std::mt19937 random(8100 + static_cast<int>(family));
+    for (int i = 0; i < 300; ++i) {
+      const vrdtest::SimpleRegion region = vrdtest::randomSimpleRegion(random, family);
+      Case c;
+      c.rings.push_back(plainRing(region.outer, false));
+      for (const vrdtest::SimpleRing& hole : region.holes)
+        c.rings.push_back(plainRing(hole, true));
+      c.plain = false;
+      cases.push_back(c);
+    }
+  }
+  std::mt19937 random(8200);
+  for (int i = 0; i < 20; ++i) {
+    Case c;
+    c.rings.emplace_back();
+    for (const auto& p : starRing(random, 300 + 20 * i, 0, 0, 6, 10)) {
+      c.rings[0].push_back(p);
+      c.rings[0].push_back(p);
+    }
+    c.plain = false;
+    cases.push_back(c);
+  }
+  Triangulator triangulator;
+  vrdtest::StandardErrorCapture capture;
+  expectLikeShapely(triangulateForOracle(cases, random, triangulator));
   EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
 }
 

@@ -439,9 +439,9 @@ Mesh starPolygon(uint32_t p, uint32_t q) {
   return mesh;
 }
 
-// Test that a polygon needing more than 512 new vertices fails with the
-// triangulator's error in both modes, and that the same triangulator then
-// works again.
+// Test that a polygon whose contours cross at more than 512 new vertices
+// fails with the triangulator's error in both modes, and that the same
+// triangulator then works again.
 TEST(Triangulator, TooManyCrossingsFailAndTheTriangulatorRecovers) {
   Triangulator triangulator;
   const Mesh star = starPolygon(101, 50);
@@ -460,6 +460,69 @@ TEST(Triangulator, TooManyCrossingsFailAndTheTriangulatorRecovers) {
   // A star with fewer crossings stays within the limit.
   const Mesh small = starPolygon(21, 10); // 21·(21-3)/2·... crossings well below 512
   EXPECT_NO_THROW(triangulator.triangulateMesh(small, nullptr, false));
+}
+
+/// Area of a planar outline in the xy plane (shoelace).
+double outlineArea(const Points& points) {
+  double twice = 0.0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vector3<double>& a = points[i];
+    const Vector3<double>& b = points[(i + 1) % points.size()];
+    twice += a.x * b.y - a.y * b.x;
+  }
+  return std::fabs(twice) / 2;
+}
+
+// Test that valid faces through 600 repeated positions, far more merges
+// than the room for crossing vertices, triangulate in both modes with the
+// face's area: a 600-gon with every corner repeated in place, and a strip
+// whose outline visits both ends of each of 300 bridges to square holes
+// twice (as a convex split's bridges leave it).
+TEST(Triangulator, RepeatedPositionsAreNoCrossings) {
+  Points doubled;
+  for (int i = 0; i < 600; ++i) {
+    const double a = 2 * M_PI * i / 600;
+    doubled.emplace_back(10 * std::cos(a), 10 * std::sin(a), 0.0);
+    doubled.push_back(doubled.back());
+  }
+  Points bridged = {{0, 0, 0}};
+  for (int k = 0; k < 300; ++k) {
+    const double x = 2.0 * k + 1;
+    bridged.insert(bridged.end(), {{x, 0, 0},
+                                   {x, 1, 0},
+                                   {x + 0.25, 1, 0},
+                                   {x + 0.25, 1.5, 0},
+                                   {x - 0.25, 1.5, 0},
+                                   {x - 0.25, 1, 0},
+                                   {x, 1, 0},
+                                   {x, 0, 0}});
+  }
+  bridged.insert(bridged.end(), {{600, 0, 0}, {600, 3, 0}, {0, 3, 0}});
+  const struct {
+    const char* name;
+    Points outline;
+    double area;
+  } cases[] = {
+      {"600-gon, every corner twice", doubled, outlineArea(doubled)},
+      {"strip with 300 bridged holes", bridged, 600 * 3 - 300 * 0.5 * 0.5},
+  };
+  Triangulator triangulator;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Mesh mesh = vrdtest::faceWithHoles(c.outline, {});
+    std::unique_ptr<Mesh> meshMode;
+    ASSERT_NO_THROW(meshMode = triangulator.triangulateMesh(mesh, nullptr, false));
+    EXPECT_NEAR(vrdtest::summedArea(*meshMode), c.area, 1e-9 * c.area);
+    std::unique_ptr<util::TriangleMesh> indexMode;
+    ASSERT_NO_THROW(indexMode =
+                        triangulator.triangulateToTriangleMesh(mesh, std::make_unique<Points>(mesh.mVertexCoords), 0));
+    double area = 0.0;
+    const Points& p = *indexMode->mPositions;
+    const IndexList& t = *indexMode->mIndices;
+    for (size_t i = 0; i + 2 < t.size(); i += 3)
+      area += vrdtest::triangleArea(p[t[i]], p[t[i + 1]], p[t[i + 2]]);
+    EXPECT_NEAR(area, c.area, 1e-9 * c.area);
+  }
 }
 
 // Test hole lists that break the mesh's invariants: a hole naming no face
