@@ -1,13 +1,16 @@
 //===- bench/polygon/ConvexDecompositionBench.cpp - Convex decompositions --===//
 //
 // decomposeConvex and splitToConvexPolygons (no cut-length limit) on
-// star-shaped rings of 1k and 10k corners and on a footprint-like outline of
-// about 10k corners (a smooth rounded rectangle with 28 rectangular notches
-// and, for decomposeConvex, 4 holes), against CGAL's approx_convex_partition_2 and
+// star-shaped rings of 10, 100, 1k and 10k corners and on a footprint-like
+// outline of about 1k and 10k corners (a smooth rounded rectangle with 28
+// rectangular notches; kind 1 gives decomposeConvex 4 holes too), against CGAL's
+// approx_convex_partition_2 (Hertel-Mehlhorn) and
 // greene_approx_convex_partition_2 on the hole-free rings in the same run.
+// BM_DecomposeConvexPlain is decomposeConvex with every cast against every
+// edge in every pass (the reference the cached search must equal).
 // Counter "pieces": the number of convex pieces (CGAL: of its partition).
-// The decompositions cost about reflex² · n per run: run the 10k cases one
-// at a time with a time limit (see bench/README.md).
+// The plain search and the simple split cost about reflex² · n per run: run
+// their 10k cases one at a time with a time limit (see bench/README.md).
 //
 //===----------------------------------------------------------------------===//
 #include "CgalConvexPartitionPeer.h"
@@ -104,14 +107,16 @@ std::vector<Points> footprintHoles() {
   return holes;
 }
 
+/// Kind 0 a star, 1 the footprint (with holes for decomposeConvex), 2 the
+/// footprint without holes.
 Points input(int kind, size_t n) {
   return kind == 0 ? starRing(n) : footprintRing(n);
 }
 
-void BM_DecomposeConvex(benchmark::State& state) {
+template <detail::CutSearch Search> void BM_Decompose(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const Points outer = input(kind, static_cast<size_t>(state.range(1)));
-  const std::vector<Points> holes = kind == 0 ? std::vector<Points>() : footprintHoles();
+  const std::vector<Points> holes = kind == 1 ? footprintHoles() : std::vector<Points>();
   size_t pieces = 0;
   for (auto _ : state) {
     auto region = std::make_shared<Polygon2dWithHoles>();
@@ -119,7 +124,7 @@ void BM_DecomposeConvex(benchmark::State& state) {
     for (const Points& hole : holes)
       region->mHoles.push_back(std::make_shared<Polygon2d>(hole));
     RegionList out;
-    if (!decomposeConvex(region, kNoLimit, out))
+    if (!detail::decomposeConvex(region, kNoLimit, out, nullptr, detail::passLimitOf(*region), Search))
       state.SkipWithError("decomposeConvex failed");
     pieces = out.size();
   }
@@ -153,9 +158,27 @@ void BM_CgalPartition(benchmark::State& state) {
   state.counters["pieces"] = double(pieces);
 }
 
-// Arguments: input kind (0 star, 1 footprint), corner count.
-#define VRD_CONVEX_ARGS Args({0, 1000})->Args({0, 10000})->Args({1, 10000})->Unit(benchmark::kMillisecond)
+// Arguments: input kind (0 star, 1 footprint with holes, 2 footprint), corner
+// count.
+#define VRD_CONVEX_ARGS                                                                                                \
+  Args({0, 10})                                                                                                        \
+      ->Args({0, 100})                                                                                                 \
+      ->Args({0, 1000})                                                                                                \
+      ->Args({0, 10000})                                                                                               \
+      ->Args({1, 1000})                                                                                                \
+      ->Args({1, 10000})                                                                                               \
+      ->Args({2, 1000})                                                                                                \
+      ->Args({2, 10000})                                                                                               \
+      ->Unit(benchmark::kMillisecond)
+void BM_DecomposeConvex(benchmark::State& state) {
+  BM_Decompose<detail::CutSearch::Cached>(state);
+}
+void BM_DecomposeConvexPlain(benchmark::State& state) {
+  BM_Decompose<detail::CutSearch::Plain>(state);
+}
+
 BENCHMARK(BM_DecomposeConvex)->VRD_CONVEX_ARGS;
+BENCHMARK(BM_DecomposeConvexPlain)->VRD_CONVEX_ARGS;
 BENCHMARK(BM_SplitToConvexPolygons)->VRD_CONVEX_ARGS;
 BENCHMARK_TEMPLATE(BM_CgalPartition, vrdbench::cgalApproxConvexPartition)->VRD_CONVEX_ARGS;
 BENCHMARK_TEMPLATE(BM_CgalPartition, vrdbench::cgalGreeneConvexPartition)->VRD_CONVEX_ARGS;

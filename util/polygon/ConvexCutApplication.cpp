@@ -22,13 +22,16 @@ namespace Polygon2DUtils {
 
 namespace {
 
-/// The points of a new ring, with its face when tracking.
+/// The points of a new ring, with its face when tracking, and where each
+/// point came from when asked.
 class RingBuilder {
 public:
-  explicit RingBuilder(TrackingStore* store) : mStore(store) {}
+  explicit RingBuilder(TrackingStore* store, bool withOrigins = false) : mStore(store), mWithOrigins(withOrigins) {}
 
   void appendCorner(const Polygon2d& ring, size_t i) {
     mPoints.push_back(ring.mPoints[i]);
+    if (mWithOrigins)
+      mOrigins.push_back(i);
     if (mStore != nullptr)
       mFace.appendCornerFrom(*ring.mSourceFace, static_cast<uint32_t>(i), false);
   }
@@ -39,6 +42,8 @@ public:
   /// Appends cut point \p k lying on edge \p a of \p ring.
   void appendCutPoint(const Polygon2d& ring, size_t a, const Vector2<double>& k) {
     mPoints.push_back(k);
+    if (mWithOrigins)
+      mOrigins.push_back(detail::kCutPointOrigin);
     if (mStore != nullptr)
       detail::appendCutCorner(*mStore, mFace, ring, a, k);
   }
@@ -53,7 +58,7 @@ public:
   std::shared_ptr<Polygon2dWithHoles> finish(const Polygon2dWithHoles& input) {
     if (mStore != nullptr && input.mOuter->mSourceFace)
       mFace.mTagSet = input.mOuter->mSourceFace->mTagSet;
-    removeNearDuplicates(mPoints, mFace, mStore);
+    detail::removeNearDuplicates(mPoints, mFace, mStore, mWithOrigins ? &mOrigins : nullptr);
     assert(mStore == nullptr || mFace.getCornerCount() == mPoints.size());
     if (mPoints.size() < 3)
       return nullptr;
@@ -65,9 +70,14 @@ public:
     return region;
   }
 
+  /// After finish: the origin of every point of the ring.
+  std::vector<size_t>& origins() { return mOrigins; }
+
 private:
   TrackingStore* mStore;
+  bool mWithOrigins;
   std::vector<Vector2<double>> mPoints;
+  std::vector<size_t> mOrigins;
   MeshFace mFace;
 };
 
@@ -95,10 +105,11 @@ void distributeHoles(const Polygon2dWithHoles& input, std::shared_ptr<Polygon2dW
   }
 }
 
-void cutWithinOuter(const Polygon2dWithHoles& region, const ConvexCut& cut, RegionList& next, TrackingStore* store) {
+void cutWithinOuter(const Polygon2dWithHoles& region, const ConvexCut& cut, RegionList& next, TrackingStore* store,
+                    std::vector<std::vector<size_t>>* origins) {
   const Polygon2d& outer = *region.mOuter;
   const size_t n = outer.mPoints.size(), w = cut.vertex, j = static_cast<size_t>(cut.hitEdge);
-  RingBuilder rings[2] = {RingBuilder(store), RingBuilder(store)};
+  RingBuilder rings[2] = {RingBuilder(store, origins != nullptr), RingBuilder(store, origins != nullptr)};
   size_t current = 0;
   for (size_t i = 0; i < n; ++i) {
     rings[current].appendCorner(outer, i);
@@ -116,12 +127,16 @@ void cutWithinOuter(const Polygon2dWithHoles& region, const ConvexCut& cut, Regi
   }
   std::shared_ptr<Polygon2dWithHoles> pieces[2] = {rings[0].finish(region), rings[1].finish(region)};
   distributeHoles(region, pieces);
-  for (std::shared_ptr<Polygon2dWithHoles>& piece : pieces)
-    if (piece)
-      next.push_back(std::move(piece));
+  for (size_t k = 0; k < 2; ++k)
+    if (pieces[k]) {
+      next.push_back(std::move(pieces[k]));
+      if (origins != nullptr)
+        origins->push_back(std::move(rings[k].origins()));
+    }
 }
 
-void bridge(const Polygon2dWithHoles& region, const ConvexCut& cut, RegionList& next, TrackingStore* store) {
+void bridge(const Polygon2dWithHoles& region, const ConvexCut& cut, RegionList& next, TrackingStore* store,
+            std::vector<std::vector<size_t>>* origins) {
   const Polygon2d& outer = *region.mOuter;
   const size_t n = outer.mPoints.size(), j = static_cast<size_t>(cut.hitEdge), w = cut.vertex;
   const size_t h = static_cast<size_t>(cut.vertexRing == -1 ? cut.hitRing : cut.vertexRing);
@@ -158,22 +173,37 @@ void bridge(const Polygon2dWithHoles& region, const ConvexCut& cut, RegionList& 
     if (k != h)
       piece->mHoles.push_back(region.mHoles[k]);
   next.push_back(std::move(piece));
+  // The ring runs through a hole: no point keeps what the casts knew.
+  if (origins != nullptr)
+    origins->emplace_back();
 }
 
 } // namespace
 
 void applyConvexCut(const Polygon2dWithHoles& region, const std::vector<ConvexCut>& chosen, RegionList& next,
                     TrackingStore* store) {
+  detail::applyConvexCut(region, chosen, next, store, nullptr);
+}
+
+void removeNearDuplicates(std::vector<Vector2<double>>& points, MeshFace& face, TrackingStore* store) {
+  detail::removeNearDuplicates(points, face, store, nullptr);
+}
+
+namespace detail {
+
+void applyConvexCut(const Polygon2dWithHoles& region, const std::vector<ConvexCut>& chosen, RegionList& next,
+                    TrackingStore* store, std::vector<std::vector<size_t>>* origins) {
   if (chosen.empty())
     return;
   const ConvexCut& cut = chosen.front();
   if (cut.vertexRing == -1 && cut.hitRing == -1)
-    cutWithinOuter(region, cut, next, store);
+    cutWithinOuter(region, cut, next, store, origins);
   else
-    bridge(region, cut, next, store);
+    bridge(region, cut, next, store, origins);
 }
 
-void removeNearDuplicates(std::vector<Vector2<double>>& points, MeshFace& face, TrackingStore* store) {
+void removeNearDuplicates(std::vector<Vector2<double>>& points, MeshFace& face, TrackingStore* store,
+                          std::vector<size_t>* origins) {
   const size_t n = points.size();
   std::vector<bool> marked(n, false);
   bool any = false;
@@ -188,10 +218,14 @@ void removeNearDuplicates(std::vector<Vector2<double>>& points, MeshFace& face, 
     if (!marked[i])
       continue;
     points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+    if (origins != nullptr)
+      origins->erase(origins->begin() + static_cast<std::ptrdiff_t>(i));
     if (store != nullptr)
       detail::removeFaceCorner(*store, face, i);
   }
 }
+
+} // namespace detail
 
 } // namespace Polygon2DUtils
 

@@ -8,6 +8,7 @@
 //===----------------------------------------------------------------------===//
 #include "util/polygon/ConvexDecomposition.h"
 
+#include "util/polygon/ConvexCutCache.h"
 #include "util/polygon/ConvexCutTracking.h"
 #include "util/polygon/PolygonTolerances.h"
 
@@ -21,18 +22,13 @@ namespace Polygon2DUtils {
 
 namespace {
 
+using detail::cutLength;
+using detail::kMinCutAngleDegrees;
+
 /// Passes allowed beyond 4 per input point: far more than any sound input
 /// needs (each pass removes a reflex corner or a hole of every region).
 constexpr size_t kBasePassLimit = 500;
 constexpr size_t kPassesPerPoint = 4;
-
-/// Hits closer than 1 degree to the corner's other edge make no candidate.
-constexpr double kMinCutAngleDegrees = 1.0;
-
-double cutLength(const Vector2<double>& a, const Vector2<double>& b) {
-  const Vector2<double> d = a - b;
-  return std::sqrt(d.x * d.x + d.y * d.y);
-}
 
 /// The hits of one edge extension; only the shortest becomes a candidate,
 /// the first found among equally short ones.
@@ -225,21 +221,27 @@ bool decomposeConvex(const std::shared_ptr<Polygon2dWithHoles>& region, double m
   out.clear();
   if (!hasEveryRing(region))
     return false;
-  return detail::decomposeConvex(region, maxCutLength, out, store,
-                                 kBasePassLimit + kPassesPerPoint * countPoints(*region));
+  return detail::decomposeConvex(region, maxCutLength, out, store, detail::passLimitOf(*region));
 }
 
 namespace detail {
 
+size_t passLimitOf(const Polygon2dWithHoles& region) {
+  return kBasePassLimit + kPassesPerPoint * countPoints(region);
+}
+
 bool decomposeConvex(const std::shared_ptr<Polygon2dWithHoles>& region, double maxCutLength, RegionList& out,
-                     TrackingStore* store, size_t passLimit) {
+                     TrackingStore* store, size_t passLimit, CutSearch search) {
   out.clear();
   if (!hasEveryRing(region))
     return false;
   if (store != nullptr && !isTrackable(*region, *store))
     return false;
 
+  // With the cached search, casts[k] is what is known of work[k]'s casts.
   RegionList work{region}, next;
+  std::vector<RegionCasts> casts(1), nextCasts;
+  std::vector<std::vector<size_t>> origins;
   ConvexCutCandidates candidates;
   std::vector<ConvexCut> chosen;
   for (size_t pass = 0; !work.empty(); ++pass) {
@@ -248,15 +250,29 @@ bool decomposeConvex(const std::shared_ptr<Polygon2dWithHoles>& region, double m
       return false;
     }
     next.clear();
-    for (const std::shared_ptr<Polygon2dWithHoles>& current : work) {
-      collectConvexCuts(*current, candidates);
-      chooseConvexCuts(candidates, maxCutLength, chosen);
-      if (chosen.empty())
+    nextCasts.clear();
+    for (size_t k = 0; k < work.size(); ++k) {
+      const std::shared_ptr<Polygon2dWithHoles>& current = work[k];
+      const bool cached = search == CutSearch::Cached && suitsCachedSearch(*current);
+      if (cached) {
+        chooseCachedCut(*current, casts[k], maxCutLength, chosen);
+      } else {
+        collectConvexCuts(*current, candidates);
+        chooseConvexCuts(candidates, maxCutLength, chosen);
+      }
+      if (chosen.empty()) {
         out.push_back(current);
-      else
-        applyConvexCut(*current, chosen, next, store);
+        continue;
+      }
+      const size_t first = next.size();
+      origins.clear();
+      applyConvexCut(*current, chosen, next, store, cached ? &origins : nullptr);
+      for (size_t c = first; c < next.size(); ++c)
+        nextCasts.push_back(cached ? inheritCasts(*current->mOuter, casts[k], *next[c]->mOuter, origins[c - first])
+                                   : RegionCasts());
     }
     work.swap(next);
+    casts.swap(nextCasts);
   }
   return !out.empty();
 }

@@ -80,9 +80,34 @@ void applyConvexCut(const Polygon2dWithHoles& region, const std::vector<ConvexCu
 void removeNearDuplicates(std::vector<Vector2<double>>& points, MeshFace& face, TrackingStore* store);
 
 namespace detail {
-/// decomposeConvex with the pass limit given.
+
+/// How the driver finds the candidates of a region without holes: casting
+/// every extension against every edge in every pass (Plain), or keeping
+/// each cast's best hits from the region the cut came from and casting
+/// only against the edges the cut made (Cached). Both give the same
+/// regions, bit for bit.
+enum class CutSearch { Plain, Cached };
+
+/// The pass limit of decomposeConvex: 500 + 4 × (points of all rings).
+size_t passLimitOf(const Polygon2dWithHoles& region);
+
+/// decomposeConvex with the pass limit and the search given.
 bool decomposeConvex(const std::shared_ptr<Polygon2dWithHoles>& region, double maxCutLength, RegionList& out,
-                     TrackingStore* store, size_t passLimit);
+                     TrackingStore* store, size_t passLimit, CutSearch search = CutSearch::Cached);
+
+/// The origin of a point that a cut made.
+constexpr size_t kCutPointOrigin = static_cast<size_t>(-1);
+
+/// applyConvexCut that, with \p origins given, appends for every region it
+/// appends to \p next the outer corner each of its points was copied from
+/// (kCutPointOrigin for cut points; an empty list after a bridge).
+void applyConvexCut(const Polygon2dWithHoles& region, const std::vector<ConvexCut>& chosen, RegionList& next,
+                    TrackingStore* store, std::vector<std::vector<size_t>>* origins);
+
+/// removeNearDuplicates that removes the same entries from \p origins.
+void removeNearDuplicates(std::vector<Vector2<double>>& points, MeshFace& face, TrackingStore* store,
+                          std::vector<size_t>* origins);
+
 } // namespace detail
 
 } // namespace Polygon2DUtils
