@@ -63,11 +63,17 @@ public:
     cell = std::max({cell, width / 1024.0, height / 1024.0});
     if (!(cell > 0.0) || !std::isfinite(cell))
       return;
+    const double margin = kPolygonPointTolerance + 0.01 * cell;
+    const double columns = (width + 2 * margin) / cell + 1, rows = (height + 2 * margin) / cell + 1;
+    // A ring small against the tolerance would need more cells than it
+    // has edges to gain from them.
+    if (!(columns * rows <= 4.0 * static_cast<double>(n) + 4096.0))
+      return;
     mCell = cell;
-    mMargin = kPolygonPointTolerance + 0.01 * cell;
+    mMargin = margin;
     mOrigin = {low.x - mMargin, low.y - mMargin};
-    mColumns = static_cast<size_t>((width + 2 * mMargin) / cell) + 1;
-    mRows = static_cast<size_t>((height + 2 * mMargin) / cell) + 1;
+    mColumns = static_cast<size_t>(columns);
+    mRows = static_cast<size_t>(rows);
     mStarts.assign(mColumns * mRows + 1, 0);
     std::vector<size_t> spans(4 * n);
     for (size_t i = 0; i < n; ++i) {

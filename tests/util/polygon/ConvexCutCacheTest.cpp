@@ -217,6 +217,10 @@ TEST(ConvexCutCache, SameRegionsOnRandomRegions) {
     regions += expectSameRegions({star, {}}, kNoCutLimit, n == 200);
     regions += expectSameRegions({star, {}}, 20.0, false);
   }
+  // Rings small against the near-hit tolerance, where a grid of cells
+  // would need far more cells than edges.
+  for (double radius : {1e-4, 1e-7})
+    regions += expectSameRegions({starRing(random, 200, 0.5 * radius, radius), {}}, kNoCutLimit, false);
   EXPECT_GT(regions, 5000u);
 }
 
