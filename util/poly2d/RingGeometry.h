@@ -3,7 +3,7 @@
 #define UTIL_POLY2D_RINGGEOMETRY_H
 
 #include "util/Vector.h"
-#include "util/predicates/Orientation2d.h"
+#include "util/predicates/Orientation.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ namespace poly2d {
 /// Sign (-1, 0, +1) of the cross product of (q - second) and (first - second),
 /// exact: the rounded product misjudges nearly collinear points.
 inline int side(const Vector2<double>& q, const Vector2<double>& first, const Vector2<double>& second) {
-  return predicates::orientationSign(q, first, second);
+  return orientationSign(q, first, second);
 }
 
 /// Whether the closed bounding boxes of the edges a1-a2 and b1-b2 overlap.

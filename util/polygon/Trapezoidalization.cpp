@@ -2,7 +2,7 @@
 #include "util/polygon/Trapezoidalization.h"
 
 #include "util/ToIntChecked.h"
-#include "util/predicates/Orientation2d.h"
+#include "util/predicates/Orientation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,7 +191,7 @@ bool Trapezoidalization::edgesIntersect(size_t i, size_t j, size_t k, size_t l) 
   // the line, so the class says nothing here: the exact sides decide, and
   // near-collinear neighbours that do not cross are not taken for crossing.
   auto side = [this](size_t p, size_t q, size_t r) {
-    return predicates::orientationSign({mVertices[p].x, mVertices[p].y}, {mVertices[q].x, mVertices[q].y},
+    return orientationSign({mVertices[p].x, mVertices[p].y}, {mVertices[q].x, mVertices[q].y},
                                        {mVertices[r].x, mVertices[r].y});
   };
   return side(i, j, k) * side(i, j, l) < 0 && side(k, l, i) * side(k, l, j) < 0;

@@ -13,6 +13,8 @@
 
 #include "util/predicates/PredicateConstants.h"
 
+#include "util/Vector.h"
+
 #include <cmath>
 
 namespace util {
@@ -70,6 +72,16 @@ inline double orient3d(const double* a, const double* b, const double* c, const 
   if (det > errbound || -det > errbound)
     return det;
   return orient3dAdapt(a, b, c, d, permanent);
+}
+
+/// The exact side of \p c against the line from \p a to \p b: 1 when a, b, c
+/// run counter-clockwise, -1 clockwise, 0 collinear.
+inline int orientationSign(const Vector2<double>& a, const Vector2<double>& b, const Vector2<double>& c) {
+  const double pa[2] = {a.x, a.y};
+  const double pb[2] = {b.x, b.y};
+  const double pc[2] = {c.x, c.y};
+  const double d = orient2d(pa, pb, pc);
+  return d > 0 ? 1 : (d < 0 ? -1 : 0);
 }
 
 } // namespace util
