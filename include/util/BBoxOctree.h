@@ -141,6 +141,63 @@ public:
       add(e.mBox, e.mValue);
   }
 
+  /// Forgets the first entry of \p value in the node of \p box, keeping the
+  /// order of the others; a node left without entries in its subtree is
+  /// deleted. The path is counted down only when that node holds the value,
+  /// so a stray remove leaves every count as it was.
+  void remove(const BoundingBox& box, const T& value) {
+    if (this->mDepth == 0)
+      return;
+    const uint64_t index = locate(box, mNullVisitor);
+    std::vector<Entry>& entries = this->getNode(index).mEntries;
+    auto it = std::find_if(entries.begin(), entries.end(), [&value](const Entry& e) { return e.mValue == value; });
+    if (it != entries.end()) {
+      entries.erase(it);
+      locate(box, mRemover);
+    }
+    // Nodes left at 0 on the path (or made by the look-up) hold nothing.
+    for (uint64_t k = index;; k = (k - 1) / 8) {
+      const Node* node = this->findNode(k);
+      if (node != nullptr && node->mCount == 0)
+        this->mNodeArray[k].reset();
+      if (k == 0)
+        break;
+    }
+  }
+
+  /// Recentres the root cube on the union of the entries' boxes (degenerate
+  /// boxes skipped); the half size only grows. Without entries the cube
+  /// becomes centre (0, 0, 0), half size 32. The entries go back in the
+  /// order extractAll gives.
+  void refit() {
+    if (this->mDepth == 0)
+      return;
+    std::vector<Entry> entries = extractAll();
+    if (entries.empty()) {
+      mCenter = Vector3<double>(0.0, 0.0, 0.0);
+      mHalfSize = 32.0;
+      return;
+    }
+    bool any = false;
+    BoundingBox u{};
+    for (const Entry& e : entries) {
+      if (isDegenerateBox(e.mBox))
+        continue;
+      if (!any) {
+        u = e.mBox;
+        any = true;
+        continue;
+      }
+      for (int a = 0; a < 3; ++a) {
+        u[a] = std::min(u[a], e.mBox[a]);
+        u[a + 3] = std::max(u[a + 3], e.mBox[a + 3]);
+      }
+    }
+    if (any)
+      recentreOn(u);
+    addAll(entries);
+  }
+
   /// True when the root cube holds the box (closed bounds) or the box is
   /// degenerate.
   bool contains(const BoundingBox& box) const {
@@ -172,16 +229,7 @@ public:
         u[a + 3] = std::max(u[a + 3], e.mBox[a + 3]);
       }
     }
-    double s = 0.0;
-    for (int a = 0; a < 3; ++a) {
-      mCenter[a] = u[a] + (u[a + 3] - u[a]) * 0.5;
-      s = std::max(s, u[a + 3] - u[a]);
-    }
-    s *= 0.5;
-    if (!(mHalfSize > 0.0))
-      mHalfSize = s;
-    for (int doublings = 0; mHalfSize < s && std::isfinite(mHalfSize) && doublings < 2100; ++doublings)
-      mHalfSize = mHalfSize + mHalfSize;
+    recentreOn(u);
     addAll(entries);
   }
 
@@ -234,6 +282,22 @@ public:
   }
 
 private:
+  /// Centre on the middle of \p u; the half size doubles until it covers
+  /// half the largest extent, starting from that half extent when it is 0,
+  /// and stops when no longer finite or after 2100 doublings.
+  void recentreOn(const BoundingBox& u) {
+    double s = 0.0;
+    for (int a = 0; a < 3; ++a) {
+      mCenter[a] = u[a] + (u[a + 3] - u[a]) * 0.5;
+      s = std::max(s, u[a + 3] - u[a]);
+    }
+    s *= 0.5;
+    if (!(mHalfSize > 0.0))
+      mHalfSize = s;
+    for (int doublings = 0; mHalfSize < s && std::isfinite(mHalfSize) && doublings < 2100; ++doublings)
+      mHalfSize = mHalfSize + mHalfSize;
+  }
+
   uint64_t countOf(uint64_t index) const {
     const Node* node = this->findNode(index);
     return node != nullptr ? node->mCount : 0;
