@@ -2,6 +2,7 @@
 #ifndef VRD_TESTS_SUPPORT_TRIANGLEMESHFIXTURES_H
 #define VRD_TESTS_SUPPORT_TRIANGLEMESHFIXTURES_H
 
+#include "support/MeshFixtures.h"
 #include "util/Matrix.h"
 #include "util/TriangleMesh.h"
 
@@ -65,6 +66,22 @@ inline util::Matrix<double> randomRigidMotion(std::mt19937_64& rng, const util::
   }
   m[12] = at.x, m[13] = at.y, m[14] = at.z, m[15] = 1.0;
   return m;
+}
+
+/// An icosphere of \p levels subdivisions (tests/support/MeshFixtures.h)
+/// with every vertex moved radially by a factor in [1 - \p amplitude,
+/// 1 + \p amplitude], scaled by \p radius and moved to \p at: closed,
+/// outward oriented, star-shaped around \p at.
+inline TriangleList perturbedIcosphere(int levels, std::mt19937_64& rng, double amplitude, double radius,
+                                       const util::Vector3<double>& at) {
+  const util::Mesh sphere = icosphereMesh(levels);
+  std::uniform_real_distribution<double> factor(1.0 - amplitude, 1.0 + amplitude);
+  TriangleList t;
+  for (const auto& p : sphere.mVertexCoords)
+    t.points.push_back(p * (radius * factor(rng)) + at);
+  for (const util::IndexList& face : cornersOf(sphere))
+    t.indices.insert(t.indices.end(), face.begin(), face.end());
+  return t;
 }
 
 /// A util::TriangleMesh over copies of the list.
