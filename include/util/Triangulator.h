@@ -159,6 +159,11 @@ private:
   VertexRef mSpareRecord;
 };
 
+/// A new triangle mesh of \p mesh's faces (holes cut out) over a copy of its
+/// coordinates, for the point-in-mesh and mesh-contact tests; \p mode goes
+/// to triangulateToTriangleMesh (0: triangles only, as every caller asks).
+VRD_API std::unique_ptr<TriangleMesh> createTriangleMesh(Triangulator& triangulator, const Mesh& mesh, int32_t mode);
+
 } // namespace util
 
 #endif // UTIL_TRIANGULATOR_H
