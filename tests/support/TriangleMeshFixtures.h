@@ -6,6 +6,7 @@
 #include "util/Matrix.h"
 #include "util/TriangleMesh.h"
 
+#include <array>
 #include <memory>
 #include <random>
 #include <vector>
@@ -82,6 +83,22 @@ inline TriangleList perturbedIcosphere(int levels, std::mt19937_64& rng, double 
   for (const util::IndexList& face : cornersOf(sphere))
     t.indices.insert(t.indices.end(), face.begin(), face.end());
   return t;
+}
+
+/// The points as plain coordinate triples, for the CGAL peers.
+inline std::vector<std::array<double, 3>> pointArrays(const std::vector<util::Vector3<double>>& points) {
+  std::vector<std::array<double, 3>> out;
+  for (const auto& p : points)
+    out.push_back({p.x, p.y, p.z});
+  return out;
+}
+
+/// The index triples as plain arrays (an incomplete last one left out).
+inline std::vector<std::array<uint32_t, 3>> triangleArrays(const util::IndexList& indices) {
+  std::vector<std::array<uint32_t, 3>> out;
+  for (size_t k = 0; k + 2 < indices.size(); k += 3)
+    out.push_back({indices[k], indices[k + 1], indices[k + 2]});
+  return out;
 }
 
 /// A util::TriangleMesh over copies of the list.

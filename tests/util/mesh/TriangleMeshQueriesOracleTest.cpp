@@ -17,20 +17,6 @@ using vrdtest::OraclePoint;
 using vrdtest::OracleTriangle;
 using vrdtest::TriangleList;
 
-std::vector<OraclePoint> oraclePoints(const std::vector<V>& points) {
-  std::vector<OraclePoint> out;
-  for (const V& p : points)
-    out.push_back({p.x, p.y, p.z});
-  return out;
-}
-
-std::vector<OracleTriangle> oracleTriangles(const util::IndexList& indices) {
-  std::vector<OracleTriangle> out;
-  for (size_t k = 0; k + 2 < indices.size(); k += 3)
-    out.push_back({indices[k], indices[k + 1], indices[k + 2]});
-  return out;
-}
-
 /// Closed meshes of three kinds: convex hulls of random points, radially
 /// perturbed icospheres, boxes under random rotations.
 TriangleList randomClosedMesh(std::mt19937_64& rng, int kind) {
@@ -69,7 +55,8 @@ TEST(TriangleMeshQueriesOracle, PointInsideMeshMatchesCgal) {
     std::vector<OraclePoint> queries;
     for (int i = 0; i < 1000; ++i)
       queries.push_back({coordinate(rng), coordinate(rng), coordinate(rng)});
-    const auto sides = vrdtest::cgalSidesOfMesh(oraclePoints(mesh.points), oracleTriangles(mesh.indices), queries);
+    const auto sides =
+        vrdtest::cgalSidesOfMesh(vrdtest::pointArrays(mesh.points), vrdtest::triangleArrays(mesh.indices), queries);
     for (size_t i = 0; i < queries.size(); ++i) {
       if (sides[i].side == 0 || sides[i].squaredDistance < 1e-12)
         continue;
@@ -200,8 +187,9 @@ TEST(TriangleMeshQueriesOracle, MeshIntersectsMatchesCgal) {
     const TriangleList a = randomClosedMesh(rng, i % 3);
     const TriangleList b = vrdtest::transformed(
         randomClosedMesh(rng, (i / 3) % 3), vrdtest::randomRigidMotion(rng, V(unit(rng), unit(rng), unit(rng)) * 3.0));
-    const bool exact = vrdtest::cgalSurfacesIntersect(oraclePoints(a.points), oracleTriangles(a.indices),
-                                                      oraclePoints(b.points), oracleTriangles(b.indices));
+    const bool exact =
+        vrdtest::cgalSurfacesIntersect(vrdtest::pointArrays(a.points), vrdtest::triangleArrays(a.indices),
+                                       vrdtest::pointArrays(b.points), vrdtest::triangleArrays(b.indices));
     const bool ours = vrdtest::toTriangleMesh(a)->intersects(b.points, b.indices);
     if (ours != exact) {
       // Only a pair of triangles in the left-out bands may disagree.
