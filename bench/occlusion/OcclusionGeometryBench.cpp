@@ -10,8 +10,9 @@
 //   10^3 points per mesh.
 // - OBB::distance against Polytope_distance_d on 1000 random box pairs.
 // - TriangleMesh::intersects of two nested icospheres of 1280 triangles each
-//   (boxes overlap, surfaces do not: the full n·m loop) against
-//   Polygon_mesh_processing::do_intersect of the two surfaces.
+//   (boxes overlap, surfaces do not) against
+//   Polygon_mesh_processing::do_intersect of the two surfaces, and the plain
+//   n·m loop the pruned search replaces.
 //
 // Counters: found (equal between peers where both count the same thing).
 //
@@ -23,6 +24,7 @@
 #include "util/OBB.h"
 #include "util/TriangleMesh.h"
 #include "util/Triangulator.h"
+#include "util/mesh/TrianglePairSearch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -302,6 +304,17 @@ void BM_MeshIntersects(benchmark::State& state) {
   state.counters["pairs"] = double(n.to.size() * n.ti.size());
 }
 BENCHMARK(BM_MeshIntersects)->Unit(benchmark::kMillisecond);
+
+void BM_MeshIntersectsPlainLoop(benchmark::State& state) {
+  const NestedSpheres& n = nestedSpheres();
+  bool hit = false;
+  for (auto _ : state) {
+    hit = util::anyTrianglePairMeetsPlain(*n.outer->mPositions, *n.outer->mIndices, n.innerPoints, n.innerIndices);
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["found"] = hit;
+}
+BENCHMARK(BM_MeshIntersectsPlainLoop)->Unit(benchmark::kMillisecond);
 
 void BM_CgalDoIntersect(benchmark::State& state) {
   const NestedSpheres& n = nestedSpheres();

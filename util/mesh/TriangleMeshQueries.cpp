@@ -8,6 +8,7 @@
 #include "util/ToIntChecked.h"
 #include "util/TriangleMesh.h"
 #include "util/math/MathTolerances.h"
+#include "util/mesh/TrianglePairSearch.h"
 
 #include <cmath>
 #include <cstdint>
@@ -226,11 +227,10 @@ bool intersectTriangles(const V3& v0, const V3& v1, const V3& v2, const V3& u0, 
 }
 
 bool TriangleMesh::intersects(const Points& otherVertices, const IndexList& otherIndices) const {
-  return anyTriangle(*mPositions, *mIndices, [&](const V3& v0, const V3& v1, const V3& v2) {
-    return anyTriangle(otherVertices, otherIndices, [&](const V3& u0, const V3& u1, const V3& u2) {
-      return intersectTriangles(v0, v1, v2, u0, u1, u2);
-    });
-  });
+  // Below some thousand pairs the box tree costs more than it saves.
+  if (triangleCount(*mIndices) * triangleCount(otherIndices) < 4096)
+    return anyTrianglePairMeetsPlain(*mPositions, *mIndices, otherVertices, otherIndices);
+  return anyTrianglePairMeetsPruned(*mPositions, *mIndices, otherVertices, otherIndices);
 }
 
 bool TriangleMesh::touches(const Points& otherVertices, const IndexList& otherIndices, double d) const {

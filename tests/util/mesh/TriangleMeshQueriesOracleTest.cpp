@@ -2,6 +2,7 @@
 #include "CgalTriangleTestsOracle.h"
 #include "support/TriangleMeshFixtures.h"
 #include "util/TriangleMesh.h"
+#include "util/mesh/TrianglePairSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,64 @@ TEST(TriangleMeshQueriesOracle, TouchesMatchesExactReference) {
   }
   EXPECT_GT(compared, 19000u);
   EXPECT_GT(hits, 3000u);
+}
+
+TriangleList scaled(TriangleList t, double s, const V& at) {
+  for (V& p : t.points)
+    p = p * s + at;
+  return t;
+}
+
+// Test the pruned pair search against the plain n·m loop: the random mesh
+// pairs above, tiny meshes (whose 1e-7 zeroing band reaches far in real
+// units) next to each other, near-coplanar boxes stacked 1e-12 to 1e-3
+// apart, and soups of tiny random triangles.
+TEST(TriangleMeshQueriesOracle, PrunedPairSearchEqualsPlainLoop) {
+  std::mt19937_64 rng(20116);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0), logGap(-12.0, -3.0);
+  size_t hits = 0, cases = 0;
+  auto check = [&](const TriangleList& a, const TriangleList& b, const std::string& what) {
+    const bool plain = util::anyTrianglePairMeetsPlain(a.points, a.indices, b.points, b.indices);
+    ASSERT_EQ(util::anyTrianglePairMeetsPruned(a.points, a.indices, b.points, b.indices), plain) << what;
+    ASSERT_EQ(vrdtest::toTriangleMesh(a)->intersects(b.points, b.indices), plain) << what;
+    hits += plain;
+    ++cases;
+  };
+  for (int i = 0; i < 500; ++i) {
+    const TriangleList a = randomClosedMesh(rng, i % 3);
+    const TriangleList b = vrdtest::transformed(
+        randomClosedMesh(rng, (i / 3) % 3), vrdtest::randomRigidMotion(rng, V(unit(rng), unit(rng), unit(rng)) * 3.0));
+    check(a, b, "random pair " + std::to_string(i));
+  }
+  for (int i = 0; i < 300; ++i) {
+    const double s = std::pow(10.0, -2.0 - 3.0 * std::fabs(unit(rng)));
+    const TriangleList a = scaled(randomClosedMesh(rng, i % 3), s, V(0, 0, 0));
+    const TriangleList b = scaled(randomClosedMesh(rng, (i + 1) % 3), s, V(unit(rng), unit(rng), unit(rng)) * (4 * s));
+    check(a, b, "tiny pair " + std::to_string(i));
+  }
+  for (int i = 0; i < 300; ++i) {
+    const double gap = std::pow(10.0, logGap(rng)) * (i % 2 == 0 ? 1 : -1);
+    const util::Matrix<double> m = vrdtest::randomRigidMotion(rng, V(unit(rng), unit(rng), unit(rng)));
+    const TriangleList a = vrdtest::transformed(vrdtest::boxTriangles(V(0, 0, 0), V(1, 1, 1), unsigned(i)), m);
+    const TriangleList b = vrdtest::transformed(
+        vrdtest::boxTriangles(V(unit(rng) * 0.5, 1 + gap, unit(rng) * 0.5), V(1.5, 2, 1.5), unsigned(i + 1)), m);
+    check(a, b, "stacked boxes " + std::to_string(i));
+  }
+  for (int i = 0; i < 40; ++i) {
+    TriangleList a, b;
+    const double s = std::pow(10.0, -3.0 - 2.0 * std::fabs(unit(rng)));
+    for (TriangleList* t : {&a, &b})
+      for (int k = 0; k < 300; ++k) {
+        const V c(unit(rng), unit(rng), unit(rng));
+        for (int c3 = 0; c3 < 3; ++c3) {
+          t->indices.push_back(uint32_t(t->points.size()));
+          t->points.push_back(c * 0.05 + V(unit(rng), unit(rng), unit(rng)) * s);
+        }
+      }
+    check(a, b, "soup " + std::to_string(i));
+  }
+  EXPECT_GT(hits, 300u);
+  EXPECT_LT(hits, cases - 300);
 }
 
 } // namespace
