@@ -1,6 +1,7 @@
 //===- codecs/gltf/GLTFCodecs.cpp - The glTF rows of the codecs plug-in ----===//
 #include "codecs/gltf/GLTFEncoder.h"
 #include "codecs/gltf/GLTFEncoderOptions.h"
+#include "codecs/gltf/GLTFImportFactories.h"
 
 #include "codecs/registration/FactoryRows.h"
 #include "codecs/registration/FactoryTemplates.h"
@@ -20,5 +21,8 @@ public:
 } // namespace gltf
 
 void bindGLTFCodecs(codecs::FactoryRows& rows) {
+  rows.bind<gltf::GLTFDecoderFactory>(gltf::GLTFDecoderFactory::POSITION);
   rows.bind<gltf::GLTFEncoderFactory>(gltf::GLTFEncoderFactory::POSITION);
+  rows.bind<gltf::GLTFResolveMapProviderFactory>(gltf::GLTFResolveMapProviderFactory::POSITION);
+  rows.bind<gltf::GLTFAdaptorFactory>(gltf::GLTFAdaptorFactory::POSITION);
 }
