@@ -120,6 +120,25 @@ protected:
     return dynamic_cast<const vrdx::ResolveMap*>(mMap.get());
   }
 
+  /// Writes \p bytes as the test's own file \p name, mapped as
+  /// "own/<name>" by later maps.
+  void addOwnFile(const std::string& name, const std::string& bytes) {
+    vrdtest::writeFile(mOwnFolder.path() / name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    mOwnFiles[L"own/" + util::toUTF16FromOSNarrow(name)] = fileURIText(mOwnFolder.path() / name);
+  }
+
+  /// Decodes \p key through the data backend (no cache).
+  Decoded decodeKey(const std::wstring& key) {
+    Decoded result;
+    const vrdx::ResolveMap* resolveMap = map(mOwnFiles);
+    try {
+      result.geometry = vrdx::DataBackend::resolveGeometry(nullptr, key, resolveMap, &result.warnings);
+    } catch (const std::exception& error) {
+      collectNested(error, result.errors);
+    }
+    return result;
+  }
+
   /// Decodes "assets/<name>" through the data backend (no cache).
   Decoded decode(const std::string& name) {
     Decoded result;
@@ -136,6 +155,8 @@ protected:
   vrdtest::RecordingLogHandler mLog;
   const vrd::Object* mHandle = nullptr;
   vrdx::VRDUtils::ObjectPtr<const vrd::ResolveMap> mMap;
+  vrdtest::TempFolder mOwnFolder{"vrd-gltf-own-"};
+  std::map<std::wstring, std::wstring> mOwnFiles;
 };
 
 /// The corners of every face of \p mesh.
