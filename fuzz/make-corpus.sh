@@ -13,7 +13,8 @@ trap 'rm -rf "$WORK"' EXIT
 rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
   "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder" \
-  "$C/gdal_decoder" "$C/obj_decoder" "$C/shapebuffer_decoder" "$C/embedded_resource_path" "$C/gltf_document"
+  "$C/gdal_decoder" "$C/obj_decoder" "$C/shapebuffer_decoder" "$C/embedded_resource_path" "$C/gltf_document" \
+  "$C/gltf_decoder"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -192,5 +193,7 @@ done
 
 # glTF documents: a mode byte (0: JSON, 1: GLB), then the document.
 $PY "$F/gltf_seeds.py" "$C/gltf_document"
+# The decoder reads the same documents.
+$PY "$F/gltf_seeds.py" "$C/gltf_decoder"
 
 echo "corpora written to $C"

@@ -85,3 +85,24 @@ header = ('DatasetHeader Begin\n\tVersion\t= "6.0"\n\tDataSetType\t= ERStorage\n
           '\t\tNrOfBands\t= 1\n\tRasterInfo End\nDatasetHeader End\n')
 open(sys.argv[1], 'wb').write(b'\x12' + header.encode('ascii'))
 PYEOF
+
+# glTF decoder: a 100-byte GLB declaring a binary chunk and a buffer of
+# about 4 GiB (sizes must not drive allocation), and a 40-level node DAG
+# whose nodes list one child twice (2^40 paths without the tree check).
+mkdir -p "$R/gltf_decoder"
+$PY - "$R/gltf_decoder" <<'PYEOF'
+import json, struct, sys
+d = sys.argv[1] + '/'
+j = json.dumps({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 4294967292}]}, separators=(",", ":")).encode()
+j += b" " * (-len(j) % 4)
+glb = struct.pack("<III", 0x46546C67, 2, 100) + struct.pack("<II", len(j), 0x4E4F534A) + j
+glb += struct.pack("<II", 0xFFFFFFF0, 0x004E4942)
+open(d + 'declared-4gib.glb', 'wb').write(b'\x01' + (glb + b"\0" * 100)[:100])
+nodes = [{"children": [i + 1, i + 1]} for i in range(40)] + [{"mesh": 0}]
+doc = {"asset": {"version": "2.0"},
+       "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}],
+       "bufferViews": [{"buffer": 0, "byteLength": 36}],
+       "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64," + "A" * 48}],
+       "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}], "nodes": nodes, "scenes": [{"nodes": [0]}]}
+open(d + 'doubled-children-dag.gltf', 'wb').write(b'\x00' + json.dumps(doc).encode())
+PYEOF
