@@ -52,10 +52,11 @@ if(VRD_BUILD_TESTS)
   set(VRD_PYTHON3 /usr/bin/python3)
   # Independent readers that tests compare with (test-only dependencies).
   find_package(uriparser 0.9 REQUIRED CONFIG)
-  # A second glTF reader for the documents the glTF codecs write.
-  find_package(TinyGLTF REQUIRED CONFIG)
 endif()
 if(VRD_BUILD_TESTS OR VRD_BUILD_BENCHMARKS)
+  # A second glTF reader: for the documents the glTF codecs write, and the
+  # decoder benchmark's peer.
+  find_package(TinyGLTF REQUIRED CONFIG)
   # Realistic models read by libassimp, and the peer of the encode
   # preparation benchmarks (assimp::assimp).
   find_package(assimp CONFIG REQUIRED)

@@ -279,9 +279,7 @@ private:
         continue;
       const MaterialEntry& material = mMaterials.at(instance.material);
       buildPrimitiveMesh(builder, instance, material.material, material.uvSets, mWarnings);
-      vrdx::MeshBuilder placed(builder, std::vector<double>(instance.transform.begin(), instance.transform.end()));
-      builder.reset();
-      geometry.addMesh(placed.createSharedAndReset(&mWarnings));
+      geometry.addMesh(builder.createSharedAndReset(&mWarnings));
     }
     geometry.setFloat(L"/scale/appliedUnitToMeter", 1.0);
     return geometry.createSharedAndReset(&mWarnings);

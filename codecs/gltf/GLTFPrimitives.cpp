@@ -4,6 +4,7 @@
 #include "util/StringConversion.h"
 #include "util/ToIntChecked.h"
 #include "vrdx/MeshBuilder.h"
+#include "vrdx/MeshUtils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,8 +80,14 @@ bool addUVSet(vrdx::MeshBuilder& builder, const GLTFPrimitiveInstance& instance,
   return true;
 }
 
-std::array<double, 3> readVector3(const GLTFAccessorView& view, uint32_t i) {
-  return {readComponent(view, i, 0), readComponent(view, i, 1), readComponent(view, i, 2)};
+/// Components 0, 1, 2 of every element.
+std::vector<double> readVectors3(const GLTFAccessorView& view) {
+  std::vector<double> values;
+  values.reserve(3 * size_t(view.count));
+  for (uint32_t i = 0; i < view.count; ++i)
+    for (uint32_t c = 0; c < 3; ++c)
+      values.push_back(readComponent(view, i, c));
+  return values;
 }
 
 std::optional<GLTFAccessorView> attributeView(const gltfio::Document& document, const gltfio::Primitive& primitive,
@@ -209,12 +216,21 @@ void buildPrimitiveMesh(vrdx::MeshBuilder& builder, const GLTFPrimitiveInstance&
                         std::wstring& warnings) {
   builder.setName(instance.name);
   const uint32_t materialIndex = builder.addMaterial(material);
-  if (instance.position)
-    for (uint32_t i = 0; i < instance.position->count; ++i)
-      builder.addVertexCoords(readVector3(*instance.position, i).data());
-  if (instance.normal)
-    for (uint32_t i = 0; i < instance.normal->count; ++i)
-      builder.addNormalCoords(readVector3(*instance.normal, i).data());
+  // Coordinates and normals go to the builder already in world space, with
+  // the transform functions the builder's copy-with-transform applies, so
+  // no second copy of the mesh is made for its instance.
+  const std::vector<double> matrix(instance.transform.begin(), instance.transform.end());
+  std::vector<double> values;
+  if (instance.position) {
+    values = readVectors3(*instance.position);
+    vrdx::MeshUtils::transformCoords(values, matrix);
+    builder.addVertexCoords(values);
+  }
+  if (instance.normal) {
+    values = readVectors3(*instance.normal);
+    vrdx::MeshUtils::transformNormals(values, matrix);
+    builder.addNormalCoords(values);
+  }
 
   // The slots whose uv set the faces index: every asked-for slot whose set
   // the primitive has, and set 0 from TEXCOORD_0 when the colormap slot got
@@ -237,19 +253,24 @@ void buildPrimitiveMesh(vrdx::MeshBuilder& builder, const GLTFPrimitiveInstance&
   if (!uvSet0 && addUVSet(builder, instance, 0, 0))
     faceSlots.push_back(0);
 
+  // Each face's uv lists: the corners in every slot of faceSlots, none in
+  // the sets between.
+  const uint32_t uvSetCount = faceSlots.empty() ? 0 : *std::max_element(faceSlots.begin(), faceSlots.end()) + 1;
+  std::vector<const uint32_t*> uvIndices(uvSetCount, nullptr);
+  std::vector<size_t> uvCounts(uvSetCount, 0);
+  for (const uint32_t slot : faceSlots)
+    uvCounts[slot] = 3;
+
   const uint64_t triangles = instance.triangleCount();
-  std::vector<uint32_t> corners(3);
+  std::array<uint32_t, 3> corners{};
   for (uint64_t k = 0; k < triangles; ++k) {
     const std::array<uint32_t, 3> positions = trianglePositions(instance.mode, static_cast<uint32_t>(k));
     for (size_t c = 0; c < 3; ++c)
       corners[c] = instance.indices ? readIndex(*instance.indices, positions[c]) : positions[c];
-    const uint32_t face = builder.addFace();
-    builder.setFaceVertexIndices(face, corners);
-    if (instance.normal)
-      builder.setFaceNormalIndices(face, corners);
     for (const uint32_t slot : faceSlots)
-      builder.setFaceUVIndices(face, slot, corners);
-    builder.setFaceMaterialIndex(face, materialIndex);
+      uvIndices[slot] = corners.data();
+    builder.addFace(corners.data(), 3, nullptr, 0, materialIndex, instance.normal ? corners.data() : nullptr,
+                    instance.normal ? 3 : 0, uvIndices, uvCounts);
   }
 }
 

@@ -86,8 +86,9 @@ struct GLTFPrimitiveInstance {
 GLTFPrimitiveInstance makePrimitiveInstance(const std::string& meshName, const gltfio::Primitive& primitive,
                                             const gltfio::Document& document);
 
-/// Fills \p builder with the instance's name, \p material, vertices,
-/// normals, uv sets (as \p uvSets asks) and triangles, untransformed. A slot
+/// Fills \p builder with the instance's name, \p material, vertices and
+/// normals in world space (as the builder's copy with the instance's
+/// transform would give them), uv sets (as \p uvSets asks) and triangles. A slot
 /// asking for a set the primitive lacks appends "glTF decoder: material
 /// trying to use undefined UV set.\n" to \p warnings; a slot asking for set
 /// 2 or higher throws std::runtime_error "Invalid UV set access".
