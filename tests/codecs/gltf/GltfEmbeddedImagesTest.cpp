@@ -21,12 +21,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 
 namespace {
 
 using Entries = std::map<std::wstring, std::wstring>;
+
+const char* const MANIFEST =
+    "<?xml version='1.0' encoding='UTF-8'?><resolvemap version='1.0'>"
+    "<entry key='carImage' value='assets/car.glb#off=1092&amp;len=5000&amp;mimetype=image/jpeg'/></resolvemap>";
 
 class GltfEmbeddedImagesTest : public gltftest::GltfImportTest {
 protected:
@@ -191,6 +196,36 @@ TEST_F(GltfEmbeddedImagesTest, ResolveMapBuilderExpandsTheAsset) {
   const uint8_t* pixels = texture->getBuffer();
   const std::vector<uint8_t> first(pixels, pixels + 3);
   EXPECT_EQ((std::vector<uint8_t>{200, 30, 10}), first);
+}
+
+// Test a rule package (7zz) whose manifest maps a GLB byte range with a
+// MIME type: the adaptors plug-in writes a gltf: URI into the package that
+// opens through this adaptor with the bytes of the range.
+TEST_F(GltfEmbeddedImagesTest, RulePackageManifestRangeOpens) {
+  if (std::system("command -v 7zz > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "7zz is missing (Debian package 7zip)";
+  vrdtest::TempFolder folder("vrd-gltf-package-");
+  const std::filesystem::path contents = folder.path() / "contents";
+  std::filesystem::create_directories(contents / "assets");
+  std::filesystem::copy_file(gltftest::fixtureFolder() / "provider/house.glb", contents / "assets/car.glb");
+  vrdtest::writeFile(contents / ".resolvemap.xml",
+                     std::vector<unsigned char>(MANIFEST, MANIFEST + std::char_traits<char>::length(MANIFEST)));
+  const std::filesystem::path package = folder.path() / "pkg.qbx";
+  ASSERT_EQ(0, std::system(("cd '" + contents.string() + "' && 7zz a -bd -y -t7z '" + package.string() +
+                            "' .resolvemap.xml assets > /dev/null")
+                               .c_str()));
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  const vrdx::VRDUtils::ObjectPtr<const vrd::ResolveMap> map(
+      vrd::createResolveMap(gltftest::fileURIText(package).c_str(), nullptr, &status));
+  ASSERT_EQ(vrd::STATUS_OK, status);
+  const std::wstring value = map->getString(L"carImage");
+  const auto uri = vrdx::URI::create(value);
+  EXPECT_EQ(L"gltf", uri->getScheme());
+  EXPECT_NE(std::wstring::npos, value.find(L"!/assets/car.glb!/1092/5000/car.jpg")) << util::toUTF8FromUTF16(value);
+  const auto served = open(uri);
+  ASSERT_EQ(vrd::STATUS_OK, served.second);
+  const std::string glb = vrdtest::readFile((gltftest::fixtureFolder() / "provider/house.glb").string());
+  EXPECT_EQ(glb.substr(1092, 5000), served.first);
 }
 
 // Test the factories' probes, which never log or throw.
