@@ -8,6 +8,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "GltfImportSupport.h"
+#include "GltfValidator.h"
 
 #include "support/PythonOracle.h"
 
@@ -26,6 +27,59 @@ const char* const INVALID = "Invalid glTF document. See nested exception for det
 const char* const NO_MESH = "VRDX geometry violation: geometry must at least contain one mesh";
 
 class GltfDecoderTest : public gltftest::GltfImportTest {};
+
+// Test the generated assets with the Khronos validator first: the valid
+// ones without errors; those that break a rule on purpose (a case of this
+// decoder's behaviour the standard forbids) with exactly that error.
+TEST_F(GltfDecoderTest, FixturesPassTheValidator) {
+  VRD_REQUIRE_GLTF_VALIDATOR();
+  const struct {
+    const char* file;
+    const char* error; // "" for a valid asset
+  } cases[] = {
+      {"modes/tri7.glb", ""},
+      {"modes/strip5.glb", ""},
+      {"modes/fan5.glb", ""},
+      {"modes/strip2.glb", ""},
+      {"modes/points_lines.glb", ""},
+      {"modes/strip3_fan2.glb", ""},
+      {"accessors/interleaved.glb", ""},
+      {"accessors/uvflip.glb", ""},
+      {"accessors/normalized.glb", "MESH_PRIMITIVE_ATTRIBUTES_ACCESSOR_INVALID_FORMAT"},
+      {"accessors/indices.glb", "ACCESSOR_INDEX_PRIMITIVE_RESTART"},
+      {"scenes/identity_matrix_trs.gltf", "NODE_MATRIX_TRS"},
+      {"scenes/matrix_wins.gltf", "NODE_MATRIX_TRS"},
+      {"scenes/quaternion.gltf", "ROTATION_NON_UNIT"},
+      {"scenes/child.gltf", ""},
+      {"scenes/two_scenes.gltf", ""},
+      {"scenes/no_nodes.gltf", "EMPTY_ENTITY"},
+      {"extensions/required_transform.gltf", ""},
+      {"extensions/required_draco.gltf", ""},
+      {"extensions/used_two.gltf", ""},
+      {"glb/good.glb", ""},
+      {"buffers/spaced.gltf", ""},
+      {"buffers/longer.gltf", ""},
+      {"provider/house.gltf", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::filesystem::path file = gltftest::fixtureFolder() / c.file;
+    if (*c.error == '\0') {
+      const std::string report = gltftest::validateGltf(file);
+      EXPECT_NE(std::string::npos, report.find("errors 0 ")) << report;
+      continue;
+    }
+    // The validator's exit status is 1 for a report with errors; the report
+    // comes with the failure.
+    std::string report;
+    try {
+      report = vrdtest::runProgram(VRD_NODE_PROGRAM, {gltftest::validatorScript(), file.string()});
+    } catch (const std::exception& error) {
+      report = error.what();
+    }
+    EXPECT_NE(std::string::npos, report.find(std::string("error ") + c.error + " ")) << report;
+  }
+}
 
 // Test every refusal: the outer text exactly, and the cause nested in the
 // document layer's text where it has one.
@@ -225,10 +279,12 @@ print(" ".join(repr(float(v)) for v in (m @ points)[:3].T.ravel()))
   const Decoded child = decode("scenes/child.gltf");
   ASSERT_FALSE(child.failed()) << child.errors[0];
   EXPECT_EQ((std::vector<double>{3, 0, 0, 1, 1, 0, 1, 0, 1}), positionsOf(child));
-  // The normal (1, 1, 0) under scale (2, 1, 1) turns toward y: (0.5, 1, 0).
+  // The normal (0.6, 0.8, 0) under scale (2, 1, 1) turns toward y: the
+  // inverse transpose gives (0.3, 0.8, 0), normalised.
   const std::vector<double> normals = child.geometry->getMeshes()[0]->getVertexNormalsCoords();
   ASSERT_EQ(9u, normals.size());
-  EXPECT_NEAR(0.0, normals[0] * 1.0 - normals[1] * 0.5, 1e-12);
+  EXPECT_NEAR(0.0, normals[0] * double(0.8f) - normals[1] * double(0.6f) * 0.5, 1e-12);
+  EXPECT_NEAR(1.0, std::hypot(normals[0], normals[1]), 1e-12);
   EXPECT_NEAR(0.0, normals[2], 1e-12);
 }
 

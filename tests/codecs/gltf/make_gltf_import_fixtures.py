@@ -205,7 +205,7 @@ def fixtures():
     out["scenes/quaternion.gltf"] = transformed(rotation=[0, 0, 1, 1], translation=[0.5, -1, 2], scale=[1, 2, 3])
     doc = Doc()
     pos = doc.accessor([1, 0, 0, 0, 1, 0, 0, 0, 1])
-    nrm = doc.accessor([1, 1, 0, 0, 1, 0, 0, 0, 1])
+    nrm = doc.accessor([0.6, 0.8, 0, 0, 1, 0, 0, 0, 1])
     mesh = doc.mesh([{"attributes": {"POSITION": pos, "NORMAL": nrm}}])
     doc.node(translation=[1, 0, 0], children=[1])
     doc.node(scale=[2, 1, 1], mesh=mesh)
