@@ -14,14 +14,19 @@
 #include "support/PythonOracle.h"
 
 #include "vrd/DecoderInfo.h"
+#include "vrdx/ExtensionManager.h"
 #include "vrdx/StatusException.h"
+#include "vrdx/StreamAdaptor.h"
+#include "vrdx/StreamAdaptorFactory.h"
 #include "vrdx/Texture.h"
 #include "vrdx/URI.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <map>
 
@@ -32,6 +37,44 @@ using Entries = std::map<std::wstring, std::wstring>;
 const char* const MANIFEST =
     "<?xml version='1.0' encoding='UTF-8'?><resolvemap version='1.0'>"
     "<entry key='carImage' value='assets/car.glb#off=1092&amp;len=5000&amp;mimetype=image/jpeg'/></resolvemap>";
+
+std::atomic<int> gStreamsOpened{0};
+std::atomic<int> gStreamsClosed{0};
+
+/// Opens files whose name ends in ".counted", counting the streams it hands
+/// out and takes back.
+class CountingAdaptor : public vrdx::StreamAdaptor {
+public:
+  std::istream* createStream(const std::shared_ptr<vrdx::URI>& uri) const override {
+    auto* stream = new std::ifstream(util::toOSNarrowFromUTF16(uri->getNativeString()), std::ios::binary);
+    if (!*stream) {
+      delete stream;
+      return nullptr;
+    }
+    ++gStreamsOpened;
+    return stream;
+  }
+  void destroyStream(std::istream* stream) const override {
+    ++gStreamsClosed;
+    delete stream;
+  }
+};
+
+class CountingAdaptorFactory : public vrdx::StreamAdaptorFactory {
+public:
+  vrdx::Extension* create() const override { return new CountingAdaptor(); }
+  const std::wstring& getID() const override { return id(); }
+  const std::wstring& getName() const override { return id(); }
+  const std::wstring& getDescription() const override { return id(); }
+  float getMerit() const override { return 100.0f; }
+  bool canHandleURI(std::shared_ptr<vrdx::URI> uri) const override {
+    return uri != nullptr && !uri->isComposite() && uri->getExtension() == L".counted";
+  }
+  static const std::wstring& id() {
+    static const std::wstring text = L"test.CountingAdaptor";
+    return text;
+  }
+};
 
 class GltfEmbeddedImagesTest : public gltftest::GltfImportTest {
 protected:
@@ -196,6 +239,23 @@ TEST_F(GltfEmbeddedImagesTest, ResolveMapBuilderExpandsTheAsset) {
   const uint8_t* pixels = texture->getBuffer();
   const std::vector<uint8_t> first(pixels, pixels + 3);
   EXPECT_EQ((std::vector<uint8_t>{200, 30, 10}), first);
+}
+
+// Test that the nested stream goes back to its adaptor on every path:
+// served, offset beyond the end, range past the end.
+TEST_F(GltfEmbeddedImagesTest, NestedStreamIsGivenBackOnEveryPath) {
+  vrdx::ExtensionManager::instance().addFactory(new CountingAdaptorFactory);
+  addOwnFile("ten.counted", "0123456789");
+  const auto nested = vrdx::URI::create(mOwnFiles.at(L"own/ten.counted"));
+  for (const wchar_t* path : {L"/2/3/a.png", L"/11/1/a.png", L"/5/6/a.png", L"/0/2147483647/a.png"}) {
+    SCOPED_TRACE(util::toUTF8FromUTF16(path));
+    const int opened = gStreamsOpened;
+    open(vrdx::URIUtils::createCompositeURI(nested, L"gltf", path, L"", L""));
+    EXPECT_EQ(opened + 1, gStreamsOpened.load());
+    EXPECT_EQ(gStreamsOpened.load(), gStreamsClosed.load());
+  }
+  EXPECT_EQ((std::pair<std::string, vrd::Status>{"234", vrd::STATUS_OK}),
+            open(vrdx::URIUtils::createCompositeURI(nested, L"gltf", L"/2/3/a.png", L"", L"")));
 }
 
 // Test a rule package (7zz) whose manifest maps a GLB byte range with a
