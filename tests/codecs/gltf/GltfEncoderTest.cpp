@@ -14,6 +14,10 @@
 #include "codecs/obj/ObjTestSupport.h"
 
 #include "vrd/FileOutputCallbacks.h"
+#include "vrdx/DataBackend.h"
+#include "vrdx/Geometry.h"
+#include "vrdx/Mesh.h"
+#include "vrdx/ResolveMap.h"
 #include "vrdx/StatusException.h"
 
 #include <gmock/gmock.h>
@@ -328,6 +332,63 @@ TEST_F(GltfEncoderTest, JsonOutputWritesTheBufferFileFirst) {
                                 *plain));
   vrdtest::TempFolder plainFolder("vrd-gltf-");
   expectAssimpReads(writeBlocks(blocksOf(*plain), plainFolder.path(), L"base_name_0.gltf"), 2, {0, 0, 0}, {10, 0, 10});
+}
+
+// Test the encoder's files through the glTF decoder: a GLB and the JSON
+// set of "my model#1" (whose buffer uri is percent-encoded) decode to the
+// footprints' triangles and box, also with several shapes in one file.
+TEST_F(GltfEncoderTest, EncodedFilesDecodeBack) {
+  const std::vector<Footprint> footprints = {rectangle(0, 0, 10, 10), rectangle(20, 5, 25, 30),
+                                             rectangle(-8, -3, -2, 4)};
+  const struct {
+    const wchar_t* format;
+    const wchar_t* baseName;
+    const wchar_t* main;
+  } cases[] = {
+      {L"GLTF_BINARY", L"base_name", L"base_name_0.glb"},
+      {L"GLTF_JSON_WITH_EXTERNAL_DATA", L"my model#1", L"my model_1_0.gltf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(util::toUTF8FromUTF16(c.main));
+    vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> memory(vrd::MemoryOutputCallbacks::create());
+    ASSERT_EQ(vrd::STATUS_OK, generateGltf(
+                                  footprints,
+                                  [&](vrd::AttributeMapBuilder& b) {
+                                    (void)b.setString(L"outputFormat", c.format);
+                                    (void)b.setString(L"baseName", c.baseName);
+                                  },
+                                  *memory, false));
+    const std::vector<Block> blocks = blocksOf(*memory);
+    vrdtest::TempFolder folder("vrd-gltf-decode-");
+    writeBlocks(blocks, folder.path(), c.main);
+    vrdx::VRDUtils::ObjectPtr<vrd::ResolveMapBuilder> builder(vrd::ResolveMapBuilder::create());
+    for (const Block& block : blocks) {
+      const std::wstring key = L"out/" + block.name;
+      const std::wstring uri =
+          vrdx::URIUtils::createFileURI(
+              vrdx::URIUtils::percentEncode(util::toUTF16FromOSNarrow((folder.path() / narrow(block.name)).string())))
+              ->wstring();
+      ASSERT_EQ(vrd::STATUS_OK, builder->addEntry(key.c_str(), uri.c_str(), true));
+    }
+    const vrdx::VRDUtils::ObjectPtr<const vrd::ResolveMap> map(builder->createResolveMap());
+    std::wstring warnings;
+    const auto geometry = vrdx::DataBackend::resolveGeometry(
+        nullptr, std::wstring(L"out/") + c.main, dynamic_cast<const vrdx::ResolveMap*>(map.get()), &warnings);
+    ASSERT_TRUE(geometry);
+    uint64_t triangles = 0;
+    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (const auto& mesh : geometry->getMeshes()) {
+      triangles += mesh->getFaceCount();
+      const std::vector<double>& v = mesh->getVertexCoords();
+      for (size_t i = 0; i < v.size(); ++i) {
+        low[i % 3] = std::min(low[i % 3], v[i]);
+        high[i % 3] = std::max(high[i % 3], v[i]);
+      }
+    }
+    EXPECT_EQ(6u, triangles);
+    EXPECT_EQ((std::vector<double>{-8, 0, -3, 25, 0, 30}),
+              (std::vector<double>{low[0], low[1], low[2], high[0], high[1], high[2]}));
+  }
 }
 
 // Test the output failures: open, write (that handle closed exactly once) and close, each status 43.
