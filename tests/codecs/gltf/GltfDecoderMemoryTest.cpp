@@ -19,29 +19,11 @@
 #include "vrdx/URI.h"
 #include "vrdx/URIUtils.h"
 
+#include "CountingOperatorNew.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
-
-namespace {
-std::atomic<size_t> gAllocatedBytes{0};
-} // namespace
-
-void* operator new(size_t size) {
-  gAllocatedBytes += size;
-  if (void* p = std::malloc(size == 0 ? 1 : size))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -83,10 +65,10 @@ TEST_F(GltfDecoderMemory, DeclaredGlbSizesDriveNoAllocation) {
   std::istringstream stream(bytes);
   std::vector<std::shared_ptr<vrdx::Content>> results;
   std::wstring warnings;
-  const size_t before = gAllocatedBytes;
+  const size_t before = gltftest::allocatedBytes;
   EXPECT_THROW(gltf::GLTFDecoder().decode(results, stream, nullptr, L"builtin:hostile.glb", nullptr, warnings),
                std::runtime_error);
-  EXPECT_LT(gAllocatedBytes - before, size_t(16) << 20);
+  EXPECT_LT(gltftest::allocatedBytes - before, size_t(16) << 20);
   EXPECT_TRUE(results.empty());
 }
 
@@ -97,7 +79,7 @@ TEST_F(GltfDecoderMemory, DeclaredRangeDrivesNoAllocation) {
   vrdtest::writeFile(folder.path() / "ten.bin", std::vector<unsigned char>(10, 7));
   const auto nested = vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow((folder.path() / "ten.bin").string()));
   const auto uri = vrdx::URIUtils::createCompositeURI(nested, L"gltf", L"/0/2147483647/ten_0.png", L"", L"");
-  const size_t before = gAllocatedBytes;
+  const size_t before = gltftest::allocatedBytes;
   vrd::Status status = vrd::STATUS_OK;
   try {
     gltf::GLTFAdaptor().createStream(uri);
@@ -105,7 +87,7 @@ TEST_F(GltfDecoderMemory, DeclaredRangeDrivesNoAllocation) {
     status = error.getStatus();
   }
   EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, status);
-  EXPECT_LT(gAllocatedBytes - before, size_t(64) << 10);
+  EXPECT_LT(gltftest::allocatedBytes - before, size_t(64) << 10);
 }
 
 } // namespace

@@ -10,28 +10,9 @@
 #include "codecs/gltf/gltfio/DocumentReader.h"
 #include "codecs/gltf/gltfio/GlbLayout.h"
 
+#include "CountingOperatorNew.h"
+
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<size_t> allocatedBytes{0};
-} // namespace
-
-void* operator new(size_t size) {
-  allocatedBytes += size;
-  if (void* p = std::malloc(size == 0 ? 1 : size))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -54,9 +35,9 @@ TEST(GltfReaderMemory, DeclaredSizesDriveNoAllocation) {
   put(16, gltfio::glb::CHUNK_JSON);
   put(binaryHeader, 0xFFFFFFFC);
   put(binaryHeader + 4, gltfio::glb::CHUNK_BIN);
-  const size_t before = allocatedBytes;
+  const size_t before = gltftest::allocatedBytes;
   EXPECT_THROW(gltfio::readGlbDocument(bytes), std::runtime_error);
-  EXPECT_LT(allocatedBytes - before, size_t(64) << 10);
+  EXPECT_LT(gltftest::allocatedBytes - before, size_t(64) << 10);
 }
 
 } // namespace
