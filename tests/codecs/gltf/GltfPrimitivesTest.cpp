@@ -136,7 +136,8 @@ TEST(GltfAccessorView, Components) {
     EXPECT_EQ("gltf: index value is not a vertex index", failureOf([&] { gltf::readIndex(indices(floats), refused); }));
 }
 
-/// A triangle with TEXCOORD_0 (0.1, ...) and, when asked, TEXCOORD_1 (0.9, ...).
+/// A triangle with TEXCOORD_0 (0.1, ...) and, when asked, TEXCOORD_1 (0.9, ...);
+/// its views stay valid while nothing more is added to \p maker.
 gltf::GLTFPrimitiveInstance uvTriangle(DocumentMaker& maker, bool secondSet) {
   gltfio::Primitive primitive;
   primitive.attributes["POSITION"] =
@@ -179,9 +180,12 @@ gltf::GLTFUVSetTable table(std::initializer_list<std::pair<size_t, int32_t>> ent
 // asking for a missing set warns once per slot while set 0 still comes
 // from TEXCOORD_0; set 2 ends the build.
 TEST(GltfPrimitiveMesh, UVSlots) {
-  DocumentMaker maker;
-  const gltf::GLTFPrimitiveInstance both = uvTriangle(maker, true);
-  const gltf::GLTFPrimitiveInstance first = uvTriangle(maker, false);
+  // One document each: views point into the document's arrays, which a
+  // later accessor would move.
+  DocumentMaker bothMaker;
+  DocumentMaker firstMaker;
+  const gltf::GLTFPrimitiveInstance both = uvTriangle(bothMaker, true);
+  const gltf::GLTFPrimitiveInstance first = uvTriangle(firstMaker, false);
 
   const BuiltMesh colormap1 = build(both, table({{0, 1}}));
   ASSERT_EQ("", colormap1.error);
