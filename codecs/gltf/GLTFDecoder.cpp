@@ -212,7 +212,9 @@ private:
     }
   }
 
-  void collectPrimitiveInstances() {
+  /// Calls \p visit (mesh, world transform) for every node with a mesh
+  /// along every scene's walk, in drawing order.
+  template <typename Visit> void walkScenes(Visit visit) const {
     struct Pending {
       int32_t node;
       Matrix parent;
@@ -236,25 +238,38 @@ private:
         const gltfio::Node& node = mDocument.nodes[n];
         const Matrix world = multiply(pending.parent, localTransform(node));
         if (node.mesh != gltfio::NO_INDEX)
-          addPrimitives(mDocument.meshes[static_cast<size_t>(node.mesh)], world);
+          visit(mDocument.meshes[static_cast<size_t>(node.mesh)], world);
         for (int32_t child : node.children)
           stack.push_back({child, world});
       }
     }
   }
 
-  void addPrimitives(const gltfio::Mesh& mesh, const Matrix& world) {
-    for (const gltfio::Primitive& primitive : mesh.primitives) {
-      if (primitive.mode != gltfio::Primitive::TRIANGLES && primitive.mode != gltfio::Primitive::TRIANGLE_STRIP &&
-          primitive.mode != gltfio::Primitive::TRIANGLE_FAN)
-        continue;
-      if (mInstances.size() >= GLTFDecoder::MAX_PRIMITIVE_INSTANCES)
-        throw std::runtime_error("glTF decoder: more than " + std::to_string(GLTFDecoder::MAX_PRIMITIVE_INSTANCES) +
-                                 " primitive instances");
-      GLTFPrimitiveInstance instance = makePrimitiveInstance(mesh.name, primitive, mDocument);
-      instance.transform = world;
-      mInstances.push_back(std::move(instance));
-    }
+  static bool isTriangleMode(int32_t mode) {
+    return mode == gltfio::Primitive::TRIANGLES || mode == gltfio::Primitive::TRIANGLE_STRIP ||
+           mode == gltfio::Primitive::TRIANGLE_FAN;
+  }
+
+  void collectPrimitiveInstances() {
+    // Counted first: a small document can name a mesh of many primitives
+    // from many nodes, and the instances are refused before any is made.
+    uint64_t count = 0;
+    walkScenes([&](const gltfio::Mesh& mesh, const Matrix&) {
+      for (const gltfio::Primitive& primitive : mesh.primitives)
+        if (isTriangleMode(primitive.mode) && ++count > GLTFDecoder::MAX_PRIMITIVE_INSTANCES)
+          throw std::runtime_error("glTF decoder: more than " + std::to_string(GLTFDecoder::MAX_PRIMITIVE_INSTANCES) +
+                                   " primitive instances");
+    });
+    mInstances.reserve(static_cast<size_t>(count));
+    walkScenes([&](const gltfio::Mesh& mesh, const Matrix& world) {
+      for (const gltfio::Primitive& primitive : mesh.primitives) {
+        if (!isTriangleMode(primitive.mode))
+          continue;
+        GLTFPrimitiveInstance instance = makePrimitiveInstance(mesh.name, primitive, mDocument);
+        instance.transform = world;
+        mInstances.push_back(std::move(instance));
+      }
+    });
   }
 
   /// Until the material conversion is in place every material index gets

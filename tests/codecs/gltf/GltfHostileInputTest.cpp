@@ -156,4 +156,40 @@ TEST_F(GltfHostileInputTest, ExplodingGraphsAndWrappingRangesAreRefusedAtOnce) {
   }
 }
 
+// Test the cap on drawn primitives: 1001 nodes of a mesh of 1000
+// primitives (a document of some 40 KB) are refused before any is built; a
+// node listed twice by one scene is refused, by two scenes it is legal.
+TEST_F(GltfHostileInputTest, PrimitiveInstancesAreCapped) {
+  std::string primitives;
+  for (int p = 0; p < 1000; ++p)
+    primitives += std::string(p ? "," : "") + R"({"attributes":{"POSITION":0}})";
+  std::string nodes;
+  std::string roots;
+  for (int n = 0; n < 1001; ++n) {
+    nodes += std::string(n ? "," : "") + R"({"mesh":0})";
+    roots += std::string(n ? "," : "") + std::to_string(n);
+  }
+  const std::string buffer =
+      R"("buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,)" + std::string(48, 'A') + R"("}],)";
+  addOwnFile("many.gltf", R"({"asset":{"version":"2.0"},)" + TRIANGLE_ACCESSORS + buffer +
+                              R"("meshes":[{"primitives":[)" + primitives + R"(]}],"nodes":[)" + nodes +
+                              R"(],"scenes":[{"nodes":[)" + roots + "]}]}");
+  const auto start = std::chrono::steady_clock::now();
+  const gltftest::Decoded many = decodeKey(L"own/many.gltf");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_TRUE(many.failed());
+  EXPECT_EQ("glTF decoder: more than 1000000 primitive instances", many.errors[0]);
+
+  const std::string one = R"({"asset":{"version":"2.0"},)" + TRIANGLE_ACCESSORS + buffer +
+                          R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"nodes":[{"mesh":0}],)";
+  addOwnFile("twice.gltf", one + R"("scenes":[{"nodes":[0,0]}]})");
+  const gltftest::Decoded twice = decodeKey(L"own/twice.gltf");
+  ASSERT_TRUE(twice.failed());
+  EXPECT_EQ("glTF decoder: node 0 is reached twice in scene 0", twice.errors[0]);
+  addOwnFile("scenes.gltf", one + R"("scenes":[{"nodes":[0]},{"nodes":[0]}]})");
+  const gltftest::Decoded scenes = decodeKey(L"own/scenes.gltf");
+  ASSERT_FALSE(scenes.failed()) << scenes.errors[0];
+  EXPECT_EQ(2u, scenes.geometry->getMeshes().size());
+}
+
 } // namespace
