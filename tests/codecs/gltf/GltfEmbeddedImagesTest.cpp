@@ -114,13 +114,17 @@ protected:
 
 // Test the entries: image 2 of house.glb in the binary chunk (JSON chunk of
 // 1000 bytes, view at 64) at 1000 + 28 + 64; image 0 of house.gltf in
-// house.bin beside it; a blank in the asset's name encoded; images in files
+// house.bin beside it (also when the buffer uri is percent-encoded); a
+// blank in the asset's name encoded; images in files
 // get no entry and no warning.
 TEST_F(GltfEmbeddedImagesTest, EntriesNameTheByteRanges) {
   EXPECT_EQ((Entries{{L"img2", composite(fileURI("provider/house.glb"), L"/1092/5000/house_2.png")}}),
             entriesOf(fileURI("provider/house.glb")));
   EXPECT_EQ((Entries{{L"img0", composite(fileURI("provider/house.bin"), L"/0/300/house_0.jpg")}}),
             entriesOf(fileURI("provider/house.gltf")));
+  // A percent-encoded buffer uri names the file of the decoded name.
+  EXPECT_EQ((Entries{{L"img0", composite(fileURI("provider/my house.bin"), L"/0/300/spaced_0.jpg")}}),
+            entriesOf(fileURI("provider/spaced.gltf")));
   const Entries spaced = entriesOf(fileURI("provider/my house.glb"));
   ASSERT_EQ(1u, spaced.size());
   const auto uri = vrdx::URI::create(spaced.at(L"img2"));

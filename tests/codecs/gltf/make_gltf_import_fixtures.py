@@ -311,6 +311,9 @@ def provider_fixtures():
     doc.json["images"] = [{"bufferView": view, "mimeType": "image/jpeg"}]
     out["provider/house.gltf"] = doc.gltf(bin_uri="house.bin")
     out["provider/house.bin"] = bytes(doc.data)
+    # The same with a percent-encoded buffer uri: the file is "my house.bin".
+    out["provider/spaced.gltf"] = doc.gltf(bin_uri="my%20house.bin")
+    out["provider/my house.bin"] = bytes(doc.data)
     # One image per warning, then one that gets its entry.
     doc = Doc()
     doc.json["buffers"] = [{"byteLength": 8, "uri": "data:application/octet-stream;base64,AAAAAAAAAAA="},
