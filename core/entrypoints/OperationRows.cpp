@@ -8,6 +8,7 @@
 #include "core/entrypoints/OperationRows.h"
 
 #include "core/shapeops/ShapeOps.h"
+#include "core/splits/SplitPatternRows.h"
 
 #include <mutex>
 
@@ -15,7 +16,10 @@ namespace vrd {
 
 void installOperationRows() {
   static std::once_flag installed;
-  std::call_once(installed, [] { ShapeOps::installRows(); });
+  std::call_once(installed, [] {
+    ShapeOps::installRows();
+    splits::installSplitRows();
+  });
 }
 
 } // namespace vrd

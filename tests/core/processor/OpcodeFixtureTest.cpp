@@ -8,9 +8,12 @@
 //===----------------------------------------------------------------------===//
 #include "InterpreterFixtures.h"
 
+#include "core/processor/BuiltinDispatch.h"
 #include "core/processor/ProcRunCache.h"
 #include "core/rules/SRBFixtures.h"
 #include "core/shapes/Shape.h"
+#include "core/splits/SplitNode.h"
+#include "core/splits/SplitPatternRows.h"
 #include "core/values/PrimitiveArrays.h"
 #include "util/StringConversion.h"
 
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -214,13 +218,40 @@ TEST(OpcodeFixtureTest, Fields) {
 TEST(OpcodeFixtureTest, StaticsLiveInTheRunCache) {
   const std::shared_ptr<SRB> model = decodeFixture("Opcodes");
   const auto instance = std::make_shared<Object>(model.get());
-  // The split-node type belongs to a higher layer; the cache only keeps the
-  // reference and its kind, so any address of that kind stands in for one.
-  const auto holder = std::make_shared<int>(0);
-  const StackObject node(std::shared_ptr<GC::SplitNode>(holder, reinterpret_cast<GC::SplitNode*>(holder.get())));
-
   ProcRunCache shared, other;
   vrdproc::TestProcessor writer(makeContext(), nullptr);
+  // A real pattern, built by the construction rows as a rule builds one: a
+  // root with three leaves, the second with an operation sequence.
+  static std::once_flag installed;
+  std::call_once(installed, [] { splits::installSplitRows(); });
+  const auto callRow = [&writer](const char* name, const char* types) {
+    writer.callBuiltin(writer.mOperandStack, BuiltinDispatch::findRow(name, types));
+  };
+  writer.mOperandStack.pushInt(0);
+  callRow("_$createSplitRoot", "int");
+  const auto root = writer.mOperandStack.popObjectAs<GC::SplitNode>();
+  for (int k = 0; k < 3; ++k) {
+    auto scale = std::make_shared<SRB::Enum>();
+    scale->mValue = 1;
+    writer.mOperandStack.pushObject(StackObject(root));
+    writer.mOperandStack.pushObject(StackObject(scale));
+    writer.mOperandStack.pushDouble(0.25 * (k + 1));
+    writer.mOperandStack.pushInt(0);
+    writer.mOperandStack.pushInt(0);
+    callRow("_$createSplitNode", "Scale,float,bool,int");
+    if (k == 1) {
+      const StackObject entry = writer.mOperandStack.popObject();
+      writer.mOperandStack.pushObject(entry);
+      writer.mOperandStack.pushObject(entry);
+      writer.mOperandStack.pushInt(2);
+      callRow("_$addOpSeq", "SplitNode,int");
+    }
+    callRow("_$addSplitNode", "SplitNode,SplitNode");
+  }
+  ASSERT_EQ(GC::childrenOf(*root).size(), 3u);
+  ASSERT_EQ(GC::childrenOf(*root)[1]->mOpSeq, 2);
+  const StackObject node(root);
+  ASSERT_EQ(node.kind(), ObjectKind::SPLIT_NODE);
   ShapeHolder putShape;
   putShape.arguments().pushObject(node);
   writer.run(putShape.get(), model->findMethod(L"keep(Lcom/ostrell/gc/SplitNode;)V"), instance, &shared, 0);
@@ -235,6 +266,7 @@ TEST(OpcodeFixtureTest, StaticsLiveInTheRunCache) {
     ASSERT_EQ(reader.mOperandStack.depth(), 1u);
     EXPECT_EQ(reader.mOperandStack.popObject(), expected);
   }
+  ASSERT_EQ(GC::childrenOf(*root).size(), 3u) << "the static still holds the whole pattern";
 }
 
 class OpcodeCallsTest : public ::testing::Test {

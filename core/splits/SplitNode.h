@@ -1,0 +1,108 @@
+//===- core/splits/SplitNode.h - Nodes of split patterns ------------------===//
+//
+// A rule builds the pattern of a split-like operation node by node at run
+// time and hands its root to the operation. Nodes are held by shared
+// pointers: a parent keeps its children alive, a child's parent pointer is a
+// plain back pointer.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_CORE_SPLITS_SPLITNODE_H
+#define VRD_CORE_SPLITS_SPLITNODE_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct SRTrackerNode;
+
+namespace GC {
+
+class SplitNode;
+using SplitNodePtr = std::shared_ptr<SplitNode>;
+
+/// Values of the rule language's Scale enumeration: how a sized node's size
+/// is meant.
+enum SplitScale : int32_t { SCALE_ABS = 0, SCALE_REL = 1, SCALE_FLT = 2, SCALE_RATIO = 3 };
+/// Values of the rule language's CombineOperator enumeration.
+enum CombineOperator : int32_t { COMBINE_SEPARATE = 0, COMBINE_COMBINE = 1, COMBINE_CONNECT = 2 };
+
+/// Base of every pattern node.
+class SplitNode {
+public:
+  virtual ~SplitNode();
+  /// Makes this node \p child's parent and appends \p child to its children.
+  virtual void addChild(const SplitNodePtr& child) = 0;
+
+  /// Index of the rule class's float function that computes the size; -1:
+  /// the size is mValueConstant.
+  int32_t mValueFunction = -1;
+  double mValueConstant = 0.0;
+  /// Index of the operation sequence run on each piece; -1: none.
+  int32_t mOpSeq = -1;
+  /// The tracker's node of the last evaluation; not owned.
+  SRTrackerNode* mTrackerNode = nullptr;
+  /// The node this one was added to; not owned, null for a root.
+  SplitNode* mParent = nullptr;
+
+protected:
+  SplitNode() = default;
+};
+
+/// A node of a component-style pattern: roots, component, inner-rectangle,
+/// setback and shape-L/U/O entries.
+class CSplitNode : public SplitNode {
+public:
+  ~CSplitNode() override;
+  void addChild(const SplitNodePtr& child) override;
+
+  /// Ordinal of the entry's Comp, InnerRectangle, Setback or ShapeLUO
+  /// constant; -1 for a root.
+  int32_t mSelector = -1;
+  /// A CombineOperator value.
+  int32_t mCombineOperator = COMBINE_SEPARATE;
+  std::vector<SplitNodePtr> mChildren;
+};
+
+/// A sized node of a split pattern; a group when it has children.
+class SSplitNode : public SplitNode {
+public:
+  SSplitNode() = default;
+  ~SSplitNode() override;
+  void addChild(const SplitNodePtr& child) override;
+
+  std::vector<SplitNodePtr> mChildren;
+  /// A SplitScale value.
+  int32_t mConstraint = SCALE_ABS;
+  /// A repeat group: its children repeat as often as they fit.
+  bool mRepeat = false;
+  /// Index of the float function that computes the second value handed to
+  /// every piece; -1: the second value is mValue2.
+  int32_t mValue2Function = -1;
+  double mValue2 = 0.0;
+
+  // Layout state, reset by every evaluation.
+  double mSpace = 0.0;
+  double mValue = 0.0;
+  double mUsedSpace = 0.0;
+  /// The node's length is fixed (it takes part in no further sizing).
+  bool mSizeSet = false;
+  int32_t mRepetitions = 1;
+  double mFloatingSpace = 0.0;
+  double mRatioSpace = 0.0;
+  /// Clipped leaf copies that fill the rest of a repeat group.
+  std::vector<std::unique_ptr<SSplitNode>> mRemainderLeaves;
+};
+
+/// A sized leaf of a split pattern.
+class SNLeaf : public SSplitNode {
+public:
+  SNLeaf() = default;
+  ~SNLeaf() override;
+};
+
+/// The children of \p node in the order they were added.
+const std::vector<SplitNodePtr>& childrenOf(const SplitNode& node);
+
+} // namespace GC
+
+#endif // VRD_CORE_SPLITS_SPLITNODE_H
