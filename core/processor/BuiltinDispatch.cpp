@@ -39,6 +39,7 @@ std::array<BuiltinHandler, kBuiltinCount>& handlers() {
     installGeometryRows(rows);
     installEdgeAttributeRows(rows);
     installCoordinateRows(rows);
+    installFileRows(rows);
     rows[BuiltinDispatch::findRow("bool", "bool")] = &passBool;
     rows[BuiltinDispatch::findRow("_$float", "float")] = &passFloat;
     return rows;

@@ -48,5 +48,8 @@ void installEdgeAttributeRows(std::array<BuiltinHandler, kBuiltinCount>& rows);
 /// Coordinate conversions, scope moves and geographic coordinates
 /// (CoordinateRows.cpp).
 void installCoordinateRows(std::array<BuiltinHandler, kBuiltinCount>& rows);
+/// fileExists, the key searches and the text and table readers
+/// (FileRows.cpp).
+void installFileRows(std::array<BuiltinHandler, kBuiltinCount>& rows);
 
 #endif // VRD_CORE_PROCESSOR_KERNELROWS_H
