@@ -40,6 +40,7 @@ std::array<BuiltinHandler, kBuiltinCount>& handlers() {
     installEdgeAttributeRows(rows);
     installCoordinateRows(rows);
     installFileRows(rows);
+    installAssetQueryRows(rows);
     rows[BuiltinDispatch::findRow("bool", "bool")] = &passBool;
     rows[BuiltinDispatch::findRow("_$float", "float")] = &passFloat;
     return rows;

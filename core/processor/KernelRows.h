@@ -51,5 +51,7 @@ void installCoordinateRows(std::array<BuiltinHandler, kBuiltinCount>& rows);
 /// fileExists, the key searches and the text and table readers
 /// (FileRows.cpp).
 void installFileRows(std::array<BuiltinHandler, kBuiltinCount>& rows);
+/// Asset and image sizes, metadata, naming and sorting (AssetQueryRows.cpp).
+void installAssetQueryRows(std::array<BuiltinHandler, kBuiltinCount>& rows);
 
 #endif // VRD_CORE_PROCESSOR_KERNELROWS_H

@@ -27,6 +27,7 @@
 #include "core/values/BuiltinEnv.h"
 
 #include "util/Version.h"
+#include "util/mesh/GeometryAssetProxy.h"
 
 #include <tsl/ordered_map.h>
 
@@ -168,6 +169,13 @@ public:
   /// The import root of the rule file whose code is running; the shared
   /// empty string when no running method qualifies.
   std::shared_ptr<const std::wstring> getImportPrefix() const override;
+  /// The asset \p key of the running rule's project as a counted proxy,
+  /// loaded and converted once per derivation and project; the built-in
+  /// unknown asset (with a rule error at every use) when it cannot be had.
+  /// \p offset (three doubles, recentring) may be null; only a null offset
+  /// with \p cleanup true is built yet, anything else throws
+  /// std::runtime_error "not implemented: ...".
+  GeometryAssetProxyRef insertGeometryAsset(const std::wstring& key, double* offset, bool cleanup);
   /// Sets the attributes of \p values whose registered type matches.
   void applyLocalEdits(const LocalEditValues& values);
   /// Whether \p name (or a rewrite of it) is registered in \p store with

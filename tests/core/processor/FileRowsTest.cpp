@@ -1,13 +1,9 @@
 //===- tests/core/processor/FileRowsTest.cpp - Files and tables of rules --===//
-#include "RowFixtures.h"
-
-#include "core/databackend/BackendFakes.h"
-#include "core/resolvemap/ResolveMapFixtures.h"
+#include "AssetRowFixtures.h"
 
 #include "core/values/Constants.h"
 
 #include "util/StringConversion.h"
-#include "vrd/CacheObject.h"
 
 #include <gtest/gtest.h>
 
@@ -21,33 +17,8 @@ namespace {
 
 using vrdproc::RowRun;
 
-/// The runtime with the fake adaptor for the whole executable (vrd::init
-/// runs once per process).
-vrdtest::RunningRuntime& runtime() {
-  static vrdtest::RunningRuntime running;
-  return running;
-}
-
-/// A derivation context over a resolve map of "fake:" URIs and a cache.
-class FileWorld {
-public:
-  explicit FileWorld(const vrdtest::Entries& entries)
-      : mMap(vrdtest::makeMap(entries)), mCache(vrd::CacheObject::create(vrd::CacheObject::CACHE_TYPE_DEFAULT)) {
-    runtime();
-    mContext = vrdproc::makeContext();
-    mContext->mResolveMap = mMap.get();
-    mContext->mCache = mCache.get();
-  }
-  std::shared_ptr<DerivationContext> mContext;
-
-private:
-  vrdtest::ObjectPtr<const vrdx::ResolveMapImpl> mMap;
-  vrdtest::ObjectPtr<vrd::CacheObject> mCache;
-};
-
-void pushText(RowRun& run, const std::wstring& text) {
-  run.stack().pushObject(StackObject(std::make_shared<std::wstring>(text)));
-}
+using FileWorld = vrdproc::AssetRowWorld;
+using vrdproc::pushText;
 
 std::wstring stringOf(RowRun& run, const char* name, const std::wstring& argument, GC::StringPtr* out = nullptr) {
   pushText(run, argument);
