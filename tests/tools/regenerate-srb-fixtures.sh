@@ -25,6 +25,7 @@
 #   Reports                     reports on a root, an inner shape and leaves, for the reporting strategies
 #   MaterialPrint               prints of the material queries over the initial shape's geometry material
 #   ScopeOps                    the scope transformations end to end (t, r, s, mirror, rotateScope, mirrorScope)
+#   AssetFiles                  files, tables and asset queries of a rule package, a split pattern in a static
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   Opcodes                     the interpreter's opcode cases: carrier methods whose code setcode replaces;
 #                               the stack layouts the JVM leaves for its shuffles (jvm_stack_oracle.py)
@@ -114,6 +115,8 @@ build MaterialPrint strip MaterialPrint.java
 record MaterialPrint "$WORK/MaterialPrint/MaterialPrint.srb"
 build ScopeOps strip ScopeOps.java
 record ScopeOps "$WORK/ScopeOps/ScopeOps.srb"
+build AssetFiles strip AssetFiles.java
+record AssetFiles "$WORK/AssetFiles/AssetFiles.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
 $PY "$T/gen_jvm_oracle.py" "$WORK/jvm-src"
 CHECK=skip build JvmArith strip "$WORK/jvm-src/JvmArith.java" "$WORK/jvm-src/JvmArithRun.java"

@@ -390,7 +390,7 @@ TEST(AssetQueryRowsTest, SortingAssets) {
 // Test imagesSortRatio: ratios against the scope, the degenerate selector
 // warning once, and images with an infinite or NaN score sorting last.
 TEST(AssetQueryRowsTest, SortingImages) {
-  AssetWorld world({{L"w.img", "4 2"}, {L"s.img", "2 2"}, {L"t.img", "2 4"}});
+  AssetWorld world({{L"w.img", "4 2"}, {L"s.img", "2 2"}, {L"t.img", "2 4"}, {L"z.img", "3 0"}, {L"n.img", "0 0"}});
   RowRun run(world.mContext);
   run.shape().mScopeSize = util::Vector3<double>(2.0, 1.0, 1.0);
   pushTexts(run, {L"t.img", L"s.img", L"w.img", L"x.img"});
@@ -406,6 +406,14 @@ TEST(AssetQueryRowsTest, SortingImages) {
   run.call("imagesSortRatio", "string,AxisSelector");
   EXPECT_EQ(*run.stack().popObjectAs<std::wstring>(), L"w.img;s.img;") << "R / H with R = DBL_MAX";
   EXPECT_EQ(bare(run.messages()), (std::vector<std::wstring>{L"division by zero, zero dimension in scope!"}));
+
+  // Height 0 makes H infinite, 0 by 0 makes the score NaN: both go last,
+  // NaN after infinity, and the finite scores keep their order.
+  pushTexts(run, {L"n.img", L"z.img", L"s.img", L"n.img", L"w.img"});
+  run.pushEnum(0);
+  EXPECT_EQ(run.texts(*run.stringsOf("imagesSortRatio", "StringArray,AxisSelector")),
+            (std::vector<std::wstring>{L"w.img", L"s.img", L"z.img", L"n.img", L"n.img"}));
+  EXPECT_TRUE(run.messages().empty());
 }
 
 // Test the loader: one (project, key) loads once for racing workers with one
