@@ -47,8 +47,9 @@ const char* const kObj = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng g1\nf 1 2 3\ng g
 } // namespace
 
 // Test the prints and errors of the rule: file existence, search, text and
-// float table, asset size and group names, the missing table's error, and
-// the pattern still kept when the successor runs.
+// float table, asset size and group names, the missing table's error, the
+// pattern still kept when the successor runs, and a null pattern node that
+// fails its shape instead of being dereferenced.
 TEST(AssetFilesEndToEnd, RuleReadsThePackage) {
   if (std::system("7zz > /dev/null 2>&1") != 0) {
     if (std::getenv("CI") != nullptr)
@@ -87,6 +88,12 @@ TEST(AssetFilesEndToEnd, RuleReadsThePackage) {
                                                         resolveMap.get()));
   const Owned<const vrd::InitialShape> shape(shapeBuilder->createInitialShape());
   ASSERT_TRUE(shape);
+  Owned<vrd::InitialShapeBuilder> nullBuilder(vrd::InitialShapeBuilder::create());
+  ASSERT_EQ(vrd::STATUS_OK, nullBuilder->setGeometry(vertices, 12, indices, 4, faceCounts, 1));
+  ASSERT_EQ(vrd::STATUS_OK, nullBuilder->setAttributes(L"bin/AssetFiles.srb", L"Default$Null", 0, L"null", none.get(),
+                                                       resolveMap.get()));
+  const Owned<const vrd::InitialShape> nullShape(nullBuilder->createInitialShape());
+  ASSERT_TRUE(nullShape);
 
   const wchar_t* ids[] = {L"com.ostrell.vrd.core.SRLPrintEncoder", L"com.ostrell.vrd.core.SRLErrorEncoder"};
   std::vector<Owned<const vrd::AttributeMap>> validated;
@@ -104,8 +111,8 @@ TEST(AssetFilesEndToEnd, RuleReadsThePackage) {
   const Owned<const vrd::AttributeMap> generateOptions(generateBuilder->createAttributeMap());
   Owned<vrd::MemoryOutputCallbacks> callbacks(
       vrd::MemoryOutputCallbacks::create(vrd::SimpleOutputCallbacks::SE_UTF8, L"generate.log"));
-  const vrd::InitialShape* shapes[] = {shape.get()};
-  ASSERT_EQ(vrd::STATUS_OK, vrd::generate(shapes, 1, nullptr, ids, 2, options.data(), callbacks.get(), nullptr, nullptr,
+  const vrd::InitialShape* shapes[] = {shape.get(), nullShape.get()};
+  ASSERT_EQ(vrd::STATUS_OK, vrd::generate(shapes, 2, nullptr, ids, 2, options.data(), callbacks.get(), nullptr, nullptr,
                                           generateOptions.get()));
   std::map<std::wstring, std::string> blocks;
   for (size_t i = 0; i < callbacks->getNumBlocks(); ++i) {
@@ -124,5 +131,8 @@ TEST(AssetFilesEndToEnd, RuleReadsThePackage) {
   EXPECT_EQ(prints, expected);
   const std::string errors = blocks[L"SRLError.txt"];
   EXPECT_NE(errors.find("Table file 't2.csv' (project ''): error, using empty table."), std::string::npos) << errors;
-  EXPECT_EQ(errors.find("Generation failed"), std::string::npos) << errors;
+  // The null node of the second shape's rule fails that shape alone.
+  const size_t failed = errors.find("Generation failed: 'SPU: _$addSplitNode(): argument 1 is empty.'");
+  EXPECT_NE(failed, std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Generation failed", failed + 1), std::string::npos) << errors;
 }

@@ -47,4 +47,11 @@ public class AssetFiles {
         Builtins._$addSplitNode(pattern, Builtins._$createSplitNode(Scale.REL, 0.5, false, 0));
         Builtins.print("pattern kept");
     }
+
+    /* Null --> a null pattern node from the rule's code ends the run instead of being dereferenced */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE") })
+    public void Default$Null() {
+        Builtins._$addSplitNode(null, Builtins._$createSplitNode(Scale.REL, 0.5, false, 0));
+        Builtins.print("not reached");
+    }
 }
