@@ -10,6 +10,7 @@
 #include "util/StringConversion.h"
 #include "util/mesh/GeometryAssetProxy.h"
 
+#include "support/SplitPatterns.h"
 #include "support/Thrown.h"
 
 #include <gtest/gtest.h>
@@ -402,14 +403,10 @@ TEST(InterpreterTest, StaticsLiveInTheRunCache) {
   SRB::Method* get = b.method(L"Default$Get", L"()Ljava/lang/Object;", {178, 0, lo(splitRef), 176}, 1, {2});
   const auto instance = std::make_shared<Object>(b.mModel.get());
 
-  // The split-node type belongs to a higher layer; the cache only keeps the
-  // reference and its kind, so any address of that kind stands in for one.
-  const auto holder = std::make_shared<int>(0);
-  const StackObject node(std::shared_ptr<GC::SplitNode>(holder, reinterpret_cast<GC::SplitNode*>(holder.get())));
-  ASSERT_EQ(node.kind(), ObjectKind::SPLIT_NODE);
-
   ProcRunCache shared, other;
   vrdproc::TestProcessor writer(makeContext(), nullptr);
+  const StackObject node(vrdtest::buildThreeLeafPattern(writer));
+  ASSERT_EQ(node.kind(), ObjectKind::SPLIT_NODE);
   ShapeHolder putShape;
   putShape.arguments().pushObject(node);
   writer.run(putShape.get(), put, instance, &shared, 0);

@@ -8,15 +8,13 @@
 //===----------------------------------------------------------------------===//
 #include "InterpreterFixtures.h"
 
-#include "core/processor/BuiltinDispatch.h"
 #include "core/processor/ProcRunCache.h"
 #include "core/rules/SRBFixtures.h"
 #include "core/shapes/Shape.h"
-#include "core/splits/SplitNode.h"
-#include "core/splits/SplitPatternRows.h"
 #include "core/values/PrimitiveArrays.h"
 #include "util/StringConversion.h"
 
+#include "support/SplitPatterns.h"
 #include "support/Thrown.h"
 
 #include <gtest/gtest.h>
@@ -220,34 +218,8 @@ TEST(OpcodeFixtureTest, StaticsLiveInTheRunCache) {
   const auto instance = std::make_shared<Object>(model.get());
   ProcRunCache shared, other;
   vrdproc::TestProcessor writer(makeContext(), nullptr);
-  // A real pattern, built by the construction rows as a rule builds one: a
-  // root with three leaves, the second with an operation sequence.
-  static std::once_flag installed;
-  std::call_once(installed, [] { splits::installSplitRows(); });
-  const auto callRow = [&writer](const char* name, const char* types) {
-    writer.callBuiltin(writer.mOperandStack, BuiltinDispatch::findRow(name, types));
-  };
-  writer.mOperandStack.pushInt(0);
-  callRow("_$createSplitRoot", "int");
-  const auto root = writer.mOperandStack.popObjectAs<GC::SplitNode>();
-  for (int k = 0; k < 3; ++k) {
-    auto scale = std::make_shared<SRB::Enum>();
-    scale->mValue = 1;
-    writer.mOperandStack.pushObject(StackObject(root));
-    writer.mOperandStack.pushObject(StackObject(scale));
-    writer.mOperandStack.pushDouble(0.25 * (k + 1));
-    writer.mOperandStack.pushInt(0);
-    writer.mOperandStack.pushInt(0);
-    callRow("_$createSplitNode", "Scale,float,bool,int");
-    if (k == 1) {
-      const StackObject entry = writer.mOperandStack.popObject();
-      writer.mOperandStack.pushObject(entry);
-      writer.mOperandStack.pushObject(entry);
-      writer.mOperandStack.pushInt(2);
-      callRow("_$addOpSeq", "SplitNode,int");
-    }
-    callRow("_$addSplitNode", "SplitNode,SplitNode");
-  }
+  // A real pattern, built by the construction rows as a rule builds one.
+  const auto root = vrdtest::buildThreeLeafPattern(writer);
   ASSERT_EQ(GC::childrenOf(*root).size(), 3u);
   ASSERT_EQ(GC::childrenOf(*root)[1]->mOpSeq, 2);
   const StackObject node(root);
