@@ -1,0 +1,19 @@
+//===- codecs/fbx/FBXAdaptor.h - Streams on files embedded in FBX files ---===//
+#ifndef VRD_CODECS_FBX_FBXADAPTOR_H
+#define VRD_CODECS_FBX_FBXADAPTOR_H
+
+#include "vrdx/StreamAdaptor.h"
+
+namespace fbx {
+
+/// Opens the files embedded in an FBX file ("fbx:" composite URIs). Not
+/// implemented yet: createStream throws.
+class FBXAdaptor : public vrdx::StreamAdaptor {
+public:
+  std::istream* createStream(const std::shared_ptr<vrdx::URI>& uri) const override;
+  void destroyStream(std::istream* stream) const override;
+};
+
+} // namespace fbx
+
+#endif // VRD_CODECS_FBX_FBXADAPTOR_H
