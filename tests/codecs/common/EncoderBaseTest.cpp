@@ -7,6 +7,7 @@
 #include "codecs/common/EncoderBase.h"
 
 #include "InitializedRuntimeTest.h"
+#include "ShapeValidation.h"
 
 #include "core/logging/RecordingLogHandler.h"
 #include "support/TestInitialShapes.h"
@@ -86,7 +87,7 @@ private:
   }
 };
 
-using Records = std::vector<std::pair<vrd::LogLevel, std::wstring>>;
+using Records = vrdtest::ValidationRecords;
 
 class EncoderBaseTest : public vrdtest::InitializedRuntimeTest {
 protected:
@@ -98,36 +99,14 @@ protected:
   // Validates one initial shape with \p fill's attributes (none: no map at all).
   std::pair<bool, Records> validate(vrdx::Encoder& encoder,
                                     const std::function<void(vrd::AttributeMapBuilder&)>* fill) {
-    MapPtr attributes;
-    std::unique_ptr<const vrd::InitialShape, vrdx::VRDUtils::ObjectDestroyer> built;
-    vrdtest::EmptyInitialShape mapless; // an extension shape without an attribute map
-    const vrd::InitialShape* shape = &mapless;
-    if (fill != nullptr) {
-      BuilderPtr attributeBuilder(vrd::AttributeMapBuilder::create());
-      (*fill)(*attributeBuilder);
-      attributes = MapPtr(attributeBuilder->createAttributeMap());
-      vrdx::VRDUtils::ObjectPtr<vrd::InitialShapeBuilder> shapes(vrd::InitialShapeBuilder::create());
-      const double vertices[] = {0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0};
-      const uint32_t indices[] = {0, 1, 2, 3};
-      const uint32_t faceCounts[] = {4};
-      EXPECT_EQ(vrd::STATUS_OK, shapes->setGeometry(vertices, 12, indices, 4, faceCounts, 1));
-      EXPECT_EQ(vrd::STATUS_OK, shapes->setAttributes(L"rules.srb", L"Default$Lot", 1, L"lot", attributes.get()));
-      vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-      built.reset(shapes->createInitialShape(&status));
-      EXPECT_EQ(vrd::STATUS_OK, status);
-      shape = built.get();
+    if (fill == nullptr) {
+      vrdtest::EmptyInitialShape mapless; // an extension shape without an attribute map
+      return vrdtest::validateRecorded(encoder, &mapless);
     }
-    vrdx::GenerateContext context(&shape, 1, nullptr, nullptr, nullptr);
-    vrdtest::RecordingLogHandler handler;
-    bool valid = false;
-    {
-      vrdtest::ScopedLogHandler scoped(handler);
-      valid = encoder.validate(context, 0);
-    }
-    Records records;
-    for (const auto& r : handler.records())
-      records.emplace_back(r.level, r.text);
-    return {valid, records};
+    BuilderPtr attributeBuilder(vrd::AttributeMapBuilder::create());
+    (*fill)(*attributeBuilder);
+    const MapPtr attributes(attributeBuilder->createAttributeMap());
+    return vrdtest::validateRecorded(encoder, vrdtest::lotWithAttributes(attributes.get()).get());
   }
 
   const MapPtr mOptions{BuilderPtr(vrd::AttributeMapBuilder::create())->createAttributeMap()};

@@ -8,6 +8,7 @@
 
 #include "codecs/common/EncoderBase.h"
 #include "codecs/common/InitializedRuntimeTest.h"
+#include "codecs/common/ShapeValidation.h"
 #include "core/logging/RecordingLogHandler.h"
 
 #include "vrd/AttributeMap.h"
@@ -77,7 +78,7 @@ private:
   TestFactory() = default;
 };
 
-using Records = std::vector<std::pair<vrd::LogLevel, std::wstring>>;
+using Records = vrdtest::ValidationRecords;
 using Fill = std::function<void(vrd::AttributeMapBuilder&)>;
 
 class EncoderFactorySingletonTest : public vrdtest::InitializedRuntimeTest {
@@ -91,25 +92,7 @@ protected:
     BuilderPtr attributeBuilder(vrd::AttributeMapBuilder::create());
     fill(*attributeBuilder);
     const MapPtr attributes(attributeBuilder->createAttributeMap());
-    vrdx::VRDUtils::ObjectPtr<vrd::InitialShapeBuilder> shapes(vrd::InitialShapeBuilder::create());
-    const double vertices[] = {0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0};
-    const uint32_t indices[] = {0, 1, 2, 3};
-    const uint32_t faceCounts[] = {4};
-    EXPECT_EQ(vrd::STATUS_OK, shapes->setGeometry(vertices, 12, indices, 4, faceCounts, 1));
-    EXPECT_EQ(vrd::STATUS_OK, shapes->setAttributes(L"rules.srb", L"Default$Lot", 1, L"lot", attributes.get()));
-    const vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape> shape(shapes->createInitialShape());
-    const vrd::InitialShape* pointer = shape.get();
-    vrdx::GenerateContext context(&pointer, 1, nullptr, nullptr, nullptr);
-    vrdtest::RecordingLogHandler handler;
-    bool valid = false;
-    {
-      vrdtest::ScopedLogHandler scoped(handler);
-      valid = encoder.validate(context, 0);
-    }
-    Records records;
-    for (const auto& r : handler.records())
-      records.emplace_back(r.level, r.text);
-    return {valid, records};
+    return vrdtest::validateRecorded(encoder, vrdtest::lotWithAttributes(attributes.get()).get());
   }
 };
 

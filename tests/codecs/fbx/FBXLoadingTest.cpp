@@ -6,14 +6,13 @@
 //===----------------------------------------------------------------------===//
 #include "codecs/obj/ObjTestSupport.h"
 
+#include "support/PluginVersions.h"
 #include "support/TestInitialShapes.h"
 
 #include "vrd/DecoderInfo.h"
 #include "vrdx/Encoder.h"
 #include "vrdx/ExtensionManager.h"
 #include "vrdx/GenerateContext.h"
-
-#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -74,15 +73,7 @@ TEST(FBXLoading, StartUpListsTheFourFactories) {
 
 // Test that both version functions of the built file answer 3.
 TEST(FBXLoading, VersionFunctionsAnswerThree) {
-  const std::string file = std::string(vrdtest::pluginFolder()) + "/com.ostrell.vrd.fbx.so";
-  void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(nullptr, library) << dlerror();
-  for (const char* name : {"getVersionMajor", "getVersionMinor"}) {
-    auto* function = reinterpret_cast<int (*)()>(dlsym(library, name));
-    ASSERT_NE(nullptr, function) << name;
-    EXPECT_EQ(3, function()) << name;
-  }
-  dlclose(library);
+  vrdtest::expectVersionFunctionsAnswerThree(std::string(vrdtest::pluginFolder()) + "/com.ostrell.vrd.fbx.so");
 }
 
 // Test the descriptions the host sees: the decoder's extension and embedded-resources flag, the encoder's 36

@@ -15,10 +15,9 @@
 #include "vrd/LogHandler.h"
 
 #include "support/BuildTree.h"
+#include "support/PluginVersions.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -129,14 +128,7 @@ TEST(CodecsLoading, TestPluginListsItsSixRows) {
 
 // Test that both version functions of the built file answer 3.
 TEST(CodecsLoading, VersionFunctionsAnswerThree) {
-  void* library = dlopen(PLUGIN_FILE.c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(nullptr, library) << dlerror();
-  for (const char* name : {"getVersionMajor", "getVersionMinor"}) {
-    auto* function = reinterpret_cast<int (*)()>(dlsym(library, name));
-    ASSERT_NE(nullptr, function) << name;
-    EXPECT_EQ(3, function()) << name;
-  }
-  dlclose(library);
+  vrdtest::expectVersionFunctionsAnswerThree(PLUGIN_FILE);
 }
 
 } // namespace
