@@ -19,6 +19,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,11 +44,19 @@ std::shared_ptr<vrdx::Texture> memoryTexture(const std::wstring& name, PF format
   return common::createRawTexture(buffer, 2, 1, format, name);
 }
 
+// The JPEG-with-alpha encoder is left out so that a test can register it at
+// another merit: a factory registered under a taken id replaces the old one
+// without deleting it.
+class WithoutJpgaTest : public SupportTextureExport {
+protected:
+  std::vector<std::wstring> leaveOut() const override { return {common::textureEncoderIds::jpga()}; }
+};
+
 } // namespace
 
 // Test the automatic choice by merit: brick.jpg goes to the best encoder listing ".jpg", never to the JPEG-with-
 // alpha one even at a higher merit, and keeps its extension.
-TEST_F(SupportTextureExport, AutomaticChoiceByMerit) {
+TEST_F(WithoutJpgaTest, AutomaticChoiceByMerit) {
   auto& manager = vrdx::ExtensionManager::instance();
   manager.addFactory(new vrdtest::FakeTextureEncoderFactory(L"test.BetterJPG", {L".jpg"}, 2000.0));
   manager.addFactory(new vrdtest::FakeTextureEncoderFactory(common::textureEncoderIds::jpga(), {L".jpg"}, 9000.0));
