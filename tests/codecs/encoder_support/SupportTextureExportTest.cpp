@@ -13,7 +13,11 @@
 
 #include "vrd/MemoryOutputCallbacks.h"
 #include "vrdx/DefaultNamePreparator.h"
+#include "vrdx/EncoderFactory.h"
+#include "vrdx/EncoderInfoBuilder.h"
 #include "vrdx/ExtensionManager.h"
+#include "vrdx/FileExtensions.h"
+#include "vrdx/TextureEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +116,59 @@ TEST_F(SupportTextureExport, Refusals) {
   EXPECT_EQ(0, vrdtest::fakeTextureEncoderControl(common::textureEncoderIds::jpg()).encodes);
   // Format 2 forces PNG whatever the texture's extension.
   EXPECT_EQ(L"brick.png", write(brick, L"", 2));
+}
+
+// Test that the skip flag reaches the texture encoder as "existingFiles" SKIP, and its absence as OVERWRITE, with
+// the name and the horizontal flip.
+TEST_F(SupportTextureExport, SkipFlagReachesTheEncoder) {
+  const auto brick = vrdtest::makeUniformTexture(L"file:/tex/brick.jpg", 1, 1, PF::RGB8, {1, 2, 3});
+  const auto& control = vrdtest::fakeTextureEncoderControl(common::textureEncoderIds::jpg());
+  EXPECT_EQ(L"brick.jpg", common::writeTexture(brick, mCallbacks.get(), mPreparator, mNamespace, L"", true,
+                                               common::TextureFormat(0)));
+  EXPECT_EQ(L"brick.jpg true SKIP", control.lastOptions);
+  EXPECT_EQ(L"brick_1.jpg", write(brick));
+  EXPECT_EQ(L"brick_1.jpg true OVERWRITE", control.lastOptions);
+}
+
+namespace {
+
+// A texture encoder whose description has no "textureName": its validated
+// options drop the name the export gave it.
+class NamelessEncoder : public vrdx::TextureEncoder {
+public:
+  using TextureEncoder::TextureEncoder;
+  void encode(const std::vector<std::shared_ptr<vrdx::Content>>&) override {}
+};
+
+class NamelessFactory : public vrdx::EncoderFactory {
+public:
+  NamelessFactory() : EncoderFactory(describe()) {}
+  vrdx::Encoder* create(const vrd::AttributeMap* options, vrd::Callbacks* callbacks) const override {
+    return new NamelessEncoder(getID(), options, callbacks);
+  }
+
+private:
+  static const vrd::EncoderInfo* describe() {
+    vrdx::EncoderInfoBuilder builder;
+    builder.setID(L"test.Nameless");
+    builder.setName(L"Nameless");
+    builder.setType(vrd::CT_TEXTURE);
+    builder.setExtensions(vrdx::FileExtensions(std::wstring(L".nl")));
+    vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> defaults(vrd::AttributeMapBuilder::create());
+    (void)defaults->setBool(L"textureFlipH", false);
+    builder.setDefaultOptions(defaults->createAttributeMap());
+    return builder.createAndReset();
+  }
+};
+
+} // namespace
+
+// Test that an encoder whose validated options hold no "textureName" fails the export with the getter's status
+// (key not found) rather than answering a name.
+TEST_F(SupportTextureExport, EncoderWithoutTextureName) {
+  vrdx::ExtensionManager::instance().addFactory(new NamelessFactory());
+  const auto brick = vrdtest::makeUniformTexture(L"file:/tex/brick.jpg", 1, 1, PF::RGB8, {1, 2, 3});
+  EXPECT_EQ(vrd::STATUS_KEY_NOT_FOUND, vrdtest::thrownStatus([&] {
+              common::writeTextureFile(brick, L"test.Nameless", mCallbacks.get(), L"brick.nl", false);
+            }));
 }
