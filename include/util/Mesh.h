@@ -667,6 +667,34 @@ public:
   /// Keeps the points of the kept side; with \p keepOther \p other receives
   /// a new mesh of the other points.
   void cutPoints(const std::vector<double>& distances, std::unique_ptr<Mesh>& other, bool keepOther);
+  /// Cuts every face along \p distances (per vertex, or per uv coordinate
+  /// of set \p uvSet when it is 0-9): the kept side stays, with
+  /// \p keepOther \p other receives a new mesh of the other side. Hole
+  /// lists are rewritten per side, material runs extended, vertices the cut
+  /// creates reported to \p record; with \p cap the cut is closed per side
+  /// (ends closer than \p tolerance meet), with \p cleanUp faces below
+  /// 1e-6 in area go. \p onCut, when given, gains the vertices on the cut
+  /// (renumbered with the mesh); \p keptGroups, when given, counts hole
+  /// groups that could not be rebuilt at the cut and were kept as they came.
+  /// Answers whether the cut affected a face.
+  bool cutByDistances(const std::vector<double>& distances, bool cap, std::unique_ptr<Mesh>& other, bool keepOther,
+                      MeshPartRecord* record, int32_t uvSet, double tolerance, bool cleanUp,
+                      boost::dynamic_bitset<uint32_t>* onCut, uint64_t* keptGroups = nullptr);
+  /// Splits every face along \p distances in place, both sides kept (the
+  /// hole list: kept groups, then other groups); lines are split instead
+  /// when the mesh has lines. No caps, no merging.
+  void splitByDistances(const std::vector<double>& distances, uint64_t* keptGroups = nullptr);
+  /// Cuts at coordinate \p value of \p axis (0-2), keeping the part below:
+  /// faces, else lines, else points; an empty mesh hands back an empty
+  /// mesh of its name with \p keepOther.
+  void cutByAxisValue(int axis, double value, bool cap, std::unique_ptr<Mesh>& other, bool keepOther,
+                      MeshPartRecord* record);
+  /// Appends to \p distances the signed distances of the vertices of
+  /// \p coords it does not cover yet to the plane of face \p face of
+  /// \p cutter (its stored normal through its first corner), 0 below
+  /// \p tolerance. Existing entries stay.
+  static void extendFacePlaneDistances(const std::vector<Vector3<double>>& coords, const Mesh& cutter, uint32_t face,
+                                       std::vector<double>& distances, double tolerance);
   /// Inserts corners into face \p face at the perimeter \p positions
   /// (ascending), measured along \p corners (the listed corners, each with
   /// the cumulative length \p lengths to the end of its edge); a position
