@@ -1,0 +1,213 @@
+//===- util/cutting/ClosedMeshCutOracleTest.cpp ---------------------------===//
+//
+// Closed meshes under random rigid motions cut by random planes, planes
+// through vertices, along edges and containing faces, with caps and the
+// other side kept: both sides closed and outward, the volumes adding up and
+// each matching CGAL's clip of a triangulated copy.
+//
+//===----------------------------------------------------------------------===//
+#include "util/cutting/DistanceCut.h"
+
+#include "CgalClipOracle.h"
+#include "CutMeshChecks.h"
+#include "support/MeshFixtures.h"
+#include "util/mesh/PrimitiveMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using util::Mesh;
+using util::Vector3;
+
+/// The L-shaped prism: the L's reflex corner is corner 0 of both caps, so
+/// that fans from corner 0 triangulate every face.
+Mesh extrudedL() {
+  const std::vector<std::pair<double, double>> l{{1, 1}, {1, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 1}};
+  std::vector<Vector3<double>> coords;
+  for (double z : {0.0, 1.0})
+    for (const auto& p : l)
+      coords.emplace_back(p.first, p.second, z);
+  std::vector<util::IndexList> faces{{0, 5, 4, 3, 2, 1}, {6, 7, 8, 9, 10, 11}};
+  for (uint32_t i = 0; i < 6; ++i) {
+    const uint32_t j = (i + 1) % 6;
+    faces.push_back({i, j, j + 6, i + 6});
+  }
+  return vrdtest::meshOf(coords, faces);
+}
+
+Vector3<double> randomUnit(std::mt19937_64& rng) {
+  std::normal_distribution<double> g(0.0, 1.0);
+  Vector3<double> v(g(rng), g(rng), g(rng));
+  v.normalize();
+  return v;
+}
+
+/// A random rotation (by a random unit quaternion) and translation.
+void moveRigidly(Mesh& mesh, std::mt19937_64& rng) {
+  std::normal_distribution<double> g(0.0, 1.0);
+  double q[4] = {g(rng), g(rng), g(rng), g(rng)};
+  const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+  for (double& c : q)
+    c /= len;
+  const double w = q[0], x = q[1], y = q[2], z = q[3];
+  const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
+                          {2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)},
+                          {2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)}};
+  std::uniform_real_distribution<double> shift(-5.0, 5.0);
+  const Vector3<double> t(shift(rng), shift(rng), shift(rng));
+  for (Vector3<double>& p : mesh.mVertexCoords)
+    p = Vector3<double>(r[0][0] * p.x + r[0][1] * p.y + r[0][2] * p.z, r[1][0] * p.x + r[1][1] * p.y + r[1][2] * p.z,
+                        r[2][0] * p.x + r[2][1] * p.y + r[2][2] * p.z) +
+        t;
+  mesh.updateFaceNormals();
+}
+
+std::array<double, 4> planeThrough(const Vector3<double>& n, const Vector3<double>& p) {
+  return {n.x, n.y, n.z, -n.dot(p)};
+}
+
+double planeValue(const std::array<double, 4>& plane, const Vector3<double>& p) {
+  return plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3];
+}
+
+/// Whether a vertex lies near the plane without being on it: the snapping
+/// would move it visibly and bend its faces.
+bool hasNearMiss(const Mesh& mesh, const std::array<double, 4>& plane) {
+  for (const Vector3<double>& p : mesh.mVertexCoords) {
+    const double f = std::fabs(planeValue(plane, p));
+    if (f > 1e-9 && f < 0.002)
+      return true;
+  }
+  return false;
+}
+
+/// A plane of kind \p kind (0 random, 1 through a vertex, 2 along an edge,
+/// 3 containing a face) without near misses.
+std::array<double, 4> pickPlane(const Mesh& mesh, int kind, std::mt19937_64& rng) {
+  Vector3<double> centre;
+  for (const Vector3<double>& p : mesh.mVertexCoords)
+    centre = centre + p * (1.0 / mesh.mVertexCoords.size());
+  std::uniform_int_distribution<size_t> pickVertex(0, mesh.mVertexCoords.size() - 1);
+  std::uniform_int_distribution<size_t> pickFace(0, mesh.mFaces.size() - 1);
+  std::uniform_real_distribution<double> offset(-0.3, 0.3);
+  for (int attempt = 0;; ++attempt) {
+    std::array<double, 4> plane{};
+    if (kind == 0) {
+      plane = planeThrough(randomUnit(rng), centre + randomUnit(rng) * offset(rng));
+    } else if (kind == 1) {
+      plane = planeThrough(randomUnit(rng), mesh.mVertexCoords[pickVertex(rng)]);
+    } else if (kind == 2) {
+      const util::MeshFace& face = mesh.mFaces[pickFace(rng)];
+      const Vector3<double>& a = mesh.mVertexCoords[face.mVertexIndices[0]];
+      const Vector3<double>& b = mesh.mVertexCoords[face.mVertexIndices[1]];
+      Vector3<double> edge = b - a;
+      edge.normalize();
+      Vector3<double> n = randomUnit(rng);
+      n = n - edge * n.dot(edge);
+      n.normalize();
+      plane = planeThrough(n, a);
+    } else {
+      const util::MeshFace& face = mesh.mFaces[pickFace(rng)];
+      const Vector3<double> n = face.mNormal * ((attempt % 2 == 0) ? 1.0 : -1.0);
+      plane = planeThrough(n, mesh.mVertexCoords[face.mVertexIndices[0]]);
+    }
+    if (!hasNearMiss(mesh, plane) || attempt > 50)
+      return plane;
+  }
+}
+
+void triangulate(const Mesh& mesh, std::vector<std::array<double, 3>>& points,
+                 std::vector<std::array<uint32_t, 3>>& triangles) {
+  for (const Vector3<double>& p : mesh.mVertexCoords)
+    points.push_back({p.x, p.y, p.z});
+  for (const util::MeshFace& face : mesh.mFaces)
+    for (uint32_t i = 1; i + 1 < face.getCornerCount(); ++i)
+      triangles.push_back({face.mVertexIndices[0], face.mVertexIndices[i], face.mVertexIndices[i + 1]});
+}
+
+/// No two vertices of the cut lie within 0.0008 of each other.
+::testing::AssertionResult cutVerticesApart(const Mesh& mesh, const std::array<double, 4>& plane) {
+  std::vector<Vector3<double>> onCut;
+  for (const Vector3<double>& p : mesh.mVertexCoords)
+    if (std::fabs(planeValue(plane, p)) < 1e-9)
+      onCut.push_back(p);
+  for (size_t i = 0; i < onCut.size(); ++i)
+    for (size_t j = i + 1; j < onCut.size(); ++j)
+      if ((onCut[i] - onCut[j]).length() < 0.0008)
+        return ::testing::AssertionFailure() << "cut vertices " << i << " and " << j << " coincide";
+  return ::testing::AssertionSuccess();
+}
+
+// Test closed meshes against CGAL's clip: both sides closed, outward, their
+// volumes adding up to the input's and matching the clip.
+TEST(ClosedMeshCutOracleTest, BothSidesClosedAndMatchTheClip) {
+  struct Shape {
+    const char* name;
+    Mesh (*make)();
+    bool triangulable; // fans from corner 0 cover every face (no holes)
+  };
+  const Shape shapes[] = {
+      {"box", [] { return vrdtest::boxMesh(Vector3<double>(0, 0, 0), Vector3<double>(1, 1, 1)); }, true},
+      {"box grid", [] { return vrdtest::boxGridMesh(3); }, true},
+      {"extruded L", [] { return extrudedL(); }, true},
+      {"icosphere", [] { return vrdtest::icosphereMesh(2); }, true},
+      {"donut", [] { return Mesh(util::DonutMesh()); }, false},
+  };
+  std::mt19937_64 rng(20261228);
+  int compared = 0;
+  int split = 0;
+  for (const Shape& shape : shapes) {
+    for (int round = 0; round < 60; ++round) {
+      const int kind = round % 4;
+      Mesh mesh = shape.make();
+      mesh.updateFaceNormals();
+      moveRigidly(mesh, rng);
+      const std::array<double, 4> plane = pickPlane(mesh, kind, rng);
+      std::vector<double> distances;
+      util::computePlaneDistances(mesh, distances, plane, 0.0008);
+      const double total = cuttest::signedVolume(mesh);
+      const std::string where = std::string(shape.name) + " round " + std::to_string(round);
+
+      std::vector<std::array<double, 3>> points;
+      std::vector<std::array<uint32_t, 3>> triangles;
+      if (shape.triangulable)
+        triangulate(mesh, points, triangles);
+
+      std::unique_ptr<Mesh> other;
+      mesh.cutByDistances(distances, true, other, true, nullptr, util::kCutByVertices, 0.0008, true, nullptr);
+      ASSERT_TRUE(other) << where;
+      const double kept = cuttest::signedVolume(mesh);
+      const double removed = cuttest::signedVolume(*other);
+      if (!mesh.mFaces.empty() && !other->mFaces.empty())
+        ++split;
+      EXPECT_NEAR(kept + removed, total, 1e-9 * std::fabs(total)) << where;
+      for (const Mesh* side : {&mesh, other.get()}) {
+        if (side->mFaces.empty())
+          continue;
+        EXPECT_TRUE(cuttest::isClosed(*side)) << where;
+        EXPECT_GT(cuttest::signedVolume(*side), 0.0) << where << ": caps face out of their side";
+        EXPECT_TRUE(cutVerticesApart(*side, plane)) << where;
+        for (const util::MeshFace& face : side->mFaces)
+          EXPECT_GE(face.getCornerCount(), 3u) << where;
+      }
+      if (shape.triangulable) {
+        const std::array<double, 4> flipped{-plane[0], -plane[1], -plane[2], -plane[3]};
+        EXPECT_NEAR(kept, vrdtest::cgalClippedVolume(points, triangles, plane), 1e-9 * std::fabs(total)) << where;
+        EXPECT_NEAR(removed, vrdtest::cgalClippedVolume(points, triangles, flipped), 1e-9 * std::fabs(total)) << where;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 240);
+  // Most planes cut through; the face planes leave one side empty.
+  EXPECT_GT(split, 200);
+}
+
+} // namespace
