@@ -268,8 +268,13 @@ bool Mesh::cutByDistances(const std::vector<double>& distances, bool cap, std::u
       holeSplit->splitHoleGroups(mVertexCoords, counts.mVertices, otherOnCut, otherFaces, otherChanged,
                                  holeSplit->mOtherHoleList, keptGroups);
     }
-    other = std::make_unique<Mesh>(mName, mVertexCoords, mVertexNormals, mUVSets, otherFaces, mMaterial,
-                                   holeSplit ? holeSplit->mOtherHoleList : IndexList());
+    // The other side's faces move into the new mesh; its arrays start as
+    // copies of all of this mesh's.
+    std::vector<Vector3<double>> coords = mVertexCoords;
+    std::vector<Vector3<double>> normals = mVertexNormals;
+    std::vector<std::vector<Vector2<double>>> uvSets = mUVSets;
+    IndexList otherHoles = holeSplit ? holeSplit->mOtherHoleList : IndexList();
+    other = createBySwapping(mName, coords, normals, uvSets, otherFaces, mMaterial, otherHoles);
     other->mTagSets = mTagSets;
     if (otherMaterials.size() == 1)
       other->setMaterial(otherMaterials.front());
