@@ -255,10 +255,13 @@ bool Mesh::cutByDistances(const std::vector<double>& distances, bool cap, std::u
   markOnCutVertices(counts.mVertices, static_cast<uint32_t>(mVertexCoords.size()), distances, uvSet, mFaces, onCut);
 
   if (record) {
-    if (mVertexLayers.empty())
+    // Without per-vertex layers the mesh's vertices are the record's own:
+    // the splits are copied unmapped.
+    const bool hadLayers = !mVertexLayers.empty();
+    if (!hadLayers)
       mVertexLayers.resize(1);
     registerCutVertices(*record, mVertexCoords, mVertexLayers[0], counts.mVertices);
-    copySplitsToRecord(splits, mVertexLayers[0], *record);
+    copySplitsToRecord(splits, hadLayers ? mVertexLayers[0] : IndexList(), *record);
   }
 
   if (keepOther) {

@@ -218,7 +218,10 @@ bool HoleSplitHelper::splitOuterFace(const std::vector<Vector3<double>>& coords,
                                      const boost::dynamic_bitset<uint32_t>& onCut, uint32_t outer,
                                      const IndexList& holes, std::vector<MeshFace>& faces, IndexList& cutFaces,
                                      IndexList& out) const {
-  if (!isNewVertexIn(faces[outer], firstNewVertex)) {
+  // A group naming a face that does not exist is passed on untouched.
+  const bool named = outer < faces.size() &&
+                     std::all_of(holes.begin(), holes.end(), [&](uint32_t hole) { return hole < faces.size(); });
+  if (!named || !isNewVertexIn(faces[outer], firstNewVertex)) {
     appendGroup(out, outer, holes);
     return true;
   }

@@ -110,6 +110,11 @@ TEST(DistanceCutTest, CapTakesTheFirstFaceSlot) {
   };
   for (const Case& c : {Case{"bottom half removed", 0.5}, Case{"standing on the cut", 0.0}}) {
     Mesh mesh = unitBox();
+    // Every corner at uv (0.5, 0.5): caps get (0, 0) of their own.
+    mesh.mUVSets[0] = {{0.5, 0.5}};
+    const uint32_t uvs[4] = {0, 0, 0, 0};
+    for (util::MeshFace& face : mesh.mFaces)
+      face.mIndexLayers.setLayer(0, uvs, 4);
     std::unique_ptr<Mesh> other;
     const bool affected = mesh.cutByDistances(zMinus(mesh, c.cutAt), true, other, false, nullptr, util::kCutByVertices,
                                               0.0008, true, nullptr);
@@ -117,8 +122,12 @@ TEST(DistanceCutTest, CapTakesTheFirstFaceSlot) {
     EXPECT_FALSE(other) << c.name;
     ASSERT_EQ(mesh.mFaces.size(), 6u) << c.name;
     EXPECT_NEAR(mesh.mFaces[0].mNormal.z, -1.0, 1e-12) << c.name;
-    for (const uint32_t v : mesh.mFaces[0].mVertexIndices)
-      EXPECT_NEAR(mesh.mVertexCoords[v].z, c.cutAt, 1e-12) << c.name;
+    for (uint32_t k = 0; k < mesh.mFaces[0].getCornerCount(); ++k) {
+      EXPECT_NEAR(mesh.mVertexCoords[mesh.mFaces[0].mVertexIndices[k]].z, c.cutAt, 1e-12) << c.name;
+      const util::Vector2<double>& uv = mesh.mUVSets[0][mesh.mFaces[0].mIndexLayers.at(0, k)];
+      EXPECT_EQ(uv.x, 0.0) << c.name;
+      EXPECT_EQ(uv.y, 0.0) << c.name;
+    }
     EXPECT_TRUE(cuttest::isClosed(mesh)) << c.name;
     EXPECT_NEAR(cuttest::signedVolume(mesh), 1.0 - c.cutAt, 1e-12) << c.name;
   }
