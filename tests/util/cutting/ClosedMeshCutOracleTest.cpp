@@ -10,9 +10,12 @@
 
 #include "CgalClipOracle.h"
 #include "CutMeshChecks.h"
+#include "support/AssimpMeshes.h"
 #include "support/MeshFixtures.h"
 #include "util/mesh/PrimitiveMeshes.h"
 
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,6 +148,48 @@ void triangulate(const Mesh& mesh, std::vector<std::array<double, 3>>& points,
   return ::testing::AssertionSuccess();
 }
 
+/// Cuts a rigidly moved copy of \p shape by a plane of \p kind with caps
+/// and keep-other and checks both sides; answers whether both sides have
+/// faces. With \p triangulable the sides are compared with CGAL's clip.
+bool cutAndCheck(const Mesh& shape, int kind, bool triangulable, std::mt19937_64& rng, const std::string& where) {
+  Mesh mesh = shape;
+  moveRigidly(mesh, rng);
+  const std::array<double, 4> plane = pickPlane(mesh, kind, rng);
+  std::vector<double> distances;
+  util::computePlaneDistances(mesh, distances, plane, 0.0008);
+  const double total = cuttest::signedVolume(mesh);
+
+  std::vector<std::array<double, 3>> points;
+  std::vector<std::array<uint32_t, 3>> triangles;
+  if (triangulable)
+    triangulate(mesh, points, triangles);
+
+  std::unique_ptr<Mesh> other;
+  mesh.cutByDistances(distances, true, other, true, nullptr, util::kCutByVertices, 0.0008, true, nullptr);
+  if (!other) {
+    ADD_FAILURE() << where << ": no other side";
+    return false;
+  }
+  const double kept = cuttest::signedVolume(mesh);
+  const double removed = cuttest::signedVolume(*other);
+  EXPECT_NEAR(kept + removed, total, 1e-9 * std::fabs(total)) << where;
+  for (const Mesh* side : {&mesh, other.get()}) {
+    if (side->mFaces.empty())
+      continue;
+    EXPECT_TRUE(cuttest::isClosed(*side)) << where;
+    EXPECT_GT(cuttest::signedVolume(*side), 0.0) << where << ": caps face out of their side";
+    EXPECT_TRUE(cutVerticesApart(*side, plane)) << where;
+    for (const util::MeshFace& face : side->mFaces)
+      EXPECT_GE(face.getCornerCount(), 3u) << where;
+  }
+  if (triangulable) {
+    const std::array<double, 4> flipped{-plane[0], -plane[1], -plane[2], -plane[3]};
+    EXPECT_NEAR(kept, vrdtest::cgalClippedVolume(points, triangles, plane), 1e-9 * std::fabs(total)) << where;
+    EXPECT_NEAR(removed, vrdtest::cgalClippedVolume(points, triangles, flipped), 1e-9 * std::fabs(total)) << where;
+  }
+  return !mesh.mFaces.empty() && !other->mFaces.empty();
+}
+
 // Test closed meshes against CGAL's clip: both sides closed, outward, their
 // volumes adding up to the input's and matching the clip.
 TEST(ClosedMeshCutOracleTest, BothSidesClosedAndMatchTheClip) {
@@ -161,53 +206,53 @@ TEST(ClosedMeshCutOracleTest, BothSidesClosedAndMatchTheClip) {
       {"donut", [] { return Mesh(util::DonutMesh()); }, false},
   };
   std::mt19937_64 rng(20261228);
-  int compared = 0;
   int split = 0;
   for (const Shape& shape : shapes) {
-    for (int round = 0; round < 60; ++round) {
-      const int kind = round % 4;
-      Mesh mesh = shape.make();
-      mesh.updateFaceNormals();
-      moveRigidly(mesh, rng);
-      const std::array<double, 4> plane = pickPlane(mesh, kind, rng);
-      std::vector<double> distances;
-      util::computePlaneDistances(mesh, distances, plane, 0.0008);
-      const double total = cuttest::signedVolume(mesh);
-      const std::string where = std::string(shape.name) + " round " + std::to_string(round);
-
-      std::vector<std::array<double, 3>> points;
-      std::vector<std::array<uint32_t, 3>> triangles;
-      if (shape.triangulable)
-        triangulate(mesh, points, triangles);
-
-      std::unique_ptr<Mesh> other;
-      mesh.cutByDistances(distances, true, other, true, nullptr, util::kCutByVertices, 0.0008, true, nullptr);
-      ASSERT_TRUE(other) << where;
-      const double kept = cuttest::signedVolume(mesh);
-      const double removed = cuttest::signedVolume(*other);
-      if (!mesh.mFaces.empty() && !other->mFaces.empty())
-        ++split;
-      EXPECT_NEAR(kept + removed, total, 1e-9 * std::fabs(total)) << where;
-      for (const Mesh* side : {&mesh, other.get()}) {
-        if (side->mFaces.empty())
-          continue;
-        EXPECT_TRUE(cuttest::isClosed(*side)) << where;
-        EXPECT_GT(cuttest::signedVolume(*side), 0.0) << where << ": caps face out of their side";
-        EXPECT_TRUE(cutVerticesApart(*side, plane)) << where;
-        for (const util::MeshFace& face : side->mFaces)
-          EXPECT_GE(face.getCornerCount(), 3u) << where;
-      }
-      if (shape.triangulable) {
-        const std::array<double, 4> flipped{-plane[0], -plane[1], -plane[2], -plane[3]};
-        EXPECT_NEAR(kept, vrdtest::cgalClippedVolume(points, triangles, plane), 1e-9 * std::fabs(total)) << where;
-        EXPECT_NEAR(removed, vrdtest::cgalClippedVolume(points, triangles, flipped), 1e-9 * std::fabs(total)) << where;
-        ++compared;
-      }
-    }
+    Mesh mesh = shape.make();
+    mesh.updateFaceNormals();
+    for (int round = 0; round < 60; ++round)
+      split += cutAndCheck(mesh, round % 4, shape.triangulable, rng,
+                           std::string(shape.name) + " round " + std::to_string(round));
   }
-  EXPECT_EQ(compared, 240);
   // Most planes cut through; the face planes leave one side empty.
   EXPECT_GT(split, 200);
+}
+
+/// The positions and polygons of the first mesh of the model at \p path,
+/// read by libassimp without post-processing (no materials: they need the
+/// built-in shader keys, which live above this layer).
+Mesh loadModelGeometry(const std::string& path) {
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(path, 0);
+  if (scene == nullptr || scene->mNumMeshes == 0)
+    return Mesh("missing");
+  const aiMesh& source = *scene->mMeshes[0];
+  std::vector<Vector3<double>> coords;
+  for (unsigned v = 0; v < source.mNumVertices; ++v)
+    coords.emplace_back(source.mVertices[v].x, source.mVertices[v].y, source.mVertices[v].z);
+  std::vector<util::IndexList> faces;
+  for (unsigned f = 0; f < source.mNumFaces; ++f)
+    if (source.mFaces[f].mNumIndices >= 3)
+      faces.emplace_back(source.mFaces[f].mIndices, source.mFaces[f].mIndices + source.mFaces[f].mNumIndices);
+  return vrdtest::meshOf(coords, faces);
+}
+
+// Test closed models of assimp-testmodels, welded, the same way.
+TEST(ClosedMeshCutOracleTest, AssimpModels) {
+  for (const char* model : {"OFF/Cube.off", "PLY/cube.ply", "PLY/cube_binary.ply"}) {
+    std::string path;
+    VRD_REQUIRE_ASSIMP_MODEL(path, model);
+    Mesh mesh = loadModelGeometry(path);
+    ASSERT_FALSE(mesh.mFaces.empty()) << model;
+    mesh.mergeVertices(1e-8, 0, 0, false, nullptr, false, nullptr);
+    mesh.updateFaceNormals();
+    ASSERT_TRUE(cuttest::isClosed(mesh)) << model;
+    if (cuttest::signedVolume(mesh) < 0)
+      mesh.reverseFaces();
+    std::mt19937_64 rng(111);
+    for (int round = 0; round < 20; ++round)
+      cutAndCheck(mesh, round % 4, true, rng, std::string(model) + " round " + std::to_string(round));
+  }
 }
 
 } // namespace
