@@ -5,6 +5,7 @@
 #include "CutTestSupport.h"
 #include "support/MeshChecks.h"
 #include "support/MeshFixtures.h"
+#include "util/console/StandardError.h"
 #include "util/mesh/MeshPartRecord.h"
 #include "util/mesh/SameMaterial.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -296,6 +298,38 @@ TEST(DistanceCutTest, SplitInPlaceKeepsBothSides) {
   const uint32_t outer = missing.mHoles[0];
   for (uint32_t v : missing.mFaces[outer].mVertexIndices)
     EXPECT_LE(missing.mVertexCoords[v].y, 8.0 + 1e-12);
+}
+
+// Test that a hole group the clean-up cannot rebuild through a real cut is
+// kept as it came: a listed hole lying outside its outer face sends the
+// walk of the other side past the end of the cut line. That side keeps the
+// area its hole list describes, no face has 1-2 corners, nothing throws,
+// the group is counted and the line goes to standard error. (The kept
+// side's walk closes, bridging outer face and stray hole along the line.)
+TEST(DistanceCutTest, UnrebuildableGroupKeptAsItCame) {
+  std::vector<Vector3<double>> coords{{0, 0, 0},  {10, 0, 0}, {10, 10, 0}, {0, 10, 0},
+                                      {20, 4, 0}, {20, 6, 0}, {22, 6, 0},  {22, 4, 0}};
+  Mesh mesh = vrdtest::meshOf(coords, {{0, 1, 2, 3}, {4, 5, 6, 7}}, {0, 1, kNoIndex});
+  std::vector<std::string> lines;
+  const util::StandardErrorWriter previous =
+      util::setStandardErrorWriter([&](std::string_view line) { lines.emplace_back(line); });
+  std::unique_ptr<Mesh> other;
+  uint64_t keptGroups = 0;
+  EXPECT_NO_THROW(mesh.cutByDistances(cuttest::linearDistances(mesh, 0, -1, 5), false, other, true, nullptr,
+                                      util::kCutByVertices, 0.0008, true, nullptr, &keptGroups));
+  util::setStandardErrorWriter(previous);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(keptGroups, 1u);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(
+      lines[0],
+      "util::HoleSplitHelper::OverlappingEdgesIterator::getNextFace: mCutPointDataMap.end() reached, unexpected!");
+  EXPECT_EQ(other->mHoles, (IndexList{0, 1, kNoIndex}));
+  EXPECT_EQ(other->mFaces.size(), 2u);
+  // The outer half less the listed hole's half, as the list says.
+  EXPECT_NEAR(cuttest::netArea(*other), 50.0 - 2.0, 1e-9);
+  expectNoSmallFaces(*other);
+  expectNoSmallFaces(mesh);
 }
 
 } // namespace
