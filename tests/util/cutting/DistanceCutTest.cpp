@@ -332,4 +332,28 @@ TEST(DistanceCutTest, UnrebuildableGroupKeptAsItCame) {
   expectNoSmallFaces(mesh);
 }
 
+// Test that the axis cut takes the mesh's primitive kind: lines are split
+// at the value, points sorted by side.
+TEST(DistanceCutTest, AxisCutOfLinesAndPoints) {
+  const std::vector<Vector3<double>> coords{{0, 0, 0}, {2, 0, 0}, {0.5, 1, 0}};
+  const util::Material material(util::Shader::getDefaultShader());
+  Mesh lines("lines", coords, {util::MeshFace(0, 1, Vector3<double>(0, 0, 1))}, {}, material);
+  std::unique_ptr<Mesh> other;
+  lines.cutByAxisValue(0, 1.0, true, other, true, nullptr);
+  ASSERT_EQ(lines.mLines.size(), 1u);
+  ASSERT_TRUE(other);
+  ASSERT_EQ(other->mLines.size(), 1u);
+  for (const uint32_t v : lines.mLines[0].mVertexIndices)
+    EXPECT_LE(lines.mVertexCoords[v].x, 1.0);
+
+  Mesh points("points", coords, {},
+              {util::MeshFace(0u, Vector3<double>(0, 0, 1)), util::MeshFace(1u, Vector3<double>(0, 0, 1)),
+               util::MeshFace(2u, Vector3<double>(0, 0, 1))},
+              material);
+  points.cutByAxisValue(0, 1.0, false, other, true, nullptr);
+  EXPECT_EQ(points.mPoints.size(), 2u);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->mPoints.size(), 1u);
+}
+
 } // namespace
