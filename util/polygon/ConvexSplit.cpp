@@ -99,6 +99,29 @@ void cutRing(const std::vector<Vector2<double>>& p, const Cut& cut, std::vector<
   }
 }
 
+/// Drops the cut point from \p ring when it lies within the point tolerance
+/// of an end of the hit edge beside it: that corner stands for it, so no
+/// zero-length edge (whose extension would meet nothing) is made.
+void dropCutPointAtCorner(std::vector<Vector2<double>>& ring, const std::vector<Vector2<double>>& p, const Cut& cut) {
+  const size_t m = ring.size();
+  const Vector2<double>& from = p[cut.edge];
+  const Vector2<double>& to = p[(cut.edge + 1) % p.size()];
+  for (size_t i = 0; i < m; ++i) {
+    if (ring[i] != cut.point)
+      continue;
+    const Vector2<double>& before = ring[(i + m - 1) % m];
+    const Vector2<double>& after = ring[(i + 1) % m];
+    for (const Vector2<double>* corner : {&from, &to}) {
+      if ((before == *corner || after == *corner) &&
+          squaredDistance(*corner, cut.point) <= kPolygonPointToleranceSquared) {
+        ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+    }
+    return;
+  }
+}
+
 } // namespace
 
 bool Polygon2d::splitToConvexPolygons(std::vector<std::shared_ptr<Polygon2d>>& out, double maxCutLength) const {
@@ -122,6 +145,8 @@ bool Polygon2d::splitToConvexPolygons(std::vector<std::shared_ptr<Polygon2d>>& o
       }
       std::vector<Vector2<double>> a, b;
       cutRing(g->mPoints, cut, a, b);
+      dropCutPointAtCorner(a, g->mPoints, cut);
+      dropCutPointAtCorner(b, g->mPoints, cut);
       if (a.size() < 3 || b.size() < 3)
         return false;
       next.push_back(std::make_shared<Polygon2d>(std::move(a)));
