@@ -18,7 +18,11 @@ SPECIAL_PREFIXES = ("typeinfo for ", "typeinfo name for ", "vtable for ",
                     "VTT for ", "construction vtable for ", "guard variable for ",
                     "non-virtual thunk to ", "virtual thunk to ")
 FOREIGN = re.compile(r"^(CGAL::|GDAL|OGR|CPL|cpl_|gdal|proj_|png_|jpeg_|TIFF|xml|tinyxml2::)")
-REQUIRED_CORE = ("typeinfo for vrdx::StatusException", "typeinfo for util::RuntimeErrorST")
+REQUIRED_CORE = ("typeinfo for vrdx::StatusException", "typeinfo for util::RuntimeErrorST",
+                 "CoreToolbox::PolygonOps::computeOffset(float, float const*, unsigned long)",
+                 "CoreToolbox::PolygonOps::computeSkeleton(float const*, unsigned long)",
+                 "CoreToolbox::PolygonOps::convexify(float*, unsigned long)",
+                 "CoreToolbox::PolygonOps::deleteVector(std::vector<float, std::allocator<float> > const*)")
 PLUGIN_ENTRY_POINTS = {"registerExtensionFactories", "unregisterExtensionFactories",
                        "getVersionMajor", "getVersionMinor"}
 
