@@ -2,6 +2,7 @@
 #include "CgalSkeletonOracle.h"
 
 #include "util/skeleton/CgalSkeleton.h"
+#include "util/skeleton/OffsetBuilder.h"
 
 #include <CGAL/Polygon_2.h>
 #include <CGAL/Polygon_with_holes_2.h>
@@ -11,6 +12,7 @@
 #include <CGAL/create_straight_skeleton_2.h>
 
 #include <cmath>
+#include <limits>
 
 namespace skeleton_oracle {
 
@@ -135,6 +137,29 @@ size_t cgalInteriorSkeletonFaceCount(const cgal::Ring& ring) {
   const cgal::PointRing points = cgal::toPointRing(ring);
   const cgal::SkeletonPtr skeleton = CGAL::create_interior_straight_skeleton_2(points.begin(), points.end(), Kernel());
   return skeleton ? skeleton->size_of_faces() : 0;
+}
+
+void offsetUnboundedSkeleton() {
+  // CGAL keeps the half-edge structure's editing members to its builder; the
+  // base classes offer them.
+  cgal::Skeleton skeleton;
+  cgal::Skeleton::Base& structure = skeleton;
+  using VertexBase = cgal::Skeleton::Vertex::Base;
+  const auto contour = structure.vertices_push_back(cgal::Skeleton::Vertex(0, Point(0, 0)));
+  const auto node = structure.vertices_push_back(
+      cgal::Skeleton::Vertex(1, Point(1, 1), std::numeric_limits<double>::max(), false, true));
+  const auto h = structure.edges_push_back(cgal::Skeleton::Halfedge(0), cgal::Skeleton::Halfedge(1));
+  const auto twin = h->opposite();
+  h->set_vertex(node);
+  twin->set_vertex(contour);
+  h->set_next(twin);
+  h->set_prev(twin);
+  twin->set_next(h);
+  twin->set_prev(h);
+  static_cast<VertexBase&>(*contour).set_halfedge(twin);
+  static_cast<VertexBase&>(*node).set_halfedge(h);
+  const cgal::OffsetBuilder builder(skeleton, 0.0, -1.0, false, false, nullptr);
+  (void)builder;
 }
 
 } // namespace skeleton_oracle

@@ -56,6 +56,10 @@ std::vector<OffsetRegion> cgalOffset(const cgal::Ring& outer, const std::vector<
 std::vector<cgal::Ring> cgalInteriorOffsetRings(const cgal::Ring& ring, double distance);
 size_t cgalInteriorSkeletonFaceCount(const cgal::Ring& ring);
 
+/// Runs the offset builder over a hand-built skeleton of one edge from a
+/// contour vertex to a node at unbounded time; lets its exception out.
+void offsetUnboundedSkeleton();
+
 } // namespace skeleton_oracle
 
 #endif // TESTS_UTIL_SKELETON_CGALSKELETONORACLE_H

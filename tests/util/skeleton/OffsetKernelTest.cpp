@@ -1,4 +1,6 @@
 //===- tests/util/skeleton/OffsetKernelTest.cpp - Straight-skeleton offsets ===//
+#include "CgalSkeletonOracle.h"
+
 #include "util/skeleton/OffsetMesh.h"
 #include "util/skeleton/SkeletonSeams.h"
 
@@ -225,6 +227,18 @@ TEST(OffsetKernel, SecondAttemptDropsNearlyStraightCorners) {
   EXPECT_FALSE(hasCorner(*second, 20, 0));
   EXPECT_TRUE(hasCorner(*second, -threeDegrees, 20));
   EXPECT_EQ(second->mFaces.size(), 5u + 1u);
+}
+
+// Test that a skeleton vertex at unbounded time makes the builder throw
+// "skeleton computation failed!" (a skeleton built by hand: CGAL does not
+// hand such skeletons out for simple rings).
+TEST(OffsetKernel, UnboundedTimeThrows) {
+  try {
+    skeleton_oracle::offsetUnboundedSkeleton();
+    FAIL() << "no exception";
+  } catch (const util::RuntimeErrorST& e) {
+    EXPECT_STREQ(e.what(), "skeleton computation failed!");
+  }
 }
 
 } // namespace
