@@ -205,7 +205,7 @@ TEST(PolygonOps, ConvexifyAnswersTheLargestPart) {
   }
 }
 
-// Test the rings convexify answers null for.
+// Test the rings convexify answers null for, before or by a failed split.
 TEST(PolygonOps, ConvexifyRefusals) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -214,6 +214,8 @@ TEST(PolygonOps, ConvexifyRefusals) {
   EXPECT_EQ(convexify({0, 0, inf, 0, 1, 1}), nullptr);
   EXPECT_EQ(convexify({0, 0, 1, -inf, 1, 1}), nullptr);
   EXPECT_EQ(convexify({0, 0, 1, 0, nan, 1}), nullptr);
+  // A doubled reflex corner: the zero-length edge's extension meets nothing.
+  EXPECT_EQ(convexify({0, 0, 2, 0, 2, 1, 1, 1, 1, 1, 1, 2, 0, 2}), nullptr);
 }
 
 // Test that deleteVector ignores null.
