@@ -143,7 +143,7 @@ for line in sys.stdin:
         rings.append([(float(f[i + 2 * k]), float(f[i + 2 * k + 1])) for k in range(n)])
         i += 2 * n
     area = Polygon(rings[0], rings[1:]).buffer(d, join_style=2, mitre_limit=1e6).area
-    print(name, repr(area), repr(ours))
+    print(name, repr(d), repr(area), repr(ours))
 )PY";
 
 // Test the kernel against CGAL's offset, the band's area and the ring order
@@ -231,13 +231,14 @@ TEST(OffsetOracle, CorpusAgainstCgalAndAreaBalance) {
   std::istringstream answer(vrdtest::runPython(kMitredBuffer, shapelyInput.str()));
   answer.imbue(std::locale::classic());
   std::string name;
-  double theirs = 0.0, ours = 0.0;
+  double distance = 0.0, theirs = 0.0, ours = 0.0;
   size_t answered = 0;
   std::vector<std::string> apart;
-  while (answer >> name >> theirs >> ours) {
+  while (answer >> name >> distance >> theirs >> ours) {
     ++answered;
     if (std::fabs(ours - theirs) > 1e-6 * std::max(1.0, theirs))
-      apart.push_back(name + " " + std::to_string(ours) + " vs " + std::to_string(theirs));
+      apart.push_back(name + " at " + std::to_string(distance) + ": " + std::to_string(ours) + " vs " +
+                      std::to_string(theirs));
   }
   EXPECT_EQ(answered, compared);
   // A mitred buffer and a skeleton offset part ways once an edge of a star
