@@ -11,7 +11,7 @@ using Args = BuiltinArguments;
 using Result = BuiltinResult;
 namespace H = AttributeHandles;
 
-GC::StringPtr text(const Args& a, std::size_t k) {
+GC::StringPtr sharedText(const Args& a, std::size_t k) {
   return a.as<std::wstring>(k);
 }
 
@@ -22,8 +22,9 @@ const std::wstring& borrowed(const Args& a, std::size_t k) {
 
 const KernelRow kHandleRows[] = {
     VRD_ROW("_$getHandle", "string",
-            r.mFloat = H::handleOfName(p, borrowed(a, 0), p.mSRTracker != nullptr ? text(a, 0) : nullptr)),
-    VRD_ROW("_$getHandle", "string,string,string", r.mFloat = H::handleOfParts(p, text(a, 0), text(a, 1), text(a, 2))),
+            r.mFloat = H::handleOfName(p, borrowed(a, 0), p.mSRTracker != nullptr ? sharedText(a, 0) : nullptr)),
+    VRD_ROW("_$getHandle", "string,string,string",
+            r.mFloat = H::handleOfParts(p, sharedText(a, 0), sharedText(a, 1), sharedText(a, 2))),
     VRD_ROW("_$getHandle", "float,bool", r.mFloat = H::keyedHandle(p, a.f(0), a.z(1))),
     VRD_ROW("_$getHandle", "float,float", r.mFloat = H::keyedHandle(p, a.f(0), a.f(1))),
     VRD_ROW("_$getHandle", "float,string", r.mFloat = H::keyedHandle(p, a.f(0), borrowed(a, 1))),
@@ -37,9 +38,9 @@ const KernelRow kHandleRows[] = {
     VRD_ROW("_$getStyleSelector", "int", r.mInt = H::getStyleSelector(p, a.i(0))),
     VRD_ROW("_$setStyleSelector", "string,int", H::setStyleSelector(p, borrowed(a, 0), a.i(1))),
     VRD_ROW("_$getStyleSelector", "string", r.mInt = H::getStyleSelector(p, borrowed(a, 0))),
-    VRD_ROW("set", "string,BoolArray", p.setBoolArrayAttribute(text(a, 0), a.as<GC::BoolArray>(1))),
-    VRD_ROW("set", "string,FloatArray", p.setFloatArrayAttribute(text(a, 0), a.as<GC::FloatArray>(1))),
-    VRD_ROW("set", "string,StringArray", p.setStringArrayAttribute(text(a, 0), a.as<GC::StringArray>(1))),
+    VRD_ROW("set", "string,BoolArray", p.setBoolArrayAttribute(sharedText(a, 0), a.as<GC::BoolArray>(1))),
+    VRD_ROW("set", "string,FloatArray", p.setFloatArrayAttribute(sharedText(a, 0), a.as<GC::FloatArray>(1))),
+    VRD_ROW("set", "string,StringArray", p.setStringArrayAttribute(sharedText(a, 0), a.as<GC::StringArray>(1))),
     VRD_ROW("_$propagateUserSetAttrs", "string", p.propagateUserSetAttrs(borrowed(a, 0))),
 };
 
