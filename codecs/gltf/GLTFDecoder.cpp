@@ -1,6 +1,7 @@
 //===- codecs/gltf/GLTFDecoder.cpp - glTF and GLB assets as geometry -------===//
 #include "codecs/gltf/GLTFDecoder.h"
 
+#include "codecs/gltf/GLTFMaterialReader.h"
 #include "codecs/gltf/GLTFPrimitives.h"
 #include "codecs/gltf/GLTFUris.h"
 #include "codecs/gltf/gltfio/DocumentChecks.h"
@@ -272,14 +273,26 @@ private:
     });
   }
 
-  /// Until the material conversion is in place every material index gets
-  /// the default material and no textures.
+  /// Converts each material a drawn primitive uses once; a material that
+  /// fails gets the default material and no uv sets.
   void readMaterials() {
     const std::shared_ptr<vrdx::Material> empty = vrdx::MaterialBuilder().createSharedAndReset();
     mMaterials[gltfio::NO_INDEX] = {empty, NO_UV_SETS};
-    for (const GLTFPrimitiveInstance& instance : mInstances)
-      if (mMaterials.count(instance.material) == 0)
+    GLTFTextureCache textures;
+    GLTFMaterialContext context{mDocument, textures, mCache, mKey, mResolveMap, mWarnings};
+    for (const GLTFPrimitiveInstance& instance : mInstances) {
+      if (mMaterials.count(instance.material) != 0)
+        continue;
+      const gltfio::Material& source = mDocument.materials.at(static_cast<size_t>(instance.material));
+      vrdx::MaterialBuilder builder;
+      GLTFUVSetTable uvSets = NO_UV_SETS;
+      if (readMaterial(builder, uvSets, source, context)) {
+        mMaterials[instance.material] = {builder.createSharedAndReset(&mWarnings), uvSets};
+      } else {
+        mWarnings += L"glTF decoder: failed to read material " + util::toUTF16FromUTF8(source.name) + L".\n";
         mMaterials[instance.material] = {empty, NO_UV_SETS};
+      }
+    }
   }
 
   std::shared_ptr<vrdx::Geometry> buildGeometry() {
