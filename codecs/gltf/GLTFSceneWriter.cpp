@@ -1,6 +1,8 @@
 //===- codecs/gltf/GLTFSceneWriter.cpp - One file's glTF scene and geometry ===//
 #include "codecs/gltf/GLTFSceneWriter.h"
 
+#include "codecs/gltf/GLTFMaterials.h"
+
 #include "util/StringConversion.h"
 #include "vrdx/Geometry.h"
 #include "vrdx/Material.h"
@@ -211,33 +213,7 @@ std::wstring nameOf(const std::shared_ptr<vrdx::Material>& material) {
   return material != nullptr ? material->name() : std::wstring();
 }
 
-bool hasValidTexture(const std::vector<std::shared_ptr<vrdx::Texture>>& textures) {
-  return !textures.empty() && textures.front() != nullptr && textures.front()->isValid();
-}
-
 } // namespace
-
-int32_t addMaterial(const vrdx::Material& material, Document& document, GLTFExportStats& stats) {
-  // The texture slots come with the texture export; until then a material
-  // that needs one is refused rather than written without it.
-  if (hasValidTexture(material.diffuseMap()) || hasValidTexture(material.opacityMap()) ||
-      hasValidTexture(material.normalMap()) || hasValidTexture(material.emissiveMap()) ||
-      hasValidTexture(material.metallicMap()) || hasValidTexture(material.roughnessMap()) ||
-      hasValidTexture(material.occlusionMap()))
-    throw vrdx::StatusException(vrd::STATUS_UNSPECIFIED_ERROR, "not implemented: GLTFEncoder::getTexture");
-  gltfio::Material out;
-  out.name = util::toUTF8FromUTF16(material.name());
-  const std::vector<double>& diffuse = material.diffuseColor();
-  for (size_t c = 0; c < 3 && c < diffuse.size(); ++c)
-    out.pbrMetallicRoughness.baseColorFactor[c] = static_cast<float>(std::pow(diffuse[c], 2.2));
-  out.pbrMetallicRoughness.baseColorFactor[3] = static_cast<float>(material.opacity());
-  out.doubleSided = material.doubleSided();
-  document.materials.push_back(std::move(out));
-  stats.addMaterial(material.name());
-  for (const wchar_t* slot : TEXTURE_SLOTS)
-    stats.setTextureName(slot, L"");
-  return static_cast<int32_t>(document.materials.size() - 1);
-}
 
 bool assembleScene(const std::vector<GLTFInstanceRecord>& all, const SceneSettings& settings, Document& document,
                    SceneMaps& maps, GLTFExportStats& stats) {

@@ -66,12 +66,6 @@ bool isPolygonal(const vrdx::Mesh& mesh);
 bool assembleScene(const std::vector<GLTFInstanceRecord>& instances, const SceneSettings& settings,
                    gltfio::Document& document, SceneMaps& maps, GLTFExportStats& stats);
 
-/// Appends one glTF material (name, base colour with the 2.2 power, opacity,
-/// doubleSided) and answers its index. Textures are not written yet: a
-/// material with a valid texture in a slot it would export throws
-/// vrdx::StatusException 1 "not implemented: GLTFEncoder::getTexture".
-int32_t addMaterial(const vrdx::Material& material, gltfio::Document& document, GLTFExportStats& stats);
-
 } // namespace gltf
 
 #endif // VRD_CODECS_GLTF_GLTFSCENEWRITER_H
