@@ -91,6 +91,31 @@ TEST_F(GltfHostileInputTest, BufferUrisOutsideTheFolderAreRefused) {
   }
 }
 
+// Test image uris that leave the asset's folder or name another scheme:
+// no adaptor is asked about anything outside, and the material falls back
+// with its two lines while the geometry still decodes.
+TEST_F(GltfHostileInputTest, ImageUrisOutsideTheFolderFailTheMaterialAlone) {
+  for (const std::string uri : {"../../../../etc/x.png", "file:///etc/x.png", "%2e%2e/%2e%2e/x.png", "/etc/x.png"}) {
+    SCOPED_TRACE(uri);
+    std::string text = triangleWithBuffer("data:application/octet-stream;base64,"
+                                          "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA");
+    text.pop_back();
+    text += R"(,"materials":[{"name":"hostile","pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],)"
+            R"("textures":[{"source":0}],"images":[{"uri":")" +
+            uri + R"("}]})";
+    const size_t primitive = text.find(R"({"attributes":{"POSITION":0}})");
+    ASSERT_NE(std::string::npos, primitive);
+    text.replace(primitive, 29, R"({"attributes":{"POSITION":0},"material":0})");
+    addOwnFile("hostile.gltf", text);
+    const gltftest::Decoded decoded = decodeKey(L"own/hostile.gltf");
+    ASSERT_FALSE(decoded.failed()) << decoded.errors[0];
+    const std::wstring tail = L"glTF decoder: failed to read material hostile.\n";
+    ASSERT_GE(decoded.warnings.size(), tail.size());
+    EXPECT_EQ(tail, decoded.warnings.substr(decoded.warnings.size() - tail.size())) << decoded.warnings;
+    expectOnlyOwnFoldersAsked(uri);
+  }
+}
+
 // Test the provider on the same uris, for buffers and images: each image
 // skipped with the invalid-uri warning, nothing opened outside.
 TEST_F(GltfHostileInputTest, ProviderOpensNothingOutside) {

@@ -9,6 +9,12 @@
 #include "GltfImportSupport.h"
 
 #include "support/AssimpMeshes.h"
+#include "support/PythonOracle.h"
+
+#include "vrdx/Material.h"
+#include "vrdx/MaterialBuilder.h"
+#include "vrdx/Mesh.h"
+#include "vrdx/Texture.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -77,14 +83,17 @@ TriangleExtent ourExtent(const vrdx::Geometry& geometry) {
 
 class GltfThirdPartyFilesTest : public gltftest::GltfImportTest {
 protected:
-  /// Decodes \p path with its folder's files mapped under "m/".
-  gltftest::Decoded decodeModel(const std::string& path) {
+  /// Decodes \p path with its folder's files mapped under "m/"; with
+  /// \p expand the asset's entry goes through the resolve-map providers
+  /// (a GLB then adds its images).
+  gltftest::Decoded decodeModel(const std::string& path, bool expand = false) {
     vrdx::VRDUtils::ObjectPtr<vrd::ResolveMapBuilder> builder(vrd::ResolveMapBuilder::create());
     const std::filesystem::path file(path);
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
       if (entry.is_regular_file()) {
         const std::wstring key = L"m/" + util::toUTF16FromOSNarrow(entry.path().filename().string());
-        EXPECT_EQ(vrd::STATUS_OK, builder->addEntry(key.c_str(), gltftest::fileURIText(entry.path()).c_str(), true));
+        const bool plain = !expand || entry.path().filename() != file.filename();
+        EXPECT_EQ(vrd::STATUS_OK, builder->addEntry(key.c_str(), gltftest::fileURIText(entry.path()).c_str(), plain));
       }
     mMap = vrdx::VRDUtils::ObjectPtr<const vrd::ResolveMap>(builder->createResolveMap());
     gltftest::Decoded result;
@@ -135,6 +144,61 @@ TEST_F(GltfThirdPartyFilesTest, TrianglesAndBoxesMatchLibassimp) {
     for (size_t k = 0; k < 6; ++k)
       EXPECT_NEAR(expected.box[k], actual.box[k], 1e-5 * std::max(size, 1.0)) << k;
   }
+}
+
+// Test the textured boxes: every material is read (no fallback line), and
+// each mesh's colour map has the size PIL reads from the image behind it
+// (a file beside the asset, or a buffer view of the GLB reached through the
+// provider's entries). The embedded-image box keeps the default material.
+TEST_F(GltfThirdPartyFilesTest, TexturedBoxesCarryTheirImages) {
+  const struct {
+    const char* file;
+    const char* image; // beside the asset; null: the first image of the GLB
+  } cases[] = {
+      {"glTF2/BoxTextured-glTF/BoxTextured.gltf", "CesiumLogoFlat.png"},
+      {"glTF2/BoxTextured-glTF-pbrSpecularGlossiness/BoxTextured.gltf", "CesiumLogoFlat.png"},
+      {"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string path;
+    VRD_REQUIRE_ASSIMP_MODEL(path, c.file);
+    const std::string pil =
+        c.image != nullptr
+            ? "from PIL import Image\nimport sys\nprint('%d %d' % Image.open(sys.stdin.read()).size)\n"
+            : "import io, json, struct, sys\nfrom PIL import Image\ndata = open(sys.stdin.read(), 'rb').read()\n"
+              "n = struct.unpack_from('<I', data, 12)[0]\ndoc = json.loads(data[20:20 + n])\n"
+              "view = doc['bufferViews'][doc['images'][0]['bufferView']]\nstart = 20 + n + 8 + "
+              "view.get('byteOffset', 0)\n"
+              "print('%d %d' % Image.open(io.BytesIO(data[start:start + view['byteLength']])).size)\n";
+    const std::string imagePath =
+        c.image != nullptr ? (std::filesystem::path(path).parent_path() / c.image).string() : path;
+    const std::string size = vrdtest::runPython(pil, imagePath);
+    const gltftest::Decoded decoded = decodeModel(path, true);
+    ASSERT_FALSE(decoded.failed()) << decoded.errors[0];
+    EXPECT_EQ(std::wstring::npos, decoded.warnings.find(L"failed to read material")) << decoded.warnings;
+    for (const auto& mesh : decoded.geometry->getMeshes()) {
+      const auto& material = mesh->getMaterials().at(0);
+      EXPECT_EQ(L"PlenwickPBRShader", material->shader());
+      ASSERT_TRUE(material->diffuseMap().at(0));
+      EXPECT_EQ(size, std::to_string(material->diffuseMap()[0]->getWidth()) + " " +
+                          std::to_string(material->diffuseMap()[0]->getHeight()) + "\n");
+      EXPECT_GE(mesh->getUVSetsCount(), 1u);
+    }
+  }
+
+  std::string path;
+  VRD_REQUIRE_ASSIMP_MODEL(path, "glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf");
+  mLog.clear();
+  const gltftest::Decoded embedded = decodeModel(path);
+  ASSERT_FALSE(embedded.failed()) << embedded.errors[0];
+  EXPECT_NE(std::wstring::npos, embedded.warnings.find(L"glTF decoder: failed to read material ")) << embedded.warnings;
+  bool logged = false;
+  for (const std::wstring& text : records(vrd::LOG_WARNING))
+    logged = logged || text.find(L"Embedded base64-encoded images are not supported") != std::wstring::npos;
+  EXPECT_TRUE(logged);
+  const auto fallback = vrdx::MaterialBuilder().createSharedAndReset();
+  EXPECT_EQ(fallback->shader(), embedded.geometry->getMeshes().at(0)->getMaterials().at(0)->shader());
 }
 
 // Test the broken files: each refused within a second with its text; the
