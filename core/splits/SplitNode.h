@@ -10,10 +10,34 @@
 #define VRD_CORE_SPLITS_SPLITNODE_H
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <vector>
 
+class Processor;
+class Shape;
+class SRTracker;
 struct SRTrackerNode;
+
+/// One laid-out part of a sized split pattern, in the order the operation
+/// derives them.
+struct SplitLeafRecord {
+  double mSize = 0.0;
+  int32_t mOpSeq = -1;
+  double mValue2 = 0.0;
+  int32_t mValue2Function = -1;
+};
+
+/// Per part, where the child comes from and which tracker node is current
+/// while its successor runs; made only when the processor tracks splits.
+struct SplitTracking {
+  std::vector<Shape*> mShapes;
+  std::vector<SRTrackerNode*> mTrackerNodes;
+  Processor* mProcessor = nullptr;
+  SRTracker* mTracker = nullptr;
+  Shape* mCurrentShape = nullptr;
+  int32_t mRepeatDepth = 0;
+};
 
 namespace GC {
 
@@ -67,8 +91,32 @@ public:
 class SSplitNode : public SplitNode {
 public:
   SSplitNode() = default;
+  /// Copies every scalar field, the parent and tracker node included; the
+  /// copy starts without children and without remainder leaves.
+  SSplitNode(const SSplitNode& source);
+  SSplitNode& operator=(const SSplitNode&) = delete;
   ~SSplitNode() override;
   void addChild(const SplitNodePtr& child) override;
+
+  /// Computes mValue for this node and its subtree, opens their tracker
+  /// nodes and resets the layout state (the remainder leaves are freed).
+  virtual void evaluate(Processor& processor);
+  /// One of the seven sizing passes on this node, then on its children.
+  virtual void layout(int32_t pass);
+  /// Appends the laid-out parts in derivation order.
+  virtual void collectLeaves(std::vector<SplitLeafRecord>& records, SplitTracking* tracking);
+  virtual void print(std::ostream& out, int32_t indent) const;
+  virtual void setEmpty();
+  virtual double getFixedSpace() const;
+  virtual double getFloatingSpace() const;
+  virtual void scaleFloating(double factor);
+  /// Fills \p rest with clipped leaf copies appended to \p list; answers
+  /// what is left.
+  virtual double fillRemainder(std::vector<std::unique_ptr<SSplitNode>>& list, double rest);
+  /// The node or a descendant is floating.
+  bool hasFloating() const;
+  /// How many records collectLeaves would append, saturated at INT64_MAX.
+  virtual int64_t countRecords() const;
 
   std::vector<SplitNodePtr> mChildren;
   /// A SplitScale value.
@@ -91,14 +139,36 @@ public:
   double mRatioSpace = 0.0;
   /// Clipped leaf copies that fill the rest of a repeat group.
   std::vector<std::unique_ptr<SSplitNode>> mRemainderLeaves;
+  /// Repetition counts are capped at this (maxDerivationWidth + 1 of the
+  /// laying-out processor): a count beyond the width is refused anyway,
+  /// and a tiny content over a long extent would otherwise ask for
+  /// billions of parts.
+  int64_t mRepetitionCap = 2147483647;
 };
 
 /// A sized leaf of a split pattern.
 class SNLeaf : public SSplitNode {
 public:
   SNLeaf() = default;
+  /// A leaf copy of \p source (see the SSplitNode copy constructor).
+  explicit SNLeaf(const SSplitNode& source) : SSplitNode(source) {}
   ~SNLeaf() override;
+
+  void layout(int32_t pass) override;
+  void collectLeaves(std::vector<SplitLeafRecord>& records, SplitTracking* tracking) override;
+  void print(std::ostream& out, int32_t indent) const override;
+  double fillRemainder(std::vector<std::unique_ptr<SSplitNode>>& list, double rest) override;
+  int64_t countRecords() const override;
 };
+
+/// Layout tolerance: lengths below it count as zero.
+constexpr double kLayoutEpsilon = 1e-8;
+
+/// Lays \p root out over \p extent: evaluates it, makes it an absolute node
+/// of that length and runs the seven passes. Answers the rewritten copy the
+/// caller collects instead of \p root when local edits forced one, else
+/// null.
+std::shared_ptr<SSplitNode> layoutSplitPattern(Processor& processor, SSplitNode& root, double extent);
 
 /// The children of \p node in the order they were added.
 const std::vector<SplitNodePtr>& childrenOf(const SplitNode& node);
