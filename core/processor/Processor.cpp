@@ -295,6 +295,34 @@ double Processor::callFloatFunction(int32_t index) {
   return mOperandStack.popDouble();
 }
 
+void Processor::deriveChildShape(Shape& child, int32_t opSeq) {
+  const SRB::Method& method = resolvedFunction(mFrameStack, opSeq);
+  const std::size_t depth = mShapeStack.size();
+  // The child stays the caller's: it leaves the stack unowned, also when
+  // the sequence throws; the copy goes with the stack entry.
+  struct Unwind {
+    ShapeStack& mStack;
+    std::size_t mDepth;
+    Shape* mChild;
+    ~Unwind() {
+      while (mStack.size() > mDepth) {
+        std::unique_ptr<Shape> shape = mStack.pop();
+        if (shape.get() == mChild)
+          (void)shape.release();
+      }
+    }
+  } unwind{mShapeStack, depth, &child};
+  mShapeStack.push(std::make_unique<Shape>(child, true));
+  mShapeStack.push(std::unique_ptr<Shape>(&child));
+  if (mSRTracker)
+    mSRTracker->pushNode(SRTracker::KIND_OPERATION);
+  mOperandStack.pushFrameArguments(*mFrameStack.back());
+  callMethod(method);
+  interpret();
+  if (mSRTracker)
+    mSRTracker->popNode();
+}
+
 void Processor::report(int32_t level, const std::wstring& message) {
   auto record = std::make_shared<vrdx::SRLError>();
   record->level = static_cast<vrd::SRLErrorLevel>(level);

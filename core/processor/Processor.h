@@ -120,6 +120,12 @@ public:
   /// its result.
   bool callBoolFunction(int32_t index);
   double callFloatFunction(int32_t index);
+  /// Runs the operation sequence of METHOD entry \p opSeq of the innermost
+  /// frame's model on \p child, with the frame's arguments, inside a kind-0
+  /// tracker node. A child copy lies below \p child on the shape stack
+  /// while it runs; afterwards the stack is back at its old depth. The
+  /// caller keeps \p child.
+  void deriveChildShape(Shape& child, int32_t opSeq);
 
   /// Error and warning records of the rule language, prefixed with the
   /// innermost frame's method and the running builtin. Never throw.
