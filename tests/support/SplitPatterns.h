@@ -10,12 +10,14 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace vrdtest {
 
-/// A root with three REL leaves (0.25, 0.5, 0.75), the second with
-/// operation sequence 2, built through \p processor's builtin dispatch with
-/// the construction rows (installed here once: the static core has no
+/// A sized root group with three REL leaves (0.25, 0.5, 0.75), the second
+/// with operation sequence 2, built through \p processor's builtin dispatch
+/// with the construction rows (installed here once: the static core has no
 /// vrd::init to install them).
 inline std::shared_ptr<GC::SplitNode> buildThreeLeafPattern(Processor& processor) {
   static std::once_flag installed;
@@ -24,8 +26,13 @@ inline std::shared_ptr<GC::SplitNode> buildThreeLeafPattern(Processor& processor
   const auto callRow = [&](const char* name, const char* types) {
     processor.callBuiltin(stack, BuiltinDispatch::findRow(name, types));
   };
+  auto rootScale = std::make_shared<SRB::Enum>();
+  rootScale->mValue = GC::SCALE_ABS;
+  stack.pushObject(StackObject(rootScale));
+  stack.pushDouble(0.0);
   stack.pushInt(0);
-  callRow("_$createSplitRoot", "int");
+  stack.pushInt(1);
+  callRow("_$createSplitNode", "Scale,float,bool,int");
   const auto root = stack.popObjectAs<GC::SplitNode>();
   for (int k = 0; k < 3; ++k) {
     auto scale = std::make_shared<SRB::Enum>();
@@ -46,6 +53,24 @@ inline std::shared_ptr<GC::SplitNode> buildThreeLeafPattern(Processor& processor
     callRow("_$addSplitNode", "SplitNode,SplitNode");
   }
   return root;
+}
+
+/// The records of \p pattern (a sized one) laid out by \p processor over
+/// \p extent.
+inline std::vector<SplitLeafRecord> layOutRecords(Processor& processor, GC::SplitNode& pattern, double extent) {
+  auto& sized = dynamic_cast<GC::SSplitNode&>(pattern);
+  const std::shared_ptr<GC::SSplitNode> replacement = GC::layoutSplitPattern(processor, sized, extent);
+  std::vector<SplitLeafRecord> records;
+  (replacement ? *replacement : sized).collectLeaves(records, nullptr);
+  return records;
+}
+
+/// Records as (size, opSeq) pairs, for comparisons.
+inline std::vector<std::pair<double, int32_t>> sizesAndSequences(const std::vector<SplitLeafRecord>& records) {
+  std::vector<std::pair<double, int32_t>> out;
+  for (const SplitLeafRecord& r : records)
+    out.emplace_back(r.mSize, r.mOpSeq);
+  return out;
 }
 
 } // namespace vrdtest

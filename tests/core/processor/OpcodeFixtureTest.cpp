@@ -236,7 +236,17 @@ TEST(OpcodeFixtureTest, StaticsLiveInTheRunCache) {
     reader.run(shape.get(), model->findMethod(L"kept()Lcom/ostrell/gc/SplitNode;"), instance, cache, 0);
     ASSERT_EQ(reader.mError, 0) << util::toUTF8FromUTF16(reader.mErrorText);
     ASSERT_EQ(reader.mOperandStack.depth(), 1u);
-    EXPECT_EQ(reader.mOperandStack.popObject(), expected);
+    const StackObject kept = reader.mOperandStack.popObject();
+    EXPECT_EQ(kept, expected);
+    if (cache == &shared) {
+      // The kept pattern lays out on the second run's worker as a fresh one.
+      vrdproc::TestProcessor fresh(makeContext(), nullptr);
+      const auto again = vrdtest::buildThreeLeafPattern(fresh);
+      EXPECT_EQ(vrdtest::sizesAndSequences(vrdtest::layOutRecords(reader, *kept.as<GC::SplitNode>(), 4)),
+                vrdtest::sizesAndSequences(vrdtest::layOutRecords(fresh, *again, 4)));
+      EXPECT_EQ(vrdtest::sizesAndSequences(vrdtest::layOutRecords(reader, *kept.as<GC::SplitNode>(), 4)),
+                (std::vector<std::pair<double, int32_t>>{{1, -1}, {2, 2}, {1, -1}}));
+    }
   }
   ASSERT_EQ(GC::childrenOf(*root).size(), 3u) << "the static still holds the whole pattern";
 }
