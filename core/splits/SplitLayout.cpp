@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace GC {
@@ -21,7 +22,7 @@ namespace {
 constexpr double kNoFloating = 3.4028234663852886e38;
 
 SSplitNode* sized(const SplitNodePtr& node) {
-  return dynamic_cast<SSplitNode*>(node.get());
+  return node->asSized();
 }
 
 /// The whole repetitions of \p content in \p space, computed in double: a

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 namespace GC {
 
@@ -87,7 +88,7 @@ void SSplitNode::evaluate(Processor& processor) {
       processor.mDerivationContext ? processor.mDerivationContext->mSettings.maxDerivationWidth : int64_t{100000};
   mRepetitionCap = std::max<int64_t>(width, 0) + 1;
   for (const SplitNodePtr& child : mChildren)
-    if (auto* sized = dynamic_cast<SSplitNode*>(child.get()))
+    if (auto* sized = child->asSized())
       sized->evaluate(processor);
   if (tracker) {
     mTrackerNode = tracker->mCurrent;
@@ -142,7 +143,7 @@ void SSplitNode::collectLeaves(std::vector<SplitLeafRecord>& records, SplitTrack
     if (tracking && i > 0)
       ++tracking->mRepeatDepth;
     for (const SplitNodePtr& child : mChildren)
-      if (auto* sized = dynamic_cast<SSplitNode*>(child.get()))
+      if (auto* sized = child->asSized())
         sized->collectLeaves(records, tracking);
     if (tracking && i > 0)
       --tracking->mRepeatDepth;
@@ -175,7 +176,7 @@ void SNLeaf::collectLeaves(std::vector<SplitLeafRecord>& records, SplitTracking*
 int64_t SSplitNode::countRecords() const {
   int64_t perRepetition = 0;
   for (const SplitNodePtr& child : mChildren)
-    if (const auto* sized = dynamic_cast<const SSplitNode*>(child.get()))
+    if (const auto* sized = std::as_const(*child).asSized())
       perRepetition = saturatingAdd(perRepetition, sized->countRecords());
   return saturatingAdd(saturatingMultiply(std::max(mRepetitions, 0), perRepetition),
                        static_cast<int64_t>(mRemainderLeaves.size()));
@@ -195,7 +196,7 @@ void SSplitNode::print(std::ostream& out, int32_t indent) const {
       << mRemainderLeaves.size() << ")\n";
   if (!dynamic_cast<const SNLeaf*>(this))
     for (const SplitNodePtr& child : mChildren)
-      if (const auto* sized = dynamic_cast<const SSplitNode*>(child.get()))
+      if (const auto* sized = std::as_const(*child).asSized())
         sized->print(out, indent + 3);
   out.flush();
 }

@@ -42,6 +42,7 @@ struct SplitTracking {
 namespace GC {
 
 class SplitNode;
+class SSplitNode;
 using SplitNodePtr = std::shared_ptr<SplitNode>;
 
 /// Values of the rule language's Scale enumeration: how a sized node's size
@@ -56,6 +57,10 @@ public:
   virtual ~SplitNode();
   /// Makes this node \p child's parent and appends \p child to its children.
   virtual void addChild(const SplitNodePtr& child) = 0;
+  /// This node as a sized one, or null. The layout asks it of every child
+  /// in every pass; a dynamic_cast there cost more than the passes.
+  virtual SSplitNode* asSized() { return nullptr; }
+  const SSplitNode* asSized() const { return const_cast<SplitNode*>(this)->asSized(); }
 
   /// Index of the rule class's float function that computes the size; -1:
   /// the size is mValueConstant.
@@ -97,6 +102,7 @@ public:
   SSplitNode& operator=(const SSplitNode&) = delete;
   ~SSplitNode() override;
   void addChild(const SplitNodePtr& child) override;
+  SSplitNode* asSized() override { return this; }
 
   /// Computes mValue for this node and its subtree, opens their tracker
   /// nodes and resets the layout state (the remainder leaves are freed).
