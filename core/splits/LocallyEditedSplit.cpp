@@ -16,15 +16,34 @@
 namespace GC {
 
 std::shared_ptr<SSplitNode> layoutSplitPattern(Processor& processor, SSplitNode& root, double extent) {
+  if (SRTracker* tracker = processor.mSRTracker.get(); tracker && tracker->hasEditsBelow()) {
+    bool nested = false;
+    for (const SplitNodePtr& child : root.mChildren)
+      if (const SSplitNode* sized = child->asSized(); sized && sized->hasNestedRepeat(root.mRepeat)) {
+        nested = true;
+        break;
+      }
+    if (!nested)
+      throw std::runtime_error("not implemented: layout of a split pattern with local edits");
+    processor.reportWarning(
+        L"Nested repeat with potential local edits detected that cannot be handled. Local edits ignored.");
+  }
   root.evaluate(processor);
-  if (SRTracker* tracker = processor.mSRTracker.get(); tracker && tracker->hasEditsBelow())
-    throw std::runtime_error("not implemented: layout of a split pattern with local edits");
   root.mConstraint = SCALE_ABS;
   root.mSpace = root.mValue = extent;
   root.mSizeSet = true;
   for (int32_t pass = 0; pass <= 6; ++pass)
     root.layout(pass);
   return nullptr;
+}
+
+bool SSplitNode::hasNestedRepeat(bool insideRepeat) const {
+  if (insideRepeat && mRepeat)
+    return true;
+  for (const SplitNodePtr& child : mChildren)
+    if (const SSplitNode* sized = child->asSized(); sized && sized->hasNestedRepeat(insideRepeat || mRepeat))
+      return true;
+  return false;
 }
 
 } // namespace GC

@@ -121,6 +121,9 @@ public:
   virtual double fillRemainder(std::vector<std::unique_ptr<SSplitNode>>& list, double rest);
   /// The node or a descendant is floating.
   bool hasFloating() const;
+  /// A repeat lies inside a repeat at or below this node (\p insideRepeat:
+  /// an ancestor repeats).
+  bool hasNestedRepeat(bool insideRepeat) const;
   /// How many records collectLeaves would append, saturated at INT64_MAX.
   virtual int64_t countRecords() const;
 

@@ -5,7 +5,10 @@
 #include "core/processor/BuiltinDispatch.h"
 #include "core/processor/Processor.h"
 #include "core/processor/ProcessorFixtures.h"
+#include "core/processor/SRTracker.h"
 #include "core/rules/SRB.h"
+#include "core/shapes/Shape.h"
+#include "support/Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -317,4 +321,56 @@ TEST(SplitLayoutTest, BoundedRepetitions) {
   nan->mChildren[1]->mValueConstant = std::numeric_limits<double>::quiet_NaN();
   builder.mProcessor.mFloatCheck = 0;
   EXPECT_EQ(builder.layOut(*nan, 10), (std::vector<double>{2}));
+}
+
+namespace {
+
+/// A processor over host local edits (key below "/shapeTree/localEdits/",
+/// float value) with a current shape and a tracker at a fresh root.
+struct EditedLayout {
+  explicit EditedLayout(const std::wstring& key) {
+    context = vrdproc::makeContext();
+    context->addFloatLocalEdit(L"/shapeTree/localEdits/" + key, 5.0);
+    {
+      std::unique_lock<ReaderWriterLock> lock(context->mAttributeStore.getLock());
+      context->mAttributeStore.getAttributeId(L"h", 2);
+    }
+    processor = std::make_unique<Processor>(context, false, false, nullptr);
+    processor->mPredecessorShape = &root;
+    processor->mShapeStack.push(std::make_unique<Shape>());
+    processor->mSRTracker->newRoot();
+  }
+  std::shared_ptr<DerivationContext> context;
+  Shape root;
+  std::unique_ptr<Processor> processor;
+};
+
+} // namespace
+
+// Test the entry's choice of path: without a tracker the plain layout; with
+// host edits below the tracker a nested repeat (the root counts) warns and
+// lays out plainly; the rewriting path itself is an interim failure.
+TEST(SplitLayoutTest, LocallyEditedEntry) {
+  PatternBuilder plain;
+  const Part nested = repeatRoot({node(GC::SCALE_ABS, 2, true, {absolute(1)}, true)});
+  const std::vector<double> expected = plain.layOut(*plain.build(nested), 3);
+  EXPECT_EQ(expected, (std::vector<double>{1, 1, 1}));
+
+  EditedLayout edited(L"0;(0.0.2);h");
+  ASSERT_TRUE(edited.processor->mSRTracker->hasEditsBelow());
+  const auto pattern = PatternBuilder().build(nested);
+  EXPECT_EQ(GC::layoutSplitPattern(*edited.processor, *pattern, 3), nullptr);
+  std::vector<SplitLeafRecord> records;
+  pattern->collectLeaves(records, nullptr);
+  ASSERT_EQ(records.size(), expected.size());
+  for (std::size_t i = 0; i < records.size(); ++i)
+    EXPECT_EQ(records[i].mSize, expected[i]) << i;
+  ASSERT_EQ(edited.processor->mErrors.size(), 1u);
+  EXPECT_NE(edited.processor->mErrors[0]->message.find(
+                L"Nested repeat with potential local edits detected that cannot be handled. Local edits ignored."),
+            std::wstring::npos);
+
+  const auto single = PatternBuilder().build(repeatRoot({absolute(1)}));
+  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { GC::layoutSplitPattern(*edited.processor, *single, 3); }),
+            "not implemented: layout of a split pattern with local edits");
 }
