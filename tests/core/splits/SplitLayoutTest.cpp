@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -373,4 +374,41 @@ TEST(SplitLayoutTest, LocallyEditedEntry) {
   const auto single = PatternBuilder().build(repeatRoot({absolute(1)}));
   EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { GC::layoutSplitPattern(*edited.processor, *single, 3); }),
             "not implemented: layout of a split pattern with local edits");
+}
+
+// Test the tracking record of a repeat: one shape and one tracker node per
+// record; the first repetition keeps the leaves' own nodes, later ones and
+// the remainder leaf get unrolled copies below the repeat's node.
+TEST(SplitLayoutTest, TrackedRecordsOfARepeat) {
+  PatternBuilder builder;
+  Processor& processor = builder.mProcessor;
+  processor.mSRTracker = std::make_unique<SRTracker>(&processor, false);
+  SRTrackerNode* start = processor.mSRTracker->newRoot();
+  const auto pattern = builder.build(repeatRoot({absolute(1), absolute(2)}));
+  Shape current;
+  SplitTracking tracking;
+  tracking.mProcessor = &processor;
+  tracking.mTracker = processor.mSRTracker.get();
+  tracking.mCurrentShape = &current;
+  GC::layoutSplitPattern(processor, *pattern, 7);
+  EXPECT_EQ(processor.mSRTracker->mCurrent, start);
+  SRTrackerNode* repeatNode = pattern->mTrackerNode;
+  ASSERT_NE(repeatNode, nullptr);
+  EXPECT_EQ(repeatNode->mKind, SRTracker::KIND_REPEAT);
+  EXPECT_EQ(repeatNode->mParent, start);
+  std::vector<SplitLeafRecord> records;
+  pattern->collectLeaves(records, &tracking);
+  ASSERT_EQ(records.size(), 5u); // 1, 2, 1, 2 and the remainder 1
+  ASSERT_EQ(tracking.mTrackerNodes.size(), 5u);
+  EXPECT_EQ(tracking.mShapes, std::vector<Shape*>(5, &current));
+  EXPECT_EQ(tracking.mTrackerNodes[0], pattern->mChildren[0]->mTrackerNode);
+  EXPECT_EQ(tracking.mTrackerNodes[1], pattern->mChildren[1]->mTrackerNode);
+  std::set<SRTrackerNode*> distinct(tracking.mTrackerNodes.begin(), tracking.mTrackerNodes.end());
+  EXPECT_EQ(distinct.size(), 5u);
+  for (SRTrackerNode* node : tracking.mTrackerNodes) {
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->mParent, repeatNode);
+  }
+  EXPECT_EQ(tracking.mRepeatDepth, 0);
+  EXPECT_EQ(processor.mSRTracker->mCurrent, start);
 }
