@@ -412,3 +412,40 @@ TEST(SplitLayoutTest, TrackedRecordsOfARepeat) {
   EXPECT_EQ(tracking.mRepeatDepth, 0);
   EXPECT_EQ(processor.mSRTracker->mCurrent, start);
 }
+
+// Test a size function that answers 0/0 with float checks off: the check
+// passes NaN on, and the layout empties that part instead of cutting at NaN.
+// The function gets the running rule's arguments.
+TEST(SplitLayoutTest, NotANumberSizeFunctionEmptiesItsPart) {
+  SRB model;
+  SRB::Method rule = vrdproc::makeMethod(L"Default$Lot", 1, {1}, 2);
+  rule.mOwner = &model;
+  SRB::Method size = vrdproc::makeMethod(L"Default$Lot$size", 1, {1}, 2);
+  size.mOwner = &model;
+  auto* ref = new SRB::MethodRef();
+  ref->mResolved = &size;
+  model.mCPEntries.push_back(nullptr);
+  model.mCPEntries.push_back(std::make_unique<SRB::CPEntry>(SRB::CPEntry::METHOD, ref));
+
+  std::vector<double> arguments;
+  vrdproc::TestProcessor processor(vrdproc::makeContext(), [&](Processor& p) {
+    arguments.push_back(p.mOperandStack.doubleAt(p.mFrameStack.back()->localIndexFor(0, OperandStack::DOUBLE)));
+    const double zero = arguments.back() - arguments.back();
+    p.mOperandStack.pushDouble(zero / zero);
+    p.returnFromMethod();
+  });
+  processor.mFloatCheck = 0;
+  processor.mOperandStack.pushDouble(7.5);
+  processor.callMethod(rule);
+
+  PatternBuilder builder;
+  const auto pattern = builder.build(root({absolute(2), floating(1), floating(1)}));
+  pattern->mChildren[1]->mValueFunction = 1;
+  EXPECT_EQ(GC::layoutSplitPattern(processor, *pattern, 10), nullptr);
+  std::vector<SplitLeafRecord> records;
+  pattern->collectLeaves(records, nullptr);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].mSize, 2);
+  EXPECT_EQ(records[1].mSize, 8);
+  EXPECT_EQ(arguments, std::vector<double>{7.5});
+}
