@@ -6,28 +6,13 @@
 //===----------------------------------------------------------------------===//
 #include "core/shapeops/ShapeOps.h"
 
-#include "core/processor/BuiltinDispatch.h"
+#include "core/shapeops/ShapeOpRow.h"
+
+#include <iterator>
 
 namespace ShapeOps {
 
 namespace {
-
-using Args = BuiltinArguments;
-using Result = BuiltinResult;
-
-struct ShapeOpRow {
-  const char* mName;
-  const char* mTypes;
-  BuiltinHandler mHandler;
-};
-
-#define VRD_SHAPE_OP_ROW(NAME, TYPES, BODY)                                                                            \
-  ShapeOpRow {                                                                                                         \
-    NAME, TYPES, [](Processor& p, Args& a, Result& result) {                                                           \
-      (void)result;                                                                                                    \
-      BODY;                                                                                                            \
-    }                                                                                                                  \
-  }
 
 const ShapeOpRow kShapeOpRows[] = {
     VRD_SHAPE_OP_ROW("t", "Scale,float,Scale,float,Scale,float", t(p, a.i(0), a.f(1), a.i(2), a.f(3), a.i(4), a.f(5))),
@@ -39,13 +24,11 @@ const ShapeOpRow kShapeOpRows[] = {
     VRD_SHAPE_OP_ROW("mirrorScope", "bool,bool,bool", mirrorScope(p, a.z(0), a.z(1), a.z(2))),
 };
 
-#undef VRD_SHAPE_OP_ROW
-
 } // namespace
 
 void installRows() {
-  for (const ShapeOpRow& row : kShapeOpRows)
-    BuiltinDispatch::install(row.mName, row.mTypes, row.mHandler);
+  installRowTable(kShapeOpRows, std::size(kShapeOpRows));
+  installReaderRows();
 }
 
 } // namespace ShapeOps

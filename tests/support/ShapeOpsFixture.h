@@ -54,6 +54,22 @@ public:
     mProcessor.callBuiltin(mProcessor.mOperandStack, row);
   }
 
+  /// Calls the float reader \p name() and answers its result.
+  double readFloat(const char* name) {
+    call(name, "");
+    return mProcessor.mOperandStack.popDouble();
+  }
+  /// Calls the bool reader \p name() and answers its result.
+  bool readBool(const char* name) {
+    call(name, "");
+    return mProcessor.mOperandStack.popInt() != 0;
+  }
+  /// Calls the string reader \p name() and answers its result.
+  std::wstring readText(const char* name) {
+    call(name, "");
+    return *mProcessor.mOperandStack.popObjectAs<std::wstring>();
+  }
+
   /// The texts of the error and warning records, each without the prefix
   /// that names the running method and builtin.
   std::vector<std::wstring> messages() const {
