@@ -28,6 +28,8 @@ inline void installRowTable(const ShapeOpRow* rows, std::size_t count) {
 /// The readers: scope, pivot, trim switches, indices, seeds, ids and the
 /// initial shape's values.
 void installReaderRows();
+/// _$push, _$pop and NIL.
+void installShapeStackRows();
 
 } // namespace ShapeOps
 

@@ -29,6 +29,7 @@ const ShapeOpRow kShapeOpRows[] = {
 void installRows() {
   installRowTable(kShapeOpRows, std::size(kShapeOpRows));
   installReaderRows();
+  installShapeStackRows();
 }
 
 } // namespace ShapeOps

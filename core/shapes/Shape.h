@@ -221,6 +221,11 @@ public:
   /// appends a leaf sharing the node's tracker and makes the leaf the
   /// shape's node. Called when the shape becomes a leaf.
   void finishTracking();
+  /// When the shape has a tracking node: updates its tracked vertices,
+  /// appends a NIL leaf sharing the node's tracker and makes the leaf
+  /// \p removed's node, \p removed being the copy that stands for this
+  /// shape's deletion. Nothing otherwise.
+  void addRemovalTrackingLeaf(Shape& removed) const;
   /// For geometry that no longer derives from the tracked one: when the
   /// shape's node has a tracker, updates the tracked vertices, appends a
   /// GTNNewAsset holding that tracker and makes a new untracked GTNode below

@@ -37,6 +37,15 @@ void Shape::finishTracking() {
   mGTNode = std::move(leaf);
 }
 
+void Shape::addRemovalTrackingLeaf(Shape& removed) const {
+  if (!mGTNode)
+    return;
+  updateTrackedVertices(*mGTNode);
+  auto leaf = std::make_shared<GTNLeaf>(mGTNode->mMeshTracker, true);
+  mGTNode->mChildren.push_back(leaf);
+  removed.mGTNode = std::move(leaf);
+}
+
 void Shape::startGeometryTracking(bool removeTrackingLayers) {
   if (!mGTNode || !mGTNode->mMeshTracker)
     return;
