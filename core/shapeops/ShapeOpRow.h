@@ -30,6 +30,8 @@ inline void installRowTable(const ShapeOpRow* rows, std::size_t count) {
 void installReaderRows();
 /// _$push, _$pop and NIL.
 void installShapeStackRows();
+/// setPivot.
+void installPivotRows();
 
 } // namespace ShapeOps
 

@@ -30,6 +30,7 @@ void installRows() {
   installRowTable(kShapeOpRows, std::size(kShapeOpRows));
   installReaderRows();
   installShapeStackRows();
+  installPivotRows();
 }
 
 } // namespace ShapeOps

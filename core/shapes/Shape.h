@@ -135,6 +135,13 @@ public:
   /// Re-expresses every trim plane in the pivot coordinates of now, after a
   /// pivot change from \p oldPivot; answers the number of trim planes.
   size_t reexpressTrimPlanes(const util::Matrix<double>& oldPivot);
+  /// Moves the pivot to scope corner \p corner (taken modulo 8, bottom
+  /// corners 0-3, those above them 4-7) with the axes turned so that the
+  /// scope box lies in the pivot frame's positive octant, in the order
+  /// \p mode gives (1 xyz, 2 yzx, any other zxy). The scope then is the
+  /// pivot frame with its sizes reordered; geometry and trim planes keep
+  /// their place. A flat geometry axis gets size 0.
+  void setPivotToCorner(int32_t mode, int32_t corner);
   /// Copies \p other's geometric state: scope and pivot, projections,
   /// geometry (shared), material, trim planes, trim flags, component and
   /// split indices and attribute index set; nothing else. Nothing on itself.

@@ -102,6 +102,19 @@ private:
   vrdproc::TestProcessor mProcessor;
 };
 
+/// The vertices of every mesh of \p shape in the initial shape's frame.
+inline std::vector<util::Vector3<double>> placedVertices(const Shape& shape) {
+  const util::Matrix<double> placement = shape.computeTrackingTransform();
+  std::vector<util::Vector3<double>> points;
+  for (const util::Mesh* mesh : shape.mGeometry->mMeshes)
+    for (const util::Vector3<double>& v : mesh->mVertexCoords) {
+      util::Vector3<double> p;
+      placement.transformPoint(p, v);
+      points.push_back(p);
+    }
+  return points;
+}
+
 } // namespace vrdtest
 
 #endif // VRD_TESTS_SUPPORT_SHAPEOPSFIXTURE_H

@@ -16,6 +16,7 @@
 namespace {
 
 using Vec = util::Vector3<double>;
+using vrdtest::placedVertices;
 using vrdtest::ShapeOpsFixture;
 
 using vrdtest::EnumArgument;
@@ -27,19 +28,6 @@ Vec scopeCentre(const Shape& shape) {
   Vec c;
   shape.getScopeMatrixScaled().transformPoint(c, Vec(0.5, 0.5, 0.5));
   return c;
-}
-
-/// The vertices of every mesh in the initial shape's frame.
-std::vector<Vec> placedVertices(const Shape& shape) {
-  const util::Matrix<double> placement = shape.computeTrackingTransform();
-  std::vector<Vec> points;
-  for (const util::Mesh* mesh : shape.mGeometry->mMeshes)
-    for (const Vec& v : mesh->mVertexCoords) {
-      Vec p;
-      placement.transformPoint(p, v);
-      points.push_back(p);
-    }
-  return points;
 }
 
 void giveBox(Shape& shape) {

@@ -1,0 +1,98 @@
+//===- core/shapes/ShapePivot.cpp - Moving the pivot to a scope corner ----===//
+#include "core/shapes/Shape.h"
+
+#include "util/OrientedFrame.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+/// A signed old scope axis: index 0, 1, 2 and sign +1 or -1.
+struct SignedAxis {
+  int mAxis;
+  int mSign;
+};
+
+/// Per corner its place in units of the scope box and the new x, y, z axes
+/// for the axis order xyz: each frame is right-handed and holds the box in
+/// its positive octant.
+struct CornerFrame {
+  double mPosition[3];
+  SignedAxis mAxes[3];
+};
+
+constexpr CornerFrame kCornerFrames[8] = {
+    {{0, 0, 0}, {{0, 1}, {1, 1}, {2, 1}}},    {{1, 0, 0}, {{2, 1}, {1, 1}, {0, -1}}},
+    {{1, 0, 1}, {{0, -1}, {1, 1}, {2, -1}}},  {{0, 0, 1}, {{2, -1}, {1, 1}, {0, 1}}},
+    {{0, 1, 0}, {{2, 1}, {1, -1}, {0, 1}}},   {{1, 1, 0}, {{0, -1}, {1, -1}, {2, 1}}},
+    {{1, 1, 1}, {{2, -1}, {1, -1}, {0, -1}}}, {{0, 1, 1}, {{0, 1}, {1, -1}, {2, -1}}},
+};
+
+/// A mesh box thinner than this is flat on that axis.
+constexpr double kFlatExtent = 1e-8;
+
+} // namespace
+
+void Shape::setPivotToCorner(int32_t mode, int32_t corner) {
+  const int k = ((corner % 8) + 8) % 8;
+  const CornerFrame& frame = kCornerFrames[k];
+  // yzx takes (c, a, b) of the xyz row (a, b, c), every other order (b, c, a).
+  SignedAxis axes[3];
+  for (int j = 0; j < 3; ++j)
+    axes[j] = frame.mAxes[mode == 1 ? j : mode == 2 ? (j + 2) % 3 : (j + 1) % 3];
+
+  // The raw box: the proxy's own box flattens axes far thicker than this.
+  util::BoundingBox box = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+  for (const util::Mesh* mesh : mGeometry->mMeshes)
+    if (mesh != nullptr)
+      for (const util::Vector3<double>& v : mesh->mVertexCoords)
+        for (int i = 0; i < 3; ++i) {
+          box[i] = std::min(box[i], v[i]);
+          box[3 + i] = std::max(box[3 + i], v[i]);
+        }
+  for (int i = 0; i < 3; ++i)
+    if (box[3 + i] >= box[i] && box[3 + i] - box[i] < kFlatExtent)
+      mScopeSize[i] = 0.0;
+
+  util::Matrix<double> cornerMap;
+  getPivotScopeMatrixScaled(cornerMap);
+  const util::Matrix<double> oldPivot = getPivotMatrix();
+  util::Matrix<double> scopeFrame;
+  util::multiplyMatrix4(scopeFrame, oldPivot, getScopeMatrix());
+  const util::Matrix<double> unitPlacement = mGeometry->computeScopeTransform(util::Vector3<double>(1.0, 1.0, 1.0));
+
+  util::Vector3<double> pivot;
+  cornerMap.transformPoint(pivot, util::Vector3<double>(frame.mPosition[0], frame.mPosition[1], frame.mPosition[2]));
+
+  util::Vector3<double> newAxes[3], size, scale, offset;
+  for (int j = 0; j < 3; ++j) {
+    util::Vector3<double> old(0.0, 0.0, 0.0);
+    old[axes[j].mAxis] = axes[j].mSign;
+    scopeFrame.transformDirection(newAxes[j], old);
+    size[j] = std::fabs(mScopeSize[axes[j].mAxis]);
+    scale[j] = mGeometry->mFrameScale[axes[j].mAxis];
+    const double w = mGeometry->mFrameOffset[axes[j].mAxis];
+    offset[j] = axes[j].mSign > 0 ? w : 1.0 - w - scale[j];
+  }
+
+  mPivotPosition = pivot;
+  util::computeOrientedFrame(newAxes[0], newAxes[1], newAxes[2], mPivotOrientation.x, mPivotOrientation.y,
+                             mPivotOrientation.z);
+  mScopePosition = util::Vector3<double>(0.0, 0.0, 0.0);
+  mScopeRotation = util::Vector3<double>(0.0, 0.0, 0.0);
+  mScopeSize = size;
+
+  // Only the turn of the bake matters: the new proxy's scope transform maps
+  // the turned box onto the reordered sub-box again.
+  util::Matrix<double> bake;
+  util::multiplyMatrix4(bake, util::invertMatrix4(getPivotMatrix()), scopeFrame);
+  util::multiplyMatrix4InPlace(bake, unitPlacement);
+  std::unique_ptr<GeometryAssetProxy> turned = GeometryAssetProxy::transformedCopy(*mGeometry, bake);
+  turned->mFrameScale = scale;
+  turned->mFrameOffset = offset;
+  setGeometryProxy(GeometryAssetProxyRef(turned.release()));
+  reexpressTrimPlanes(oldPivot);
+}
