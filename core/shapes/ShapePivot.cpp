@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -37,6 +38,11 @@ constexpr double kFlatExtent = 1e-8;
 } // namespace
 
 void Shape::setPivotToCorner(int32_t mode, int32_t corner) {
+  // The corner frames are turns of the scope axes; a negative size mirrors
+  // the box against them, and no turn of a right-handed pivot then keeps
+  // the geometry in place.
+  if (mScopeSize.x < 0.0 || mScopeSize.y < 0.0 || mScopeSize.z < 0.0)
+    throw std::runtime_error("not implemented: Shape::setPivotToCorner on a mirrored scope (a negative size)");
   const int k = ((corner % 8) + 8) % 8;
   const CornerFrame& frame = kCornerFrames[k];
   // yzx takes (c, a, b) of the xyz row (a, b, c), every other order (b, c, a).

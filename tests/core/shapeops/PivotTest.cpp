@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -142,6 +144,24 @@ TEST(Pivot, FlatFootprint) {
   vrdtest::expectNearVector(Vec(6, 0, 4), shape.mScopeSize, 1e-12);
   vrdtest::expectNearVector(Vec(4, 0, 0), shape.mPivotPosition, 1e-12);
   expectSamePlaces(before, shape, 1e-9);
+}
+
+// Test that a mirrored scope fails clearly instead of moving the geometry:
+// the corner frames are turns of the scope axes, which a negative size
+// mirrors the box against.
+TEST(Pivot, MirroredScopeNotImplemented) {
+  ShapeOpsFixture fixture;
+  Shape& shape = fixture.shape();
+  giveMesh(shape, vrdtest::boxMesh(Vec(0, 0, 0), Vec(1, 1, 1)));
+  shape.mScopeSize = Vec(2, -3, 4);
+  try {
+    fixture.call("setPivot", "AxisMapSelector,float", XYZ, 1.0);
+    FAIL() << "no failure";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string::npos, std::string(error.what()).find("not implemented: Shape::setPivotToCorner"));
+  }
+  EXPECT_EQ(Vec(2, -3, 4), shape.mScopeSize);
+  EXPECT_EQ(Vec(0, 0, 0), shape.mPivotPosition);
 }
 
 // Test that a shape without geometry is left alone with a warning.
