@@ -4,9 +4,11 @@
 #include "support/ShapeOpsFixture.h"
 
 #include "util/GeometryUtils.h"
+#include "util/TrimPlane.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -33,6 +35,31 @@ void pivotAxes(const Shape& shape, Vec axes[3]) {
     e[j] = 1;
     axes[j] = vrdtest::rotatedXYZ(shape.mPivotOrientation, e);
   }
+}
+
+/// A trim plane standing on the edge (0, 0, 0)-(1, 0, 0) of pivot space.
+std::shared_ptr<const util::TrimPlane> standingPlane() {
+  const std::vector<Vec> corners = {Vec(0, 0, 0), Vec(1, 0, 0), Vec(1, 1, 0.5), Vec(0, 1, 0.5)};
+  return std::make_shared<const util::TrimPlane>("trim", corners, util::MeshFace(util::IndexList{0, 1, 2, 3}),
+                                                 corners[0], corners[1]);
+}
+
+/// The trim planes' corners and edge ends in the initial shape's frame:
+/// trim planes are held in pivot coordinates.
+std::vector<Vec> placedTrimCorners(const Shape& shape) {
+  const util::Matrix<double> pivot = shape.getPivotMatrix();
+  std::vector<Vec> points;
+  for (const auto& plane : shape.mTrimPlanes) {
+    std::vector<Vec> local = plane->mVertexCoords;
+    local.push_back(plane->mEdgeStart);
+    local.push_back(plane->mEdgeEnd);
+    for (const Vec& v : local) {
+      Vec p;
+      pivot.transformPoint(p, v);
+      points.push_back(p);
+    }
+  }
+  return points;
 }
 
 void expectSamePlaces(const std::vector<Vec>& before, const Shape& shape, double tolerance) {
@@ -113,10 +140,16 @@ TEST(Pivot, RandomShapesKeepGeometry) {
         shape.mScopeRotation = Vec(angle(random), angle(random), angle(random));
         shape.mPivotPosition = Vec(place(random), place(random), place(random));
         shape.mPivotOrientation = Vec(angle(random), angle(random), angle(random));
+        shape.mTrimPlanes = {standingPlane()};
         const std::vector<Vec> before = placedVertices(shape);
+        const std::vector<Vec> trimBefore = placedTrimCorners(shape);
         fixture.call("setPivot", "AxisMapSelector,float", map, double(corner));
         SCOPED_TRACE(testing::Message() << "round " << round << " corner " << corner << " map " << map.mValue);
         expectSamePlaces(before, shape, 1e-9);
+        const std::vector<Vec> trimAfter = placedTrimCorners(shape);
+        ASSERT_EQ(trimBefore.size(), trimAfter.size());
+        for (size_t k = 0; k < trimBefore.size(); ++k)
+          vrdtest::expectNearVector(trimBefore[k], trimAfter[k], 1e-9);
         Vec axes[3];
         pivotAxes(shape, axes);
         EXPECT_NEAR(1.0, axes[0].cross(axes[1]).dot(axes[2]), 1e-12);
