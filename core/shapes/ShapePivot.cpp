@@ -2,6 +2,7 @@
 #include "core/shapes/Shape.h"
 
 #include "util/OrientedFrame.h"
+#include "util/mesh/PrimitiveMeshes.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -17,20 +18,24 @@ struct SignedAxis {
   int mSign;
 };
 
-/// Per corner its place in units of the scope box and the new x, y, z axes
-/// for the axis order xyz: each frame is right-handed and holds the box in
-/// its positive octant.
-struct CornerFrame {
-  double mPosition[3];
-  SignedAxis mAxes[3];
+/// Per corner the new x, y, z axes for the axis order xyz: each frame is
+/// right-handed and holds the box in its positive octant.
+constexpr SignedAxis kCornerAxes[8][3] = {
+    {{0, 1}, {1, 1}, {2, 1}},  {{2, 1}, {1, 1}, {0, -1}},  {{0, -1}, {1, 1}, {2, -1}},  {{2, -1}, {1, 1}, {0, 1}},
+    {{2, 1}, {1, -1}, {0, 1}}, {{0, -1}, {1, -1}, {2, 1}}, {{2, -1}, {1, -1}, {0, -1}}, {{0, 1}, {1, -1}, {2, -1}},
 };
 
-constexpr CornerFrame kCornerFrames[8] = {
-    {{0, 0, 0}, {{0, 1}, {1, 1}, {2, 1}}},    {{1, 0, 0}, {{2, 1}, {1, 1}, {0, -1}}},
-    {{1, 0, 1}, {{0, -1}, {1, 1}, {2, -1}}},  {{0, 0, 1}, {{2, -1}, {1, 1}, {0, 1}}},
-    {{0, 1, 0}, {{2, 1}, {1, -1}, {0, 1}}},   {{1, 1, 0}, {{0, -1}, {1, -1}, {2, 1}}},
-    {{1, 1, 1}, {{2, -1}, {1, -1}, {0, -1}}}, {{0, 1, 1}, {{0, 1}, {1, -1}, {2, -1}}},
-};
+/// Corner k of the unit cube in units of the scope box: the corners of the
+/// bottom face in order, then those of the top face read backwards, so
+/// that corner 4 + i lies above corner i. The cube is made once per
+/// process; threads arriving during its construction wait for it.
+util::Vector3<double> cornerPosition(int k) {
+  static const util::CubeMeshNoTex cube("tempcubeforsetpivot", util::Vector3<double>(0.0, 0.0, 0.0),
+                                        util::Vector3<double>(1.0, 1.0, 1.0));
+  const util::IndexList& bottom = cube.mFaces[0].mVertexIndices;
+  const util::IndexList& top = cube.mFaces[1].mVertexIndices;
+  return cube.mVertexCoords[k < 4 ? bottom[k] : top[3 - (k - 4)]];
+}
 
 /// A mesh box thinner than this is flat on that axis.
 constexpr double kFlatExtent = 1e-8;
@@ -44,11 +49,10 @@ void Shape::setPivotToCorner(int32_t mode, int32_t corner) {
   if (mScopeSize.x < 0.0 || mScopeSize.y < 0.0 || mScopeSize.z < 0.0)
     throw std::runtime_error("not implemented: Shape::setPivotToCorner on a mirrored scope (a negative size)");
   const int k = ((corner % 8) + 8) % 8;
-  const CornerFrame& frame = kCornerFrames[k];
   // yzx takes (c, a, b) of the xyz row (a, b, c), every other order (b, c, a).
   SignedAxis axes[3];
   for (int j = 0; j < 3; ++j)
-    axes[j] = frame.mAxes[mode == 1 ? j : mode == 2 ? (j + 2) % 3 : (j + 1) % 3];
+    axes[j] = kCornerAxes[k][mode == 1 ? j : mode == 2 ? (j + 2) % 3 : (j + 1) % 3];
 
   // The raw box: the proxy's own box flattens axes far thicker than this.
   util::BoundingBox box = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
@@ -71,7 +75,7 @@ void Shape::setPivotToCorner(int32_t mode, int32_t corner) {
   const util::Matrix<double> unitPlacement = mGeometry->computeScopeTransform(util::Vector3<double>(1.0, 1.0, 1.0));
 
   util::Vector3<double> pivot;
-  cornerMap.transformPoint(pivot, util::Vector3<double>(frame.mPosition[0], frame.mPosition[1], frame.mPosition[2]));
+  cornerMap.transformPoint(pivot, cornerPosition(k));
 
   util::Vector3<double> newAxes[3], size, scale, offset;
   for (int j = 0; j < 3; ++j) {
