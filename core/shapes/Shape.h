@@ -74,6 +74,17 @@ public:
   /// Without meshes (or vertices) every min is +DBL_MAX and every max
   /// -DBL_MAX.
   util::BoundingBox computeWorldBoundingBox(const util::Matrix<double>& transform) const;
+  /// The box of every mesh under \p frame times the shape's geometry
+  /// transform (pivot, scope, the proxy's placement); \p frame is the
+  /// initial shape's matrix for world coordinates. Empty as
+  /// computeWorldBoundingBox.
+  util::BoundingBox getGeometryBoundingBox(const util::Matrix<double>& frame) const;
+  /// Recomputes the vertex normals of every mesh with \p creaseAngle
+  /// (degrees) on the shape's own copy of the geometry.
+  void computeVertexNormals(double creaseAngle);
+  /// Gives every mesh of the shape's own copy of the geometry one material
+  /// on the default shader, its per-face materials dropped.
+  void resetGeometryMaterials();
   /// True when no mesh has faces, lines or points (also without meshes).
   bool isGeometryEmpty() const;
 
