@@ -32,6 +32,8 @@ void installReaderRows();
 void installShapeStackRows();
 /// setPivot.
 void installPivotRows();
+/// center.
+void installAlignmentRows();
 
 } // namespace ShapeOps
 

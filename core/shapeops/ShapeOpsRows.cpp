@@ -31,6 +31,7 @@ void installRows() {
   installReaderRows();
   installShapeStackRows();
   installPivotRows();
+  installAlignmentRows();
 }
 
 } // namespace ShapeOps

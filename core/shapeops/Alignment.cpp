@@ -1,0 +1,73 @@
+//===- core/shapeops/Alignment.cpp - Centring the scope on the enclosing shape ===//
+#include "core/shapeops/ShapeOpRow.h"
+
+#include "core/processor/Processor.h"
+#include "core/shapes/Shape.h"
+
+#include "vrd/LogLevel.h"
+#include "vrdx/LogFormatter.h"
+
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace ShapeOps {
+
+namespace {
+
+/// Values of the rule language's AxesSelector enumeration.
+enum AxesSelector : int32_t { AXES_X, AXES_XY, AXES_XYZ, AXES_XZ, AXES_Y, AXES_YZ, AXES_Z };
+
+util::Vector3<double> scopeCentre(const Shape& shape) {
+  util::Matrix<double> box;
+  shape.getPivotScopeMatrixScaled(box);
+  util::Vector3<double> centre;
+  box.transformPoint(centre, util::Vector3<double>(0.5, 0.5, 0.5));
+  return centre;
+}
+
+void center(Processor& processor, int32_t selector) {
+  Shape& shape = *processor.mShapeStack.top(true);
+  const Shape* enclosing = processor.mPredecessorShape;
+  if (processor.mShapeStack.size() >= 2) {
+    std::unique_ptr<Shape> top = processor.mShapeStack.pop();
+    enclosing = processor.mShapeStack.top(true);
+    processor.mShapeStack.push(std::move(top));
+  }
+  if (enclosing == nullptr)
+    throw std::runtime_error("center: no enclosing shape");
+  util::Matrix<double> scopeFrame;
+  util::multiplyMatrix4(scopeFrame, shape.getPivotMatrix(), shape.getScopeMatrix());
+  util::Vector3<double> delta;
+  util::invertMatrix4(scopeFrame).transformDirection(delta, scopeCentre(*enclosing) - scopeCentre(shape));
+  bool keep[3] = {true, true, true};
+  switch (selector) {
+  case AXES_X: keep[1] = keep[2] = false; break;
+  case AXES_XY: keep[2] = false; break;
+  case AXES_XYZ: break;
+  case AXES_XZ: keep[1] = false; break;
+  case AXES_Y: keep[0] = keep[2] = false; break;
+  case AXES_YZ: keep[0] = false; break;
+  case AXES_Z: keep[0] = keep[1] = false; break;
+  default:
+    vrdx::LogFormatter(vrd::LOG_WARNING, std::string("Rule '%s' : Unknown center selector.")) %
+        processor.getCurrentRuleName();
+  }
+  for (int i = 0; i < 3; ++i)
+    if (!keep[i])
+      delta[i] = 0.0;
+  shape.translateScopeLocal(delta);
+}
+
+const ShapeOpRow kAlignmentRows[] = {
+    VRD_SHAPE_OP_ROW("center", "AxesSelector", center(p, a.i(0))),
+};
+
+} // namespace
+
+void installAlignmentRows() {
+  installRowTable(kAlignmentRows, std::size(kAlignmentRows));
+}
+
+} // namespace ShapeOps
