@@ -1,6 +1,7 @@
-//===- core/shapeops/Alignment.cpp - Centring the scope on the enclosing shape ===//
+//===- core/shapeops/Alignment.cpp - Scope onto axes, centring ---------===//
 #include "core/shapeops/ShapeOpRow.h"
 
+#include "core/derivation/DerivationContext.h"
 #include "core/processor/Processor.h"
 #include "core/shapes/Shape.h"
 
@@ -60,7 +61,21 @@ void center(Processor& processor, int32_t selector) {
   shape.translateScopeLocal(delta);
 }
 
+/// W: object directions into world ones, by the initial shape's origin
+/// orientation.
+util::Matrix<double> worldTurn(Processor& processor) {
+  util::Matrix<double> world;
+  if (processor.mDerivationContext) {
+    const double* o = processor.mDerivationContext->mOriginOrientation;
+    util::rotationMatrixXYZ(world, o[0], o[1], o[2]);
+  }
+  return world;
+}
+
 const ShapeOpRow kAlignmentRows[] = {
+    VRD_SHAPE_OP_ROW("alignScopeToAxes", "", p.mShapeStack.top(true)->alignScopeToWorldAxes(worldTurn(p))),
+    VRD_SHAPE_OP_ROW("alignScopeToAxes", "AlignAxesSelector",
+                     p.mShapeStack.top(true)->alignScopeToAxes(a.i(0), worldTurn(p))),
     VRD_SHAPE_OP_ROW("center", "AxesSelector", center(p, a.i(0))),
 };
 

@@ -153,6 +153,20 @@ public:
   /// pivot frame with its sizes reordered; geometry and trim planes keep
   /// their place. A flat geometry axis gets size 0.
   void setPivotToCorner(int32_t mode, int32_t corner);
+  /// Turns the pivot to \p angles (degrees) and moves it to the scope
+  /// origin, the scope then being the tight box of the geometry in those
+  /// axes (position and rotation 0); geometry and trim planes keep their
+  /// place. Empty geometry gets size 0 at the old scope origin.
+  void reframeToAxes(const util::Vector3<double>& angles);
+  /// The scope onto the world axes; \p world turns object directions into
+  /// world ones (the initial shape's origin orientation).
+  void alignScopeToWorldAxes(const util::Matrix<double>& world);
+  /// The scope onto the axes the AlignAxesSelector value \p selector names:
+  /// x, y, z and world$x ... keep that world axis, object$x ... that object
+  /// axis, each with the scope's next axis flattened across it; object$xyz
+  /// and world$xyz the whole frame. Throws std::runtime_error "unsupported
+  /// axis!" for a value outside 0 to 10.
+  void alignScopeToAxes(int32_t selector, const util::Matrix<double>& world);
   /// Copies \p other's geometric state: scope and pivot, projections,
   /// geometry (shared), material, trim planes, trim flags, component and
   /// split indices and attribute index set; nothing else. Nothing on itself.
