@@ -50,6 +50,10 @@ int32_t AttributeStore::findAttributeId(const std::wstring& name, std::size_t ha
 
 int32_t AttributeStore::getAttributeType(const std::wstring& name) const {
   std::shared_lock<ReaderWriterLock> lock(mLock);
+  return findAttributeType(name);
+}
+
+int32_t AttributeStore::findAttributeType(const std::wstring& name) const {
   const auto it = mNames.find(name);
   return it == mNames.end() ? ATTRIBUTE_NONE : it->second.type;
 }

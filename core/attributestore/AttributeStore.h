@@ -70,6 +70,8 @@ public:
   /// The type \p name was registered with, 0 when unknown. Takes the lock
   /// shared.
   int32_t getAttributeType(const std::wstring& name) const;
+  /// The same; the caller holds the lock.
+  int32_t findAttributeType(const std::wstring& name) const;
   /// Appends every registered name in registration order. Takes the lock
   /// exclusively.
   void collectAttributeNames(std::vector<std::wstring>& names) const;

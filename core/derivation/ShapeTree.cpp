@@ -4,6 +4,7 @@
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/SRData.h"
 #include "core/shapes/Shape.h"
+#include "util/GeometryUtils.h"
 #include "util/RuntimeErrorST.h"
 #include "vrdx/SRLError.h"
 
@@ -230,4 +231,39 @@ void ShapeTree::removeShapes(const std::vector<Shape*>& shapes) {
 
   for (Shape* shape : shapes)
     delete shape;
+}
+
+void ShapeTree::computeExportBoundingBox(const Shape& shape, const double* referencePoint, double box[6]) const {
+  util::Matrix<double> m;
+  util::translateMatrix4XYZ(m, mContext->mOriginPosition[0], mContext->mOriginPosition[1],
+                            mContext->mOriginPosition[2]);
+  util::rotateMatrix4XYZ(m, util::Vector3<double>(mContext->mOriginOrientation[0], mContext->mOriginOrientation[1],
+                                                  mContext->mOriginOrientation[2]));
+  util::translateMatrix4(m, shape.mPivotPosition);
+  util::rotateMatrix4XYZ(m, shape.mPivotOrientation);
+  util::translateMatrix4(m, shape.mScopePosition);
+  // Leaves the matrix as it is when all three angles are 0.
+  util::rotateMatrix4XYZ(m, shape.mScopeRotation);
+  util::multiplyMatrix4InPlace(m, shape.mGeometry->computeScopeTransform(shape.mScopeSize));
+
+  constexpr double kMax = std::numeric_limits<double>::max();
+  double low[3] = {kMax, kMax, kMax};
+  double high[3] = {-kMax, -kMax, -kMax};
+  util::Vector3<double> placed;
+  for (const util::Mesh* mesh : shape.mGeometry->mMeshes) {
+    if (mesh == nullptr)
+      continue;
+    for (const util::Vector3<double>& vertex : mesh->mVertexCoords) {
+      m.transformPoint(placed, vertex);
+      const double coords[3] = {placed.x, placed.y, placed.z};
+      for (size_t axis = 0; axis < 3; ++axis) {
+        low[axis] = std::min(low[axis], coords[axis]);
+        high[axis] = std::max(high[axis], coords[axis]);
+      }
+    }
+  }
+  for (size_t axis = 0; axis < 3; ++axis) {
+    box[axis] = low[axis] - referencePoint[axis];
+    box[axis + 3] = high[axis] - referencePoint[axis];
+  }
 }

@@ -167,6 +167,13 @@ public:
   const ShapeRecordGroup<vrdx::StringReportEntries>& getStringReportGroup() const { return mStringReports; }
   const ShapeRecordGroup<std::shared_ptr<SRData>>& getSRDataGroup() const { return mSRData; }
 
+  /// The box the host's export holds for \p shape: every stored vertex of
+  /// its geometry placed by the initial shape's origin, the pivot, the scope
+  /// and the geometry's scope transform, as minimum x, y, z and maximum x,
+  /// y, z, each minus \p referencePoint (three values). Without vertices the
+  /// minimum is +DBL_MAX and the maximum -DBL_MAX before the subtraction.
+  void computeExportBoundingBox(const Shape& shape, const double* referencePoint, double box[6]) const;
+
   /// Hands every shape of the id table (with null slots) to the caller, who
   /// deletes them on any thread in any order; the tree is then empty and fit
   /// only for destruction. Lets a large tree be released by several threads.

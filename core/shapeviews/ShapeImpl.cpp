@@ -3,6 +3,7 @@
 
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/ShapeTree.h"
+#include "core/derivation/ShapeTreeExporter.h"
 #include "core/materials/MaterialImpl.h"
 #include "core/rules/ComponentName.h"
 #include "core/shapes/Shape.h"
@@ -393,9 +394,15 @@ void* ShapeImpl::getBlindData(const std::wstring& key) const {
     case Command::EXTRACT_ATTRIBUTES_USAGE:
       mShapeTree->getReadAttributeNames(*reinterpret_cast<std::vector<std::wstring>*>(address));
       return nullptr;
+    case Command::EXTRACT_SHAPE_TREE: {
+      // The host's structure, filled through its own vectors only.
+      ShapeTreeExporter exporter(*reinterpret_cast<ShapeTreeBlindData*>(address));
+      exporter.exportToBlindData(*mShapeTree);
+      exporter.exportShapeRecords(*mShapeTree);
+      return nullptr;
+    }
     case Command::ADD_SHAPE_TREE_TO_RENDERER:
-    case Command::ADD_SHAPES_TO_RENDERER:
-    case Command::EXTRACT_SHAPE_TREE: throwNotImplemented(command.name);
+    case Command::ADD_SHAPES_TO_RENDERER: throwNotImplemented(command.name);
     }
   }
   throwMissingKey("blind data", key);

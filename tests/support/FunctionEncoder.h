@@ -95,8 +95,10 @@ public:
   bool started() const { return mRuntime != nullptr; }
 
   /// Generates the unit square from \p startRule with \p encode as the
-  /// encoder's step; answers the generate status.
-  vrd::Status generate(const wchar_t* startRule, EncodeStep encode) {
+  /// encoder's step and the given generate options; answers the generate
+  /// status.
+  vrd::Status generate(const wchar_t* startRule, EncodeStep encode,
+                       const vrd::AttributeMap* generateOptions = nullptr) {
     mEncode = std::move(encode);
     Owned<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
     const double vertices[] = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1};
@@ -111,7 +113,8 @@ public:
         vrd::MemoryOutputCallbacks::create(vrd::SimpleOutputCallbacks::SE_UTF8, L"generate.log"));
     const wchar_t* ids[] = {mEncoderId};
     const vrd::AttributeMap* options[] = {mAttributes.get()};
-    return vrd::generate(shapes, 1, nullptr, ids, 1, options, callbacks.get(), nullptr, nullptr, nullptr, nullptr);
+    return vrd::generate(shapes, 1, nullptr, ids, 1, options, callbacks.get(), nullptr, nullptr, nullptr,
+                         generateOptions);
   }
 
 private:

@@ -8,11 +8,11 @@
 
 #include "tests/core/builtins/BuiltinTestValues.h"
 
+#include "support/CountingOperatorNew.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 
 // The replacement pair below is malloc/free; GCC sees only the inlined free
 // after a new-expression and warns.
@@ -25,25 +25,11 @@ std::atomic<int> gLargeAllocations{0};
 // Element lists of the test are far above this; control blocks and arrays are below.
 constexpr std::size_t kLarge = 4096;
 
-} // namespace
-
-void* operator new(std::size_t size) {
+void countLarge(std::size_t size) {
   if (gCounting.load() && size >= kLarge)
     ++gLargeAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size))
-    return p;
-  throw std::bad_alloc();
 }
-
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-
-namespace {
+const vrdtest::ScopedAllocationObserver gCountLarge(countLarge);
 
 using namespace testvalues;
 

@@ -8,34 +8,22 @@
 
 #include "core/processor/Processor.h"
 
+#include "support/CountingOperatorNew.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 
 namespace {
 std::atomic<uint64_t> allocationCount{0};
-} // namespace
 
-void* operator new(std::size_t size) {
+void countAllocation(std::size_t) {
   allocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size))
-    return p;
-  throw std::bad_alloc();
 }
-
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-
-namespace {
+// Every allocation of the program counts, from start-up on.
+const vrdtest::ScopedAllocationObserver gCountEverything(countAllocation);
 
 // Test that once frames and stacks have grown, calls and returns of every
 // local kind allocate nothing.

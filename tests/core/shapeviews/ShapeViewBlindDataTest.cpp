@@ -2,8 +2,13 @@
 #include "core/shapeviews/ShapeImpl.h"
 
 #include "core/attributestore/AttributeStoreTestSupport.h"
+#include "core/derivation/ShapeTreeExportSupport.h"
 #include "core/derivation/ShapeTreeFixtures.h"
+#include "support/FunctionEncoder.h"
 #include "support/Thrown.h"
+
+#include "vrdx/ShapeIterator.h"
+#include "vrdx/ShapeTreeBlindData.h"
 
 #include <gtest/gtest.h>
 
@@ -88,19 +93,106 @@ TEST(ShapeViewBlindData, Failures) {
   EXPECT_EQ(names, std::vector<std::wstring>{L"junk"});
 }
 
-// Test that the renderer and export commands are found by their prefix and
-// say they are not built yet.
+// Test that the renderer commands are found by their prefix and say they
+// are not built yet.
 TEST(ShapeViewBlindData, CommandsNotBuiltYet) {
   TreeWithReads f;
   const std::vector<std::pair<std::wstring, std::string>> commands{
       {L"/PK/addShapeTreeToRenderer?data=ff", "/PK/addShapeTreeToRenderer"},
       {L"/PK/addShapesToRendererX data=ff", "/PK/addShapesToRenderer"},
-      {L"/PK/extractShapeTree?data=1F40", "/PK/extractShapeTree"},
   };
   for (const auto& [key, name] : commands) {
     EXPECT_EQ(vrdtest::thrownStatus([&] { f.view->getBlindData(key); }), 1);
     EXPECT_EQ(vrdtest::thrownText<vrdx::StatusException>([&] { f.view->getBlindData(key); }),
               "Unspecified error. not implemented: " + name);
+  }
+}
+
+// Test the export command on a hand-built tree: it answers null, fills the
+// host's structure, and refuses a structure without a reference point.
+TEST(ShapeViewBlindData, ExtractShapeTree) {
+  TreeWithReads f;
+  vrdtest::addChild(*f.tree, f.tree->getRoot());
+  const double reference[3] = {1, 2, 3};
+  vrdx::ShapeTreeBlindData data;
+  data.referencePoint = reference;
+  EXPECT_EQ(f.view->getBlindData(L"/PK/extractShapeTree data=" + hexAddress(&data)), nullptr);
+  EXPECT_EQ(data.recordOffsets.size(), 2u);
+  EXPECT_EQ(data.attributeTable[0], 124 + 3);
+
+  vrdx::ShapeTreeBlindData unset;
+  EXPECT_EQ(vrdtest::thrownText<std::invalid_argument>(
+                [&] { f.view->getBlindData(L"/PK/extractShapeTree?data=" + hexAddress(&unset)); }),
+            "ShapeTreeBlindData: referencePoint is null");
+  EXPECT_TRUE(unset.floats.empty() && unset.records.empty());
+}
+
+// Test the export from an encoder inside vrd::generate, over a leaf view:
+// the derived tree of the Derive rules, and a tracked run of the Handles
+// rules with its split/repeat data; the usage command still answers beside
+// it. The decoder oracle reads each result.
+TEST(ShapeViewBlindData, ExtractShapeTreeInsideGenerate) {
+  VRD_REQUIRE_PYTHON();
+  struct Case {
+    const wchar_t* encoderId;
+    const char* fixture;
+    const wchar_t* startRule;
+    bool track;
+  };
+  const Case cases[] = {
+      {L"com.ostrell.vrd.test.ExportDerive", "Derive", L"Default$Lot", false},
+      {L"com.ostrell.vrd.test.ExportHandles", "Handles", L"Default$Tracked", true},
+  };
+  for (const Case& c : cases) {
+    vrdtest::FunctionEncoderRun run(c.encoderId, c.fixture);
+    ASSERT_TRUE(run.started());
+    using Owned = std::unique_ptr<const vrd::AttributeMap, vrdx::VRDUtils::ObjectDestroyer>;
+    std::unique_ptr<vrd::AttributeMapBuilder, vrdx::VRDUtils::ObjectDestroyer> builder(
+        vrd::AttributeMapBuilder::create());
+    EXPECT_EQ(builder->setBool(L"trackAttributeAccessLocations", c.track), vrd::STATUS_OK);
+    const Owned options(builder->createAttributeMap());
+
+    const double reference[3] = {0.5, 0, 0.5};
+    vrdx::ShapeTreeBlindData data;
+    data.referencePoint = reference;
+    size_t shapes = 0;
+    size_t leaves = 0;
+    void* exportAnswer = &data;
+    void* usageAnswer = &data;
+    std::vector<std::wstring> readNames{L"junk"};
+    const vrd::Status status = run.generate(
+        c.startRule,
+        [&](vrdx::GenerateContext& context, size_t index) {
+          auto all = vrdx::DepthFirstIterator::create(context, index);
+          while (all->getNext())
+            ++shapes;
+          auto leafIterator = vrdx::LeafIterator::create(context, index);
+          const std::shared_ptr<vrdx::Shape> leaf = leafIterator->getNext();
+          ASSERT_NE(leaf, nullptr);
+          for (leaves = 1; leafIterator->getNext();)
+            ++leaves;
+          exportAnswer = leaf->getBlindData(L"/PK/extractShapeTree data=" + hexAddress(&data));
+          usageAnswer = leaf->getBlindData(L"/PK/extractAttributesUsage data=" + hexAddress(&readNames));
+        },
+        options.get());
+    EXPECT_EQ(status, vrd::STATUS_OK) << c.fixture;
+    EXPECT_EQ(exportAnswer, nullptr);
+    EXPECT_EQ(usageAnswer, nullptr);
+    EXPECT_TRUE(std::find(readNames.begin(), readNames.end(), L"junk") == readNames.end());
+    ASSERT_GT(shapes, 1u) << c.fixture;
+    EXPECT_EQ(vrdtest::decodeWithOracle(data), "ok " + std::to_string(shapes) + "\n") << c.fixture;
+
+    const vrdtest::ExportedTree read(data);
+    EXPECT_EQ(read.stringOf(0, L"initialShape.name"), L"lot");
+    EXPECT_EQ(read.stringOf(0, L"initialShape.startRule"), c.startRule);
+    EXPECT_EQ(read.stringOf(1, L"_internal_mShapeSymbol").rfind(L"Default$", 0), 0u) << c.fixture;
+    if (c.track) {
+      EXPECT_EQ(read.stringOf(0, L".attributesCoverage").rfind(std::to_wstring(leaves) + L"|", 0), 0u);
+      EXPECT_NE(read.stringOf(0, L".attributesUsageTree"), L"");
+      EXPECT_NE(read.stringOf(0, L".attributesCoverage").find(L"Default$h:"), std::wstring::npos);
+    } else {
+      EXPECT_EQ(read.block(0, 5), read.block(1, 5));
+    }
   }
 }
 
