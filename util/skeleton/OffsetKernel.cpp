@@ -1,6 +1,7 @@
 //===- util/skeleton/OffsetKernel.cpp - Polygon offsets through skeletons -===//
 #include "util/skeleton/OffsetBuilder.h"
 #include "util/skeleton/OffsetMesh.h"
+#include "util/skeleton/SkeletonConstants.h"
 #include "util/skeleton/SkeletonSeams.h"
 #include "util/skeleton/StraightCorner.h"
 
@@ -18,8 +19,6 @@ namespace cgal {
 namespace {
 
 constexpr uint32_t kCrossingKeyBase = 1000000;
-constexpr double kUnboundedTime = 1.7976931348623157e308;
-const char* const kSkeletonFailed = "skeleton computation failed!";
 
 bool isFrameCorner(Skeleton::Vertex_const_handle v) {
   return v->is_contour() && v->id() < 4;
@@ -294,21 +293,21 @@ SkeletonPtr exteriorSkeleton(const PointRing& ring, double distance) {
   return CGAL::create_exterior_straight_skeleton_2(distance, ring.begin(), ring.end(), Kernel());
 }
 
-enum class Attempt { Built, Rejected, NotSimple };
+enum class OffsetAttempt { Built, Rejected, NotSimple };
 
-struct AttemptResult {
-  Attempt mOutcome = Attempt::Rejected;
+struct OffsetAttemptResult {
+  OffsetAttempt mOutcome = OffsetAttempt::Rejected;
   std::unique_ptr<util::Mesh> mMesh;
 };
 
-AttemptResult runAttempt(const util::Mesh& centred, const util::IndexList* holeFaces, double distance,
-                         const util::Vector3<double>& centre, int attempt) {
-  AttemptResult result;
+OffsetAttemptResult runAttempt(const util::Mesh& centred, const util::IndexList* holeFaces, double distance,
+                               const util::Vector3<double>& centre, int attempt) {
+  OffsetAttemptResult result;
   const bool dropStraight = attempt == 2;
   double heightSum = 0.0;
   const PointRing outer = ringOfFace(centred, 0, false, dropStraight, &heightSum);
   if (!isSimplePointRing(outer)) {
-    result.mOutcome = Attempt::NotSimple;
+    result.mOutcome = OffsetAttempt::NotSimple;
     return result;
   }
   const double meanHeight = heightSum / static_cast<double>(outer.size());
@@ -335,7 +334,7 @@ AttemptResult runAttempt(const util::Mesh& centred, const util::IndexList* holeF
     for (const uint32_t hole : holes) {
       holeRings.push_back(ringOfFace(centred, hole, false, dropStraight));
       if (!isSimplePointRing(holeRings.back())) {
-        result.mOutcome = Attempt::NotSimple;
+        result.mOutcome = OffsetAttempt::NotSimple;
         return result;
       }
       ringSizes.push_back(centred.mFaces[hole].getCornerCount());
@@ -355,7 +354,7 @@ AttemptResult runAttempt(const util::Mesh& centred, const util::IndexList* holeF
     for (const uint32_t hole : holes) {
       const PointRing ring = ringOfFace(centred, hole, true, dropStraight);
       if (!isSimplePointRing(ring)) {
-        result.mOutcome = Attempt::NotSimple;
+        result.mOutcome = OffsetAttempt::NotSimple;
         return result;
       }
       const SkeletonPtr holeSkeleton = interiorSkeleton(ring);
@@ -363,7 +362,7 @@ AttemptResult runAttempt(const util::Mesh& centred, const util::IndexList* holeF
         builder->append(OffsetBuilder(*holeSkeleton, meanHeight, -distance, false, true, nullptr));
     }
   }
-  result.mOutcome = Attempt::Built;
+  result.mOutcome = OffsetAttempt::Built;
   result.mMesh = builder->createMesh(centred.mName, centred.mMaterial, centre);
   return result;
 }
@@ -380,10 +379,10 @@ std::unique_ptr<util::Mesh> createOffsetMesh(const util::Mesh& source, const uti
   const std::unique_ptr<util::Mesh> centred = source.centerAtVertexCentroid(centre);
   const util::IndexList* holeFaces = holes.getHoles(0);
   for (int attempt = 1; attempt <= 2; ++attempt) {
-    AttemptResult result = runAttempt(*centred, holeFaces, distance, centre, attempt);
-    if (result.mOutcome == Attempt::NotSimple)
+    OffsetAttemptResult result = runAttempt(*centred, holeFaces, distance, centre, attempt);
+    if (result.mOutcome == OffsetAttempt::NotSimple)
       return nullptr;
-    if (result.mOutcome == Attempt::Built)
+    if (result.mOutcome == OffsetAttempt::Built)
       return std::move(result.mMesh);
   }
   return nullptr;

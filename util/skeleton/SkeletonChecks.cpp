@@ -1,5 +1,6 @@
 //===- util/skeleton/SkeletonChecks.cpp - Distrusting CGAL's skeletons ----===//
 #include "util/skeleton/CgalSkeleton.h"
+#include "util/skeleton/SkeletonConstants.h"
 
 #include <CGAL/Polygon_2_algorithms.h>
 #include <CGAL/compute_outer_frame_margin.h>
@@ -12,8 +13,6 @@ namespace cgal {
 namespace {
 
 constexpr double kBisectorTolerance = 0.00017453292519943296; // 0.01 degrees, in radians
-constexpr double kPi = 3.141592653589793;
-constexpr double kDegenerateLength = 1e-25;
 
 struct Direction {
   double mX;

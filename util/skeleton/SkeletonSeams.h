@@ -11,8 +11,9 @@ namespace cgal::seams {
 uint64_t skeletonBuildCount();
 void countSkeletonBuild();
 
-/// Answers false to make the offset kernel reject the skeleton of attempt
-/// 1 or 2 before its checks; null (the default) accepts every attempt.
+/// Answers false to make the offset and roof kernels reject the skeleton of
+/// attempt 1 or 2 before its checks; null (the default) accepts every
+/// attempt.
 using AttemptFilter = bool (*)(int attempt);
 void setAttemptFilter(AttemptFilter filter);
 bool acceptAttempt(int attempt);

@@ -1,13 +1,10 @@
 //===- util/skeleton/StraightCorner.cpp -----------------------------------===//
 #include "util/skeleton/StraightCorner.h"
+#include "util/skeleton/SkeletonConstants.h"
 
 #include "util/GeometryUtils.h"
 
 namespace cgal {
-
-namespace {
-constexpr double kDegreesPerRadian = 57.29577951308232;
-} // namespace
 
 bool isStraightCorner(const util::Mesh& mesh, uint32_t face, uint32_t corner, double thresholdDegrees) {
   const util::IndexList& corners = mesh.mFaces[face].mVertexIndices;

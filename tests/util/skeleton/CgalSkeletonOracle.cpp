@@ -3,6 +3,7 @@
 
 #include "util/skeleton/CgalSkeleton.h"
 #include "util/skeleton/OffsetBuilder.h"
+#include "util/skeleton/RoofSkeleton.h"
 
 #include <CGAL/Polygon_2.h>
 #include <CGAL/Polygon_with_holes_2.h>
@@ -139,10 +140,12 @@ size_t cgalInteriorSkeletonFaceCount(const cgal::Ring& ring) {
   return skeleton ? skeleton->size_of_faces() : 0;
 }
 
-void offsetUnboundedSkeleton() {
-  // CGAL keeps the half-edge structure's editing members to its builder; the
-  // base classes offer them.
-  cgal::Skeleton skeleton;
+namespace {
+
+/// One edge from a contour vertex at the origin to a node at unbounded
+/// time. CGAL keeps the half-edge structure's editing members to its
+/// builder; the base classes offer them.
+void buildUnboundedSkeleton(cgal::Skeleton& skeleton) {
   cgal::Skeleton::Base& structure = skeleton;
   using VertexBase = cgal::Skeleton::Vertex::Base;
   const auto contour = structure.vertices_push_back(cgal::Skeleton::Vertex(0, Point(0, 0)));
@@ -158,8 +161,37 @@ void offsetUnboundedSkeleton() {
   twin->set_prev(h);
   static_cast<VertexBase&>(*contour).set_halfedge(twin);
   static_cast<VertexBase&>(*node).set_halfedge(h);
+}
+
+} // namespace
+
+void offsetUnboundedSkeleton() {
+  cgal::Skeleton skeleton;
+  buildUnboundedSkeleton(skeleton);
   const cgal::OffsetBuilder builder(skeleton, 0.0, -1.0, false, false, nullptr);
   (void)builder;
+}
+
+bool roofOfUnboundedSkeleton(int attempt) {
+  cgal::Skeleton skeleton;
+  buildUnboundedSkeleton(skeleton);
+  std::vector<uint64_t> walls;
+  return cgal::roofFromSkeleton(skeleton, {0.0}, cgal::RoofSettings(), attempt, "unbounded", walls) != nullptr;
+}
+
+std::vector<SkeletonVertex> interiorSkeletonVertices(const cgal::Ring& outer, const std::vector<cgal::Ring>& holes) {
+  const cgal::PointRing points = cgal::toPointRing(outer);
+  std::vector<cgal::PointRing> holeRings;
+  for (const cgal::Ring& hole : holes)
+    holeRings.push_back(cgal::toPointRing(hole));
+  const cgal::SkeletonPtr skeleton = CGAL::create_interior_straight_skeleton_2(
+      points.begin(), points.end(), holeRings.begin(), holeRings.end(), Kernel());
+  std::vector<SkeletonVertex> out;
+  if (!skeleton)
+    return out;
+  for (auto v = skeleton->vertices_begin(); v != skeleton->vertices_end(); ++v)
+    out.push_back({v->point().x(), v->point().y(), v->time()});
+  return out;
 }
 
 } // namespace skeleton_oracle

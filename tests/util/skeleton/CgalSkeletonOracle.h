@@ -60,6 +60,21 @@ size_t cgalInteriorSkeletonFaceCount(const cgal::Ring& ring);
 /// contour vertex to a node at unbounded time; lets its exception out.
 void offsetUnboundedSkeleton();
 
+/// Roofs a hand-built skeleton of one edge from a contour vertex to a node
+/// at unbounded time as the given attempt; answers whether a mesh came back
+/// and lets the kernel's exception out.
+bool roofOfUnboundedSkeleton(int attempt);
+
+/// One vertex of an interior skeleton.
+struct SkeletonVertex {
+  double mX;
+  double mY;
+  double mTime;
+};
+/// The vertices of CGAL's interior skeleton of an outline with holes, in
+/// CGAL's order; empty when CGAL builds none.
+std::vector<SkeletonVertex> interiorSkeletonVertices(const cgal::Ring& outer, const std::vector<cgal::Ring>& holes);
+
 } // namespace skeleton_oracle
 
 #endif // TESTS_UTIL_SKELETON_CGALSKELETONORACLE_H
