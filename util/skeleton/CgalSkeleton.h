@@ -38,6 +38,10 @@ struct RingBox {
 };
 RingBox computeRingBox(const PointRing& ring);
 
+/// The contour halfedge of a skeleton face: its halfedge, or the first after
+/// it that is not a bisector.
+Skeleton::Halfedge_const_handle contourHalfedgeOf(Skeleton::Face_const_handle face);
+
 /// Every contour vertex's bisector (but the frame corners, ids 0 to 3, when
 /// asked) halves the angle between its two edges within 0.01 degrees.
 bool hasValidContourBisectors(const Skeleton& skeleton, bool skipFrameVertices);

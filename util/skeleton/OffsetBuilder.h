@@ -51,7 +51,6 @@ private:
   uint32_t indexOf(uint32_t key, const util::Vector3<double>& p);
   uint32_t crossingIndex(Halfedge h);
   uint32_t vertexIndex(Skeleton::Vertex_const_handle v);
-  static Halfedge contourHalfedge(Skeleton::Face_const_handle face);
 
   double mMeanHeight;
   double mDistance;

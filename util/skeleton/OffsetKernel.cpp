@@ -47,17 +47,6 @@ OffsetBuilder::OffsetBuilder(const Skeleton& skeleton, double meanHeight, double
       face.reverse();
 }
 
-OffsetBuilder::Halfedge OffsetBuilder::contourHalfedge(Skeleton::Face_const_handle face) {
-  Halfedge c = face->halfedge();
-  const Halfedge start = c;
-  while (c->is_bisector()) {
-    c = c->next();
-    if (c == start)
-      break;
-  }
-  return c;
-}
-
 uint32_t OffsetBuilder::indexOf(uint32_t key, const util::Vector3<double>& p) {
   const auto found = mVertexIndex.find(key);
   if (found != mVertexIndex.end())
@@ -106,7 +95,7 @@ void OffsetBuilder::computeCrossings(const Skeleton& skeleton) {
 void OffsetBuilder::buildBorderFaces(const Skeleton& skeleton, bool holes, const std::vector<uint32_t>* ringSizes) {
   const double e = mReach;
   for (auto f = skeleton.faces_begin(); f != skeleton.faces_end(); ++f) {
-    const Halfedge c = contourHalfedge(f);
+    const Halfedge c = contourHalfedgeOf(f);
     if (mDistance > 0.0 && mBeyond.count(c->id()) != 0)
       continue;
     util::MeshFace face;
@@ -167,7 +156,7 @@ void OffsetBuilder::buildInsideFaces(const Skeleton& skeleton) {
   // A loop that never closes would mean a broken half-edge structure.
   const size_t stepLimit = skeleton.size_of_halfedges() + 1;
   for (auto f = skeleton.faces_begin(); f != skeleton.faces_end(); ++f) {
-    const Halfedge c = contourHalfedge(f);
+    const Halfedge c = contourHalfedgeOf(f);
     if (mDistance > 0.0 && mBeyond.count(c->id()) != 0)
       continue;
     const Halfedge start = c->next();

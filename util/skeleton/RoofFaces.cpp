@@ -94,17 +94,6 @@ bool isGableFace(const GableFaceList& gableFaces, int id) {
   return false;
 }
 
-RoofHalfedge contourHalfedgeOf(Skeleton::Face_const_handle face) {
-  RoofHalfedge c = face->halfedge();
-  const RoofHalfedge start = c;
-  while (c->is_bisector()) {
-    c = c->next();
-    if (c == start)
-      break;
-  }
-  return c;
-}
-
 /// The normal of a face's vertices lifted to (x, y, time).
 util::Vector3<double> liftedFaceNormal(Skeleton::Face_const_handle face, std::vector<util::Vector3<double>>& scratch) {
   scratch.clear();

@@ -84,6 +84,17 @@ RingBox computeRingBox(const PointRing& ring) {
   return box;
 }
 
+Skeleton::Halfedge_const_handle contourHalfedgeOf(Skeleton::Face_const_handle face) {
+  Skeleton::Halfedge_const_handle c = face->halfedge();
+  const Skeleton::Halfedge_const_handle start = c;
+  while (c->is_bisector()) {
+    c = c->next();
+    if (c == start)
+      break;
+  }
+  return c;
+}
+
 bool hasValidContourBisectors(const Skeleton& skeleton, bool skipFrameVertices) {
   for (auto q = skeleton.vertices_begin(); q != skeleton.vertices_end(); ++q) {
     if (q->is_skeleton() || (skipFrameVertices && q->id() < 4))

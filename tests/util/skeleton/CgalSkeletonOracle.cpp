@@ -86,13 +86,21 @@ bool checkDamagedExteriorSkeleton(const cgal::Ring& ring, double distance, const
   return cgal::checkExteriorSkeleton(points, skeleton, distance);
 }
 
-std::vector<ContourVertex> contourVertices(const cgal::Ring& outer, const std::vector<cgal::Ring>& holes) {
+namespace {
+
+cgal::SkeletonPtr interiorSkeletonWithHoles(const cgal::Ring& outer, const std::vector<cgal::Ring>& holes) {
   const cgal::PointRing points = cgal::toPointRing(outer);
   std::vector<cgal::PointRing> holeRings;
   for (const cgal::Ring& hole : holes)
     holeRings.push_back(cgal::toPointRing(hole));
-  const cgal::SkeletonPtr skeleton = CGAL::create_interior_straight_skeleton_2(
-      points.begin(), points.end(), holeRings.begin(), holeRings.end(), Kernel());
+  return CGAL::create_interior_straight_skeleton_2(points.begin(), points.end(), holeRings.begin(), holeRings.end(),
+                                                   Kernel());
+}
+
+} // namespace
+
+std::vector<ContourVertex> contourVertices(const cgal::Ring& outer, const std::vector<cgal::Ring>& holes) {
+  const cgal::SkeletonPtr skeleton = interiorSkeletonWithHoles(outer, holes);
   std::vector<ContourVertex> out;
   if (!skeleton)
     return out;
@@ -180,12 +188,7 @@ bool roofOfUnboundedSkeleton(int attempt) {
 }
 
 std::vector<SkeletonVertex> interiorSkeletonVertices(const cgal::Ring& outer, const std::vector<cgal::Ring>& holes) {
-  const cgal::PointRing points = cgal::toPointRing(outer);
-  std::vector<cgal::PointRing> holeRings;
-  for (const cgal::Ring& hole : holes)
-    holeRings.push_back(cgal::toPointRing(hole));
-  const cgal::SkeletonPtr skeleton = CGAL::create_interior_straight_skeleton_2(
-      points.begin(), points.end(), holeRings.begin(), holeRings.end(), Kernel());
+  const cgal::SkeletonPtr skeleton = interiorSkeletonWithHoles(outer, holes);
   std::vector<SkeletonVertex> out;
   if (!skeleton)
     return out;

@@ -22,29 +22,47 @@ struct OffsetCase {
   double mDistance = 0.0;
 };
 
-/// The face as a mesh: face 0 the outline, then one face per hole.
-inline util::Mesh toMesh(const OffsetCase& c, double z = 0.0) {
+using Loop = std::vector<util::Vector3<double>>;
+
+/// Face 0 the outline, then one face per hole, each corner its own vertex,
+/// with the hole list.
+inline util::Mesh meshOfLoops(const std::string& name, const Loop& outer, const std::vector<Loop>& holeLoops) {
   std::vector<util::Vector3<double>> coords;
   std::vector<util::MeshFace> faces;
-  auto addRing = [&](const cgal::Ring& ring) {
+  auto add = [&](const Loop& loop) {
     util::IndexList corners;
-    for (const auto& p : ring) {
+    for (const auto& p : loop) {
       corners.push_back(static_cast<uint32_t>(coords.size()));
-      coords.emplace_back(p.x, p.y, z);
+      coords.push_back(p);
     }
     faces.emplace_back(corners);
   };
-  addRing(c.mOuter);
+  add(outer);
   util::IndexList holes;
-  for (const cgal::Ring& hole : c.mHoles) {
+  for (const Loop& hole : holeLoops) {
     if (holes.empty())
       holes.push_back(0);
     holes.push_back(static_cast<uint32_t>(faces.size()));
-    addRing(hole);
+    add(hole);
   }
   if (!holes.empty())
     holes.push_back(util::kNoIndex);
-  return util::Mesh(c.mName, coords, faces, holes);
+  return util::Mesh(name, coords, faces, holes);
+}
+
+/// The face as a mesh at height \p z: face 0 the outline, then one face per
+/// hole.
+inline util::Mesh toMesh(const OffsetCase& c, double z = 0.0) {
+  auto lift = [z](const cgal::Ring& ring) {
+    Loop loop;
+    for (const auto& p : ring)
+      loop.emplace_back(p.x, p.y, z);
+    return loop;
+  };
+  std::vector<Loop> holes;
+  for (const cgal::Ring& hole : c.mHoles)
+    holes.push_back(lift(hole));
+  return meshOfLoops(c.mName, lift(c.mOuter), holes);
 }
 
 /// Uniform doubles from the generator's raw output, the same on every

@@ -1,4 +1,5 @@
 //===- tests/util/skeleton/OffsetKernelTest.cpp - Straight-skeleton offsets ===//
+#include "AttemptFilters.h"
 #include "CgalSkeletonOracle.h"
 
 #include "util/skeleton/OffsetMesh.h"
@@ -194,14 +195,8 @@ TEST(OffsetKernel, RefusedRingsBuildNoSkeleton) {
   EXPECT_EQ(offset(squareWithHole(false), nan), nullptr);
 }
 
-bool rejectFirstAttempt(int attempt) {
-  return attempt != 1;
-}
-
-struct AttemptFilterGuard {
-  explicit AttemptFilterGuard(cgal::seams::AttemptFilter filter) { cgal::seams::setAttemptFilter(filter); }
-  ~AttemptFilterGuard() { cgal::seams::setAttemptFilter(nullptr); }
-};
+using skeleton_attempts::AttemptFilterGuard;
+using skeleton_attempts::rejectFirstAttempt;
 
 // Test the second attempt: it drops the corners that turn by less than 2
 // degrees (a 1 degree corner goes, a 3 degree one stays).

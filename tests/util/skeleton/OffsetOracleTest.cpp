@@ -6,6 +6,7 @@
 // the ring order that the offset operation reads the border faces in.
 //
 //===----------------------------------------------------------------------===//
+#include "AttemptFilters.h"
 #include "CgalSkeletonOracle.h"
 #include "OffsetCorpus.h"
 
@@ -35,14 +36,7 @@ constexpr uint32_t kCorpusSeed = 20261228;
 constexpr double kOracleRelative = 1e-9;
 constexpr double kRingTolerance = 8e-4;
 
-bool rejectSecondAttempt(int attempt) {
-  return attempt == 1;
-}
-
-struct FirstAttemptsOnly {
-  FirstAttemptsOnly() { cgal::seams::setAttemptFilter(rejectSecondAttempt); }
-  ~FirstAttemptsOnly() { cgal::seams::setAttemptFilter(nullptr); }
-};
+using skeleton_attempts::FirstAttemptsOnly;
 
 double ringArea(const cgal::Ring& ring) {
   double area = 0.0;

@@ -2,6 +2,8 @@
 #ifndef TESTS_UTIL_SKELETON_ROOFFIXTURES_H
 #define TESTS_UTIL_SKELETON_ROOFFIXTURES_H
 
+#include "OffsetCorpus.h"
+
 #include "util/FaceHoleMap.h"
 #include "util/FaceMeasures.h"
 #include "util/Mesh.h"
@@ -15,32 +17,12 @@
 namespace roof_fixtures {
 
 using Point3 = util::Vector3<double>;
-using Loop = std::vector<Point3>;
+using skeleton_corpus::Loop;
 
 /// Face 0 the outline (counter-clockwise), then one face per hole
 /// (clockwise), each corner its own vertex.
 inline util::Mesh footprint(const Loop& outer, const std::vector<Loop>& holes = {}) {
-  std::vector<Point3> coords;
-  std::vector<util::MeshFace> faces;
-  auto add = [&](const Loop& loop) {
-    util::IndexList corners;
-    for (const Point3& p : loop) {
-      corners.push_back(static_cast<uint32_t>(coords.size()));
-      coords.push_back(p);
-    }
-    faces.emplace_back(corners);
-  };
-  add(outer);
-  util::IndexList holeList;
-  for (const Loop& hole : holes) {
-    if (holeList.empty())
-      holeList.push_back(0);
-    holeList.push_back(static_cast<uint32_t>(faces.size()));
-    add(hole);
-  }
-  if (!holeList.empty())
-    holeList.push_back(util::kNoIndex);
-  return util::Mesh("footprint", coords, faces, holeList);
+  return skeleton_corpus::meshOfLoops("footprint", outer, holes);
 }
 
 struct Roof {

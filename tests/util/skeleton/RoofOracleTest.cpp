@@ -5,6 +5,7 @@
 // rings and shapely's areas of the roof faces' projections.
 //
 //===----------------------------------------------------------------------===//
+#include "AttemptFilters.h"
 #include "CgalSkeletonOracle.h"
 #include "OffsetCorpus.h"
 #include "RoofFixtures.h"
@@ -33,14 +34,7 @@ using skeleton_corpus::CorpusRandom;
 
 constexpr double kPi = 3.141592653589793;
 
-bool rejectSecondAttempt(int attempt) {
-  return attempt == 1;
-}
-
-struct FirstAttemptsOnly {
-  FirstAttemptsOnly() { cgal::seams::setAttemptFilter(rejectSecondAttempt); }
-  ~FirstAttemptsOnly() { cgal::seams::setAttemptFilter(nullptr); }
-};
+using skeleton_attempts::FirstAttemptsOnly;
 
 /// The volume between the faces and z = 0 (divergence theorem over the
 /// faces' fans; a footprint at z = 0 adds nothing).

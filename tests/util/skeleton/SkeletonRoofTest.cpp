@@ -1,4 +1,5 @@
 //===- tests/util/skeleton/SkeletonRoofTest.cpp - Hip and gable roofs -----===//
+#include "AttemptFilters.h"
 #include "CgalSkeletonOracle.h"
 #include "RoofFixtures.h"
 
@@ -25,15 +26,7 @@ using roof_fixtures::Roof;
 
 const Loop kRectangle = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}};
 
-bool rejectFirstAttempt(int attempt) {
-  return attempt != 1;
-}
-
-/// Makes the kernel reject every first attempt's skeleton while it lives.
-struct SecondAttemptsOnly {
-  SecondAttemptsOnly() { cgal::seams::setAttemptFilter(rejectFirstAttempt); }
-  ~SecondAttemptsOnly() { cgal::seams::setAttemptFilter(nullptr); }
-};
+using skeleton_attempts::SecondAttemptsOnly;
 
 size_t countCorners(const util::Mesh& mesh, size_t corners) {
   size_t n = 0;
