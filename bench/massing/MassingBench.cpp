@@ -2,8 +2,10 @@
 //
 // createOffsetMesh, shrink and grow, on random stars with and without holes,
 // against CGAL's offset of the same rings; the toolbox's offset, skeleton and
-// convex part against the CGAL calls they stand on. Each pair runs the same
-// input in the same process: compare the pairs' times.
+// convex part against the CGAL calls they stand on; createSkeletonRoof, hip
+// and gable, against CGAL's interior skeleton of the same ring, its floor.
+// Each pair runs the same input in the same process: compare the pairs'
+// times.
 //
 //===----------------------------------------------------------------------===//
 #include "CgalMassingPeer.h"
@@ -11,6 +13,7 @@
 #include "CoreToolbox/PolygonOps.h"
 #include "util/FaceHoleMap.h"
 #include "util/skeleton/OffsetMesh.h"
+#include "util/skeleton/SkeletonRoof.h"
 
 #include <benchmark/benchmark.h>
 
@@ -157,6 +160,33 @@ void BM_CgalApproxConvexLargestPart(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(massing_peer::largestApproxConvexPart(rounded));
 }
+
+void BM_CreateSkeletonRoof(benchmark::State& state) {
+  const Star s = makeStar(static_cast<size_t>(state.range(0)), 0);
+  const util::FaceHoleMap holes(s.mMesh.mHoles);
+  const auto type = state.range(1) == 0 ? cgal::RoofType::Hip : cgal::RoofType::Gable;
+  std::vector<uint64_t> walls;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(cgal::createSkeletonRoof(s.mMesh, holes, 0, type, 45.0, false, 0.0, 0.0, walls));
+}
+
+void BM_CgalRoofSkeleton(benchmark::State& state) {
+  const Star s = makeStar(static_cast<size_t>(state.range(0)), 0);
+  // The kernel hands CGAL the ring from corner 1 on.
+  cgal::Ring ring(s.mOuter.begin() + 1, s.mOuter.end());
+  ring.push_back(s.mOuter.front());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(massing_peer::interiorSkeletonFaces(ring));
+}
+
+void roofArgs(benchmark::internal::Benchmark* b) {
+  for (int64_t n : {100, 1000, 10000})
+    for (int64_t gable : {0, 1})
+      b->Args({n, gable});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_CreateSkeletonRoof)->Apply(roofArgs);
+BENCHMARK(BM_CgalRoofSkeleton)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ToolboxComputeOffset)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CgalInteriorOffsetPolygons)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
