@@ -233,13 +233,18 @@ TEST(SkeletonRoof, LevellingFlattensTheRidge) {
   EXPECT_EQ(atTop, 2u);
 }
 
-// Test that a self-intersecting footprint, or hole, gives null at once: no
-// skeleton is built, nothing is thrown.
+// Test that a self-intersecting footprint or hole, or one that repeats a
+// point, gives null at once: no skeleton is built, nothing is thrown.
 TEST(SkeletonRoof, SelfIntersectingRingsGiveNull) {
   const Loop bowtie = {{0, 0, 0}, {4, 2, 0}, {4, 0, 0}, {0, 2, 0}};
   const Loop square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   const Loop crossedHole = {{4, 4, 0}, {6, 6, 0}, {4, 6, 0}, {6, 4, 0}};
-  for (const util::Mesh& source : {footprint(bowtie), footprint(square, {crossedHole})}) {
+  // CGAL would drop the repeat and pair the heights after it with the
+  // wrong corners; the simplicity test refuses it first.
+  const Loop repeatedHole = {{4, 4, 0}, {4, 6, 0}, {4, 6, 0}, {6, 6, 0}, {6, 4, 0}};
+  const Loop repeatedCorner = {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  for (const util::Mesh& source : {footprint(bowtie), footprint(square, {crossedHole}),
+                                   footprint(square, {repeatedHole}), footprint(repeatedCorner)}) {
     for (const RoofType type : {RoofType::Hip, RoofType::GableLevelled}) {
       const uint64_t before = cgal::seams::skeletonBuildCount();
       const Roof roof = makeRoof(source, type, 45.0);
