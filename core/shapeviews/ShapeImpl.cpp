@@ -7,11 +7,12 @@
 #include "core/materials/MaterialImpl.h"
 #include "core/rules/ComponentName.h"
 #include "core/shapes/Shape.h"
-#include "core/vrdx/NotImplemented.h"
+#include "core/shapeviews/RendererCommands.h"
 
 #include "util/BuiltinShaderKeyTable.h"
 #include "util/FormatColorHex.h"
 #include "util/StringConversion.h"
+#include "vrdx/RenderRequests.h"
 #include "vrdx/SRLError.h"
 #include "vrdx/TrimPlane.h"
 
@@ -402,7 +403,11 @@ void* ShapeImpl::getBlindData(const std::wstring& key) const {
       return nullptr;
     }
     case Command::ADD_SHAPE_TREE_TO_RENDERER:
-    case Command::ADD_SHAPES_TO_RENDERER: throwNotImplemented(command.name);
+      addShapeTreeToRenderer(*mShapeTree, *reinterpret_cast<ShapeTreeRenderRequest*>(address));
+      return nullptr;
+    case Command::ADD_SHAPES_TO_RENDERER:
+      addShapesToRenderer(*mShapeTree, *reinterpret_cast<ShapesRenderRequest*>(address));
+      return nullptr;
     }
   }
   throwMissingKey("blind data", key);

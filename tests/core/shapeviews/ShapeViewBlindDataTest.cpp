@@ -4,6 +4,7 @@
 #include "core/attributestore/AttributeStoreTestSupport.h"
 #include "core/derivation/ShapeTreeExportSupport.h"
 #include "core/derivation/ShapeTreeFixtures.h"
+#include "core/shapeviews/RenderRequestFakes.h"
 #include "support/FunctionEncoder.h"
 #include "support/Thrown.h"
 
@@ -93,19 +94,19 @@ TEST(ShapeViewBlindData, Failures) {
   EXPECT_EQ(names, std::vector<std::wstring>{L"junk"});
 }
 
-// Test that the renderer commands are found by their prefix and say they
-// are not built yet.
-TEST(ShapeViewBlindData, CommandsNotBuiltYet) {
+// Test that the decoration command reaches the view's tree: the origin
+// axes for an empty selection.
+TEST(ShapeViewBlindData, AddShapesToRenderer) {
   TreeWithReads f;
-  const std::vector<std::pair<std::wstring, std::string>> commands{
-      {L"/PK/addShapeTreeToRenderer?data=ff", "/PK/addShapeTreeToRenderer"},
-      {L"/PK/addShapesToRendererX data=ff", "/PK/addShapesToRenderer"},
-  };
-  for (const auto& [key, name] : commands) {
-    EXPECT_EQ(vrdtest::thrownStatus([&] { f.view->getBlindData(key); }), 1);
-    EXPECT_EQ(vrdtest::thrownText<vrdx::StatusException>([&] { f.view->getBlindData(key); }),
-              "Unspecified error. not implemented: " + name);
-  }
+  const double origin[3] = {0, 0, 0};
+  const std::vector<int32_t> ids;
+  vrdtest::RecordingShapesRequest request;
+  request.origin = origin;
+  request.flags = vrdx::ShapesRenderRequest::ORIGIN_AXES;
+  request.axisLength = 1.0f;
+  request.shapeIds = &ids;
+  EXPECT_EQ(f.view->getBlindData(L"/PK/addShapesToRenderer data=" + hexAddress(&request)), nullptr);
+  EXPECT_EQ(request.mCalls.size(), 6u);
 }
 
 // Test the export command on a hand-built tree: it answers null, fills the
