@@ -233,6 +233,18 @@ namespace compression {
 VRD_COMMON_TEXT(key, L"compression")
 } // namespace compression
 
+namespace featureGranularity {
+VRD_COMMON_TEXT(key, L"featureGranularity")
+const vrdx::StringEnum& enumerants() {
+  static const vrdx::StringEnum::PodItem items[] = {
+      {0, L"FEATURE_PER_SHAPE", L"One Feature Per Shape"},
+      {1, L"FEATURE_PER_LEAF_SHAPE", L"One Feature Per Leaf Shape"},
+  };
+  static const vrdx::StringEnum value(items);
+  return value;
+}
+} // namespace featureGranularity
+
 namespace shapeNameDelimiter {
 VRD_COMMON_TEXT(key, L"shapeNameDelimiter")
 VRD_COMMON_TEXT(label, L"Shape Name Delimiter")

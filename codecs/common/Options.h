@@ -195,6 +195,13 @@ namespace compression {
 const std::wstring& key();
 } // namespace compression
 
+/// One feature per shape (0) or per leaf shape (1), of the encoders that
+/// write features.
+namespace featureGranularity {
+const std::wstring& key();
+const vrdx::StringEnum& enumerants();
+} // namespace featureGranularity
+
 namespace shapeNameDelimiter {
 const std::wstring& key();
 const std::wstring& label();

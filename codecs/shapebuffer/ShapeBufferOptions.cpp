@@ -45,12 +45,7 @@ const vrdx::StringEnum& encodeInitialShapesEnumerants() {
 }
 
 const vrdx::StringEnum& featureGranularityEnumerants() {
-  static const vrdx::StringEnum::PodItem items[] = {
-      {FEATURE_PER_SHAPE, L"FEATURE_PER_SHAPE", L"One Feature Per Shape"},
-      {FEATURE_PER_LEAF_SHAPE, L"FEATURE_PER_LEAF_SHAPE", L"One Feature Per Leaf Shape"},
-  };
-  static const vrdx::StringEnum value(items);
-  return value;
+  return opts::featureGranularity::enumerants();
 }
 
 const vrdx::StringEnum& emitReportsEnumerants() {
