@@ -9,10 +9,10 @@
 //===----------------------------------------------------------------------===//
 #include "codecs/i3s/JsonWriter.h"
 
+#include "SameUnderLocales.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "support/OptionTexts.h"
 #include "support/PythonOracle.h"
-#include "support/TestLocales.h"
 
 #include "vrdx/StatusException.h"
 
@@ -268,14 +268,7 @@ TEST(I3sJsonWriter, SameBytesUnderOtherLocales) {
     json.endArray();
     return json.takeText();
   };
-  const std::string classic = render();
-  {
-    const vrdtest::ScopedGlobalLocale grouping(vrdtest::makeGroupingLocale());
-    EXPECT_EQ(classic, render());
-  }
-  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
-  const vrdtest::ScopedGlobalLocale scoped(*german);
-  EXPECT_EQ(classic, render());
+  i3stest::expectSameUnderLocales(render);
 }
 
 // A writer that records each document and answers as told.
