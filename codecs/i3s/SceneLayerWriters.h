@@ -4,6 +4,8 @@
 
 #include "codecs/i3s/Writer.h"
 
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,12 +37,26 @@ private:
   bool mWriteLog;
 };
 
-/// Every file as a stored entry of one package, streamed to the host as a
-/// single output by finish.
+/// Whether a package entry of \p size bytes needs the zip64 form.
+constexpr bool needsZip64(uint64_t size) {
+  return size > 4294967295ull;
+}
+
+/// Every file as a stored entry of one package in a temporary file, streamed
+/// to the host as a single output by finish. The temporary file is removed
+/// on every path, also when the writer is destroyed before finish.
 class PackageWriter : public Writer {
 public:
-  PackageWriter(std::wstring outputName, vrd::SimpleOutputCallbacks& callbacks, bool writeLog);
+  /// The time the entries are dated with (the local time of it).
+  using Clock = std::function<std::time_t()>;
+  /// The bytes the finished package is streamed in.
+  static constexpr size_t COPY_CHUNK = 52428800;
+
+  PackageWriter(std::wstring outputName, vrd::SimpleOutputCallbacks& callbacks, bool writeLog,
+                Clock clock = &PackageWriter::now);
   ~PackageWriter() override;
+  PackageWriter(const PackageWriter&) = delete;
+  PackageWriter& operator=(const PackageWriter&) = delete;
 
   void begin() override;
   void finish() override;
@@ -53,10 +69,19 @@ public:
 
   const std::wstring& getOutputName() const { return mOutputName; }
 
+  /// The temporary file while the package is open, else empty.
+  std::string getTemporaryPath() const;
+
 private:
+  struct Archive;
+  static std::time_t now();
+  void streamToCallbacks();
+
   std::wstring mOutputName;
   vrd::SimpleOutputCallbacks& mCallbacks;
   bool mWriteLog;
+  Clock mClock;
+  std::unique_ptr<Archive> mArchive;
 };
 
 /// Compresses documents, and binaries flagged for it, before the inner
