@@ -278,30 +278,25 @@ void DoubleSerializer::writeStatistics(JsonWriter& json, const FieldStatistics& 
 
 std::vector<uint8_t> StringSerializer::serialize(const std::wstring& fieldName, const FeatureReports& features) const {
   const uint32_t count = elementCount(features);
-  std::vector<std::string> texts;
-  texts.reserve(count);
-  uint64_t totalBytes = 0;
-  for (const std::shared_ptr<vrdx::Reports>& reports : features) {
-    std::string text;
-    if (reports != nullptr)
+  // The byte counts go straight into the buffer, the texts after them into
+  // one string that is appended at the end.
+  std::vector<uint8_t> buffer(8 + 4 * static_cast<size_t>(count));
+  std::string values;
+  values.reserve(8 * static_cast<size_t>(count));
+  for (size_t i = 0; i < features.size(); ++i) {
+    const size_t before = values.size();
+    if (const std::shared_ptr<vrdx::Reports>& reports = features[i])
       if (const auto* entry = findEntry(reports->mStrings, fieldName))
         if (entry->second != nullptr)
-          text = util::toUTF8FromUTF16(*entry->second);
-    totalBytes += text.size() + 1;
-    texts.push_back(std::move(text));
+          values += util::toUTF8FromUTF16(*entry->second);
+    values.push_back('\0');
+    putValue<uint32_t>(buffer, 8 + 4 * i, static_cast<uint32_t>(values.size() - before));
   }
-  if (totalBytes > std::numeric_limits<uint32_t>::max())
+  if (values.size() > std::numeric_limits<uint32_t>::max())
     throw std::length_error("the strings of one attribute buffer exceed 4 GiB");
-  std::vector<uint8_t> buffer;
-  buffer.reserve(8 + 4 * static_cast<size_t>(count) + static_cast<size_t>(totalBytes));
-  appendValue<uint32_t>(buffer, count);
-  appendValue<uint32_t>(buffer, static_cast<uint32_t>(totalBytes));
-  for (const std::string& text : texts)
-    appendValue<uint32_t>(buffer, static_cast<uint32_t>(text.size() + 1));
-  for (const std::string& text : texts) {
-    buffer.insert(buffer.end(), text.begin(), text.end());
-    buffer.push_back(0);
-  }
+  putValue<uint32_t>(buffer, 0, count);
+  putValue<uint32_t>(buffer, 4, static_cast<uint32_t>(values.size()));
+  buffer.insert(buffer.end(), values.begin(), values.end());
   return buffer;
 }
 
