@@ -23,6 +23,7 @@
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
+#include "vrd/Generate.h"
 #include "vrd/InitialShape.h"
 #include "vrdx/EncoderFactory.h"
 #include "vrdx/EncoderInfoBuilder.h"
@@ -64,11 +65,26 @@ void setStrings(vrd::AttributeMapBuilder& b, const wchar_t* key, const std::vect
   (void)b.setStringArray(key, values.data(), values.size());
 }
 
+// The real encoder, which shows its run state to the test before it finishes.
+class InspectedI3SEncoder : public I3SEncoder {
+public:
+  using I3SEncoder::I3SEncoder;
+  void finish(vrdx::GenerateContext& context) override {
+    if (inspect())
+      inspect()(getState());
+    I3SEncoder::finish(context);
+  }
+  static std::function<void(I3SEncodeState&)>& inspect() {
+    static std::function<void(I3SEncodeState&)> f;
+    return f;
+  }
+};
+
 class TestI3SFactory : public vrdx::EncoderFactory {
 public:
   explicit TestI3SFactory(const std::wstring& id) : EncoderFactory(describe(id)) {}
   vrdx::Encoder* create(const vrd::AttributeMap* options, vrd::Callbacks* callbacks) const override {
-    return new I3SEncoder(getID(), options, callbacks);
+    return new InspectedI3SEncoder(getID(), options, callbacks);
   }
 
 private:
@@ -139,6 +155,32 @@ TEST_F(I3sEncoderState, Defaults) {
   EXPECT_EQ(2, s.maxDepth);
   EXPECT_EQ(36u, s.layers[0]->getVersion().size());
   encoder.finish(*mContext);
+  EXPECT_TRUE(mCallbacks.calls.empty());
+}
+
+// Test a whole run through vrd::generate with no initial shape: init reads the options and forms the
+// layer, finish writes nothing for a layer without features, and the call succeeds.
+TEST_F(I3sEncoderState, RunThroughGenerate) {
+  const std::wstring id = L"test.i3s.generate";
+  vrdx::ExtensionManager::instance().addFactory(new TestI3SFactory(id));
+  const MapPtr options = makeOptions([](vrd::AttributeMapBuilder& b) {
+    (void)b.setString(L"baseName", L"city");
+    (void)b.setString(L"sceneType", L"Local");
+  });
+  std::vector<std::string> names;
+  bool local = false;
+  InspectedI3SEncoder::inspect() = [&](I3SEncodeState& s) {
+    names = layerNames(s);
+    local = s.coordinateSystem->isLocal();
+  };
+  const wchar_t* ids[] = {id.c_str()};
+  const vrd::AttributeMap* maps[] = {options.get()};
+  const vrd::Status status =
+      vrd::generate(nullptr, 0, nullptr, ids, 1, maps, &mCallbacks, nullptr, nullptr, nullptr, nullptr);
+  InspectedI3SEncoder::inspect() = nullptr;
+  EXPECT_EQ(vrd::STATUS_OK, status);
+  EXPECT_EQ((std::vector<std::string>{"city"}), names);
+  EXPECT_TRUE(local);
   EXPECT_TRUE(mCallbacks.calls.empty());
 }
 

@@ -12,6 +12,7 @@
 
 #include "vrd/Annotation.h"
 #include "vrd/AnnotationArgument.h"
+#include "vrdx/OptionStates.h"
 #include "vrdx/StringEnum.h"
 
 #include <gmock/gmock.h>
@@ -437,6 +438,64 @@ TEST_F(I3sOptions, ValidatorAlignsThePerLayerArrays) {
       setStrings(b, L"layerFeatureGranularity", {L"FEATURE_PER_LEAF_SHAPE", L"bogus"});
     });
     EXPECT_EQ("string array [FEATURE_PER_LEAF_SHAPE, FEATURE_PER_SHAPE]", kept.written["layerFeatureGranularity"]);
+  }
+}
+
+// Test what the validator writes, recorded key by key: only corrections; the WKID and authority
+// defaults, a valid WKID in canonical digits and a four-character authority are not written; the
+// per-layer ids that already have the common length are not rewritten.
+TEST(I3sValidatorWrites, OnlyCorrections) {
+  class States : public vrdx::OptionStates {
+  public:
+    KeyList getKeys() const override { return {}; }
+    int getState(const std::wstring& key) const override { return states.at(key); }
+    void setState(const std::wstring& key, int state) override { states[key] = state; }
+    std::map<std::wstring, int> states;
+  };
+  struct Case {
+    const char* name;
+    Fill fill;
+    std::vector<std::string> written;
+    int layerState;
+  };
+  const Case cases[] = {
+      {"empty", [](vrd::AttributeMapBuilder&) {}, {"sceneType", "existingFiles", "layerFeatureGranularity"}, 0},
+      {"valid wkid and authority",
+       [](vrd::AttributeMapBuilder& b) {
+         (void)b.setString(L"sceneWkid", L"4326");
+         (void)b.setString(L"sceneAuth", L"IGNF");
+       },
+       {"sceneType", "existingFiles", "layerFeatureGranularity"},
+       0},
+      {"wkid with a sign, short authority",
+       [](vrd::AttributeMapBuilder& b) {
+         (void)b.setString(L"sceneWkid", L"+4326");
+         (void)b.setString(L"sceneAuth", L"EPSG:");
+       },
+       {"sceneType", "existingFiles", "sceneWkid", "sceneAuth", "layerFeatureGranularity"},
+       0},
+      {"three layer ids",
+       [](vrd::AttributeMapBuilder& b) {
+         (void)b.setBool(L"ignoreLayers", false);
+         setStrings(b, L"layerUID", {L"a", L"b", L"c"});
+       },
+       {"sceneType", "existingFiles", "layerFeatureGranularity", "layerName", "layerBackfaceCulling",
+        "layerFeatureGranularity"},
+       1},
+  };
+  for (const Case& c : cases) {
+    const Map input = makeMap(c.fill);
+    auto* recording = new vrdtest::RecordingOptionsBuilder;
+    vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> builder(recording);
+    auto states = std::make_shared<States>();
+    std::shared_ptr<vrdx::OptionStates> base = states;
+    I3SOptionsValidator().validate(input, builder, base);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : recording->written)
+      keys.push_back(key);
+    EXPECT_EQ(c.written, keys) << c.name;
+    EXPECT_EQ(c.layerState, states->states.at(L"backfaceCulling")) << c.name;
+    EXPECT_EQ(c.layerState, states->states.at(L"featureGranularity")) << c.name;
   }
 }
 
