@@ -8,6 +8,9 @@
 #include "vrd/LogLevel.h"
 #include "vrdx/LogFormatter.h"
 
+#include "util/ToIntChecked.h"
+
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -72,10 +75,59 @@ util::Matrix<double> worldTurn(Processor& processor) {
   return world;
 }
 
+/// A face or edge number given as a float: rounded to the nearest whole
+/// number, ties to even. A value with no int32 (NaN, infinite, out of
+/// range) counts as 0.
+int32_t indexArgument(double value) {
+  return util::toIntChecked<int32_t>(std::nearbyint(value)).value_or(0);
+}
+
+/// The kernel's code of a FaceSelectorAny value.
+int32_t anyFaceCode(int32_t selector) {
+  enum { ANY, LARGEST, LOWEST };
+  return selector == ANY ? -4 : selector == LARGEST ? -3 : selector == LOWEST ? -2 : -5;
+}
+
+/// The kernel's code of a FaceSelector value.
+int32_t faceCode(int32_t selector) {
+  enum { LARGEST, LOWEST };
+  return selector == LARGEST ? -3 : selector == LOWEST ? -2 : -5;
+}
+
+/// The kernel's code of an EdgeSelector value.
+int32_t edgeCode(int32_t selector) {
+  enum { LONGEST, LOWEST };
+  return selector == LONGEST ? -2 : selector == LOWEST ? -1 : -3;
+}
+
+/// yUp makes the face normal the y axis (type 1), zUp the z axis (type 2).
+int32_t upType(int32_t selector) {
+  enum { Y_UP, Z_UP };
+  return selector == Z_UP ? 2 : 1;
+}
+
+void alignToGeometry(Processor& processor, int32_t up, int32_t mode, int32_t face, int32_t edge) {
+  processor.mShapeStack.top(true)->alignScopeToGeometryFrame(upType(up), mode, face, edge,
+                                                             processor.mDerivationContext->mPivotTransform);
+}
+
 const ShapeOpRow kAlignmentRows[] = {
     VRD_SHAPE_OP_ROW("alignScopeToAxes", "", p.mShapeStack.top(true)->alignScopeToWorldAxes(worldTurn(p))),
     VRD_SHAPE_OP_ROW("alignScopeToAxes", "AlignAxesSelector",
                      p.mShapeStack.top(true)->alignScopeToAxes(a.i(0), worldTurn(p))),
+    VRD_SHAPE_OP_ROW("alignScopeToGeometry", "UpAxisSelector,Auto", alignToGeometry(p, a.i(0), 3, -1, 0)),
+    VRD_SHAPE_OP_ROW("alignScopeToGeometry", "UpAxisSelector,FaceSelectorAny,EdgeSelector",
+                     alignToGeometry(p, a.i(0), 3, anyFaceCode(a.i(1)), edgeCode(a.i(2)))),
+    VRD_SHAPE_OP_ROW("alignScopeToGeometry", "UpAxisSelector,float",
+                     alignToGeometry(p, a.i(0), 0, 0, indexArgument(a.f(1)))),
+    VRD_SHAPE_OP_ROW("alignScopeToGeometry", "UpAxisSelector,float,EdgeSelector",
+                     alignToGeometry(p, a.i(0), 2, indexArgument(a.f(1)), edgeCode(a.i(2)))),
+    VRD_SHAPE_OP_ROW("alignScopeToGeometry", "UpAxisSelector,float,float",
+                     alignToGeometry(p, a.i(0), 0, indexArgument(a.f(1)), indexArgument(a.f(2)))),
+    VRD_SHAPE_OP_ROW("alignScopeToGeometry", "UpAxisSelector,FaceSelector,float",
+                     alignToGeometry(p, a.i(0), 1, faceCode(a.i(1)), indexArgument(a.f(2)))),
+    VRD_SHAPE_OP_ROW("alignScopeToGeometryBBox", "AlignBBoxAxes",
+                     p.mShapeStack.top(true)->alignScopeToGeometryBBox(a.i(0))),
     VRD_SHAPE_OP_ROW("center", "AxesSelector", center(p, a.i(0))),
 };
 

@@ -156,8 +156,9 @@ public:
   /// Turns the pivot to \p angles (degrees) and moves it to the scope
   /// origin, the scope then being the tight box of the geometry in those
   /// axes (position and rotation 0); geometry and trim planes keep their
-  /// place. Empty geometry gets size 0 at the old scope origin.
-  void reframeToAxes(const util::Vector3<double>& angles);
+  /// place. With \p collapseEmpty an empty geometry gets size 0 at the old
+  /// scope origin; without, it is re-framed like any other.
+  void reframeToAxes(const util::Vector3<double>& angles, bool collapseEmpty = true);
   /// The scope onto the world axes; \p world turns object directions into
   /// world ones (the initial shape's origin orientation).
   void alignScopeToWorldAxes(const util::Matrix<double>& world);
@@ -167,6 +168,49 @@ public:
   /// and world$xyz the whole frame. Throws std::runtime_error "unsupported
   /// axis!" for a value outside 0 to 10.
   void alignScopeToAxes(int32_t selector, const util::Matrix<double>& world);
+  /// Turns the pivot onto a face and edge of the geometry and fits the scope
+  /// around it, the geometry keeping its place. \p upType 1 makes the face
+  /// normal the y axis, 2 the z axis; \p mode 0 takes \p face and \p edge as
+  /// numbers, 1 a face code with an edge number, 2 a face number with an
+  /// edge code, 3 both as codes (face -4 any, -3 largest, -2 lowest, other
+  /// negatives the lowest face and edge; edge -1 lowest, below that
+  /// longest). \p world is the initial shape's object-to-world matrix (for
+  /// the lowest choices), \p geometryToObject the shape's pivot, scope and
+  /// placement. Lines and points align to a record instead. Nothing on an
+  /// empty geometry.
+  void alignScopeToGeometry(int32_t upType, int32_t mode, int32_t face, int32_t edge, const util::Matrix<double>& world,
+                            const util::Matrix<double>& geometryToObject);
+  /// alignScopeToGeometry with the shape's own geometry transform
+  /// (computeTrackingTransform).
+  void alignScopeToGeometryFrame(int32_t upType, int32_t mode, int32_t face, int32_t edge,
+                                 const util::Matrix<double>& world);
+  /// The pivot onto corner \p edge of \p face of \p mesh (coordinates through
+  /// \p geometryToObject) with x along that edge (or the next one at least
+  /// 8e-4 long) and the face normal as y (\p type 1) or z (2); -1 and -2 are
+  /// the frames of a hole face. Other types, or a face that is not there,
+  /// change nothing.
+  void alignToFaceEdge(const util::Mesh& mesh, const util::Matrix<double>& geometryToObject, uint32_t face,
+                       uint32_t edge, int32_t type);
+  /// The pivot onto the first corner of the two-corner record \p line, x
+  /// along it, its stored normal made square to it as y (\p type 1) or z
+  /// (2); size (length, 0,
+  /// 0), scope position and rotation 0. Other types change nothing.
+  void alignToEdgeRecord(const std::vector<util::Vector3<double>>& coords, const util::Matrix<double>& geometryToObject,
+                         const util::MeshFace& line, int32_t type);
+  /// The pivot onto the first corner of \p point, its stored normal as y
+  /// (\p type 1) or z (2). With \p keepPivotAxes the other axes follow the
+  /// current pivot's; without, only type 2 is handled, x being
+  /// \p direction (through the normal matrix) or a fixed perpendicular.
+  /// Size, scope position and rotation 0.
+  void alignToPointRecord(const std::vector<util::Vector3<double>>& coords,
+                          const util::Matrix<double>& geometryToObject, const util::MeshFace& point, bool keepPivotAxes,
+                          int32_t type, const util::Vector3<double>* direction = nullptr);
+  /// Turns the scope in one plane onto the least-area rectangle around the
+  /// geometry's projected hull: \p axes (AlignBBoxAxes, 0 xy ... 5 zy) names
+  /// the axis that follows the rectangle's long side first and the plane's
+  /// other axis second; the third keeps its direction. Other values do
+  /// nothing.
+  void alignScopeToGeometryBBox(int32_t axes);
   /// Copies \p other's geometric state: scope and pivot, projections,
   /// geometry (shared), material, trim planes, trim flags, component and
   /// split indices and attribute index set; nothing else. Nothing on itself.

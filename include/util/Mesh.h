@@ -424,6 +424,14 @@ public:
   /// horizontal face, then the longest; (0, 0) when none.
   void findLowestEdge(uint32_t& face, uint32_t& edge) const;
 
+  /// Wraps a face number and an edge number onto the faces and their holes:
+  /// \p face counts the faces that are not listed as holes (negative values
+  /// from the end); \p edge runs over the outer face's corners, then over
+  /// each of its holes' in hole-list order, and landing on a hole makes
+  /// \p face that hole, \p edge the index within it and \p type -type.
+  /// Nothing without faces.
+  void normalizeFaceEdgeIndex(int32_t& type, int32_t& face, int32_t& edge) const;
+
   /// Moves the last k records of the primitive list to the front, keeping
   /// the hole list and the material runs; the lazy data stays.
   void rotatePrimitives(uint64_t k);

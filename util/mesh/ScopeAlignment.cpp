@@ -1,9 +1,11 @@
 //===- util/mesh/ScopeAlignment.cpp - Lowest face and edge, edge frames ---===//
+#include "util/FaceHoleMap.h"
 #include "util/Mesh.h"
 #include "util/mesh/MeshTolerances.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace util {
 
@@ -12,6 +14,12 @@ namespace {
 /// The tolerance within which a corner lies at the level y0 (relative).
 double bottomTolerance(double y0) {
   return std::max(kBottomToleranceMin, std::fabs(y0 * kBottomToleranceRelative));
+}
+
+/// \p value modulo \p n, never negative. \pre n > 0
+int64_t wrapIndex(int64_t value, int64_t n) {
+  const int64_t r = value % n;
+  return r < 0 ? r + n : r;
 }
 
 double lowestY(const std::vector<Vector3<double>>& coords) {
@@ -169,6 +177,49 @@ void Mesh::findLowestEdge(uint32_t& faceOut, uint32_t& edgeOut) const {
   });
   faceOut = best->face;
   edgeOut = best->edge;
+}
+
+void Mesh::normalizeFaceEdgeIndex(int32_t& type, int32_t& face, int32_t& edge) const {
+  if (mFaces.empty())
+    return;
+  const FaceHoleMap holes(mHoles);
+  IndexList outer;
+  for (uint32_t f = 0; f < mFaces.size(); ++f)
+    if (!holes.isHole(f))
+      outer.push_back(f);
+  // A hole list naming every face as a hole leaves no outer face to count:
+  // the faces are then numbered as they stand.
+  const bool countOuterOnly = !mHoles.empty() && !outer.empty();
+  const int64_t count = countOuterOnly ? int64_t(outer.size()) : int64_t(mFaces.size());
+  uint32_t chosen = uint32_t(wrapIndex(face, count));
+  int64_t corner = edge;
+  if (countOuterOnly) {
+    chosen = outer[chosen];
+    const IndexList* own = holes.getHoles(chosen);
+    int64_t total = mFaces[chosen].getCornerCount();
+    if (own != nullptr)
+      for (uint32_t hole : *own)
+        total += mFaces[hole].getCornerCount();
+    if (total > 0) {
+      corner = wrapIndex(corner, total);
+      int64_t first = mFaces[chosen].getCornerCount();
+      if (corner >= first && own != nullptr)
+        for (uint32_t hole : *own) {
+          const int64_t n = mFaces[hole].getCornerCount();
+          if (corner < first + n) {
+            chosen = hole;
+            corner -= first;
+            break;
+          }
+          first += n;
+        }
+    }
+  }
+  const int64_t corners = mFaces[chosen].getCornerCount();
+  face = int32_t(chosen);
+  edge = corners > 0 ? int32_t(wrapIndex(corner, corners)) : 0;
+  if (holes.isHole(chosen))
+    type = -type;
 }
 
 } // namespace util

@@ -119,4 +119,47 @@ TEST(ScopeAlignment, LowestEdge) {
   EXPECT_EQ(edge, 0u);
 }
 
+// Test the face and edge numbers of the alignment: face numbers skip hole
+// faces and wrap from the end, edge numbers run over the outer corners and
+// then the hole's, landing on a hole negates the type. Mesh: an outer quad
+// (face 0) with a 4-corner hole listed as face 2, a triangle as face 1, and
+// a pentagon without holes as face 3.
+TEST(ScopeAlignment, NormalizeFaceEdgeIndex) {
+  std::vector<V> coords;
+  for (int i = 0; i < 16; ++i)
+    coords.push_back(V(i, 0, i * i));
+  const Mesh mesh =
+      vrdtest::meshOf(coords, {{0, 1, 2, 3}, {4, 5, 6}, {7, 8, 9, 10}, {11, 12, 13, 14, 15}}, {0, 2, util::kNoIndex});
+  struct Case {
+    int32_t type, face, edge;
+    int32_t wantType, wantFace, wantEdge;
+  };
+  const Case cases[] = {
+      {2, 0, 0, 2, 0, 0},   // the outer face, first corner
+      {2, 0, 5, -2, 2, 1},  // past the outer corners: the hole, negated
+      {1, 0, 6, -1, 2, 2},  // the hole's edge 2
+      {2, 0, 8, 2, 0, 0},   // 8 corners in all: wraps
+      {2, 0, -1, -2, 2, 3}, // the last hole corner
+      {2, 1, 4, 2, 1, 1},   // the triangle: edge 4 is edge 1
+      {2, 2, 0, 2, 3, 0},   // face number 2 is the pentagon (the hole is skipped)
+      {2, -1, 7, 2, 3, 2},  // the last outer face, edge 7 of 5 corners
+      {2, 3, 0, 2, 0, 0},   // three outer faces: 3 wraps to 0
+      {2, -4, 0, 2, 3, 0},  // -4 is -1 once wrapped
+  };
+  for (const Case& c : cases) {
+    int32_t type = c.type, face = c.face, edge = c.edge;
+    mesh.normalizeFaceEdgeIndex(type, face, edge);
+    EXPECT_EQ(c.wantType, type) << c.face << " " << c.edge;
+    EXPECT_EQ(c.wantFace, face) << c.face << " " << c.edge;
+    EXPECT_EQ(c.wantEdge, edge) << c.face << " " << c.edge;
+  }
+  // Without holes every face counts; edge 5 on a quad is edge 1.
+  const Mesh quads = vrdtest::meshOf(coords, {{0, 1, 2, 3}, {4, 5, 6, 7}});
+  int32_t type = 1, face = -1, edge = 5;
+  quads.normalizeFaceEdgeIndex(type, face, edge);
+  EXPECT_EQ(1, type);
+  EXPECT_EQ(1, face);
+  EXPECT_EQ(1, edge);
+}
+
 } // namespace
