@@ -151,7 +151,9 @@ public:
   /// scope box lies in the pivot frame's positive octant, in the order
   /// \p mode gives (1 xyz, 2 yzx, any other zxy). The scope then is the
   /// pivot frame with its sizes reordered; geometry and trim planes keep
-  /// their place. A flat geometry axis gets size 0.
+  /// their place. A flat geometry axis gets size 0. On a mirrored scope (a
+  /// negative size) the corner keeps its place and the frame is that of the
+  /// box corner lying there; the geometry stays mirrored.
   void setPivotToCorner(int32_t mode, int32_t corner);
   /// Turns the pivot to \p angles (degrees) and moves it to the scope
   /// origin, the scope then being the tight box of the geometry in those

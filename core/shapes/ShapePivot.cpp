@@ -8,7 +8,6 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -40,19 +39,18 @@ util::Vector3<double> cornerPosition(int k) {
 /// A mesh box thinner than this is flat on that axis.
 constexpr double kFlatExtent = 1e-8;
 
+/// The corner at unit position \p unit (each coordinate 0 or 1).
+int cornerAt(const util::Vector3<double>& unit) {
+  for (int k = 0; k < 8; ++k)
+    if (cornerPosition(k) == unit)
+      return k;
+  return 0;
+}
+
 } // namespace
 
 void Shape::setPivotToCorner(int32_t mode, int32_t corner) {
-  // The corner frames are turns of the scope axes; a negative size mirrors
-  // the box against them, and no turn of a right-handed pivot then keeps
-  // the geometry in place.
-  if (mScopeSize.x < 0.0 || mScopeSize.y < 0.0 || mScopeSize.z < 0.0)
-    throw std::runtime_error("not implemented: Shape::setPivotToCorner on a mirrored scope (a negative size)");
   const int k = ((corner % 8) + 8) % 8;
-  // yzx takes (c, a, b) of the xyz row (a, b, c), every other order (b, c, a).
-  SignedAxis axes[3];
-  for (int j = 0; j < 3; ++j)
-    axes[j] = kCornerAxes[k][mode == 1 ? j : mode == 2 ? (j + 2) % 3 : (j + 1) % 3];
 
   // The raw box: the proxy's own box flattens axes far thicker than this.
   util::BoundingBox box = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
@@ -66,6 +64,22 @@ void Shape::setPivotToCorner(int32_t mode, int32_t corner) {
   for (int i = 0; i < 3; ++i)
     if (box[3 + i] >= box[i] && box[3 + i] - box[i] < kFlatExtent)
       mScopeSize[i] = 0.0;
+
+  // A negative size mirrors the box against its scope axes: corner k then
+  // lies where the unmirrored box has another corner, whose frame holds the
+  // box in its positive octant, and the geometry stays mirrored in it.
+  util::Vector3<double> unit = cornerPosition(k);
+  util::Matrix<double> mirror;
+  for (int i = 0; i < 3; ++i)
+    if (mScopeSize[i] < 0.0) {
+      unit[i] = 1.0 - unit[i];
+      mirror[5 * i] = -1.0;
+    }
+  const int frameCorner = cornerAt(unit);
+  // yzx takes (c, a, b) of the xyz row (a, b, c), every other order (b, c, a).
+  SignedAxis axes[3];
+  for (int j = 0; j < 3; ++j)
+    axes[j] = kCornerAxes[frameCorner][mode == 1 ? j : mode == 2 ? (j + 2) % 3 : (j + 1) % 3];
 
   util::Matrix<double> cornerMap;
   getPivotScopeMatrixScaled(cornerMap);
@@ -85,7 +99,10 @@ void Shape::setPivotToCorner(int32_t mode, int32_t corner) {
     size[j] = std::fabs(mScopeSize[axes[j].mAxis]);
     scale[j] = mGeometry->mFrameScale[axes[j].mAxis];
     const double w = mGeometry->mFrameOffset[axes[j].mAxis];
-    offset[j] = axes[j].mSign > 0 ? w : 1.0 - w - scale[j];
+    // Read from the pivot corner, the sub-box runs the other way when the
+    // new axis and the geometry's placement along the old one disagree.
+    const bool reversed = (axes[j].mSign > 0) != (mirror[5 * axes[j].mAxis] > 0.0);
+    offset[j] = reversed ? 1.0 - w - scale[j] : w;
   }
 
   mPivotPosition = pivot;
@@ -99,6 +116,7 @@ void Shape::setPivotToCorner(int32_t mode, int32_t corner) {
   // the turned box onto the reordered sub-box again.
   util::Matrix<double> bake;
   util::multiplyMatrix4(bake, util::invertMatrix4(getPivotMatrix()), scopeFrame);
+  util::multiplyMatrix4InPlace(bake, mirror);
   util::multiplyMatrix4InPlace(bake, unitPlacement);
   std::unique_ptr<GeometryAssetProxy> turned = GeometryAssetProxy::transformedCopy(*mGeometry, bake);
   turned->mFrameScale = scale;

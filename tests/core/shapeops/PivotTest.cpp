@@ -122,10 +122,10 @@ TEST(Pivot, CornerValuesReduced) {
   }
 }
 
-// Test on random shapes (turned pivots and scopes, every corner from -9 to
-// 17 and all three orders) that the geometry keeps its place, the frame is
-// right-handed and the geometry lies in its positive octant inside the
-// scope box.
+// Test on random shapes (turned pivots and scopes, mirrored ones, every
+// corner from -9 to 17 and all three orders) that the geometry keeps its
+// place, the frame is right-handed and the geometry lies in its positive
+// octant inside the scope box.
 TEST(Pivot, RandomShapesKeepGeometry) {
   std::mt19937 random(1089);
   std::uniform_real_distribution<double> angle(-180, 180), length(0.5, 5), place(-10, 10);
@@ -136,6 +136,10 @@ TEST(Pivot, RandomShapesKeepGeometry) {
         Shape& shape = fixture.shape();
         giveMesh(shape, vrdtest::boxMesh(Vec(0, 0, 0), Vec(length(random), length(random), length(random))));
         shape.mScopeSize = Vec(length(random), length(random), length(random));
+        // Every other round mirrors some axes.
+        for (int i = 0; i < 3; ++i)
+          if (round % 2 == 1 && random() % 2 == 0)
+            shape.mScopeSize[i] = -shape.mScopeSize[i];
         shape.mScopePosition = Vec(place(random), place(random), place(random));
         shape.mScopeRotation = Vec(angle(random), angle(random), angle(random));
         shape.mPivotPosition = Vec(place(random), place(random), place(random));
@@ -179,22 +183,26 @@ TEST(Pivot, FlatFootprint) {
   expectSamePlaces(before, shape, 1e-9);
 }
 
-// Test that a mirrored scope fails clearly instead of moving the geometry:
-// the corner frames are turns of the scope axes, which a negative size
-// mirrors the box against.
-TEST(Pivot, MirroredScopeNotImplemented) {
+// Test a mirrored scope (y size -3, the box below the scope's xz plane):
+// corner 1 of xyz lies at (2, 0, 0), at the top of the box, where the
+// unmirrored box has its corner 5, so the pivot takes that corner's frame
+// (-x, -y, +z): the box in the positive octant, the frame right-handed and
+// the (asymmetric) geometry where it was, still mirrored.
+TEST(Pivot, MirroredScopeKeepsGeometry) {
   ShapeOpsFixture fixture;
   Shape& shape = fixture.shape();
-  giveMesh(shape, vrdtest::boxMesh(Vec(0, 0, 0), Vec(1, 1, 1)));
+  giveMesh(shape, vrdtest::polygonMesh({Vec(0, 0, 0), Vec(1, 0, 0), Vec(0, 1, 1)}));
   shape.mScopeSize = Vec(2, -3, 4);
-  try {
-    fixture.call("setPivot", "AxisMapSelector,float", XYZ, 1.0);
-    FAIL() << "no failure";
-  } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string::npos, std::string(error.what()).find("not implemented: Shape::setPivotToCorner"));
-  }
-  EXPECT_EQ(Vec(2, -3, 4), shape.mScopeSize);
-  EXPECT_EQ(Vec(0, 0, 0), shape.mPivotPosition);
+  const std::vector<Vec> before = placedVertices(shape);
+  fixture.call("setPivot", "AxisMapSelector,float", XYZ, 1.0);
+  vrdtest::expectNearVector(Vec(2, 0, 0), shape.mPivotPosition, 1e-12);
+  vrdtest::expectNearVector(Vec(2, 3, 4), shape.mScopeSize, 1e-12);
+  Vec axes[3];
+  pivotAxes(shape, axes);
+  vrdtest::expectNearVector(Vec(-1, 0, 0), axes[0], 1e-12);
+  vrdtest::expectNearVector(Vec(0, -1, 0), axes[1], 1e-12);
+  vrdtest::expectNearVector(Vec(0, 0, 1), axes[2], 1e-12);
+  expectSamePlaces(before, shape, 1e-9);
 }
 
 // Test that a shape without geometry is left alone with a warning.
