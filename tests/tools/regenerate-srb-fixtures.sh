@@ -25,6 +25,8 @@
 #   Reports                     reports on a root, an inner shape and leaves, for the reporting strategies
 #   MaterialPrint               prints of the material queries over the initial shape's geometry material
 #   ScopeOps                    the scope transformations end to end (t, r, s, mirror, rotateScope, mirrorScope)
+#   Readers                     the shape readers and the shape stack end to end; its PopTwice rule pops twice
+#                               after one push (setcode), which the interpreter must refuse
 #   AssetFiles                  files, tables and asset queries of a rule package, a split pattern in a static
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   Opcodes                     the interpreter's opcode cases: carrier methods whose code setcode replaces;
@@ -115,6 +117,13 @@ build MaterialPrint strip MaterialPrint.java
 record MaterialPrint "$WORK/MaterialPrint/MaterialPrint.srb"
 build ScopeOps strip ScopeOps.java
 record ScopeOps "$WORK/ScopeOps/ScopeOps.srb"
+build Readers strip Readers.java
+B='com/ostrell/gc/Builtins'
+setcode "$WORK/Readers/Readers.srb" 'Default$PopTwice()V' "ldc cpb:String:before dconst_1 \
+invokestatic cp:Methodref:$B.report(Ljava/lang/String;D)V invokestatic cp:Methodref:$B._\$push()V \
+invokestatic cp:Methodref:$B._\$pop()V invokestatic cp:Methodref:$B._\$pop()V ldc cpb:String:after \
+ldc2_w cp:Double:2 invokestatic cp:Methodref:$B.report(Ljava/lang/String;D)V return" 3
+record Readers "$WORK/Readers/Readers.srb"
 build AssetFiles strip AssetFiles.java
 record AssetFiles "$WORK/AssetFiles/AssetFiles.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results

@@ -7,24 +7,15 @@
 // pivot.
 //
 //===----------------------------------------------------------------------===//
+#include "FootprintGeneration.h"
+
 #include "support/BuildTree.h"
 #include "support/PythonOracle.h"
 #include "support/TestFiles.h"
 
 #include "util/StringConversion.h"
 
-#include "vrd/AttributeMap.h"
-#include "vrd/AttributeMapBuilder.h"
-#include "vrd/EncoderInfo.h"
-#include "vrd/Generate.h"
 #include "vrd/Init.h"
-#include "vrd/InitialShape.h"
-#include "vrd/InitialShapeBuilder.h"
-#include "vrd/MemoryOutputCallbacks.h"
-#include "vrd/ResolveMap.h"
-#include "vrd/ResolveMapBuilder.h"
-#include "vrdx/URI.h"
-#include "vrdx/URIUtils.h"
 #include "vrdx/VRDUtils.h"
 
 #include <assimp/Importer.hpp>
@@ -129,44 +120,14 @@ protected:
   /// The OBJ file the encoder writes for the 4 x 6 footprint derived by the
   /// ScopeOps rule.
   std::string generateObj() {
-    Owned<vrd::ResolveMapBuilder> resolve(vrd::ResolveMapBuilder::create());
-    const auto uri =
-        vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(mRule.data()), mRule.size(), L".srb");
-    EXPECT_EQ(vrd::STATUS_OK, resolve->addEntry(L"bin/ScopeOps.srb", uri->wstring().c_str(), false));
-    const Owned<const vrd::ResolveMap> resolveMap(resolve->createResolveMap());
-    Owned<vrd::AttributeMapBuilder> attributes(vrd::AttributeMapBuilder::create());
-    const Owned<const vrd::AttributeMap> none(attributes->createAttributeMap());
-
-    Owned<vrd::InitialShapeBuilder> shapeBuilder(vrd::InitialShapeBuilder::create());
-    const double vertices[] = {0, 0, 0, 0, 0, 6, 4, 0, 6, 4, 0, 0};
-    const uint32_t indices[] = {0, 1, 2, 3};
-    const uint32_t faceCounts[] = {4};
-    EXPECT_EQ(vrd::STATUS_OK, shapeBuilder->setGeometry(vertices, 12, indices, 4, faceCounts, 1));
-    EXPECT_EQ(vrd::STATUS_OK, shapeBuilder->setAttributes(L"bin/ScopeOps.srb", L"Default$Lot", 0, L"lot", none.get(),
-                                                          resolveMap.get()));
-    const Owned<const vrd::InitialShape> shape(shapeBuilder->createInitialShape());
-
-    const wchar_t* encoder = L"com.ostrell.vrd.codecs.OBJEncoder";
-    const Owned<const vrd::EncoderInfo> info(vrd::createEncoderInfo(encoder));
-    EXPECT_TRUE(info);
-    if (!info)
-      return {};
-    const vrd::AttributeMap* validated = nullptr;
-    EXPECT_EQ(vrd::STATUS_OK, info->createValidatedOptionsAndStates(none.get(), &validated, nullptr));
-    const Owned<const vrd::AttributeMap> options(validated);
-    Owned<vrd::MemoryOutputCallbacks> callbacks(
-        vrd::MemoryOutputCallbacks::create(vrd::SimpleOutputCallbacks::SE_UTF8, L"generate.log"));
-    const vrd::InitialShape* shapes[] = {shape.get()};
-    const vrd::AttributeMap* optionList[] = {options.get()};
-    EXPECT_EQ(vrd::STATUS_OK, vrd::generate(shapes, 1, nullptr, &encoder, 1, optionList, callbacks.get(), nullptr,
-                                            nullptr, nullptr, nullptr));
-    for (size_t i = 0; i < callbacks->getNumBlocks(); ++i) {
-      const std::wstring name = callbacks->getBlockName(i);
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, L".obj") == 0) {
-        size_t size = 0;
-        const uint8_t* data = callbacks->getBlock(i, &size);
-        return std::string(reinterpret_cast<const char*>(data), size);
-      }
+    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+    const auto blocks = vrdtest::generateFootprint(mRule, L"bin/ScopeOps.srb", L"Default$Lot", 0,
+                                                   {L"com.ostrell.vrd.codecs.OBJEncoder"}, status);
+    EXPECT_EQ(vrd::STATUS_OK, status);
+    for (const auto& block : blocks) {
+      const std::wstring& name = block.first;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, L".obj") == 0)
+        return block.second;
     }
     ADD_FAILURE() << "no .obj block";
     return {};
