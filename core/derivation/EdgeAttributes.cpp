@@ -8,6 +8,7 @@
 #include "util/FaceMeasures.h"
 #include "util/GeometryUtils.h"
 #include "util/Mesh.h"
+#include "util/math/LinearCofactors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,19 +33,6 @@ constexpr double kDegenerateNormalLength = 1e-6;
 Vector mapped(const util::Matrix<double>& m, const Vector& p) {
   Vector out;
   return m.transformPoint(out, p);
-}
-
-/// The cofactor matrix of the linear part of the affine \p M (what carries
-/// normals): its columns are the cross products of M's columns. The full
-/// 4 × 4 cofactor matrix gives the same block, at five times the cost.
-util::Matrix<double> linearCofactors(const util::Matrix<double>& M) {
-  const Vector c0(M[0], M[1], M[2]), c1(M[4], M[5], M[6]), c2(M[8], M[9], M[10]);
-  const Vector columns[3] = {c1.cross(c2), c2.cross(c0), c0.cross(c1)};
-  util::Matrix<double> out;
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i)
-      out.at(i, j) = columns[j][i];
-  return out;
 }
 
 /// The centre of the shape's vertices under \p M and its area-weighted
@@ -238,7 +226,7 @@ void EdgeAttributes::computeEdgeValues(const Shape& shape, EdgeValueTable& table
   util::Matrix<double> rigid = shape.getPivotMatrix();
   util::translateMatrix4(rigid, shape.mScopePosition);
   util::rotateMatrix4XYZ(rigid, shape.mScopeRotation);
-  const util::Matrix<double> A = linearCofactors(rigid);
+  const util::Matrix<double> A = util::linearCofactorMatrix(rigid);
   Vector C, nS;
   const bool hasNormal = centreAndNormal(shape, M, A, C, nS);
 

@@ -4,6 +4,7 @@
 #include "util/FaceMeasures.h"
 #include "util/OrientedFrame.h"
 #include "util/math/AxisFrames.h"
+#include "util/math/LinearCofactors.h"
 #include "util/math/MathTolerances.h"
 #include "util/mesh/MeshTolerances.h"
 #include "util/polygon/ConvexHull.h"
@@ -52,6 +53,18 @@ Vec normalThrough(const util::Matrix<double>& cofactors, const Vec& n) {
   Vec out;
   cofactors.transformDirection(out, n);
   out.normalize();
+  return out;
+}
+
+/// The inverse of a turn followed by a move: the transposed turn, then the
+/// move turned back and negated.
+util::Matrix<double> inverseOfRigid(const util::Matrix<double>& m) {
+  util::Matrix<double> out;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      out.at(i, j) = m.at(j, i);
+  for (int i = 0; i < 3; ++i)
+    out.at(i, 3) = -(m.at(0, i) * m[12] + m.at(1, i) * m[13] + m.at(2, i) * m[14]);
   return out;
 }
 
@@ -278,7 +291,7 @@ void Shape::alignScopeToGeometry(int32_t upType, int32_t mode, int32_t face, int
   merged.reset();
 
   util::Matrix<double> bake;
-  util::multiplyMatrix4(bake, util::invertMatrix4(getPivotMatrix()), geometryToObject);
+  util::multiplyMatrix4(bake, inverseOfRigid(getPivotMatrix()), geometryToObject);
   setGeometryProxy(GeometryAssetProxyRef(GeometryAssetProxy::transformedCopy(*mGeometry, bake).release()));
   mScopePosition = Vec(0.0, 0.0, 0.0);
   mScopeRotation = Vec(0.0, 0.0, 0.0);
@@ -307,8 +320,7 @@ void Shape::alignToFaceEdge(const util::Mesh& mesh, const util::Matrix<double>& 
     length = q.length();
   }
   q = length < kEdgeFrameMinLength ? Vec(1.0, 0.0, 0.0) : q * (1.0 / length);
-  util::Matrix<double> cofactors;
-  util::cofactorMatrix4(geometryToObject, cofactors);
+  const util::Matrix<double> cofactors = util::linearCofactorMatrix(geometryToObject);
   const Vec normal = normalThrough(cofactors, record.mNormal);
   const Vec p = normal.cross(q);
   const Vec w = unitOr(q.cross(p), Vec(0.0, 1.0, 0.0));
@@ -333,8 +345,7 @@ void Shape::alignToEdgeRecord(const std::vector<util::Vector3<double>>& coords,
   double length = 0.0;
   if (!x.normalize(length))
     x = Vec(1.0, 0.0, 0.0);
-  util::Matrix<double> cofactors;
-  util::cofactorMatrix4(geometryToObject, cofactors);
+  const util::Matrix<double> cofactors = util::linearCofactorMatrix(geometryToObject);
   Vec normal;
   cofactors.transformDirection(normal, line.mNormal);
   Vec y, z;
@@ -357,8 +368,7 @@ void Shape::alignToPointRecord(const std::vector<util::Vector3<double>>& coords,
                                bool keepPivotAxes, int32_t type, const util::Vector3<double>* direction) {
   if (point.mVertexIndices.empty())
     return;
-  util::Matrix<double> cofactors;
-  util::cofactorMatrix4(geometryToObject, cofactors);
+  const util::Matrix<double> cofactors = util::linearCofactorMatrix(geometryToObject);
   const Vec n = normalThrough(cofactors, point.mNormal);
   Vec x, y, z;
   if (keepPivotAxes) {

@@ -182,6 +182,13 @@ void Mesh::findLowestEdge(uint32_t& faceOut, uint32_t& edgeOut) const {
 void Mesh::normalizeFaceEdgeIndex(int32_t& type, int32_t& face, int32_t& edge) const {
   if (mFaces.empty())
     return;
+  if (mHoles.empty()) {
+    const uint32_t chosen = uint32_t(wrapIndex(face, int64_t(mFaces.size())));
+    const int64_t corners = mFaces[chosen].getCornerCount();
+    face = int32_t(chosen);
+    edge = corners > 0 ? int32_t(wrapIndex(edge, corners)) : 0;
+    return;
+  }
   const FaceHoleMap holes(mHoles);
   IndexList outer;
   for (uint32_t f = 0; f < mFaces.size(); ++f)
@@ -189,7 +196,7 @@ void Mesh::normalizeFaceEdgeIndex(int32_t& type, int32_t& face, int32_t& edge) c
       outer.push_back(f);
   // A hole list naming every face as a hole leaves no outer face to count:
   // the faces are then numbered as they stand.
-  const bool countOuterOnly = !mHoles.empty() && !outer.empty();
+  const bool countOuterOnly = !outer.empty();
   const int64_t count = countOuterOnly ? int64_t(outer.size()) : int64_t(mFaces.size());
   uint32_t chosen = uint32_t(wrapIndex(face, count));
   int64_t corner = edge;
