@@ -250,8 +250,9 @@ public:
 
   /// Fits \p shape's scope to its geometry. Mode 1 (a new initial shape's
   /// record): the scope becomes the axis-aligned box of the geometry, without
-  /// rotation, and the pivot the identity. Other modes throw
-  /// std::runtime_error "not implemented: Shape::alignScopeToGeometry mode N".
+  /// rotation, and the pivot the identity. Mode 1 is the only root fitting:
+  /// other values throw std::invalid_argument (faces and edges are aligned
+  /// to through the six-argument overload).
   static void alignScopeToGeometry(Shape& shape, int32_t mode);
 
   /// Refers to the geometry proxy, the material's value sets and the

@@ -115,8 +115,11 @@ int32_t findLargestFace(const util::Mesh& mesh) {
 } // namespace
 
 void Shape::alignScopeToGeometry(Shape& shape, int32_t mode) {
+  // The face and edge alignments take the kernel's own arguments (the
+  // six-argument overload); this form fits new roots only.
   if (mode != 1)
-    throw std::runtime_error("not implemented: Shape::alignScopeToGeometry mode " + std::to_string(mode));
+    throw std::invalid_argument("Shape::alignScopeToGeometry(shape, mode): mode " + std::to_string(mode) +
+                                " is no root fitting; align to faces with the kernel's arguments");
   const util::BoundingBox box = shape.mGeometry->getBoundingBox();
   shape.mPivotPosition = util::Vector3<double>(0.0, 0.0, 0.0);
   shape.mPivotOrientation = util::Vector3<double>(0.0, 0.0, 0.0);

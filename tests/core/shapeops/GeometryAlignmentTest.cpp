@@ -2,6 +2,7 @@
 #include "core/derivation/DerivationContext.h"
 
 #include "support/MeshFixtures.h"
+#include "support/PythonOracle.h"
 #include "support/RotatedXYZ.h"
 #include "support/ShapeOpsFixture.h"
 
@@ -14,6 +15,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -518,6 +521,95 @@ TEST(GeometryAlignment, BoundingBoxKeepsGeometry) {
     EXPECT_EQ(Vec(0, 0, 0), shape.mScopeRotation);
     expectNearVector(kept, alignedAxis(shape, normal), 1e-9);
   }
+}
+
+// The face-edge frame worked out from the face's corners in object space
+// (its normal from their Newell sum): per case a line with the type, the
+// edge number, the corner count and the corners; answers per case the
+// pivot (3) and the axes x, y, z (9).
+const char* const kFaceFrameOracle = R"PY(
+import sys
+import numpy as np
+
+def unit(v, fallback):
+    n = np.linalg.norm(v)
+    return v / n if n > 1e-25 else np.array(fallback, dtype=float)
+
+out = []
+for line in sys.stdin.read().strip().split('\n'):
+    values = [float(x) for x in line.split()]
+    kind, edge, count = int(values[0]), int(values[1]), int(values[2])
+    corners = np.array(values[3:3 + 3 * count]).reshape(count, 3)
+    normal = np.zeros(3)
+    for k in range(count):
+        a, b = corners[k], corners[(k + 1) % count]
+        normal += np.cross(a - corners[0], b - corners[0])
+    n = unit(normal, [0, 1, 0])
+    e = edge % count
+    q = unit(corners[(e + 1) % count] - corners[e], [1, 0, 0])
+    p = np.cross(n, q)
+    w = unit(np.cross(q, p), [0, 1, 0])
+    x, y, z = (q, p, w) if kind == 2 else (q, w, -p)
+    out += list(corners[e]) + list(x) + list(y) + list(z)
+print(' '.join(repr(float(v)) for v in out))
+)PY";
+
+// Test the face-edge frame of random turned, moved and mirrored boxes for
+// every face and edge number form against a numpy oracle that reads only
+// the face's corners in object space: pivot at the edge's first corner,
+// axes (q, n x q, n) for zUp and (q, n, -(n x q)) for yUp.
+TEST(GeometryAlignment, FaceFrameMatchesOracle) {
+  VRD_REQUIRE_PYTHON_MODULE("numpy", "python3-numpy");
+  std::mt19937 random(91106);
+  std::uniform_real_distribution<double> angle(-180, 180), length(0.5, 5), place(-10, 10);
+  std::uniform_int_distribution<int> number(-13, 13);
+  std::string input;
+  std::vector<Vec> pivots, axes;
+  for (int round = 0; round < 120; ++round) {
+    ShapeOpsFixture fixture;
+    Shape& shape = fixture.shape();
+    giveMeshes(shape, {vrdtest::boxMesh(Vec(0, 0, 0), Vec(length(random), length(random), length(random)))});
+    shape.mScopeSize = Vec(length(random), length(random), length(random));
+    for (int i = 0; i < 3; ++i)
+      if (random() % 3 == 0)
+        shape.mScopeSize[i] = -shape.mScopeSize[i];
+    shape.mScopePosition = Vec(place(random), place(random), place(random));
+    shape.mScopeRotation = Vec(angle(random), angle(random), angle(random));
+    shape.mPivotPosition = Vec(place(random), place(random), place(random));
+    shape.mPivotOrientation = Vec(angle(random), angle(random), angle(random));
+    const std::vector<Vec> placed = vrdtest::placedVertices(shape);
+    const int face = number(random), edge = number(random);
+    const EnumArgument up{int32_t(random() % 2)};
+    fixture.call("alignScopeToGeometry", "UpAxisSelector,float,float", up, double(face), double(edge));
+    const util::IndexList& corners = shape.mGeometry->mMeshes[0]->mFaces[((face % 6) + 6) % 6].mVertexIndices;
+    const double head[3] = {up.mValue == kZUp.mValue ? 2.0 : 1.0, double(edge), double(corners.size())};
+    vrdtest::appendOracleNumbers(input, head, 3);
+    for (uint32_t v : corners)
+      vrdtest::appendOracleNumbers(input, &placed[v].x, 3);
+    input += "\n";
+    pivots.push_back(shape.mPivotPosition);
+    for (int j = 0; j < 3; ++j)
+      axes.push_back(alignedAxis(shape, j));
+  }
+  const std::vector<double> expected = vrdtest::parseOracleNumbers(vrdtest::runPython(kFaceFrameOracle, input));
+  ASSERT_EQ(12 * pivots.size(), expected.size());
+  for (size_t r = 0; r < pivots.size(); ++r) {
+    SCOPED_TRACE(r);
+    expectNearVector(Vec(expected[12 * r], expected[12 * r + 1], expected[12 * r + 2]), pivots[r], 1e-9);
+    for (int j = 0; j < 3; ++j) {
+      const size_t at = 12 * r + 3 + 3 * j;
+      expectNearVector(Vec(expected[at], expected[at + 1], expected[at + 2]), axes[3 * r + j], 1e-9);
+    }
+  }
+}
+
+// Test that the root-fitting form knows mode 1 only: another mode is a
+// caller's error and changes nothing.
+TEST(GeometryAlignment, RootFittingModeOnly) {
+  Shape shape;
+  shape.mScopeSize = Vec(2, 3, 4);
+  EXPECT_THROW(Shape::alignScopeToGeometry(shape, 0), std::invalid_argument);
+  EXPECT_EQ(Vec(2, 3, 4), shape.mScopeSize);
 }
 
 } // namespace
