@@ -329,10 +329,24 @@ TEST(GeometryAlignment, EmptyGeometryLeftAlone) {
   EXPECT_EQ(Vec(1, 1, 1), shape.mPivotPosition);
 }
 
+/// A random scope and pivot, turned and moved; each size negative (mirrored)
+/// with the chance 1 / \p mirrorOdds.
+void placeRandomly(std::mt19937& random, Shape& shape, unsigned mirrorOdds) {
+  std::uniform_real_distribution<double> angle(-180, 180), length(0.5, 5), place(-10, 10);
+  shape.mScopeSize = Vec(length(random), length(random), length(random));
+  for (int i = 0; i < 3; ++i)
+    if (random() % mirrorOdds == 0)
+      shape.mScopeSize[i] = -shape.mScopeSize[i];
+  shape.mScopePosition = Vec(place(random), place(random), place(random));
+  shape.mScopeRotation = Vec(angle(random), angle(random), angle(random));
+  shape.mPivotPosition = Vec(place(random), place(random), place(random));
+  shape.mPivotOrientation = Vec(angle(random), angle(random), angle(random));
+}
+
 /// A random shape: a box, a face with a hole, lines or points, under random
 /// pivots, turned and mirrored scopes, with a trim plane.
 void randomShape(std::mt19937& random, Shape& shape, int kind) {
-  std::uniform_real_distribution<double> angle(-180, 180), length(0.5, 5), place(-10, 10);
+  std::uniform_real_distribution<double> length(0.5, 5), place(-10, 10);
   std::vector<util::Mesh> meshes;
   if (kind == 0) {
     meshes.push_back(vrdtest::boxMesh(Vec(0, 0, 0), Vec(length(random), length(random), length(random))));
@@ -356,14 +370,7 @@ void randomShape(std::mt19937& random, Shape& shape, int kind) {
         r.mNormal = Vec(place(random), place(random), place(random));
   }
   giveMeshes(shape, meshes);
-  shape.mScopeSize = Vec(length(random), length(random), length(random));
-  for (int i = 0; i < 3; ++i)
-    if (random() % 4 == 0)
-      shape.mScopeSize[i] = -shape.mScopeSize[i];
-  shape.mScopePosition = Vec(place(random), place(random), place(random));
-  shape.mScopeRotation = Vec(angle(random), angle(random), angle(random));
-  shape.mPivotPosition = Vec(place(random), place(random), place(random));
-  shape.mPivotOrientation = Vec(angle(random), angle(random), angle(random));
+  placeRandomly(random, shape, 4);
   std::vector<Vec> plane;
   for (int k = 0; k < 4; ++k)
     plane.push_back(Vec(place(random), place(random), place(random)));
@@ -561,7 +568,7 @@ print(' '.join(repr(float(v)) for v in out))
 TEST(GeometryAlignment, FaceFrameMatchesOracle) {
   VRD_REQUIRE_PYTHON_MODULE("numpy", "python3-numpy");
   std::mt19937 random(91106);
-  std::uniform_real_distribution<double> angle(-180, 180), length(0.5, 5), place(-10, 10);
+  std::uniform_real_distribution<double> length(0.5, 5);
   std::uniform_int_distribution<int> number(-13, 13);
   std::string input;
   std::vector<Vec> pivots, axes;
@@ -569,14 +576,7 @@ TEST(GeometryAlignment, FaceFrameMatchesOracle) {
     ShapeOpsFixture fixture;
     Shape& shape = fixture.shape();
     giveMeshes(shape, {vrdtest::boxMesh(Vec(0, 0, 0), Vec(length(random), length(random), length(random)))});
-    shape.mScopeSize = Vec(length(random), length(random), length(random));
-    for (int i = 0; i < 3; ++i)
-      if (random() % 3 == 0)
-        shape.mScopeSize[i] = -shape.mScopeSize[i];
-    shape.mScopePosition = Vec(place(random), place(random), place(random));
-    shape.mScopeRotation = Vec(angle(random), angle(random), angle(random));
-    shape.mPivotPosition = Vec(place(random), place(random), place(random));
-    shape.mPivotOrientation = Vec(angle(random), angle(random), angle(random));
+    placeRandomly(random, shape, 3);
     const std::vector<Vec> placed = vrdtest::placedVertices(shape);
     const int face = number(random), edge = number(random);
     const EnumArgument up{int32_t(random() % 2)};
