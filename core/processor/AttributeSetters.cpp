@@ -26,6 +26,7 @@
 #include <limits>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -272,8 +273,88 @@ void Processor::setStringArrayAttribute(const GC::StringPtr& name, const GC::Str
   });
 }
 
-void Processor::color(const GC::StringPtr&) {
-  throw std::runtime_error("not implemented: Processor::color");
+namespace {
+
+const std::wstring MATERIAL_COLOR = L"material.color";
+
+/// The value of a hexadecimal digit, or -1.
+int hexDigit(wchar_t c) {
+  if (c >= L'0' && c <= L'9')
+    return c - L'0';
+  if (c >= L'a' && c <= L'f')
+    return c - L'a' + 10;
+  if (c >= L'A' && c <= L'F')
+    return c - L'A' + 10;
+  return -1;
+}
+
+/// The byte of the two digits at \p at of \p text as a fraction of 255, or
+/// a negative value when either is no hexadecimal digit.
+double hexByte(const std::wstring& text, std::size_t at) {
+  const int high = hexDigit(text[at]), low = hexDigit(text[at + 1]);
+  return high < 0 || low < 0 ? -1.0 : (16 * high + low) / 255.0;
+}
+
+/// Colour components outside [0, 1] are clamped; a value that is not a
+/// number counts as out of range and becomes 0, so no NaN reaches the
+/// material (or the encoders). Answers whether any was out of range.
+bool clampColour(double* values, std::size_t count) {
+  bool clamped = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    double& v = values[k];
+    if (v >= 0.0 && v <= 1.0)
+      continue;
+    clamped = true;
+    v = std::isnan(v) ? 0.0 : std::min(1.0, std::max(0.0, v));
+  }
+  return clamped;
+}
+
+} // namespace
+
+void Processor::setMaterialColor(const std::vector<double>& values) {
+  noteNonAttribute();
+  editMaterial(materialEditCache().mFloatArrays, MATERIAL_COLOR, values, [&](util::Material& material) {
+    material.diffuseColor(values);
+    return true;
+  });
+}
+
+void Processor::color(const GC::StringPtr& colour) {
+  const std::wstring& text = *colour;
+  double rgb[3] = {-1.0, -1.0, -1.0};
+  if ((text.size() == 7 || text.size() == 9) && text[0] == L'#')
+    for (std::size_t k = 0; k < 3; ++k)
+      rgb[k] = hexByte(text, 1 + 2 * k);
+  if (rgb[0] < 0.0 || rgb[1] < 0.0 || rgb[2] < 0.0) {
+    reportWarning(L"Color with invalid argument '" + text + L"', ignoring operation.");
+    return;
+  }
+  setMaterialColor({rgb[0], rgb[1], rgb[2]});
+  if (text.size() != 9)
+    return;
+  const double alpha = hexByte(text, 7);
+  if (alpha < 0.0)
+    reportWarning(L"Color with invalid alpha argument '" + text + L"', ignoring alpha.");
+  else
+    setMaterialOpacity(alpha);
+}
+
+void Processor::color(double r, double g, double b) {
+  double rgb[3] = {r, g, b};
+  const std::wstring given = fixedText(r) + L", " + fixedText(g) + L", " + fixedText(b);
+  if (clampColour(rgb, 3))
+    reportWarning(L"Color with invalid arguments '" + given + L"', value will be clamped to [0.0,1.0].");
+  setMaterialColor({rgb[0], rgb[1], rgb[2]});
+}
+
+void Processor::color(double r, double g, double b, double a) {
+  double rgba[4] = {r, g, b, a};
+  const std::wstring given = fixedText(r) + L", " + fixedText(g) + L", " + fixedText(b) + L", " + fixedText(a);
+  if (clampColour(rgba, 4))
+    reportWarning(L"Color with invalid arguments '" + given + L"', value will be clamped to [0.0,1.0].");
+  setMaterialColor({rgba[0], rgba[1], rgba[2]});
+  setMaterialOpacity(rgba[3]);
 }
 
 void Processor::setMaterialOpacity(double opacity) {

@@ -219,9 +219,16 @@ public:
   void setBoolArrayAttribute(const GC::StringPtr& name, const GC::BoolArrayPtr& value);
   void setFloatArrayAttribute(const GC::StringPtr& name, const GC::FloatArrayPtr& value);
   void setStringArrayAttribute(const GC::StringPtr& name, const GC::StringArrayPtr& value);
-  /// The colour builtin with a colour text ("material.color.rgb"). Not
-  /// there yet: throws std::runtime_error "not implemented: Processor::color".
+  /// The colour builtin with a colour text ("material.color.rgb" too):
+  /// "#rrggbb" sets the colour, "#rrggbbaa" also the opacity; any other text
+  /// warns and changes nothing, a bad alpha part warns and keeps the colour.
   void color(const GC::StringPtr& colour);
+  /// The colour (and opacity) from values in [0, 1]; others, and values that
+  /// are no number, warn once and are clamped (NaN to 0).
+  void color(double r, double g, double b);
+  void color(double r, double g, double b, double a);
+  /// The current shape's colour through the memo's colour table.
+  void setMaterialColor(const std::vector<double>& values);
   /// Material edits through the memo: the opacity, one texture map
   /// (\p apply installs the resolved texture and its key), and alternating
   /// attribute names and values.

@@ -34,6 +34,8 @@ void installShapeStackRows();
 void installPivotRows();
 /// center.
 void installAlignmentRows();
+/// color, resetMaterial, setMaterial, cleanupGeometry.
+void installMaterialRows();
 
 } // namespace ShapeOps
 

@@ -32,6 +32,7 @@ void installRows() {
   installShapeStackRows();
   installPivotRows();
   installAlignmentRows();
+  installMaterialRows();
 }
 
 } // namespace ShapeOps

@@ -175,7 +175,7 @@ TEST(AttributeSettersTest, StoreWritesAreBracketed) {
   EXPECT_TRUE(setter->mChildren[0]->mAccesses.empty());
 
   // Every way out closes the bracket: read-only, material hit and miss, a
-  // caught setter error, and the colour text.
+  // caught setter error, and the colour text (which sets the colour).
   TrackedRun exits;
   exits.processor.setFloatAttribute(text(L"comp.index"), 2.0);
   exits.processor.setFloatAttribute(text(L"material.opacity"), 0.5);
@@ -184,9 +184,11 @@ TEST(AttributeSettersTest, StoreWritesAreBracketed) {
       L"material.name", [](util::Material&, const std::wstring&) { throw std::runtime_error("boom"); });
   exits.processor.setStringAttribute(text(L"material.name"), text(L"x"));
   vrd::replaceMaterialStringSetter(L"material.name", previous);
-  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>(
-                [&] { exits.processor.setStringAttribute(text(L"material.color.rgb"), text(L"#ff0000")); }),
-            "not implemented: Processor::color");
+  exits.processor.setStringAttribute(text(L"material.color.rgb"), text(L"#ff0000"));
+  const double* rgb = exits.processor.mShapeStack.top(false)->mMaterial.diffuseColor();
+  ASSERT_NE(nullptr, rgb);
+  EXPECT_EQ(1.0, rgb[0]);
+  EXPECT_EQ(0.0, rgb[1]);
   EXPECT_EQ(exits.kinds(), (std::vector<int32_t>{0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0}));
 }
 
