@@ -36,6 +36,8 @@ void installPivotRows();
 void installAlignmentRows();
 /// color, resetMaterial, setMaterial, cleanupGeometry.
 void installMaterialRows();
+/// The projections and uv-set edits.
+void installTextureCoordinateRows();
 
 } // namespace ShapeOps
 

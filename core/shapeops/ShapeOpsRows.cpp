@@ -33,6 +33,7 @@ void installRows() {
   installPivotRows();
   installAlignmentRows();
   installMaterialRows();
+  installTextureCoordinateRows();
 }
 
 } // namespace ShapeOps

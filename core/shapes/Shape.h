@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -230,6 +231,19 @@ public:
   /// identity when none was set up; the list grows with identities) times
   /// P · F · G, face by face and corner by corner. \pre uvSet < 10
   void applyProjection(size_t uvSet);
+  /// Stores the projection of uv set \p uvSet, the list grown with
+  /// identities as needed; the geometry is not touched.
+  void setProjectionMatrix(size_t uvSet, const util::Matrix<double>& projection);
+  /// Adds (\p du, \p dv) to, or multiplies by (\p su, \p sv), every
+  /// coordinate of uv set \p uvSet, referenced or not, in every mesh of the
+  /// shape's own copy of the geometry. \pre uvSet < 10
+  void translateUVs(uint32_t uvSet, double du, double dv);
+  void scaleUVs(uint32_t uvSet, double su, double sv);
+  /// util::Mesh::normalizeUVs of uv set \p uvSet (\p mode its type) on every
+  /// mesh of the shape's own copy: all are attempted, the texts of those
+  /// that fail are appended to \p errors in mesh order; true when every
+  /// mesh succeeded. \pre uvSet < 10
+  bool normalizeUVs(uint32_t uvSet, int32_t mode, bool collective, std::wstring& errors);
 
   // Frames.
   /// The frame whose y axis is the unit direction \p d and whose x axis is

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,31 @@ void GeometryAssetProxy::reverseFaces(GeometryAssetProxyRef& holder) {
   for (Mesh* mesh : holder->mMeshes)
     if (mesh != nullptr)
       mesh->reverseFaces();
+}
+
+void GeometryAssetProxy::deleteUVSet(uint32_t uvSet) {
+  for (Mesh* mesh : mMeshes)
+    if (mesh != nullptr)
+      mesh->deleteUVSet(uvSet);
+}
+
+void GeometryAssetProxy::copyUVSet(uint32_t from, uint32_t to) {
+  for (Mesh* mesh : mMeshes) {
+    if (mesh == nullptr)
+      continue;
+    mesh->mUVSets[to] = mesh->mUVSets[from];
+    for (util::MeshFace& face : mesh->mFaces) {
+      util::FaceIndexLayers& layers = face.mIndexLayers;
+      if (layers.hasLayer(from)) {
+        // Read before writing: adding the layer moves the blocks.
+        const uint32_t start = layers.blockStart(from);
+        const std::vector<uint32_t> indices(&layers.mValues[start], &layers.mValues[start] + layers.mCount);
+        layers.setLayer(to, indices.data(), layers.mCount);
+      } else if (layers.hasLayer(to)) {
+        layers.removeLayer(to);
+      }
+    }
+  }
 }
 
 void GeometryAssetProxy::getUVRange(const GeometryAssetProxy& proxy, size_t uvSet, int axis, double* min, double* max) {

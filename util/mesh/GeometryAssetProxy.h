@@ -76,6 +76,14 @@ public:
   /// set, over all meshes. Starts from +FLT_MAX and -FLT_MAX (as doubles),
   /// which stay when nothing is referenced.
   static void getUVRange(const GeometryAssetProxy& proxy, size_t uvSet, int axis, double* min, double* max);
+  /// Empties uv set \p uvSet of every mesh and drops its layer from every
+  /// face. The caller detaches first. \pre uvSet < 10
+  void deleteUVSet(uint32_t uvSet);
+  /// In every mesh: uv set \p to becomes a copy of set \p from; a face with
+  /// the layer of \p from gets the same indices as layer \p to, a face
+  /// without it loses layer \p to. The caller detaches first.
+  /// \pre from, to < 10
+  void copyUVSet(uint32_t from, uint32_t to);
   /// The faces of all meshes that are not listed as holes.
   static uint64_t countFaces(const GeometryAssetProxy& proxy);
   /// Per mesh its point records when it has any, else its vertices, summed.

@@ -1,0 +1,326 @@
+//===- tests/core/shapeops/TextureCoordinatesTest.cpp - Projections and uv-set edits ===//
+#include "support/MeshFixtures.h"
+#include "support/ShapeOpsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Vec = util::Vector3<double>;
+using UV = util::Vector2<double>;
+using vrdtest::EnumArgument;
+using vrdtest::ShapeOpsFixture;
+
+constexpr EnumArgument kABS{0}, kREL{1}, kFLT{2}, kRATIO{3};
+constexpr EnumArgument kScopeXY{0}, kScopeXZ{1};
+
+/// Gives \p shape a 4 x 6 quad in its scope's xy plane at z 0 (its own
+/// proxy), the scope fitted to it.
+void giveQuad(Shape& shape) {
+  shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy(
+      "quad", new util::Mesh(vrdtest::polygonMesh({Vec(0, 0, 0), Vec(4, 0, 0), Vec(4, 6, 0), Vec(0, 6, 0)})))));
+  Shape::alignScopeToGeometry(shape, 1);
+}
+
+/// The coordinates of set \p set that the corners of face 0 of mesh 0
+/// reference, in corner order.
+std::vector<UV> cornerUVs(const Shape& shape, uint32_t set) {
+  const util::Mesh& mesh = *shape.mGeometry->mMeshes[0];
+  const util::MeshFace& face = mesh.mFaces[0];
+  std::vector<UV> out;
+  for (uint32_t k = 0; k < face.getCornerCount(); ++k)
+    out.push_back(mesh.mUVSets[set][face.mIndexLayers.at(set, k)]);
+  return out;
+}
+
+void expectUVs(const std::vector<UV>& expected, const std::vector<UV>& actual, double tolerance) {
+  ASSERT_EQ(expected.size(), actual.size());
+  for (size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_NEAR(expected[k].x, actual[k].x, tolerance) << k;
+    EXPECT_NEAR(expected[k].y, actual[k].y, tolerance) << k;
+  }
+}
+
+// Test the uv-set index check of every operation: rounded ties to even,
+// 0 to 9 valid, the warning text with the operation's name and "%f" of the
+// rounded value; copyUV checks its first index, then its second.
+TEST(TextureCoordinates, UVSetIndexCheck) {
+  struct Case {
+    const char* name;
+    const char* types;
+    double index;
+    const wchar_t* warning;
+  };
+  const Case cases[] = {
+      {"deleteUV", "float", 12.0, L"deleteUV: invalid uvset index 12.000000, ignoring operation"},
+      {"deleteUV", "float", 9.5, L"deleteUV: invalid uvset index 10.000000, ignoring operation"},
+      {"deleteUV", "float", 8.5, nullptr},
+      {"deleteUV", "float", -0.4, nullptr},
+      {"deleteUV", "float", -0.6, L"deleteUV: invalid uvset index -1.000000, ignoring operation"},
+      {"projectUV", "float", 10.0, L"projectUV: invalid uvset index 10.000000, ignoring operation"},
+      {"bakeUV", "float", 10.0, L"projectUV: invalid uvset index 10.000000, ignoring operation"},
+  };
+  for (const Case& c : cases) {
+    ShapeOpsFixture fixture;
+    giveQuad(fixture.shape());
+    fixture.call(c.name, c.types, c.index);
+    EXPECT_EQ(c.warning ? std::vector<std::wstring>{c.warning} : std::vector<std::wstring>{}, fixture.messages())
+        << c.name << " " << c.index;
+  }
+  struct Named {
+    const char* name;
+    const wchar_t* operation;
+  };
+  for (const Named& n : {Named{"offsetUV", L"offsetUV"}, Named{"translateUV", L"translateUV"},
+                         Named{"scaleUV", L"scaleUV"}, Named{"setupUV", L"setupUV"}}) {
+    ShapeOpsFixture fixture;
+    fixture.call(n.name, "float,float,float", 11.0, 1.0, 1.0);
+    EXPECT_EQ(std::vector<std::wstring>{std::wstring(n.operation) + L": invalid uvset index 11.000000, ignoring "
+                                                                    L"operation"},
+              fixture.messages());
+  }
+  ShapeOpsFixture fixture;
+  fixture.call("setupProjection", "float,PrjAxesSelector,Scale,float,Scale,float", 10.0, kScopeXY, kABS, 1.0, kABS,
+               1.0);
+  fixture.call("rotateUV", "float,float", -3.0, 90.0);
+  fixture.call("copyUV", "float,float", 12.0, 13.0);
+  fixture.call("copyUV", "float,float", 1.0, 13.0);
+  fixture.call("normalizeUV", "float,UvNormalizeMode,UvNormalizeType", 10.0, EnumArgument{1}, EnumArgument{0});
+  fixture.call("tileUV", "float,Scale,float,Scale,float", 10.0, kREL, 1.0, kREL, 1.0);
+  EXPECT_EQ((std::vector<std::wstring>{L"setupUV: invalid uvset index 10.000000, ignoring operation",
+                                       L"rotateUV: invalid uvset index -3.000000, ignoring operation",
+                                       L"copyUV: invalid uvset index 12.000000, ignoring operation",
+                                       L"copyUV: invalid uvset index 13.000000, ignoring operation",
+                                       L"normalizeUV: invalid uvset index 10.000000, ignoring operation",
+                                       L"tileUV: invalid uvset index 10.000000, ignoring operation"}),
+            fixture.messages());
+}
+
+// Test the projections: without a set-up the identity (u = x - z, v = y of
+// the object-space vertex); setupUV(0, 2, 3) on a face in the scope's xy
+// plane gives (x / 2, y / 3) in scope coordinates; the projection set up on
+// a shape stays fixed in object space for a child with another scope;
+// bakeUV is projectUV.
+TEST(TextureCoordinates, Projections) {
+  {
+    ShapeOpsFixture fixture;
+    Shape& shape = fixture.shape();
+    giveQuad(shape);
+    shape.mPivotPosition = Vec(1, 2, 3);
+    shape.mPivotOrientation = Vec(0, 90, 0);
+    fixture.call("projectUV", "float", 4.0);
+    const std::vector<Vec> placed = vrdtest::placedVertices(shape);
+    std::vector<UV> expected;
+    for (const Vec& p : placed)
+      expected.push_back(UV(p.x - p.z, p.y));
+    expectUVs(expected, cornerUVs(shape, 4), 1e-12);
+  }
+  for (const char* project : {"projectUV", "bakeUV"}) {
+    ShapeOpsFixture fixture;
+    Shape& shape = fixture.shape();
+    giveQuad(shape);
+    shape.mPivotPosition = Vec(5, -1, 2);
+    shape.mPivotOrientation = Vec(10, 20, 30);
+    fixture.call("setupUV", "float,float,float", 0.0, 2.0, 3.0);
+    fixture.call(project, "float", 0.0);
+    expectUVs({UV(0, 0), UV(2, 0), UV(2, 2), UV(0, 2)}, cornerUVs(shape, 0), 1e-12);
+
+    // A child with another scope: the same uv for the same object-space
+    // corners.
+    Shape child(shape, true);
+    child.mScopeSize = Vec(8, 3, 1);
+    child.mScopePosition = Vec(-1, 1, 0);
+    fixture.processor().mShapeStack.push(std::make_unique<Shape>(child, false));
+    Shape& top = fixture.shape();
+    GeometryAssetProxy::detach(top.mGeometry);
+    top.mGeometry->mMeshes[0]->deleteUVSet(0);
+    // Put the child's geometry where the parent's was in object space: its
+    // box spans the same corners as before only with the same scope, so
+    // compare against the corners where they are now.
+    fixture.call(project, "float", 0.0);
+    const std::vector<Vec> placed = vrdtest::placedVertices(top);
+    util::Matrix<double> toScope;
+    util::multiplyMatrix4(toScope, shape.getPivotMatrix(), shape.getScopeMatrix());
+    toScope = util::invertMatrix4(toScope);
+    std::vector<UV> expected;
+    for (const Vec& p : placed) {
+      Vec q;
+      toScope.transformPoint(q, p);
+      expected.push_back(UV(q.x / 2 - q.z / 2, q.y / 3));
+    }
+    expectUVs(expected, cornerUVs(top, 0), 1e-9);
+  }
+}
+
+// Test the size kinds of setupProjection: FLT 3 on a scope of 10 is a tile
+// of 10/3, FLT 30 one of 10, REL 0.5 half the scope, RATIO and a zero size
+// the clamped 1e-8 (finite coordinates, no NaN).
+TEST(TextureCoordinates, SizeKinds) {
+  struct Case {
+    EnumArgument kind;
+    double value;
+    double tile;
+  };
+  const Case cases[] = {{kFLT, 3.0, 10.0 / 3}, {kFLT, 30.0, 10.0},  {kREL, 0.5, 5.0},
+                        {kABS, 2.5, 2.5},      {kRATIO, 1.0, 1e-8}, {kABS, 0.0, 1e-8}};
+  for (const Case& c : cases) {
+    ShapeOpsFixture fixture;
+    Shape& shape = fixture.shape();
+    shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy(
+        "quad", new util::Mesh(vrdtest::polygonMesh({Vec(0, 0, 0), Vec(10, 0, 0), Vec(10, 0, -10), Vec(0, 0, -10)})))));
+    Shape::alignScopeToGeometry(shape, 1);
+    fixture.call("setupProjection", "float,PrjAxesSelector,Scale,float,Scale,float", 0.0, kScopeXZ, c.kind, c.value,
+                 kABS, 1.0);
+    fixture.call("projectUV", "float", 0.0);
+    const std::vector<UV> uvs = cornerUVs(shape, 0);
+    for (const UV& uv : uvs) {
+      EXPECT_TRUE(std::isfinite(uv.x));
+      EXPECT_TRUE(std::isfinite(uv.y));
+    }
+    // Corner 1 lies at scope x 10.
+    EXPECT_NEAR(10.0 / c.tile, uvs[1].x - uvs[0].x, 1e-9 * (10.0 / c.tile)) << c.value;
+  }
+}
+
+/// A quad with uv set 0 of its own: (0, 0), (1, 0), (1, 1), (0, 1) and one
+/// coordinate (5, 5) that no face references.
+void giveQuadWithUVs(Shape& shape) {
+  giveQuad(shape);
+  util::Mesh& mesh = *shape.mGeometry->mMeshes[0];
+  mesh.mUVSets[0] = {UV(0, 0), UV(1, 0), UV(1, 1), UV(0, 1), UV(5, 5)};
+  const uint32_t indices[] = {0, 1, 2, 3};
+  mesh.mFaces[0].mIndexLayers.setLayer(0, indices, 4);
+}
+
+// Test the affine edits: offsetUV and translateUV alike, unreferenced
+// coordinates changed too; scaleUV; rotateUV by 90 is (-v, u); each
+// detaches a shared proxy and works on an empty geometry.
+TEST(TextureCoordinates, AffineEdits) {
+  std::vector<std::vector<UV>> results;
+  for (const char* name : {"offsetUV", "translateUV"}) {
+    ShapeOpsFixture fixture;
+    giveQuadWithUVs(fixture.shape());
+    const Shape other(fixture.shape(), false);
+    fixture.call(name, "float,float,float", 0.0, 0.5, -2.0);
+    results.push_back(fixture.shape().mGeometry->mMeshes[0]->mUVSets[0]);
+    EXPECT_EQ(UV(0, 0), other.mGeometry->mMeshes[0]->mUVSets[0][0]) << "the sharing shape keeps its set";
+  }
+  EXPECT_EQ(results[0], results[1]);
+  EXPECT_EQ(UV(5.5, 3), results[0][4]);
+
+  ShapeOpsFixture fixture;
+  giveQuadWithUVs(fixture.shape());
+  fixture.call("scaleUV", "float,float,float", 0.0, 2.0, 3.0);
+  EXPECT_EQ(UV(10, 15), fixture.shape().mGeometry->mMeshes[0]->mUVSets[0][4]);
+  fixture.call("rotateUV", "float,float", 0.0, 90.0);
+  const std::vector<UV>& rotated = fixture.shape().mGeometry->mMeshes[0]->mUVSets[0];
+  EXPECT_EQ(UV(-15, 10), rotated[4]);
+  EXPECT_EQ(UV(-3, 2), rotated[2]);
+
+  for (const char* name : {"offsetUV", "scaleUV"}) {
+    ShapeOpsFixture empty;
+    Shape& shape = empty.shape();
+    shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("empty", std::vector<util::Mesh*>())));
+    const Shape sharing(shape, false);
+    empty.call(name, "float,float,float", 0.0, 1.0, 1.0);
+    EXPECT_NE(sharing.mGeometry.get(), shape.mGeometry.get()) << name << " detaches";
+  }
+}
+
+// Test deleteUV (a face whose only layer it was has none left) and copyUV:
+// equal sets do nothing, a face lacking the source set loses its target
+// layer, a face with it gets the same indices.
+TEST(TextureCoordinates, DeleteAndCopy) {
+  ShapeOpsFixture fixture;
+  Shape& shape = fixture.shape();
+  giveQuadWithUVs(shape);
+  fixture.call("copyUV", "float,float", 0.0, 0.0);
+  fixture.call("copyUV", "float,float", 0.0, 3.0);
+  util::Mesh* mesh = shape.mGeometry->mMeshes[0];
+  EXPECT_EQ(mesh->mUVSets[0], mesh->mUVSets[3]);
+  EXPECT_EQ(cornerUVs(shape, 0), cornerUVs(shape, 3));
+  fixture.call("deleteUV", "float", 0.0);
+  mesh = shape.mGeometry->mMeshes[0];
+  EXPECT_TRUE(mesh->mUVSets[0].empty());
+  EXPECT_FALSE(mesh->mFaces[0].mIndexLayers.hasLayer(0));
+  EXPECT_TRUE(mesh->mFaces[0].mIndexLayers.hasLayer(3));
+  fixture.call("copyUV", "float,float", 0.0, 3.0);
+  mesh = shape.mGeometry->mMeshes[0];
+  EXPECT_FALSE(mesh->mFaces[0].mIndexLayers.hasLayer(3));
+  EXPECT_EQ(0u, mesh->mFaces[0].mIndexLayers.mCount) << "no layer left";
+  EXPECT_TRUE(fixture.messages().empty());
+}
+
+// Test tileUV: two sizes below 1e-8 do nothing, not even the index check;
+// a set no face references warns; REL gives 1 / size after the collective
+// normalisation, RATIO 0; a failing normalisation is an error with the
+// mesh's text and no scaling; ABS and FLT need the unwarper.
+TEST(TextureCoordinates, TileUV) {
+  {
+    ShapeOpsFixture fixture;
+    giveQuadWithUVs(fixture.shape());
+    fixture.call("tileUV", "float,Scale,float,Scale,float", 12.0, kABS, 0.0, kABS, 0.0);
+    EXPECT_TRUE(fixture.messages().empty());
+    fixture.call("tileUV", "float,Scale,float,Scale,float", 3.0, kREL, 2.0, kREL, 2.0);
+    EXPECT_EQ(std::vector<std::wstring>{L"tileUV: uvset 3 empty, ignoring operation."}, fixture.messages());
+  }
+  {
+    ShapeOpsFixture fixture;
+    Shape& shape = fixture.shape();
+    giveQuadWithUVs(shape);
+    shape.translateUVs(0, 3.0, 3.0);
+    shape.scaleUVs(0, 2.0, 4.0);
+    fixture.call("tileUV", "float,Scale,float,Scale,float", 0.0, kREL, 0.5, kRATIO, 1.0);
+    expectUVs({UV(0, 0), UV(2, 0), UV(2, 0), UV(0, 0)}, cornerUVs(shape, 0), 1e-12);
+  }
+  {
+    ShapeOpsFixture fixture;
+    Shape& shape = fixture.shape();
+    giveQuadWithUVs(shape);
+    shape.scaleUVs(0, 1.0, 0.0);
+    fixture.call("tileUV", "float,Scale,float,Scale,float", 0.0, kREL, 0.5, kREL, 0.5);
+    EXPECT_EQ(std::vector<std::wstring>{L"tileUV failed (normalize): Cannot normalize UVs, delta v is too small: "
+                                        L"0.000000"},
+              fixture.messages());
+    expectUVs({UV(0, 0), UV(1, 0), UV(1, 0), UV(0, 0)}, cornerUVs(shape, 0), 0.0);
+  }
+  ShapeOpsFixture fixture;
+  giveQuadWithUVs(fixture.shape());
+  EXPECT_THROW(fixture.call("tileUV", "float,Scale,float,Scale,float", 0.0, kABS, 2.5, kREL, 1.0), std::runtime_error);
+  expectUVs({UV(0, 0), UV(1, 0), UV(1, 1), UV(0, 1)}, cornerUVs(fixture.shape(), 0), 0.0);
+}
+
+// Test normalizeUV: collective and per face, the mode mapping, and a
+// failing collective normalisation as a warning.
+TEST(TextureCoordinates, NormalizeUV) {
+  struct Case {
+    int32_t mode, type;
+    std::vector<UV> corners;
+  };
+  // uvUniform collectively scales both by 1/4; u alone per face leaves v.
+  const Case cases[] = {{2, 0, {UV(0, 0), UV(0.5, 0), UV(0.5, 1), UV(0, 1)}},
+                        {0, 1, {UV(0, 0), UV(1, 0), UV(1, 4), UV(0, 4)}}};
+  for (const Case& c : cases) {
+    ShapeOpsFixture fixture;
+    Shape& shape = fixture.shape();
+    giveQuadWithUVs(shape);
+    shape.scaleUVs(0, 2.0, 4.0);
+    fixture.call("normalizeUV", "float,UvNormalizeMode,UvNormalizeType", 0.0, EnumArgument{c.mode},
+                 EnumArgument{c.type});
+    expectUVs(c.corners, cornerUVs(shape, 0), 1e-12);
+  }
+  ShapeOpsFixture fixture;
+  Shape& shape = fixture.shape();
+  giveQuadWithUVs(shape);
+  shape.scaleUVs(0, 1.0, 0.0);
+  fixture.call("normalizeUV", "float,UvNormalizeMode,UvNormalizeType", 0.0, EnumArgument{3}, EnumArgument{0});
+  EXPECT_EQ(std::vector<std::wstring>{L"normalizeUV failed: Cannot normalize UVs, delta v is too small: 0.000000"},
+            fixture.messages());
+}
+
+} // namespace
