@@ -1,10 +1,14 @@
 //===- tests/core/shapeops/TextureCoordinatesTest.cpp - Projections and uv-set edits ===//
+#include "core/derivation/DerivationContext.h"
+
 #include "support/MeshFixtures.h"
+#include "support/PythonOracle.h"
 #include "support/ShapeOpsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -321,6 +325,150 @@ TEST(TextureCoordinates, NormalizeUV) {
   fixture.call("normalizeUV", "float,UvNormalizeMode,UvNormalizeType", 0.0, EnumArgument{3}, EnumArgument{0});
   EXPECT_EQ(std::vector<std::wstring>{L"normalizeUV failed: Cannot normalize UVs, delta v is too small: 0.000000"},
             fixture.messages());
+}
+
+// The closed form of a projection: per line the scope size, position and
+// rotation, the pivot position and orientation, the initial shape's origin
+// position and orientation, the selector, the u and v size kinds and
+// values, the u and v offset kinds and values, the w factor, the corner
+// count and the object-space corners; answers per corner u, v and the
+// tolerance of each (rounding grows with 1 / size).
+const char* const kProjectionOracle = R"PY(
+import math, sys
+import numpy as np
+
+def rot(a, b, c):
+    a, b, c = np.radians([a, b, c])
+    rx = np.array([[1, 0, 0], [0, np.cos(a), -np.sin(a)], [0, np.sin(a), np.cos(a)]])
+    ry = np.array([[np.cos(b), 0, np.sin(b)], [0, 1, 0], [-np.sin(b), 0, np.cos(b)]])
+    rz = np.array([[np.cos(c), -np.sin(c), 0], [np.sin(c), np.cos(c), 0], [0, 0, 1]])
+    return rz @ ry @ rx
+
+AXES = [(0, 1, 2, 1), (0, 2, 1, 1), (1, 0, 2, -1), (1, 2, 0, 1), (2, 0, 1, 1), (2, 1, 0, -1)]
+
+def size(kind, value, s):
+    if kind == 0: return value
+    if kind == 1: return value * s
+    if kind == 2:
+        if abs(value) <= 1e-25: return s
+        n = np.rint(abs(s) / abs(value))
+        return abs(s) / n if n >= 1 else abs(s)
+    return 0.0
+
+def offset(kind, value, s, size_kind, size_value, tile):
+    if kind == 1: return value * s
+    if kind == 2 and size_kind == 2 and abs(size_value) > 1e-25: return value * tile / size_value
+    return value
+
+def clamp(s):
+    if 0 <= s < 1e-8: return 1e-8
+    if -1e-8 < s < 0: return -1e-8
+    return s
+
+out = []
+for line in sys.stdin.read().strip().split('\n'):
+    v = [float(x) for x in line.split()]
+    size3, t, r, p, o, wp, wo = [np.array(v[3 * k:3 * k + 3]) for k in range(7)]
+    sel, uk, uv, vk, vv, ouk, ou, ovk, ov, g, count = v[21:32]
+    sel, uk, vk, ouk, ovk, count = int(sel), int(uk), int(vk), int(ouk), int(ovk), int(count)
+    corners = np.array(v[32:32 + 3 * count]).reshape(count, 3)
+    ua, va, wa, ws = AXES[sel % 6]
+    su, sv = size(uk, uv, size3[ua]), size(vk, vv, size3[va])
+    ou = offset(ouk, ou, size3[ua], uk, uv, su)
+    ov = offset(ovk, ov, size3[va], vk, vv, sv)
+    su, sv = clamp(su), clamp(sv)
+    ou, ov = math.fmod(ou, 1000 * su), math.fmod(ov, 1000 * sv)
+    for c in corners:
+        if sel < 6:
+            q = rot(*r).T @ (rot(*o).T @ (c - p) - t)
+        else:
+            origin = wp.copy()
+            origin[ua] = math.fmod(origin[ua], 1000 * su)
+            origin[va] = math.fmod(origin[va], 1000 * sv)
+            q = rot(*wo) @ c + origin
+        au, av, aw = q[ua], q[va], ws * q[wa]
+        u, w = (au - ou - g * aw) / su, (av - ov) / sv
+        # Rounding of the frame's coordinates grows with 1 / size.
+        reach = 1 + np.linalg.norm(q) + abs(ou) + abs(ov)
+        out += [u, w, 1e-9 * (1 + abs(u)) + 1e-13 * reach / abs(su), 1e-9 * (1 + abs(w)) + 1e-13 * reach / abs(sv)]
+print(' '.join(repr(float(x)) for x in out))
+)PY";
+
+// Test projectUV against the closed form on random shapes (pivots, turned
+// scopes, negative and tiny sizes, a turned and moved initial shape), every
+// selector, every size and offset kind, w factors 0, 0.3 and 1: every
+// coordinate, appended face by face and corner by corner, within 1e-9
+// relative (plus the rounding a clamped 1e-8 size magnifies).
+TEST(TextureCoordinates, ProjectionsMatchTheClosedForm) {
+  VRD_REQUIRE_PYTHON_MODULE("numpy", "python3-numpy");
+  std::mt19937 random(17113);
+  std::uniform_real_distribution<double> angle(-180, 180), length(0.5, 5), place(-10, 10), value(-3, 3);
+  std::string input;
+  std::vector<std::vector<UV>> results;
+  for (int round = 0; round < 240; ++round) {
+    ShapeOpsFixture fixture;
+    DerivationContext& context = *fixture.processor().mDerivationContext;
+    Shape& shape = fixture.shape();
+    shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy(
+        "box", new util::Mesh(vrdtest::boxMesh(Vec(0, 0, 0), Vec(length(random), length(random), length(random)))))));
+    Shape::alignScopeToGeometry(shape, 1);
+    shape.mScopeSize = Vec(length(random), length(random), length(random));
+    for (int i = 0; i < 3; ++i) {
+      if (random() % 5 == 0)
+        shape.mScopeSize[i] = -shape.mScopeSize[i];
+      if (random() % 9 == 0)
+        shape.mScopeSize[i] = 1e-9;
+    }
+    shape.mScopePosition = Vec(place(random), place(random), place(random));
+    shape.mScopeRotation = Vec(angle(random), angle(random), angle(random));
+    shape.mPivotPosition = Vec(place(random), place(random), place(random));
+    shape.mPivotOrientation = Vec(angle(random), angle(random), angle(random));
+    for (int i = 0; i < 3; ++i) {
+      context.mOriginPosition[i] = 1000 * place(random);
+      context.mOriginOrientation[i] = angle(random);
+    }
+    const int32_t selector = round % 12;
+    const int32_t kinds[4] = {int32_t(random() % 4), int32_t(random() % 4), int32_t(random() % 4),
+                              int32_t(random() % 4)};
+    const double values[4] = {value(random), value(random), 100 * value(random), value(random)};
+    const double w = round % 3 == 0 ? 0.0 : round % 3 == 1 ? 0.3 : 1.0;
+    fixture.call("setupProjection", "float,PrjAxesSelector,Scale,float,Scale,float,Scale,float,Scale,float,float", 2.0,
+                 EnumArgument{selector}, EnumArgument{kinds[0]}, values[0], EnumArgument{kinds[1]}, values[1],
+                 EnumArgument{kinds[2]}, values[2], EnumArgument{kinds[3]}, values[3], w);
+    const std::vector<Vec> placed = vrdtest::placedVertices(shape);
+    fixture.call("projectUV", "float", 2.0);
+    const util::Mesh& mesh = *shape.mGeometry->mMeshes[0];
+    results.push_back(mesh.mUVSets[2]);
+
+    std::vector<double> line;
+    for (const Vec* v : {&shape.mScopeSize, &shape.mScopePosition, &shape.mScopeRotation, &shape.mPivotPosition,
+                         &shape.mPivotOrientation})
+      line.insert(line.end(), {v->x, v->y, v->z});
+    line.insert(line.end(), context.mOriginPosition, context.mOriginPosition + 3);
+    line.insert(line.end(), context.mOriginOrientation, context.mOriginOrientation + 3);
+    line.insert(line.end(), {double(selector), double(kinds[0]), values[0], double(kinds[1]), values[1],
+                             double(kinds[2]), values[2], double(kinds[3]), values[3], w});
+    std::vector<double> corners;
+    for (const util::MeshFace& face : mesh.mFaces)
+      for (uint32_t v : face.mVertexIndices)
+        corners.insert(corners.end(), {placed[v].x, placed[v].y, placed[v].z});
+    line.push_back(double(corners.size() / 3));
+    line.insert(line.end(), corners.begin(), corners.end());
+    vrdtest::appendOracleNumbers(input, line);
+    input += "\n";
+  }
+  const std::vector<double> expected = vrdtest::parseOracleNumbers(vrdtest::runPython(kProjectionOracle, input));
+  size_t at = 0;
+  for (size_t r = 0; r < results.size(); ++r) {
+    SCOPED_TRACE(r);
+    ASSERT_LE(at + 4 * results[r].size(), expected.size());
+    for (const UV& uv : results[r]) {
+      EXPECT_NEAR(expected[at], uv.x, expected[at + 2]);
+      EXPECT_NEAR(expected[at + 1], uv.y, expected[at + 3]);
+      at += 4;
+    }
+  }
+  EXPECT_EQ(expected.size(), at);
 }
 
 } // namespace
