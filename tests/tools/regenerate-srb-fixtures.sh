@@ -27,6 +27,7 @@
 #   ScopeOps                    the scope transformations end to end (t, r, s, mirror, rotateScope, mirrorScope)
 #   Readers                     the shape readers and the shape stack end to end; its PopTwice rule pops twice
 #                               after one push (setcode), which the interpreter must refuse
+#   Texturing                   a projection, projectUV and a colour end to end
 #   AssetFiles                  files, tables and asset queries of a rule package, a split pattern in a static
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   Opcodes                     the interpreter's opcode cases: carrier methods whose code setcode replaces;
@@ -124,6 +125,8 @@ invokestatic cp:Methodref:$B.report(Ljava/lang/String;D)V invokestatic cp:Method
 invokestatic cp:Methodref:$B._\$pop()V invokestatic cp:Methodref:$B._\$pop()V ldc cpb:String:after \
 ldc2_w cp:Double:2 invokestatic cp:Methodref:$B.report(Ljava/lang/String;D)V return" 3
 record Readers "$WORK/Readers/Readers.srb"
+build Texturing strip Texturing.java
+record Texturing "$WORK/Texturing/Texturing.srb"
 build AssetFiles strip AssetFiles.java
 record AssetFiles "$WORK/AssetFiles/AssetFiles.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
