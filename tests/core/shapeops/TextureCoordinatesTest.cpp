@@ -1,5 +1,6 @@
 //===- tests/core/shapeops/TextureCoordinatesTest.cpp - Projections and uv-set edits ===//
 #include "core/derivation/DerivationContext.h"
+#include "core/processor/AttributeDependencyRecorder.h"
 
 #include "support/MeshFixtures.h"
 #include "support/PythonOracle.h"
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -469,6 +472,49 @@ TEST(TextureCoordinates, ProjectionsMatchTheClosedForm) {
     }
   }
   EXPECT_EQ(expected.size(), at);
+}
+
+// Test where each operation marks its access in a recording list: first,
+// even when the index check then refuses, except normalizeUV (after its
+// check) and tileUV (after its early return for two zero sizes).
+TEST(TextureCoordinates, AccessMarkerOrder) {
+  struct Case {
+    const char* what;
+    std::function<void(ShapeOpsFixture&)> call;
+    size_t markers;
+  };
+  const Case cases[] = {
+      {"deleteUV(12)", [](ShapeOpsFixture& f) { f.call("deleteUV", "float", 12.0); }, 1},
+      {"copyUV(12, 0)", [](ShapeOpsFixture& f) { f.call("copyUV", "float,float", 12.0, 0.0); }, 1},
+      {"setupUV(12, 1, 1)", [](ShapeOpsFixture& f) { f.call("setupUV", "float,float,float", 12.0, 1.0, 1.0); }, 1},
+      {"projectUV(12)", [](ShapeOpsFixture& f) { f.call("projectUV", "float", 12.0); }, 1},
+      {"rotateUV(12, 0)", [](ShapeOpsFixture& f) { f.call("rotateUV", "float,float", 12.0, 0.0); }, 1},
+      {"normalizeUV(12)",
+       [](ShapeOpsFixture& f) {
+         f.call("normalizeUV", "float,UvNormalizeMode,UvNormalizeType", 12.0, EnumArgument{1}, EnumArgument{0});
+       },
+       0},
+      {"normalizeUV(0)",
+       [](ShapeOpsFixture& f) {
+         f.call("normalizeUV", "float,UvNormalizeMode,UvNormalizeType", 0.0, EnumArgument{1}, EnumArgument{1});
+       },
+       1},
+      {"tileUV(12, 0, 0)",
+       [](ShapeOpsFixture& f) { f.call("tileUV", "float,Scale,float,Scale,float", 12.0, kABS, 0.0, kABS, 0.0); }, 0},
+      {"tileUV(12, 1, 1)",
+       [](ShapeOpsFixture& f) { f.call("tileUV", "float,Scale,float,Scale,float", 12.0, kREL, 1.0, kREL, 1.0); }, 1},
+  };
+  for (const Case& c : cases) {
+    ShapeOpsFixture fixture;
+    giveQuadWithUVs(fixture.shape());
+    AttributeDependencyRecorder recorder;
+    fixture.processor().mShapeStack.mAccessRecorder = &recorder;
+    recorder.mRecords.push_back({L"height", {}});
+    c.call(fixture);
+    const std::vector<int32_t>& ids = recorder.mRecords.back().mIds;
+    EXPECT_EQ(c.markers, size_t(std::count(ids.begin(), ids.end(), -1))) << c.what;
+    fixture.processor().mShapeStack.mAccessRecorder = nullptr;
+  }
 }
 
 } // namespace
