@@ -474,6 +474,40 @@ TEST(TextureCoordinates, ProjectionsMatchTheClosedForm) {
   EXPECT_EQ(expected.size(), at);
 }
 
+// Test three meshes of which the last two cannot be normalised (no v
+// extent): normalizeUV keeps the first's new coordinates and warns with
+// both texts; tileUV reports them the same way, in mesh order without a
+// separator, and scales nothing.
+TEST(TextureCoordinates, NormalizationOfSeveralMeshes) {
+  auto threeMeshes = [](Shape& shape) {
+    std::vector<util::Mesh*> meshes;
+    for (int m = 0; m < 3; ++m) {
+      auto* mesh = new util::Mesh(vrdtest::polygonMesh({Vec(0, 0, 0), Vec(4, 0, 0), Vec(4, 6, 0), Vec(0, 6, 0)}));
+      mesh->mUVSets[0] = {UV(2, 2), UV(4, 2), UV(4, m == 0 ? 6 : 2), UV(2, 2)};
+      const uint32_t indices[] = {0, 1, 2, 3};
+      mesh->mFaces[0].mIndexLayers.setLayer(0, indices, 4);
+      meshes.push_back(mesh);
+    }
+    shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("three", meshes)));
+  };
+  {
+    ShapeOpsFixture fixture;
+    threeMeshes(fixture.shape());
+    fixture.call("normalizeUV", "float,UvNormalizeMode,UvNormalizeType", 0.0, EnumArgument{1}, EnumArgument{0});
+    EXPECT_EQ(std::vector<std::wstring>{L"normalizeUV failed: Cannot normalize UVs, delta v is too small: "
+                                        L"0.000000Cannot normalize UVs, delta v is too small: 0.000000"},
+              fixture.messages());
+    EXPECT_EQ(UV(1, 1), fixture.shape().mGeometry->mMeshes[0]->mUVSets[0][2]) << "the first mesh keeps its result";
+  }
+  ShapeOpsFixture fixture;
+  threeMeshes(fixture.shape());
+  fixture.call("tileUV", "float,Scale,float,Scale,float", 0.0, kREL, 0.5, kREL, 0.5);
+  EXPECT_EQ(std::vector<std::wstring>{L"tileUV failed (normalize): Cannot normalize UVs, delta v is too small: "
+                                      L"0.000000Cannot normalize UVs, delta v is too small: 0.000000"},
+            fixture.messages());
+  EXPECT_EQ(UV(1, 1), fixture.shape().mGeometry->mMeshes[0]->mUVSets[0][2]) << "normalised, not scaled";
+}
+
 // Test where each operation marks its access in a recording list: first,
 // even when the index check then refuses, except normalizeUV (after its
 // check) and tileUV (after its early return for two zero sizes).
