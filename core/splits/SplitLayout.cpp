@@ -312,6 +312,10 @@ void SSplitNode::layout(int32_t pass) {
 }
 
 void SNLeaf::layout(int32_t pass) {
+  layoutAsLeaf(pass);
+}
+
+void SSplitNode::layoutAsLeaf(int32_t pass) {
   if (pass == 0 && !skipped(*this))
     ownLength(*this);
 }
@@ -370,7 +374,11 @@ double SSplitNode::fillRemainder(std::vector<std::unique_ptr<SSplitNode>>& list,
 }
 
 double SNLeaf::fillRemainder(std::vector<std::unique_ptr<SSplitNode>>& list, double rest) {
-  auto copy = std::make_unique<SNLeaf>(*this);
+  return appendClippedCopy(std::make_unique<SNLeaf>(*this), list, rest);
+}
+
+double SSplitNode::appendClippedCopy(std::unique_ptr<SSplitNode> copy, std::vector<std::unique_ptr<SSplitNode>>& list,
+                                     double rest) {
   if (rest <= copy->mSpace)
     copy->mSpace = rest;
   const double left = rest - copy->mSpace;

@@ -74,6 +74,20 @@ void SSplitNode::evaluate(Processor& processor) {
     before = tracker->mCurrent;
     tracker->pushNode(mRepeat ? SRTracker::KIND_REPEAT : SRTracker::KIND_OPERATION);
   }
+  evaluateValue(processor);
+  for (const SplitNodePtr& child : mChildren)
+    if (auto* sized = child->asSized())
+      sized->evaluate(processor);
+  if (tracker) {
+    mTrackerNode = tracker->mCurrent;
+    tracker->mCurrent = before;
+  } else {
+    mTrackerNode = nullptr;
+  }
+  resetLayoutState();
+}
+
+void SSplitNode::evaluateValue(Processor& processor) {
   double value = mValueConstant;
   if (mValueFunction != -1) {
     if (!processor.mFrameStack.empty())
@@ -87,15 +101,9 @@ void SSplitNode::evaluate(Processor& processor) {
   const int64_t width =
       processor.mDerivationContext ? processor.mDerivationContext->mSettings.maxDerivationWidth : int64_t{100000};
   mRepetitionCap = std::max<int64_t>(width, 0) + 1;
-  for (const SplitNodePtr& child : mChildren)
-    if (auto* sized = child->asSized())
-      sized->evaluate(processor);
-  if (tracker) {
-    mTrackerNode = tracker->mCurrent;
-    tracker->mCurrent = before;
-  } else {
-    mTrackerNode = nullptr;
-  }
+}
+
+void SSplitNode::resetLayoutState() {
   mSpace = mUsedSpace = mFloatingSpace = mRatioSpace = 0.0;
   mRepetitions = 1;
   mSizeSet = false;
@@ -139,6 +147,16 @@ int64_t saturatingMultiply(int64_t a, int64_t b) {
 } // namespace
 
 void SSplitNode::collectLeaves(std::vector<SplitLeafRecord>& records, SplitTracking* tracking) {
+  collectRepetitions(records, tracking);
+  if (mRemainderLeaves.empty())
+    return;
+  if (tracking)
+    discardUnusedRepetitionNodes(*tracking);
+  for (const std::unique_ptr<SSplitNode>& leaf : mRemainderLeaves)
+    appendRecord(*leaf, records, tracking, mTrackerNode, tracking != nullptr);
+}
+
+void SSplitNode::collectRepetitions(std::vector<SplitLeafRecord>& records, SplitTracking* tracking) {
   for (int32_t i = 0; i < mRepetitions; ++i) {
     if (tracking && i > 0)
       ++tracking->mRepeatDepth;
@@ -148,29 +166,30 @@ void SSplitNode::collectLeaves(std::vector<SplitLeafRecord>& records, SplitTrack
     if (tracking && i > 0)
       --tracking->mRepeatDepth;
   }
-  if (mRemainderLeaves.empty())
+}
+
+void SSplitNode::discardUnusedRepetitionNodes(SplitTracking& tracking) {
+  if (!mRepeat || mRepetitions != 0 || !mTrackerNode)
     return;
-  if (mRepeat && mRepetitions == 0 && tracking && mTrackerNode) {
-    // No whole repetition ran: the tracker nodes the children opened in
-    // evaluate belong to no part.
-    SRTracker& tracker = *tracking->mTracker;
-    SRTrackerNode* const before = tracker.mCurrent;
-    tracker.mCurrent = mTrackerNode;
-    for (std::size_t k = 0; k < mChildren.size() && !mTrackerNode->mChildren.empty(); ++k) {
-      SRTrackerNode* last = mTrackerNode->mChildren.back();
-      mTrackerNode->mChildren.pop_back();
-      if (last)
-        tracker.mDiscarded.push_back(last);
-    }
-    tracker.mCurrent = before;
+  SRTracker& tracker = *tracking.mTracker;
+  SRTrackerNode* const before = tracker.mCurrent;
+  tracker.mCurrent = mTrackerNode;
+  for (std::size_t k = 0; k < mChildren.size() && !mTrackerNode->mChildren.empty(); ++k) {
+    SRTrackerNode* last = mTrackerNode->mChildren.back();
+    mTrackerNode->mChildren.pop_back();
+    if (last)
+      tracker.mDiscarded.push_back(last);
   }
-  for (const std::unique_ptr<SSplitNode>& leaf : mRemainderLeaves)
-    appendRecord(*leaf, records, tracking, mTrackerNode, tracking != nullptr);
+  tracker.mCurrent = before;
+}
+
+void SSplitNode::collectLeafRepetitions(std::vector<SplitLeafRecord>& records, SplitTracking* tracking) {
+  for (int32_t i = 0; i < mRepetitions; ++i)
+    appendRecord(*this, records, tracking, nullptr, tracking && (tracking->mRepeatDepth != 0 || i > 0));
 }
 
 void SNLeaf::collectLeaves(std::vector<SplitLeafRecord>& records, SplitTracking* tracking) {
-  for (int32_t i = 0; i < mRepetitions; ++i)
-    appendRecord(*this, records, tracking, nullptr, tracking && (tracking->mRepeatDepth != 0 || i > 0));
+  collectLeafRepetitions(records, tracking);
 }
 
 int64_t SSplitNode::countRecords() const {

@@ -153,6 +153,25 @@ public:
   /// and a tiny content over a long extent would otherwise ask for
   /// billions of parts.
   int64_t mRepetitionCap = 2147483647;
+
+protected:
+  /// mValue from the constant or the size function, and the repetition cap.
+  void evaluateValue(Processor& processor);
+  /// Clears what a layout left: lengths, counts and remainder leaves.
+  void resetLayoutState();
+  /// The whole repetitions of the children, in order.
+  void collectRepetitions(std::vector<SplitLeafRecord>& records, SplitTracking* tracking);
+  /// A leaf's records: one per repetition.
+  void collectLeafRepetitions(std::vector<SplitLeafRecord>& records, SplitTracking* tracking);
+  /// A repeat that got no whole repetition: the tracker nodes its children
+  /// opened in evaluate belong to no part and are discarded.
+  void discardUnusedRepetitionNodes(SplitTracking& tracking);
+  /// The sizing of a leaf: its own length in pass 0, nothing after.
+  void layoutAsLeaf(int32_t pass);
+  /// A leaf's share of a remainder: \p copy of the leaf, clipped to
+  /// \p rest, appended to \p list; answers what is left.
+  static double appendClippedCopy(std::unique_ptr<SSplitNode> copy, std::vector<std::unique_ptr<SSplitNode>>& list,
+                                  double rest);
 };
 
 /// A sized leaf of a split pattern.

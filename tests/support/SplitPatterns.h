@@ -8,6 +8,7 @@
 #include "core/splits/SplitNode.h"
 #include "core/splits/SplitPatternRows.h"
 
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -71,6 +72,19 @@ inline std::vector<std::pair<double, int32_t>> sizesAndSequences(const std::vect
   for (const SplitLeafRecord& r : records)
     out.emplace_back(r.mSize, r.mOpSeq);
   return out;
+}
+
+/// \p n copies of \p v.
+inline std::vector<double> repeated(int n, double v) {
+  return std::vector<double>(static_cast<std::size_t>(n), v);
+}
+
+/// The lists of \p parts one after the other.
+inline std::vector<double> concat(std::initializer_list<std::vector<double>> parts) {
+  std::vector<double> all;
+  for (const auto& p : parts)
+    all.insert(all.end(), p.begin(), p.end());
+  return all;
 }
 
 } // namespace vrdtest

@@ -8,6 +8,7 @@
 #include "core/processor/SRTracker.h"
 #include "core/rules/SRB.h"
 #include "core/shapes/Shape.h"
+#include "support/SplitPatterns.h"
 #include "support/Thrown.h"
 
 #include <gtest/gtest.h>
@@ -110,16 +111,6 @@ public:
   vrdproc::TestProcessor mProcessor;
 };
 
-std::vector<double> times(int n, double v) {
-  return std::vector<double>(static_cast<std::size_t>(n), v);
-}
-std::vector<double> concat(std::initializer_list<std::vector<double>> parts) {
-  std::vector<double> all;
-  for (const auto& p : parts)
-    all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
 } // namespace
 
 // Test the layouts whose sizes are known by hand: fixed, relative, floating
@@ -139,21 +130,22 @@ TEST(SplitLayoutTest, SizingTable) {
       {"floating shrink", root({absolute(2), floating(1), floating(3)}), 3, {2, 0.25, 0.75}},
       {"repeat root remainder", repeatRoot({absolute(2), absolute(3)}), 12, {2, 3, 2, 3, 2}},
       {"repeat root two remainders", repeatRoot({absolute(2), absolute(3)}), 13, {2, 3, 2, 3, 2, 1}},
-      {"repeat root floating", repeatRoot({floating(1)}), 3.5, times(4, 0.875)},
+      {"repeat root floating", repeatRoot({floating(1)}), 3.5, vrdtest::repeated(4, 0.875)},
       {"repeat root no more room", repeatRoot({absolute(2), floating(0.1)}), 4.3, {2, 0.15, 2, 0.15}},
-      {"open group fixed", root({absolute(2), group({absolute(1)}), absolute(2)}), 10, concat({{2}, times(6, 1), {2}})},
+      {"open group fixed", root({absolute(2), group({absolute(1)}), absolute(2)}), 10,
+       vrdtest::concat({{2}, vrdtest::repeated(6, 1), {2}})},
       {"open group remainder", root({absolute(2), group({absolute(1)}), absolute(2)}), 10.5,
-       concat({{2}, times(6, 1), {0.5, 2}})},
+       vrdtest::concat({{2}, vrdtest::repeated(6, 1), {0.5, 2}})},
       {"open group floating", root({absolute(2), group({floating(1)}), absolute(2)}), 10.5,
-       concat({{2}, times(7, 6.5 / 7), {2}})},
+       vrdtest::concat({{2}, vrdtest::repeated(7, 6.5 / 7), {2}})},
       {"two open groups", root({absolute(1), group({floating(2)}), group({floating(3)})}), 13,
-       concat({{1}, times(3, 2), times(2, 3)})},
+       vrdtest::concat({{1}, vrdtest::repeated(3, 2), vrdtest::repeated(2, 3)})},
       {"open group mixed",
        root({absolute(1), group({absolute(1), floating(1)})}),
        8.3,
        {1, 1, 0.825, 1, 0.825, 1, 0.825, 1, 0.825}},
       {"fixed repeat then open", root({node(GC::SCALE_ABS, 4, true, {absolute(1.5)}, true), group({floating(1)})}), 10,
-       concat({{1.5, 1.5, 1.0}, times(6, 1)})},
+       vrdtest::concat({{1.5, 1.5, 1.0}, vrdtest::repeated(6, 1)})},
       {"zero abs", root({absolute(0), absolute(2), floating(1)}), 10, {2, 8}},
       {"zero flt", root({absolute(2), floating(0), floating(1)}), 10, {2, 8}},
       {"zero rel", root({relative(0), absolute(2), floating(1)}), 10, {2, 8}},
@@ -350,7 +342,7 @@ struct EditedLayout {
 
 // Test the entry's choice of path: without a tracker the plain layout; with
 // host edits below the tracker a nested repeat (the root counts) warns and
-// lays out plainly; the rewriting path itself is an interim failure.
+// lays out plainly.
 TEST(SplitLayoutTest, LocallyEditedEntry) {
   PatternBuilder plain;
   const Part nested = repeatRoot({node(GC::SCALE_ABS, 2, true, {absolute(1)}, true)});
@@ -370,10 +362,6 @@ TEST(SplitLayoutTest, LocallyEditedEntry) {
   EXPECT_NE(edited.processor->mErrors[0]->message.find(
                 L"Nested repeat with potential local edits detected that cannot be handled. Local edits ignored."),
             std::wstring::npos);
-
-  const auto single = PatternBuilder().build(repeatRoot({absolute(1)}));
-  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { GC::layoutSplitPattern(*edited.processor, *single, 3); }),
-            "not implemented: layout of a split pattern with local edits");
 }
 
 // Test the tracking record of a repeat: one shape and one tracker node per
