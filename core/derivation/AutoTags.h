@@ -1,30 +1,44 @@
-//===- core/derivation/AutoTags.h - Names of the automatic tags -----------===//
+//===- core/derivation/AutoTags.h - The tags operations put on by themselves ===//
 //
-// The tags that shape operations put on faces by themselves, as a name table
-// the tag builtins convert tag texts with. The process-wide table is built by
-// the shape operations; a derivation context keeps its own copy.
+// Operations tag the faces they make with fixed tags of their family
+// (extrude.top, roof.side, bool.A, ...), taken from one process-wide list:
+// one tag per value of the rule language's AutoTag enumeration, its text the
+// constant's name with "$" as ".". Its components are interned into the
+// process-wide name table, which every derivation context copies, so the
+// auto-tags' ids are the same in every derivation.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CORE_DERIVATION_AUTOTAGS_H
 #define VRD_CORE_DERIVATION_AUTOTAGS_H
 
-#include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
+#include "core/derivation/TagNameTable.h"
 
-/// Tag-name components and their ids: the map from text to id and the texts
-/// in id order.
-struct AutoTagNames {
-  std::map<std::wstring, int32_t> mIds;
-  std::vector<std::wstring> mTexts;
-};
+#include "util/TagSetTable.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class AutoTags {
 public:
-  /// The process-wide table, built once. Throws std::runtime_error
-  /// "not implemented: AutoTags::getNames" until the shape operations build it.
-  static const AutoTagNames& getNames();
+  /// Enumeration name to its constants (name to value), as the enumeration
+  /// registry holds them.
+  using Enumerations = std::unordered_map<std::wstring, std::unordered_map<std::wstring, int32_t>>;
+
+  static constexpr int32_t kCount = 29;
+
+  /// The process-wide object, built from the enumeration registry on the
+  /// first call (a thread-safe function-local static).
+  static const AutoTags& getNames();
+  /// Fills \p into from the "AutoTag" enumeration of \p enumerations. Throws
+  /// util::RuntimeErrorST "No enum 'AutoTag' found in map!" when it or one
+  /// of its kCount values is missing.
+  static void build(AutoTags& into, const Enumerations& enumerations);
+
+  /// Position = the AutoTag value; every tag of kind 1.
+  std::vector<util::Tag> mTags;
+  TagNameTable mNames;
 };
 
 #endif // VRD_CORE_DERIVATION_AUTOTAGS_H

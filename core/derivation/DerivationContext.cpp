@@ -1,6 +1,7 @@
 //===- core/derivation/DerivationContext.cpp - What one derivation shares --===//
 #include "core/derivation/DerivationContext.h"
 
+#include "core/derivation/AutoTags.h"
 #include "core/derivation/EnvironmentMaps.h"
 #include "core/geometry/GeometryImpl.h"
 #include "core/rules/SRBImpl.h"
@@ -528,10 +529,10 @@ const InitialShapeSelectors* DerivationContext::getInitialShapeSelectors(const s
   return (mSelectors[style] = std::move(selectors)).get();
 }
 
-const AutoTagNames& DerivationContext::getAutoTags() {
+TagNameTable& DerivationContext::getAutoTags() {
   std::lock_guard<std::mutex> lock(mAutoTagMutex);
   if (!mAutoTags)
-    mAutoTags = std::make_unique<AutoTagNames>(AutoTags::getNames());
+    mAutoTags = std::make_unique<TagNameTable>(AutoTags::getNames().mNames);
   return *mAutoTags;
 }
 

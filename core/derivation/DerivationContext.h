@@ -17,7 +17,7 @@
 #include "core/attributestore/MapAttributeStore.h"
 #include "core/derivation/AssetAccess.h"
 #include "core/derivation/AttributeGenerators.h"
-#include "core/derivation/AutoTags.h"
+#include "core/derivation/TagNameTable.h"
 #include "core/derivation/EdgeAttributes.h"
 #include "core/derivation/EnvironmentSettings.h"
 #include "core/derivation/GeometryConverter.h"
@@ -124,9 +124,10 @@ public:
   void addFloatLocalEdit(const std::wstring& key, double value);
   void addStringLocalEdit(const std::wstring& key, const std::wstring& value);
 
-  /// The context's copy of the process-wide auto-tag names, made on the
-  /// first call. Any thread.
-  const AutoTagNames& getAutoTags();
+  /// The derivation's tag-name table: a copy of the process-wide auto-tag
+  /// names made on the first call, into which the derivation's user tags are
+  /// interned. Any thread (the table locks itself).
+  TagNameTable& getAutoTags();
 
   /// 1 on the first call for \p name, then 2, 3, ... Any thread.
   uint64_t nextDynamicImportCount(const std::wstring& name);
@@ -221,7 +222,7 @@ public:
   LocalEditNode mLocalEdits;
   /// Guards mAutoTags.
   std::mutex mAutoTagMutex;
-  std::unique_ptr<AutoTagNames> mAutoTags;
+  std::unique_ptr<TagNameTable> mAutoTags;
   /// Guards mRuntimeObjects.
   std::mutex mRuntimeObjectMutex;
   /// Every object the interpreter's `new` made during the derivation.

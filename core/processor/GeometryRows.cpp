@@ -13,6 +13,8 @@
 #include "core/derivation/AssetAccess.h"
 #include "core/derivation/AssetBackend.h"
 #include "core/derivation/DerivationContext.h"
+#include "core/derivation/TagNameTable.h"
+#include "core/derivation/TagUtils.h"
 #include "core/materials/MaterialStringForm.h"
 #include "core/processor/InlineContext.h"
 #include "core/processor/Processor.h"
@@ -25,7 +27,10 @@
 #include "vrdx/DataBackend.h"
 #include "vrdx/Geometry.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -168,8 +173,104 @@ GC::StringPtr treeKey(const Processor& p) {
   return key;
 }
 
-[[noreturn]] void tagQueriesMissing() {
-  throw std::runtime_error("not implemented: TagUtils::filterTagQuery");
+/// Values of the rule language's TagQueryComponentSelector.
+enum TagQueryComponent : int32_t { TAGS_OF_VERTICES = 0, TAGS_OF_EDGES = 1, TAGS_OF_FACES = 2, TAGS_OF_ALL = 3 };
+
+/// The tag sets of \p mesh that \p component selects, appended to \p marked
+/// (indices as the records hold them, kNoTagSet included). The primary
+/// records are the points when there are any, else the lines, else the
+/// faces.
+void markTagSets(const util::Mesh& mesh, int32_t component, std::vector<uint32_t>& marked) {
+  const std::vector<util::MeshFace>& primary = !mesh.mPoints.empty()  ? mesh.mPoints
+                                               : !mesh.mLines.empty() ? mesh.mLines
+                                                                      : mesh.mFaces;
+  const auto own = [&](const std::vector<util::MeshFace>& records) {
+    for (const util::MeshFace& record : records)
+      marked.push_back(record.mTagSet);
+  };
+  const auto layer = [&](const std::vector<util::MeshFace>& records, uint32_t k) {
+    for (const util::MeshFace& record : records)
+      if (record.mIndexLayers.hasLayer(k))
+        for (uint32_t i = 0; i < record.mIndexLayers.mCount; ++i)
+          marked.push_back(record.mIndexLayers.at(k, i));
+  };
+  switch (component) {
+  case TAGS_OF_FACES:
+    if (!mesh.mFaces.empty())
+      own(primary);
+    break;
+  case TAGS_OF_EDGES:
+    if (!mesh.mLines.empty())
+      own(primary);
+    else
+      layer(mesh.mFaces, util::FaceIndexLayers::kEdgeTagLayer);
+    break;
+  case TAGS_OF_VERTICES:
+    if (!mesh.mPoints.empty())
+      own(mesh.mPoints);
+    else
+      layer(primary, util::FaceIndexLayers::kVertexTagLayer);
+    break;
+  default:
+    own(primary);
+    layer(primary, util::FaceIndexLayers::kEdgeTagLayer);
+    layer(primary, util::FaceIndexLayers::kVertexTagLayer);
+  }
+}
+
+/// The query of a tag row: null without a text; its warning is reported.
+std::unique_ptr<util::TagQuery> tagQuery(Processor& p, const std::wstring* text) {
+  if (text == nullptr)
+    return nullptr;
+  auto query = std::make_unique<util::TagQuery>();
+  std::wstring warning;
+  TagUtils::filterTagQuery(p.mDerivationContext->getAutoTags(), *text, *query, &warning);
+  if (!warning.empty())
+    p.reportWarning(warning);
+  return query;
+}
+
+/// Calls \p each with every marked set of every mesh once (table, index),
+/// until it answers true; answers whether one did.
+template <typename Each> bool forEachMarkedSet(Processor& p, int32_t component, Each each) {
+  std::vector<uint32_t> marked;
+  for (const util::Mesh* mesh : geometry(p).mMeshes) {
+    marked.clear();
+    markTagSets(*mesh, component, marked);
+    std::sort(marked.begin(), marked.end());
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+    for (uint32_t n : marked)
+      if (n < mesh->mTagSets.size() && each(mesh->mTagSets, n))
+        return true;
+  }
+  return false;
+}
+
+/// geometry$tags: the distinct matching tags as texts, in code-unit order.
+GC::StringArrayPtr tagTexts(Processor& p, const std::wstring* text, int32_t component) {
+  const std::unique_ptr<util::TagQuery> query = tagQuery(p, text);
+  std::set<util::Tag> tags;
+  forEachMarkedSet(p, component, [&](const util::TagSetTable& table, uint32_t n) {
+    for (const util::Tag& tag : table[n])
+      if (!query || util::tagMatchesQuery(tag, *query))
+        tags.insert(tag);
+    return false;
+  });
+  const TagNameTable& names = p.mDerivationContext->getAutoTags();
+  std::vector<std::wstring> texts;
+  texts.reserve(tags.size());
+  for (const util::Tag& tag : tags)
+    texts.push_back(names.toString(tag));
+  std::sort(texts.begin(), texts.end());
+  return oneRow(std::move(texts));
+}
+
+/// geometry$hasTags: some marked set holds a matching tag (without a query:
+/// some set is marked).
+bool hasTags(Processor& p, const std::wstring* text, int32_t component) {
+  const std::unique_ptr<util::TagQuery> query = tagQuery(p, text);
+  return forEachMarkedSet(
+      p, component, [&](const util::TagSetTable& table, uint32_t n) { return !query || table.matches(n, *query); });
 }
 
 const KernelRow kGeometryRows[] = {
@@ -211,12 +312,14 @@ const KernelRow kGeometryRows[] = {
     VRD_ROW("geometry$groups", "", r.mObject = oneRow(geometryqueries::groupNames(geometry(p)))),
     VRD_ROW("geometry$materials", "", r.mObject = oneRow(geometryqueries::materialNames(geometry(p)))),
 
-    VRD_ROW("geometry$tags", "", current(p); tagQueriesMissing()),
-    VRD_ROW("geometry$tags", "string", current(p); tagQueriesMissing()),
-    VRD_ROW("geometry$tags", "string,TagQueryComponentSelector", current(p); tagQueriesMissing()),
-    VRD_ROW("geometry$hasTags", "", current(p); tagQueriesMissing()),
-    VRD_ROW("geometry$hasTags", "string", current(p); tagQueriesMissing()),
-    VRD_ROW("geometry$hasTags", "string,TagQueryComponentSelector", current(p); tagQueriesMissing()),
+    VRD_ROW("geometry$tags", "", r.mObject = tagTexts(p, nullptr, TAGS_OF_ALL)),
+    VRD_ROW("geometry$tags", "string", r.mObject = tagTexts(p, a.as<std::wstring>(0).get(), TAGS_OF_ALL)),
+    VRD_ROW("geometry$tags", "string,TagQueryComponentSelector",
+            r.mObject = tagTexts(p, a.as<std::wstring>(0).get(), a.i(1))),
+    VRD_ROW("geometry$hasTags", "", r.mInt = hasTags(p, nullptr, TAGS_OF_ALL)),
+    VRD_ROW("geometry$hasTags", "string", r.mInt = hasTags(p, a.as<std::wstring>(0).get(), TAGS_OF_ALL)),
+    VRD_ROW("geometry$hasTags", "string,TagQueryComponentSelector",
+            r.mInt = hasTags(p, a.as<std::wstring>(0).get(), a.i(1))),
 
     VRD_ROW("getTreeKey", "", r.mObject = treeKey(p)),
     VRD_ROW("getMaterial", "MaterialSelector,MaterialMode", r.mObject = materialTexts(p, a.i(0), a.i(1))),

@@ -1,5 +1,6 @@
 //===- tests/core/derivation/DerivationContextTest.cpp - Shared state -----===//
 #include "core/derivation/DerivationContext.h"
+#include "core/derivation/AutoTags.h"
 
 #include "core/logging/RecordingLogHandler.h"
 #include "core/materials/MaterialObjectSupport.h"
@@ -188,19 +189,17 @@ TEST(DerivationContext, InitialShapeSelectors) {
 
 namespace {
 
-// Test that the context asks for the process-wide auto-tag names on every
-// call until it has a copy: while that table is not built, each call fails
-// with its text and nothing is kept.
+// Test that the context's table is made once, as a copy of the process-wide
+// auto-tag names that later interning does not reach.
 TEST(DerivationContext, AutoTagsCopyTheProcessWideTable) {
   DerivationContext context;
-  for (int call = 0; call < 2; ++call) {
-    try {
-      context.getAutoTags();
-      ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), "not implemented: AutoTags::getNames");
-    }
-  }
+  TagNameTable& table = context.getAutoTags();
+  EXPECT_EQ(&context.getAutoTags(), &table);
+  ASSERT_EQ(table.size(), AutoTags::getNames().mNames.size());
+  for (uint32_t id = 0; id < table.size(); ++id)
+    EXPECT_EQ(*table.text(id), *AutoTags::getNames().mNames.text(id)) << id;
+  EXPECT_EQ(table.intern(L"only here"), AutoTags::getNames().mNames.size());
+  EXPECT_EQ(AutoTags::getNames().mNames.size(), 19u);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "core/builtins/FaceSelectors.h"
 #include "core/builtins/UVSetNumber.h"
 #include "core/derivation/DerivationContext.h"
+#include "core/derivation/TagNameTable.h"
+#include "core/derivation/TagUtils.h"
 #include "core/geometry/GeometryImpl.h"
 #include "core/materials/PlenwickShader.h"
 #include "core/processor/InlineContext.h"
@@ -27,6 +29,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cwchar>
 #include <limits>
 #include <memory>
 #include <string>
@@ -297,21 +300,66 @@ TEST(GeometryRowsTest, SelectorTablesAndLaterRows) {
   run.pushEnum(3);
   EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { run.call("geometry$isOriented", "OrientationSelector"); }),
             "not implemented: Processor::hasSelectedFace");
-  const char* tagRows[][2] = {{"geometry$tags", ""},
-                              {"geometry$tags", "string"},
-                              {"geometry$tags", "string,TagQueryComponentSelector"},
-                              {"geometry$hasTags", ""},
-                              {"geometry$hasTags", "string"},
-                              {"geometry$hasTags", "string,TagQueryComponentSelector"}};
-  for (const auto& row : tagRows) {
-    const std::string types = row[1];
-    if (types.find("string") == 0)
-      run.stack().pushObject(std::make_shared<std::wstring>(L"a.*"));
-    if (types.find("Tag") != std::string::npos)
-      run.pushEnum(3);
-    EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { run.call(row[0], row[1]); }),
-              "not implemented: TagUtils::filterTagQuery")
-        << row[0] << "(" << row[1] << ")";
+}
+
+// Test the tag rows over a square whose face holds the tag a, whose edges
+// (layer 10) hold a.b and whose corners (layer 11) hold a.b.c: queries with
+// and without wildcards and component selectors, a misplaced wildcard that
+// warns and is dropped, distinct sorted texts, and hasTags agreeing.
+TEST(GeometryRowsTest, TagQueries) {
+  RowRun run;
+  TagNameTable& names = run.mProcessor.mDerivationContext->getAutoTags();
+  util::Mesh mesh = unitSquare();
+  const auto tagSet = [&](const wchar_t* text) {
+    util::Tag tag;
+    TagUtils::parseTag(names, text, tag, TagUtils::kUserTag, nullptr);
+    return mesh.mTagSets.addTag(util::kNoTagSet, tag);
+  };
+  mesh.mFaces[0].mTagSet = tagSet(L"a");
+  mesh.mFaces[0].mIndexLayers.fillLayer(util::FaceIndexLayers::kEdgeTagLayer, 4, tagSet(L"a.b"));
+  mesh.mFaces[0].mIndexLayers.fillLayer(util::FaceIndexLayers::kVertexTagLayer, 4, tagSet(L"a.b.c"));
+  run.setMeshes({mesh});
+
+  struct Case {
+    const wchar_t* mQuery; ///< none: the rows without a query
+    int32_t mSelector;     ///< -1: the rows without a selector
+    std::vector<std::wstring> mTags;
+    bool mWarns;
+  };
+  const Case cases[] = {
+      {nullptr, -1, {L"a", L"a.b", L"a.b.c"}, false},
+      {L"a.*", -1, {L"a.b", L"a.b.c"}, false},
+      {L"a", -1, {L"a", L"a.b", L"a.b.c"}, false},
+      {L"a.b", -1, {L"a.b", L"a.b.c"}, false},
+      {L"?.?.?", -1, {L"a.b.c"}, false},
+      {L"a", 2, {L"a"}, false},
+      {L"a", 1, {L"a.b"}, false},
+      {L"a", 0, {L"a.b.c"}, false},
+      {L"a", 3, {L"a", L"a.b", L"a.b.c"}, false},
+      {L"x?y", -1, {}, true},
+      {L"b", -1, {}, false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.mQuery ? std::string(c.mQuery, c.mQuery + std::wcslen(c.mQuery)) : "(none)";
+    const char* types = c.mQuery == nullptr ? "" : c.mSelector < 0 ? "string" : "string,TagQueryComponentSelector";
+    const auto push = [&] {
+      if (c.mQuery != nullptr)
+        run.stack().pushObject(std::make_shared<std::wstring>(c.mQuery));
+      if (c.mSelector >= 0)
+        run.pushEnum(c.mSelector);
+    };
+    push();
+    EXPECT_EQ(run.texts(*run.stringsOf("geometry$tags", types)), c.mTags) << name;
+    std::vector<std::wstring> messages = run.messages();
+    EXPECT_EQ(messages.size(), c.mWarns ? 1u : 0u) << name;
+    if (c.mWarns && !messages.empty()) {
+      EXPECT_NE(messages[0].find(L"Tag query contains illegally placed wildcard characters ('?', '*'). The "
+                                 L"corresponding characters were filtered out."),
+                std::wstring::npos);
+    }
+    push();
+    EXPECT_EQ(run.boolOf("geometry$hasTags", types), !c.mTags.empty()) << name;
+    run.messages();
   }
 }
 
