@@ -50,6 +50,7 @@ class AssetBackend;
 class AttributeStore;
 struct BuiltinArguments;
 class DerivationContext;
+class GTNode;
 class InlineContext;
 class Shape;
 struct LocalEditValues;
@@ -126,6 +127,14 @@ public:
   /// while it runs; afterwards the stack is back at its old depth. The
   /// caller keeps \p child.
   void deriveChildShape(Shape& child, int32_t opSeq);
+  /// Hands cut pieces to a successor: a child copy of the current shape
+  /// gets a new geometry named \p name holding \p meshes (taken over; their
+  /// entries are left null, null entries are skipped), its scope fitted to
+  /// them, a tracking node under \p trackingParent when there is one, and
+  /// runs operation sequence \p opSeq (deriveChildShape). The copy goes
+  /// afterwards.
+  void replaceShapeGeometry(int32_t opSeq, std::vector<std::unique_ptr<util::Mesh>>& meshes, const std::string& name,
+                            const std::shared_ptr<GTNode>& trackingParent);
 
   /// Error and warning records of the rule language, prefixed with the
   /// innermost frame's method and the running builtin. Never throw.

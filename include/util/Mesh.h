@@ -594,6 +594,16 @@ public:
   /// new vertex and the source face of every record, and per-vertex layer 0
   /// numbers the new vertices. \pre valid face and hole indices
   std::unique_ptr<Mesh> extractFaceAsMesh(const FaceHoleMap& holes, uint32_t face, FaceExtraction* provenance) const;
+  /// Collects the pieces an operation hands to one successor. With
+  /// \p merge, \p list is a row of \p slotCount slots (made null when the
+  /// list is empty): \p mesh fills slot \p slot, or is appended to the mesh
+  /// there and deleted. Without, \p mesh is appended when it has at most one
+  /// face that is no hole, else each such face with its holes as a mesh of
+  /// its own, in face order, and \p mesh is deleted. Throws
+  /// std::out_of_range (the list unchanged) for a slot at or beyond the
+  /// slot count, or beyond a row the list already is.
+  static void appendFaceAsMesh(std::vector<std::unique_ptr<Mesh>>& list, std::unique_ptr<Mesh> mesh, size_t slot,
+                               size_t slotCount, bool merge);
   /// Face \p face alone with its corners mapped by \p transform (affine),
   /// its tags, the default material and a recomputed normal.
   std::unique_ptr<Mesh> extractFaceTransformed(uint32_t face, const Matrix<double>& transform) const;

@@ -17,28 +17,12 @@ using vrdproc::makeContext;
 using vrdproc::makeMethod;
 using vrdproc::TestProcessor;
 
-/// A model whose constant-pool entry 1 is the op-seq method; the rule
-/// method takes one float argument.
-struct OpSeqModel {
-  OpSeqModel() {
-    rule.mOwner = &model;
-    opSeq.mOwner = &model;
-    auto* ref = new SRB::MethodRef();
-    ref->mResolved = &opSeq;
-    model.mCPEntries.push_back(nullptr);
-    model.mCPEntries.push_back(std::make_unique<SRB::CPEntry>(SRB::CPEntry::METHOD, ref));
-  }
-  SRB model;
-  SRB::Method rule = makeMethod(L"Default$Lot", 1, {1}, 2);
-  SRB::Method opSeq = makeMethod(L"Default$Lot$0", 1, {1}, 2);
-};
-
 // Test the state the op-seq method starts in: the child over its copy on
 // the shape stack, the copy made as a child (the child's generator advanced
 // once), the rule's argument, one kind-0 tracker node; and that afterwards
 // the stack depth and the tracker's current node are back.
 TEST(DeriveChildShapeTest, RunsTheSequenceOnTheChild) {
-  OpSeqModel m;
+  vrdproc::OpSeqModel m;
   Shape child;
   child.mRandom.seed(777);
   RandomGenerator expected = child.mRandom;
@@ -94,7 +78,7 @@ TEST(DeriveChildShapeTest, RunsTheSequenceOnTheChild) {
 // with the caller's child not deleted, and that an index that names no
 // method is refused before anything is pushed.
 TEST(DeriveChildShapeTest, FailuresLeaveTheStackAndTheChild) {
-  OpSeqModel m;
+  vrdproc::OpSeqModel m;
   TestProcessor processor(makeContext(), [&](Processor&) { throw std::runtime_error("sequence failed"); });
   processor.mOperandStack.pushDouble(1);
   processor.callMethod(m.rule);

@@ -34,6 +34,23 @@ inline SRB::Method makeMethod(const std::wstring& name, int32_t argumentCount, s
   return method;
 }
 
+/// A model whose constant-pool entry 1 is the op-seq method "Default$Lot$0";
+/// the rule method "Default$Lot" takes one float argument, as the op-seq
+/// method does.
+struct OpSeqModel {
+  OpSeqModel() {
+    rule.mOwner = &model;
+    opSeq.mOwner = &model;
+    auto* ref = new SRB::MethodRef();
+    ref->mResolved = &opSeq;
+    model.mCPEntries.push_back(nullptr);
+    model.mCPEntries.push_back(std::make_unique<SRB::CPEntry>(SRB::CPEntry::METHOD, ref));
+  }
+  SRB model;
+  SRB::Method rule = makeMethod(L"Default$Lot", 1, {1}, 2);
+  SRB::Method opSeq = makeMethod(L"Default$Lot$0", 1, {1}, 2);
+};
+
 /// A processor whose interpreter is a test function (none: the real one).
 class TestProcessor : public Processor {
 public:
