@@ -14,7 +14,7 @@ rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
   "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder" \
   "$C/gdal_decoder" "$C/obj_decoder" "$C/shapebuffer_decoder" "$C/embedded_resource_path" "$C/gltf_document" \
-  "$C/gltf_decoder"
+  "$C/gltf_decoder" "$C/fbx_reader"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -195,5 +195,38 @@ done
 $PY "$F/gltf_seeds.py" "$C/gltf_document"
 # The decoder reads the same documents.
 $PY "$F/gltf_seeds.py" "$C/gltf_decoder"
+
+# FBX files: written by our writer (binary 7400 and 7500, raw and compressed
+# arrays, ASCII), and small hand-written ASCII ones.
+g++ -std=c++17 -O1 -I"$F/.." "$F/fbx_seeds.cpp" "$F"/../codecs/fbx/fbxio/*.cpp -lz -o "$WORK/fbx_seeds"
+"$WORK/fbx_seeds" "$C/fbx_reader"
+cat > "$C/fbx_reader/hand-arrays.fbx" <<'EOF2'
+; FBX 7.5.0 project file
+Objects:  {
+	Geometry: 1, "Geometry::g", "Mesh" {
+		Vertices: *6 {
+			a: 0,0,0,1.5,-2e3,inf
+		}
+		PolygonVertexIndex: *3 {
+			a: 0,1,-3
+		}
+		Shading: T
+	}
+}
+EOF2
+cat > "$C/fbx_reader/hand-content.fbx" <<'EOF2'
+; FBX 7.7.0 project file
+FBXHeaderExtension:  {
+	FBXVersion: 7700
+}
+Objects:  {
+	Video: 2, "Video::v &quot;q&quot;", "Clip" {
+		Filename: "a.png"
+		Content: ,
+		 "iVBORw0KGgo=",
+		 "AAAA"
+	}
+}
+EOF2
 
 echo "corpora written to $C"

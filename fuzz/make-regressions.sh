@@ -10,7 +10,7 @@ R="$F/regressions"
 PY=/usr/bin/python3
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$R/uri" "$R/rule_file" "$R/sevenzip_package" "$R/zip_package" "$R/manifest" "$R/lerc"
+mkdir -p "$R/fbx_reader" "$R/uri" "$R/rule_file" "$R/sevenzip_package" "$R/zip_package" "$R/manifest" "$R/lerc"
 
 # URI nesting: 40,000 levels overflowed the stack.
 $PY -c "import sys; sys.stdout.buffer.write(b'\0' + b'a:' * 40000 + b'x' + b'!' * 40000)" > "$R/uri/nesting-40000"
@@ -71,6 +71,24 @@ open(out + '/zero-bit-block-of-2e28', 'wb').write(lerc1(20000, 13421, 0.5, all_o
 open(out + '/two-count-tiles-of-2e28', 'wb').write(lerc1(20000, 13421, 0.01, (2, 1, 1.0, b'\x04\x02\x02'), zeros))
 PYEOF
 
+# FBX: records nested 200 deep (past the depth limit) (stack), an array claiming 2^31 doubles
+# behind a 30-byte zlib stream (allocation from a declared size), an end
+# offset before its record.
+$PY - "$R/fbx_reader" <<'EOF2'
+import struct, sys, zlib
+out = sys.argv[1]
+magic = b"Kaydara FBX Binary  \x00\x1a\x00" + struct.pack("<I", 7400)
+depth = 200
+body = b"".join(struct.pack("<III", 27 + 14 * k + 27 * (depth - k), 0, 0) + b"\x01N" for k in range(depth))
+open(out + "/nesting-200.fbx", "wb").write(magic + body + b"\0" * 13 * (depth + 1))
+stream = zlib.compress(b"\0" * 4000, 9)
+props = b"d" + struct.pack("<III", 1 << 31, 1, len(stream)) + stream
+record = struct.pack("<III", 27 + 14 + len(props), 1, len(props)) + b"\x01A" + props
+open(out + "/array-claims-2p31.fbx", "wb").write(magic + record + b"\0" * 13)
+back = struct.pack("<III", 20, 0, 0) + b"\x01B"
+open(out + "/end-offset-before-start.fbx", "wb").write(magic + back + b"\0" * 13)
+EOF2
+
 echo "regressions written to $R"
 
 # Image library decoder: an ERS header saved as ".tif" whose data file is a
@@ -106,3 +124,4 @@ doc = {"asset": {"version": "2.0"},
        "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}], "nodes": nodes, "scenes": [{"nodes": [0]}]}
 open(d + 'doubled-children-dag.gltf', 'wb').write(b'\x00' + json.dumps(doc).encode())
 PYEOF
+

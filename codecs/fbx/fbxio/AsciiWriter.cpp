@@ -12,7 +12,7 @@ constexpr std::string_view ASCII_HEADER = "; FBX 7.4.0 project file\n"
                                           "; ----------------------------------------------------\n\n";
 constexpr std::string_view BINARY_NAME_SEPARATOR{"\x00\x01", 2};
 
-std::string quoted(std::string_view text) {
+std::string quotedText(std::string_view text) {
   std::string name(text);
   if (size_t at = name.find(BINARY_NAME_SEPARATOR); at != std::string::npos)
     name = name.substr(at + 2) + "::" + name.substr(0, at);
@@ -48,7 +48,7 @@ std::string propertyText(const Property& property, const std::string& indent) {
         else if constexpr (std::is_integral_v<T>)
           return integerText(static_cast<int64_t>(v));
         else if constexpr (std::is_same_v<T, std::string>)
-          return property.type() == PropertyType::Raw ? "\n" + indent + " \"" + encodeBase64(v) + "\"" : quoted(v);
+          return property.type() == PropertyType::Raw ? "\n" + indent + " \"" + encodeBase64(v) + "\"" : quotedText(v);
         else {
           std::string out = "*" + integerText(static_cast<int64_t>(v.size())) + " {\n" + indent + "\ta: ";
           appendElements(out, v);
