@@ -189,7 +189,7 @@ void readTemplates(const Document& document, Scene& scene) {
   }
 }
 
-void readObjects(const Document& document, Scene& scene) {
+void readObjects(const Document& document, Scene& scene, bool animation) {
   const Record* objects = document.record("Objects");
   if (objects == nullptr)
     return;
@@ -248,6 +248,8 @@ void readObjects(const Document& document, Scene& scene) {
         video.hasContent = content->type() == PropertyType::Raw || !video.content.empty();
       }
       video.properties.readRecord(p70, warnings);
+    } else if (!animation && (record.name == "AnimationStack" || record.name == "AnimationLayer")) {
+      continue;
     } else if (record.name == "AnimationStack") {
       AnimationStack& stack = scene.addAnimationStack(id, name);
       stack.properties.readRecord(p70, warnings);
@@ -324,7 +326,7 @@ std::string objectName(std::string_view written) {
   return std::string(written);
 }
 
-void readScene(const Document& document, Scene& scene) {
+void readScene(const Document& document, Scene& scene, bool animation) {
   readTemplates(document, scene);
   if (const Record* settings = document.record("GlobalSettings"))
     scene.globalSettings().readRecord(settings->child("Properties70"), scene.warnings());
@@ -334,7 +336,7 @@ void readScene(const Document& document, Scene& scene) {
         scene.documentInfo().name = objectName(info->properties[0].asString());
       scene.documentInfo().properties.readRecord(info->child("Properties70"), scene.warnings());
     }
-  readObjects(document, scene);
+  readObjects(document, scene, animation);
   readConnections(document, scene);
 }
 

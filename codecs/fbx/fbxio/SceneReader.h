@@ -14,7 +14,8 @@ namespace fbxio {
 /// scene; the corners of polygons whose control-point index is out of range
 /// are kept (readers check them). Throws FormatError only for records whose
 /// shape makes no sense (an object without an id).
-void readScene(const Document& document, Scene& scene);
+/// Without animation, animation stacks and layers are not read.
+void readScene(const Document& document, Scene& scene, bool animation = true);
 
 /// The name part of an object name: "name\x00\x01Class" (binary) and
 /// "Class::name" (ASCII) both give "name".
