@@ -6,7 +6,10 @@
 
 namespace fbx {
 
-/// Decodes an FBX file into geometry. Not implemented yet: decode throws.
+/// Decodes an FBX file (binary or ASCII) into one geometry in metres and Y
+/// up. Data that is not FBX, or a file the parse cannot read, throws
+/// std::runtime_error; non-fatal problems come back as warnings, each
+/// followed by a line feed.
 class FBXDecoder : public vrdx::GeometryDecoder {
 public:
   void decode(std::vector<std::shared_ptr<vrdx::Content>>& results, std::istream& stream, vrd::Cache* cache,
