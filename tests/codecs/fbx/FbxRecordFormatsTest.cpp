@@ -265,8 +265,8 @@ std::vector<std::filesystem::path> thirdPartyFbxFiles() {
 }
 
 /// The one file of the set whose binary magic has blanks where the NULs
-/// belong; detection refuses it (libassimp reads it: its own check looks at
-/// the first 18 bytes only).
+/// belong; detection refuses it. libassimp refuses it too, later: "FBX-Tokenize
+/// (offset 0x23) block offset is out of range".
 constexpr std::string_view DAMAGED_MAGIC_FILE = "transparentTest.fbx";
 
 // Test that every FBX of assimp-testmodels is read, binary files to the same

@@ -29,7 +29,7 @@
 namespace {
 
 /// The file our detection refuses: its binary magic has blanks where the
-/// NULs belong (libassimp reads it).
+/// NULs belong (libassimp fails on it with "block offset is out of range").
 constexpr std::string_view REFUSED_FILE = "transparentTest.fbx";
 
 /// Files whose world positions legitimately differ, with the reason; all
