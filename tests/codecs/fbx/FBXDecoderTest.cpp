@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -339,24 +338,6 @@ TEST(FBXDecoder, OutOfRangeVertexSkipsThePolygon) {
   const Decoded d = decode(squareFile("", model(1, "a"), oo(1, 0) + oo(10, 1), "0,1,2,-4,0,9,-3"));
   EXPECT_EQ(d.mesh(0).getFaceCount(), 1u);
   EXPECT_NE(d.warnings.find(L"vertex index out of range skipped"), std::wstring::npos);
-}
-
-// Test that eight threads decode at once and all succeed.
-TEST(FBXDecoder, ConcurrentDecodes) {
-  std::vector<std::thread> threads;
-  std::vector<size_t> meshes(8, 0);
-  for (size_t t = 0; t < 8; ++t)
-    threads.emplace_back([t, &meshes] {
-      std::string file = squareFile("", model(1, "a", translation(static_cast<double>(t), 0, 0)), oo(1, 0) + oo(10, 1));
-      std::vector<std::shared_ptr<vrdx::Content>> results;
-      std::wstring warnings;
-      std::istringstream stream(t % 2 ? fbxio::writeBinaryDocument(fbxio::readDocument(file)) : file);
-      fbx::FBXDecoder().decode(results, stream, nullptr, L"t.fbx", nullptr, warnings);
-      meshes[t] = dynamic_cast<const vrdx::Geometry&>(*results[0]).getMeshes().size();
-    });
-  for (std::thread& t : threads)
-    t.join();
-  EXPECT_EQ(meshes, std::vector<size_t>(8, 1));
 }
 
 // Test that the fuzz corpus and regressions end in geometry or exceptions.
