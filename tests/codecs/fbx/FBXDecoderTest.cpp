@@ -12,7 +12,7 @@
 #include "codecs/fbx/fbxio/DocumentReader.h"
 #include "codecs/fbx/fbxio/SceneReader.h"
 
-#include "core/logging/RecordingLogHandler.h"
+#include "FbxLogScope.h"
 
 #include "vrdx/Geometry.h"
 #include "vrdx/Mesh.h"
@@ -41,7 +41,7 @@ struct Decoded {
 Decoded decode(const std::string& bytes, const std::wstring& key = L"file:/assets/house.fbx",
                std::wstring warnings = L"") {
   vrdtest::RecordingLogHandler handler;
-  vrdtest::ScopedLogHandler scope(handler, vrd::LOG_TRACE);
+  fbxtest::LogScope scope(handler);
   Decoded d;
   d.warnings = warnings;
   std::istringstream stream(bytes);

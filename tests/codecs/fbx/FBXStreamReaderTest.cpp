@@ -1,7 +1,7 @@
 //===- tests/codecs/fbx/FBXStreamReaderTest.cpp - The importer's istream ---===//
 #include "codecs/fbx/FBXStreamReader.h"
 
-#include "core/logging/RecordingLogHandler.h"
+#include "FbxLogScope.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ protected:
   fbxio::Manager mManager;
   fbx::FBXStreamReader mReader{mBytes, mManager};
   vrdtest::RecordingLogHandler mLog;
-  vrdtest::ScopedLogHandler mScope{mLog};
+  fbxtest::LogScope mScope{mLog};
 
   std::vector<std::wstring> warnings() const {
     std::vector<std::wstring> texts;
