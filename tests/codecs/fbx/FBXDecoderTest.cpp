@@ -340,6 +340,43 @@ TEST(FBXDecoder, OutOfRangeVertexSkipsThePolygon) {
   EXPECT_NE(d.warnings.find(L"vertex index out of range skipped"), std::wstring::npos);
 }
 
+// Test the UV slot table: two UV sets, the only texture a diffuse map naming
+// the second set: vrdx sets 0 and 2 take FBX set 1, FBX set 0 feeds nothing.
+TEST(FBXDecoder, UVSlotTable) {
+  auto uvSet = [](const std::string& name, const std::string& values) {
+    return "\t\tLayerElementUV: 0 {\n\t\t\tName: \"" + name +
+           "\"\n\t\t\tMappingInformationType: \"ByPolygonVertex\"\n\t\t\tReferenceInformationType: \"Direct\"\n"
+           "\t\t\tUV: *8 {\n\t\t\t\ta: " +
+           values + "\n\t\t\t}\n\t\t}\n";
+  };
+  const std::string texture = "\tTexture: 30, \"Texture::t\", \"\" {\n\t\tProperties70:  {\n"
+                              "\t\t\tP: \"UVSet\", \"KString\", \"\", \"\", \"second\"\n\t\t}\n"
+                              "\t\tFileName: \"t.png\"\n\t}\n";
+  const Decoded d = decode(squareFile(uvSet("first", "0,0,0,0,0,0,0,0") + uvSet("second", "1,1,1,1,1,1,1,1"),
+                                      model(1, "a") + material(20, "m") + texture,
+                                      oo(1, 0) + oo(10, 1) + oo(20, 1) + "\tC: \"OP\",30,20, \"DiffuseColor\"\n"));
+  const vrdx::Mesh& mesh = d.mesh(0);
+  ASSERT_GE(mesh.getUVSetsCount(), 3u);
+  EXPECT_EQ(mesh.getUVCoords(0), std::vector<double>(8, 1.0)) << "vrdx set 0 from FBX set 1";
+  EXPECT_EQ(mesh.getUVCoords(2), std::vector<double>(8, 1.0)) << "vrdx set 2 from FBX set 1";
+  EXPECT_TRUE(mesh.getUVCoords(1).empty()) << "FBX set 0 feeds nothing";
+}
+
+// Test that a model chain deeper than the walk's limit stops at the limit
+// with a warning.
+TEST(FBXDecoder, DeepModelChainsStopAtTheLimit) {
+  std::string objects, connections;
+  const int depth = 300;
+  for (int i = 1; i <= depth; ++i) {
+    objects += model(1000 + i, "n" + std::to_string(i));
+    connections += oo(1000 + i, i == 1 ? 0 : 999 + i);
+  }
+  connections += oo(10, 1001) + oo(10, 1000 + depth);
+  const Decoded d = decode(squareFile("", objects, connections));
+  EXPECT_EQ(d.geometry().getMeshes().size(), 1u) << "the top one; the bottom one is past the limit";
+  EXPECT_NE(d.warnings.find(L"nested too deep"), std::wstring::npos);
+}
+
 // Test that the fuzz corpus and regressions end in geometry or exceptions.
 TEST(FBXDecoder, FuzzCorpusDecodesOrThrows) {
   for (const char* folder : {VRD_FBX_FUZZ_CORPUS, VRD_FBX_FUZZ_REGRESSIONS})
