@@ -7,6 +7,8 @@
 //===----------------------------------------------------------------------===//
 #include "codecs/fbx/FBXDecoder.h"
 
+#include "ThirdPartyFbxFiles.h"
+
 #include "support/TestLocales.h"
 
 #include "vrdx/Geometry.h"
@@ -29,15 +31,7 @@
 
 namespace {
 
-using Point = std::array<double, 3>;
-
-/// Files whose positions legitimately differ (see the fbxio scene tests):
-/// libassimp misreads numbers in them.
-const std::map<std::string, std::string> DIFFERING = {
-    {"cubes_with_outofrange_float.fbx", "a 75-digit coordinate libassimp misreads"},
-    {"box.FBX", "libassimp drops a model's Lcl Translation"},
-};
-constexpr const char* REFUSED = "transparentTest.fbx";
+using fbxtest::Point;
 
 int metaInt(const aiScene& scene, const char* key, int fallback) {
   int32_t value = fallback;
@@ -97,54 +91,26 @@ std::vector<Point> ourCorners(const vrdx::Geometry& geometry, size_t& faces) {
   return corners;
 }
 
-size_t unmatched(std::vector<Point> ours, std::vector<Point> theirs, double tolerance) {
-  double scale = 1e-30;
-  for (const Point& p : theirs)
-    for (double c : p)
-      scale = std::max(scale, std::abs(c));
-  const double eps = tolerance * scale;
-  std::sort(theirs.begin(), theirs.end());
-  std::vector<bool> used(theirs.size(), false);
-  size_t missing = 0;
-  for (const Point& p : ours) {
-    bool found = false;
-    for (auto it = std::lower_bound(theirs.begin(), theirs.end(), Point{p[0] - eps, -1e300, -1e300});
-         it != theirs.end() && (*it)[0] <= p[0] + eps && !found; ++it) {
-      const size_t k = static_cast<size_t>(it - theirs.begin());
-      if (!used[k] && std::abs((*it)[1] - p[1]) <= eps && std::abs((*it)[2] - p[2]) <= eps)
-        used[k] = found = true;
-    }
-    missing += found ? 0 : 1;
-  }
-  return missing;
-}
-
 // Test that every foreign FBX file decodes to libassimp's corners, converted
 // to metres and Y up, and its face counts, with the unit factor attribute.
 TEST(FBXDecoderThirdParty, EveryFileMatchesLibassimp) {
-  const std::filesystem::path root = "/usr/share/assimp/models/FBX";
-  if (!std::filesystem::exists(root)) {
-    if (vrdtest::isCI())
-      FAIL() << "assimp-testmodels is missing";
-    GTEST_SKIP() << "assimp-testmodels is missing";
-  }
+  const std::vector<std::filesystem::path> files = fbxtest::thirdPartyFbxFiles();
+  VRD_REQUIRE_THIRD_PARTY_FBX(files);
   size_t compared = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext != ".fbx" || entry.path().filename() == REFUSED)
+  for (const std::filesystem::path& path : files) {
+    if (path.filename() == fbxtest::DAMAGED_MAGIC_FILE)
       continue;
-    SCOPED_TRACE(entry.path().string());
-    std::ifstream in(entry.path(), std::ios::binary);
+    SCOPED_TRACE(path.string());
+    std::ifstream in(path, std::ios::binary);
     std::vector<std::shared_ptr<vrdx::Content>> results;
     std::wstring warnings;
-    fbx::FBXDecoder().decode(results, in, nullptr, L"file:" + entry.path().wstring(), nullptr, warnings);
+    fbx::FBXDecoder().decode(results, in, nullptr, L"file:" + path.wstring(), nullptr, warnings);
     ASSERT_EQ(results.size(), 1u);
     const auto& geometry = dynamic_cast<const vrdx::Geometry&>(*results[0]);
     Assimp::Importer importer;
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
-    const aiScene* scene = importer.ReadFile(entry.path().string(), aiProcess_PreTransformVertices);
+    const aiScene* scene = importer.ReadFile(path.string(), aiProcess_PreTransformVertices);
     ASSERT_NE(scene, nullptr) << importer.GetErrorString();
     EXPECT_DOUBLE_EQ(geometry.getFloat(L"/scale/appliedUnitToMeter"),
                      metaDouble(*scene, "UnitScaleFactor", 1.0) / 100.0);
@@ -152,9 +118,9 @@ TEST(FBXDecoderThirdParty, EveryFileMatchesLibassimp) {
     const std::vector<Point> ours = ourCorners(geometry, ourFaces);
     const std::vector<Point> theirs = assimpCorners(*scene, theirFaces);
     EXPECT_EQ(ourFaces, theirFaces);
-    if (DIFFERING.count(entry.path().filename().string()) == 0) {
+    if (fbxtest::differingPositions().count(path.filename().string()) == 0) {
       ASSERT_EQ(ours.size(), theirs.size());
-      EXPECT_EQ(unmatched(ours, theirs, 1e-5), 0u);
+      EXPECT_EQ(fbxtest::unmatchedPoints(ours, theirs, 1e-5), 0u);
     }
     ++compared;
   }

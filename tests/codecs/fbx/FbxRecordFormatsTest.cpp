@@ -1,5 +1,6 @@
 //===- tests/codecs/fbx/FbxRecordFormatsTest.cpp - FBX records both ways ---===//
 #include "FbxTestFiles.h"
+#include "ThirdPartyFbxFiles.h"
 
 #include "codecs/fbx/fbxio/AsciiReader.h"
 #include "codecs/fbx/fbxio/AsciiWriter.h"
@@ -248,41 +249,16 @@ TEST(FbxRecordFormats, NullRecordsFollowTheLayoutWidth) {
   }
 }
 
-std::vector<std::filesystem::path> thirdPartyFbxFiles() {
-  std::vector<std::filesystem::path> files;
-  const std::filesystem::path root = "/usr/share/assimp/models/FBX";
-  if (!std::filesystem::exists(root))
-    return files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    std::string ext = entry.path().extension().string();
-    for (char& c : ext)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".fbx")
-      files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-/// The one file of the set whose binary magic has blanks where the NULs
-/// belong; detection refuses it. libassimp refuses it too, later: "FBX-Tokenize
-/// (offset 0x23) block offset is out of range".
-constexpr std::string_view DAMAGED_MAGIC_FILE = "transparentTest.fbx";
-
 // Test that every FBX of assimp-testmodels is read, binary files to the same
 // tree the structural reader dumps.
 TEST(FbxRecordFormats, ReadsEveryThirdPartyFile) {
-  const std::vector<std::filesystem::path> files = thirdPartyFbxFiles();
-  if (files.size() < 10) {
-    if (vrdtest::isCI())
-      FAIL() << "assimp-testmodels' FBX files are missing";
-    GTEST_SKIP() << "assimp-testmodels' FBX files are missing";
-  }
+  const std::vector<std::filesystem::path> files = fbxtest::thirdPartyFbxFiles();
+  VRD_REQUIRE_THIRD_PARTY_FBX(files);
   size_t binary = 0, ascii = 0;
   for (const std::filesystem::path& path : files) {
     SCOPED_TRACE(path.string());
     const std::string bytes = fbxtest::readFile(path);
-    if (path.filename() == DAMAGED_MAGIC_FILE) {
+    if (path.filename() == fbxtest::DAMAGED_MAGIC_FILE) {
       EXPECT_EQ(fbxio::detectForm(bytes), fbxio::FileForm::NotFbx);
       EXPECT_THROW(fbxio::readDocument(bytes), fbxio::FormatError);
       continue;

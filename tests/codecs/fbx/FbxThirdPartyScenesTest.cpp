@@ -7,6 +7,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "FbxTestFiles.h"
+#include "ThirdPartyFbxFiles.h"
 
 #include "codecs/fbx/fbxio/DocumentReader.h"
 #include "codecs/fbx/fbxio/Scene.h"
@@ -27,21 +28,6 @@
 #include <set>
 
 namespace {
-
-/// The file our detection refuses: its binary magic has blanks where the
-/// NULs belong (libassimp fails on it with "block offset is out of range").
-constexpr std::string_view REFUSED_FILE = "transparentTest.fbx";
-
-/// Files whose world positions legitimately differ, with the reason; all
-/// else is compared.
-const std::map<std::string, std::string>& differingPositions() {
-  static const std::map<std::string, std::string> files = {
-      {"cubes_with_outofrange_float.fbx",
-       "its first vertex has a 75-digit coordinate, which libassimp's number parser misreads; we read -0.49999997"},
-      {"box.FBX", "libassimp drops Box001's Lcl Translation (0.000114, 0, 0); we apply it"},
-  };
-  return files;
-}
 
 struct Reading {
   std::set<std::pair<std::string, std::string>> nodes; // (name, parent name)
@@ -125,61 +111,31 @@ Reading assimps(const aiScene& plain, const aiScene& scene) {
   return r;
 }
 
-/// Both lists hold the same points, each matched once within the tolerance
-/// (relative to the largest coordinate): a sorted walk would pair wrongly
-/// where coordinates differ in the last digits.
-void expectSamePositions(std::vector<fbxio::Vec3> a, std::vector<fbxio::Vec3> b, double tolerance) {
+void expectSamePositions(const std::vector<fbxio::Vec3>& a, const std::vector<fbxio::Vec3>& b, double tolerance) {
   ASSERT_EQ(a.size(), b.size());
-  double scale = 1e-30;
-  for (const fbxio::Vec3& v : b)
-    for (double c : v)
-      scale = std::max(scale, std::abs(c));
-  const double eps = tolerance * scale;
-  std::sort(b.begin(), b.end());
-  std::vector<bool> used(b.size(), false);
-  size_t unmatched = 0;
-  for (const fbxio::Vec3& p : a) {
-    auto first = std::lower_bound(b.begin(), b.end(), fbxio::Vec3{p[0] - eps, -1e300, -1e300});
-    bool found = false;
-    for (auto it = first; it != b.end() && (*it)[0] <= p[0] + eps; ++it) {
-      const size_t k = static_cast<size_t>(it - b.begin());
-      if (!used[k] && std::abs((*it)[1] - p[1]) <= eps && std::abs((*it)[2] - p[2]) <= eps) {
-        used[k] = found = true;
-        break;
-      }
-    }
-    if (!found && unmatched++ < 3)
-      ADD_FAILURE() << "no match for (" << p[0] << ", " << p[1] << ", " << p[2] << ")";
-  }
-  EXPECT_EQ(unmatched, 0u);
+  EXPECT_EQ(fbxtest::unmatchedPoints(a, b, tolerance), 0u);
 }
 
 // Test that every foreign FBX file reads to assimp's nodes, counts,
 // materials and world positions.
 TEST(FbxThirdPartyScenes, EveryFileMatchesLibassimp) {
-  const std::filesystem::path root = "/usr/share/assimp/models/FBX";
-  if (!std::filesystem::exists(root)) {
-    if (vrdtest::isCI())
-      FAIL() << "assimp-testmodels is missing";
-    GTEST_SKIP() << "assimp-testmodels is missing";
-  }
+  const std::vector<std::filesystem::path> files = fbxtest::thirdPartyFbxFiles();
+  VRD_REQUIRE_THIRD_PARTY_FBX(files);
   size_t compared = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext != ".fbx" || entry.path().filename() == REFUSED_FILE)
+  for (const std::filesystem::path& path : files) {
+    if (path.filename() == fbxtest::DAMAGED_MAGIC_FILE)
       continue;
-    SCOPED_TRACE(entry.path().string());
+    SCOPED_TRACE(path.string());
     fbxio::Scene scene;
-    fbxio::readScene(fbxio::readDocument(fbxtest::readFile(entry.path())), scene);
+    fbxio::readScene(fbxio::readDocument(fbxtest::readFile(path)), scene);
     Assimp::Importer importer;
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
     Assimp::Importer flattening;
     flattening.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
     flattening.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
-    const aiScene* plain = importer.ReadFile(entry.path().string(), 0);
-    const aiScene* flat = flattening.ReadFile(entry.path().string(), aiProcess_PreTransformVertices);
+    const aiScene* plain = importer.ReadFile(path.string(), 0);
+    const aiScene* flat = flattening.ReadFile(path.string(), aiProcess_PreTransformVertices);
     ASSERT_NE(plain, nullptr) << importer.GetErrorString();
     ASSERT_NE(flat, nullptr) << flattening.GetErrorString();
     const Reading a = ours(scene), b = assimps(*plain, *flat);
@@ -187,7 +143,7 @@ TEST(FbxThirdPartyScenes, EveryFileMatchesLibassimp) {
     EXPECT_EQ(a.polygons, b.polygons);
     EXPECT_EQ(a.corners, b.corners);
     EXPECT_EQ(a.materials, b.materials);
-    if (differingPositions().count(entry.path().filename().string()) == 0)
+    if (fbxtest::differingPositions().count(path.filename().string()) == 0)
       expectSamePositions(a.positions, b.positions, 1e-5);
     ++compared;
   }
