@@ -11,6 +11,21 @@ MeshRemapper::MeshRemapper(const TagSetTable& source) : mTable(source), mSource(
     mRemap[i] = i;
 }
 
+MeshRemapper::MeshRemapper(const TagSetTable& source, const TagSetTable& linked) : MeshRemapper(source) {
+  mLinked = &linked;
+}
+
+uint32_t MeshRemapper::mapVertex(uint32_t index) {
+  if (index == kNoIndex || mLinked == nullptr || index >= mLinked->size())
+    return kNoIndex;
+  const auto found = mLinkedMap.find(index);
+  if (found != mLinkedMap.end())
+    return found->second;
+  const uint32_t mapped = mTable.findOrAdd((*mLinked)[index]);
+  mLinkedMap.emplace(index, mapped);
+  return mapped;
+}
+
 void MeshRemapper::copyFaceLayers(MeshFace& face, const MeshFace& source, uint32_t edgeCorner, uint32_t cornerA,
                                   uint32_t cornerB, const MeshFace* tagSource) {
   constexpr uint32_t kEdge = FaceIndexLayers::kEdgeTagLayer, kVertex = FaceIndexLayers::kVertexTagLayer;

@@ -13,6 +13,7 @@
 #include "util/TagSetTable.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 namespace util {
 
@@ -25,8 +26,22 @@ public:
   /// Entry i: the index in mTable of source set i.
   IndexList mRemap;
 
+  /// A second mesh's table whose sets mapVertex carries into mTable (not
+  /// owned), or null.
+  const TagSetTable* mLinked = nullptr;
+  /// Entry i of mLinked -> its index in mTable, filled on first use.
+  std::unordered_map<uint32_t, uint32_t> mLinkedMap;
+
   /// Copies \p source into mTable; mRemap is the identity over its sets.
   explicit MeshRemapper(const TagSetTable& source);
+  /// The same, linked to the table \p linked of a second mesh.
+  MeshRemapper(const TagSetTable& source, const TagSetTable& linked);
+
+  /// The index in mTable of set \p index of the linked table: kNoIndex
+  /// stays kNoIndex (as does an index past the linked table or any index
+  /// without a linked table); otherwise an equal set is found or added
+  /// (TagSetTable::findOrAdd), once per index.
+  uint32_t mapVertex(uint32_t index);
 
   /// Gives \p face, built over edge \p edgeCorner of \p source (its corners
   /// 0 and 1 standing on the source corners \p cornerA and \p cornerB), its
