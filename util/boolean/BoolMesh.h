@@ -154,6 +154,14 @@ public:
   /// a new face (appended) with the face's attributes.
   void replaceFaceByTriangles(uint32_t face, const std::vector<Triangle>& triangles);
 
+  /// Gives face \p face label \p label and partner tag set \p partner and
+  /// floods both over every face reached without crossing an edge on an
+  /// intersection curve. An inside/outside label meeting the other one
+  /// becomes outside; against a coplanar label it yields in \p flatMode
+  /// (coplanar labels stay there) and wins otherwise; a coplanar label
+  /// changes a labelled face only in \p flatMode. Always true.
+  bool labelRegion(uint32_t face, int32_t label, int32_t partner, bool flatMode);
+
 private:
   std::vector<Vector3<double>> mScratchCoords;
   std::vector<Vector2<double>> mScratchPoints;
