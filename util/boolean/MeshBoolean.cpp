@@ -6,8 +6,26 @@
 #include "util/boolean/BooleanTolerances.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace util {
+
+namespace {
+
+/// Whether the engine can work on \p mesh at all: faces of three corners or
+/// more and finite coordinates. Anything else would leave the exact
+/// predicates and the orderings of the analysis without meaning.
+bool isProcessable(const Mesh& mesh) {
+  for (const MeshFace& face : mesh.mFaces)
+    if (face.getCornerCount() < 3)
+      return false;
+  for (const Vector3<double>& p : mesh.mVertexCoords)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      return false;
+  return true;
+}
+
+} // namespace
 
 bool isNotInvertedSolid(const Mesh& mesh) {
   return !(mesh.isClosedSurface() && mesh.getVolume() <= 0.0);
@@ -52,6 +70,8 @@ bool MeshBoolean::isFlatInput() const {
 bool MeshBoolean::compute(bool unifyMode) {
   reset();
   if (mOperands[0]->mFaces.empty() || mOperands[1]->mFaces.empty())
+    return false;
+  if (!isProcessable(*mOperands[0]) || !isProcessable(*mOperands[1]))
     return false;
   const BoundingBox& a = *mOperands[0]->getBoundingBox();
   const BoundingBox& b = *mOperands[1]->getBoundingBox();

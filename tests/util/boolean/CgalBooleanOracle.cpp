@@ -50,6 +50,48 @@ std::optional<double> cgalBooleanVolume(const OracleMesh& a, const OracleMesh& b
   return CGAL::to_double(PMP::volume(out));
 }
 
+struct CgalUnionAccumulator::State {
+  SurfaceMesh mUnion;
+  SurfaceMesh mCandidate;
+  bool mEmpty = true;
+  double mVolume = 0.0;
+  double mCandidateVolume = 0.0;
+};
+
+CgalUnionAccumulator::CgalUnionAccumulator() : mState(std::make_unique<State>()) {}
+
+CgalUnionAccumulator::~CgalUnionAccumulator() = default;
+
+std::optional<double> CgalUnionAccumulator::tryAdd(const OracleMesh& mesh) {
+  SurfaceMesh next;
+  if (!toSurfaceMesh(mesh, next))
+    return std::nullopt;
+  mState->mCandidate.clear();
+  if (mState->mEmpty) {
+    mState->mCandidate = next;
+  } else {
+    try {
+      SurfaceMesh copy = mState->mUnion;
+      if (!PMP::corefine_and_compute_union(copy, next, mState->mCandidate))
+        return std::nullopt;
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
+  mState->mCandidateVolume = CGAL::to_double(PMP::volume(mState->mCandidate));
+  return mState->mCandidateVolume;
+}
+
+void CgalUnionAccumulator::accept() {
+  mState->mUnion = mState->mCandidate;
+  mState->mVolume = mState->mCandidateVolume;
+  mState->mEmpty = false;
+}
+
+double CgalUnionAccumulator::volume() const {
+  return mState->mVolume;
+}
+
 bool cgalSelfIntersects(const OracleMesh& mesh) {
   // Through a soup: solids meeting at a vertex or an edge are not a valid
   // surface mesh until the soup step gives each its own copy there.

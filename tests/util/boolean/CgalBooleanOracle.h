@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,25 @@ enum class OracleBoolean { kUnion, kIntersection, kDifference };
 /// The volume of a op b by CGAL's corefinement on exact constructions;
 /// empty when CGAL refuses the input or the operation.
 std::optional<double> cgalBooleanVolume(const OracleMesh& a, const OracleMesh& b, OracleBoolean op);
+
+/// A union grown one mesh at a time by CGAL's corefinement on exact
+/// constructions.
+class CgalUnionAccumulator {
+public:
+  CgalUnionAccumulator();
+  ~CgalUnionAccumulator();
+  /// The volume of the union so far with \p mesh, kept as the candidate;
+  /// empty when CGAL refuses (a result that is not manifold among them).
+  std::optional<double> tryAdd(const OracleMesh& mesh);
+  /// Makes the last candidate the union.
+  void accept();
+  /// The volume of the union (0 when empty).
+  double volume() const;
+
+private:
+  struct State;
+  std::unique_ptr<State> mState;
+};
 
 /// Whether CGAL finds two triangles of \p mesh intersecting (other than at
 /// shared edges and vertices).

@@ -352,4 +352,96 @@ TEST(MeshBoolean, FanLabelsDoNotDependOnInputOrder) {
   }
 }
 
+// Test where the points of two cubes meeting at a corner region lie: every
+// crossing of an edge through a face, kinds (edge, face) or (face, edge),
+// removable exactly when the edge is one the triangulation added, and each
+// point ends two segments of the closed curves.
+TEST(MeshBoolean, CornerCubesMeetEdgesThroughFaces) {
+  const Mesh p = boxMesh({0, 0, 0}, {2, 2, 2});
+  const Mesh q = boxMesh({1.1, 1.2, 1.3}, {3.1, 3.2, 3.3});
+  MeshBoolean engine(p, q);
+  engine.buildBoolMeshes();
+  ASSERT_TRUE(engine.findIntersections(false));
+  ASSERT_FALSE(engine.points().empty());
+  for (const auto& point : engine.points()) {
+    const bool edgeOnP = point.mKind[0] == util::kBooleanEdge && point.mKind[1] == util::kBooleanFace;
+    const bool edgeOnQ = point.mKind[0] == util::kBooleanFace && point.mKind[1] == util::kBooleanEdge;
+    ASSERT_TRUE(edgeOnP || edgeOnQ);
+    const uint32_t op = edgeOnP ? 0 : 1;
+    EXPECT_EQ(point.mRemovable, !engine.boolMesh(op)->mEdges[point.mElement[op]].mSource);
+    EXPECT_EQ(point.mSegments.size(), 2u);
+  }
+}
+
+// Test the kind of a point where one triangle's edge meets another: an end
+// in the plane inside the triangle, an edge through a side, an edge through
+// a corner.
+TEST(MeshBoolean, EdgeTrianglePointKinds) {
+  const Mesh base = vrdtest::meshOf({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}, {{0, 1, 2}});
+  struct Row {
+    const char* mName;
+    std::vector<Vector3<double>> mTriangle;
+    uint32_t mKind0, mKind1;
+  };
+  const std::vector<Row> rows{
+      {"end inside the triangle", {{1, 1, 0}, {3, 1, 2}, {1, 3, 2}}, util::kBooleanFace, util::kBooleanVertex},
+      {"through a side", {{2, 0, -1}, {2, 0, 1}, {2, -3, 0}}, util::kBooleanEdge, util::kBooleanEdge},
+      {"through a corner", {{0, 0, -1}, {0, 0, 1}, {0, -3, 0}}, util::kBooleanVertex, util::kBooleanEdge}};
+  for (const Row& row : rows) {
+    const Mesh other = vrdtest::meshOf(row.mTriangle, {{0, 1, 2}});
+    MeshBoolean engine(base, other);
+    engine.buildBoolMeshes();
+    ASSERT_TRUE(engine.findIntersections(false));
+    ASSERT_EQ(engine.points().size(), 1u) << row.mName;
+    EXPECT_EQ(engine.points()[0].mKind[0], row.mKind0) << row.mName;
+    EXPECT_EQ(engine.points()[0].mKind[1], row.mKind1) << row.mName;
+    EXPECT_TRUE(engine.segments().empty()) << row.mName;
+  }
+}
+
+// Test that coplanar squares overlapping by half clip only source edges: no
+// point away from the two sides that bound the overlap (a diagonal of
+// either square's triangulation would give one).
+TEST(MeshBoolean, CoplanarOverlapClipsSourceEdgesOnly) {
+  const Mesh p = vrdtest::polygonMesh({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+  const Mesh q = vrdtest::polygonMesh({{1, 0, 0}, {3, 0, 0}, {3, 2, 0}, {1, 2, 0}});
+  MeshBoolean engine(p, q);
+  ASSERT_TRUE(engine.compute(false));
+  ASSERT_FALSE(engine.segments().empty());
+  for (const auto& point : engine.points())
+    EXPECT_TRUE(point.mPosition.x == 1e6 || point.mPosition.x == 2e6) << point.mPosition.x;
+}
+
+// Test the tags: a coplanar face takes its partner's tag set, curve edges
+// take the given edge tag.
+TEST(MeshBoolean, TagsReachTheResult) {
+  Mesh p = boxMesh({0, 0, 0}, {1, 1, 1});
+  Mesh q = boxMesh({0.5, 0.5, 0}, {1.5, 1.5, 1});
+  const util::Tag tagP{1, 10}, tagQ{1, 20}, curve{0, 99};
+  p.mFaces[1].mTagSet = p.mTagSets.findOrAdd({tagP});
+  q.mTagSets.findOrAdd({{1, 30}});
+  q.mFaces[1].mTagSet = q.mTagSets.findOrAdd({tagQ});
+  MeshBoolean engine(p, q);
+  ASSERT_TRUE(engine.compute(false));
+  const auto result = engine.createResult(0, &curve);
+  bool merged = false, curveTagged = false;
+  for (const auto& face : result->mFaces) {
+    if (face.mTagSet != util::kNoIndex) {
+      const util::TagSet& set = result->mTagSets[face.mTagSet];
+      merged = merged || set == util::TagSet{tagP, tagQ};
+    }
+    if (face.hasIndexLayer10())
+      for (uint32_t k = 0; k < face.getCornerCount(); ++k) {
+        const uint32_t value = face.mIndexLayers.at(util::FaceIndexLayers::kEdgeTagLayer, k);
+        if (value != util::kNoIndex) {
+          EXPECT_EQ(result->mTagSets[value], util::TagSet{curve});
+          curveTagged = true;
+        }
+      }
+  }
+  EXPECT_TRUE(merged);
+  EXPECT_TRUE(curveTagged);
+  EXPECT_TRUE(vrdtest::checkMeshInvariants(*result));
+}
+
 } // namespace
