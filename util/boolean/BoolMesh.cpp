@@ -31,6 +31,8 @@ BoolMesh::BoolMesh(const Mesh& mesh, uint32_t operand)
   }
 
   const FaceHoleMap holes(mesh.mHoles);
+  // A record is hundreds of bytes: grow the list once.
+  mFaces.reserve(mesh.mFaces.size());
   // The corners, attributes and sides of one ring (the outer face or a
   // hole) appended to face record d.
   auto appendRing = [&](uint32_t d, const MeshFace& ring) {

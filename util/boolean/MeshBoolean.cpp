@@ -71,8 +71,6 @@ bool MeshBoolean::compute(bool unifyMode) {
   reset();
   if (mOperands[0]->mFaces.empty() || mOperands[1]->mFaces.empty())
     return false;
-  if (!isProcessable(*mOperands[0]) || !isProcessable(*mOperands[1]))
-    return false;
   const BoundingBox& a = *mOperands[0]->getBoundingBox();
   const BoundingBox& b = *mOperands[1]->getBoundingBox();
   for (int axis = 0; axis < 3; ++axis) {
@@ -83,6 +81,10 @@ bool MeshBoolean::compute(bool unifyMode) {
       return true;
     }
   }
+  // After the box test: a unify appends disjoint meshes for two box
+  // look-ups, however large its accumulator has grown.
+  if (!isProcessable(*mOperands[0]) || !isProcessable(*mOperands[1]))
+    return false;
   buildBoolMeshes();
   const bool flat = isFlatInput();
   bool ok = findIntersections(flat);
