@@ -227,12 +227,14 @@ void ResultBuilder::addOperand(uint32_t c) {
 }
 
 void ResultBuilder::clean(Mesh& mesh) {
-  mesh.updateFaceNormals();
-  mesh.mergeCoplanarFaces(0.0, false, false, nullptr, false, false, &mMergeEdges);
   boost::dynamic_bitset<uint32_t> removable(mesh.mVertexCoords.size());
   for (const BooleanIntersectionPoint& point : mPoints)
     if (point.mRemovable && point.mElement[mP] < removable.size())
       removable.set(point.mElement[mP]);
+  mesh.updateFaceNormals();
+  // With edge keys the merge does not read the selection, but its compaction
+  // renumbers it with the vertices.
+  mesh.mergeCoplanarFaces(0.0, false, false, &removable, false, false, &mMergeEdges);
   mesh.removeUnusedVertices(&removable);
   mesh.removeCollinearVertices(180.0, true, &removable, false, true);
   mesh.removeZeroLengthEdges(kBooleanShortEdge);

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -442,6 +445,82 @@ TEST(MeshBoolean, TagsReachTheResult) {
   EXPECT_TRUE(merged);
   EXPECT_TRUE(curveTagged);
   EXPECT_TRUE(vrdtest::checkMeshInvariants(*result));
+}
+
+constexpr const char* kShapelyAreas = R"(
+import sys
+from shapely.geometry import Polygon
+for line in sys.stdin:
+    v = [float(x) for x in line.split()]
+    a = Polygon(list(zip(v[0:8:2], v[1:8:2])))
+    b = Polygon(list(zip(v[8:16:2], v[9:16:2])))
+    print(repr(a.union(b).area), repr(a.intersection(b).area), repr(a.difference(b).area))
+)";
+
+// Test the flat mode on random quadrilaterals in one plane (corners on a
+// grid of 1/8): union, intersection and difference areas equal shapely's.
+TEST(MeshBoolean, FlatOperandsAgreeWithShapely) {
+  VRD_REQUIRE_PYTHON_MODULE("shapely", "python3-shapely");
+  std::mt19937 rng(20261228);
+  std::uniform_int_distribution<int> coordinate(0, 24);
+  std::vector<std::pair<Mesh, Mesh>> pairs;
+  std::string input;
+  while (pairs.size() < 60) {
+    std::array<std::vector<Vector3<double>>, 2> quads;
+    bool convex = true;
+    for (auto& quad : quads) {
+      // A convex quadrilateral: corners around a centre at four angles.
+      const double cx = coordinate(rng) / 8.0, cy = coordinate(rng) / 8.0;
+      for (int k = 0; k < 4; ++k) {
+        const double angle = (k + (coordinate(rng) % 5) / 10.0) * M_PI / 2;
+        const double r = 0.5 + (coordinate(rng) % 8) / 8.0;
+        quad.emplace_back(std::round((cx + r * std::cos(angle)) * 8) / 8,
+                          std::round((cy + r * std::sin(angle)) * 8) / 8, 0.0);
+      }
+      for (int k = 0; k < 4; ++k) {
+        const Vector3<double> e = quad[(k + 1) % 4] - quad[k], f = quad[(k + 2) % 4] - quad[(k + 1) % 4];
+        convex = convex && e.x * f.y - e.y * f.x > 0;
+      }
+    }
+    if (!convex)
+      continue;
+    for (const auto& quad : quads)
+      for (const auto& p : quad)
+        input += std::to_string(p.x) + " " + std::to_string(p.y) + " ";
+    input += "\n";
+    pairs.emplace_back(vrdtest::polygonMesh(quads[0]), vrdtest::polygonMesh(quads[1]));
+  }
+  std::istringstream answers(vrdtest::runPython(kShapelyAreas, input));
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    double areas[3];
+    answers >> areas[0] >> areas[1] >> areas[2];
+    MeshBoolean engine(pairs[i].first, pairs[i].second);
+    ASSERT_TRUE(engine.compute(false)) << "pair " << i;
+    if (engine.disjoint()) {
+      EXPECT_NEAR(areas[1], 0.0, 1e-12) << "pair " << i;
+      continue;
+    }
+    const uint32_t codes[3] = {0, 2, 4};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(engine.createResult(codes[k], nullptr)->getArea(), areas[k], 1e-9)
+          << "pair " << i << " code " << codes[k];
+  }
+}
+
+// Test, as found by the comparison with shapely: the removable vertices must
+// follow the vertex renumbering of the face merge. Here a removable point on
+// P's edge came before a source vertex of Q in the numbering, and the stale
+// bit took that corner (0.75, 2.125) out of the intersection.
+TEST(MeshBoolean, RemovableVerticesFollowTheMerge) {
+  const Mesh p = vrdtest::polygonMesh({{1.75, 1.875, 0}, {0.625, 2.625, 0}, {-0.375, 1.625, 0}, {0.75, 1, 0}});
+  const Mesh q = vrdtest::polygonMesh({{2.25, 2.875, 0}, {1.5, 3.125, 0}, {0.75, 2.125, 0}, {1.875, 1.375, 0}});
+  MeshBoolean engine(p, q);
+  ASSERT_TRUE(engine.compute(false));
+  const auto common = engine.createResult(2, nullptr);
+  // shapely: Polygon(p).intersection(Polygon(q)).area
+  EXPECT_NEAR(common->getArea(), 0.3169575825825825, 1e-9);
+  ASSERT_EQ(common->mFaces.size(), 1u);
+  EXPECT_EQ(common->mFaces[0].getCornerCount(), 4u);
 }
 
 } // namespace
