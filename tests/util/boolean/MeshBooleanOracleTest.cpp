@@ -31,10 +31,11 @@ using vrdtest::OracleBoolean;
 using vrdtest::OracleMesh;
 
 constexpr double kGrid = 1e6;
-// Placed shapes are some 50 units across: the result clean-up collapses
-// edges up to 0.0008 long and thin corners, which on unit shapes moves the
-// volume by up to 1e-5 relative; at this size by less than 1e-9.
-constexpr double kPlacedSize = 50.0;
+// Placed shapes are some 500 units across: the result clean-up collapses
+// edges up to 0.0008 long and thin corners, which moves the volume of unit
+// shapes by up to 1e-5 relative and of 50-unit ones by up to 8e-8 (2 of
+// 1,400 pairs); without that clean-up every pair agrees at either size.
+constexpr double kPlacedSize = 500.0;
 
 double onGrid(double x) {
   return std::round(x * kGrid) / kGrid;
@@ -279,7 +280,7 @@ std::string compareWithCgal(const Mesh& a, const Mesh& b, bool selfIntersection 
 
 int pairsPerFamily() {
   const char* text = std::getenv("VRD_BOOLEAN_ORACLE_PAIRS");
-  return text ? std::max(1, std::atoi(text)) : 40;
+  return text ? std::max(1, std::atoi(text)) : 200;
 }
 
 // Test that union, intersection and both differences of random closed pairs
