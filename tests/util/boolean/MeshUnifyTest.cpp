@@ -199,4 +199,64 @@ TEST(MeshUnify, RandomUnionsAgreeWithCgal) {
   }
 }
 
+// Test the direction of the fallback append when the last step fails: the
+// open pieces go to the closed accumulator when a closed mesh came first,
+// the closed one to the open accumulator otherwise.
+TEST(MeshUnify, FallbackAppendFollowsTheFirstKind) {
+  const Mesh box = boxMesh({0, 0, 0}, {1, 1, 1});
+  Mesh plane = vrdtest::polygonMesh({{-1, 0, 0.5}, {2, 0, 0.5}, {2, 1, 0.5}, {-1, 1, 0.5}});
+  plane.mVertexCoords[0].x = std::numeric_limits<double>::quiet_NaN();
+  for (int planeFirst = 0; planeFirst < 2; ++planeFirst) {
+    bool failed = false;
+    const auto result = planeFirst ? unify({&plane, &box}, failed) : unify({&box, &plane}, failed);
+    EXPECT_TRUE(failed);
+    ASSERT_EQ(result->mFaces.size(), 7u);
+    // The plane's single face first or last.
+    const size_t planeFace = planeFirst ? 0 : 6;
+    EXPECT_TRUE(std::isnan(result->mVertexCoords[result->mFaces[planeFace].mVertexIndices[0]].x) ||
+                std::isnan(result->mVertexCoords[result->mFaces[planeFace].mVertexIndices[1]].x) ||
+                std::isnan(result->mVertexCoords[result->mFaces[planeFace].mVertexIndices[2]].x) ||
+                std::isnan(result->mVertexCoords[result->mFaces[planeFace].mVertexIndices[3]].x))
+        << (planeFirst ? "plane first" : "box first");
+  }
+}
+
+// Test the duplicate faces of a mesh before the unify: a repeated face (same
+// corner order) goes, a pair of faces back to back (opposite order) goes
+// whole, so that two boxes sharing an inner wall become one closed box.
+TEST(MeshUnify, DuplicateFacesGoFirst) {
+  Mesh doubled = boxMesh({0, 0, 0}, {1, 1, 1});
+  doubled.mFaces.push_back(doubled.mFaces[0]);
+  doubled.invalidateCaches();
+  bool failed = false;
+  const auto once = unify({&doubled}, failed);
+  EXPECT_EQ(once->mFaces.size(), 6u);
+  EXPECT_TRUE(vrdtest::isClosedOriented(*once));
+  // Two unit boxes side by side in one mesh, each with its own wall at x = 1
+  // on the same vertices.
+  Mesh pair = boxMesh({0, 0, 0}, {1, 1, 1});
+  const Mesh right = boxMesh({1, 0, 0}, {2, 1, 1});
+  std::vector<uint32_t> map(8);
+  for (uint32_t v = 0; v < 8; ++v) {
+    if (v & 1) {
+      map[v] = static_cast<uint32_t>(pair.mVertexCoords.size());
+      pair.mVertexCoords.push_back(right.mVertexCoords[v]);
+    } else {
+      map[v] = v | 1; // its -x corners are the left box's +x corners
+    }
+  }
+  for (util::MeshFace face : right.mFaces) {
+    for (uint32_t& v : face.mVertexIndices)
+      v = map[v];
+    pair.mFaces.push_back(face);
+  }
+  pair.updateFaceNormals();
+  pair.invalidateCaches();
+  const auto joined = unify({&pair}, failed);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(joined->mFaces.size(), 10u);
+  EXPECT_TRUE(vrdtest::isClosedOriented(*joined));
+  EXPECT_NEAR(joined->getVolume(), 2.0, 1e-9);
+}
+
 } // namespace
