@@ -523,4 +523,25 @@ TEST(MeshBoolean, RemovableVerticesFollowTheMerge) {
   EXPECT_EQ(common->mFaces[0].getCornerCount(), 4u);
 }
 
+// Test that a curve point that is a source vertex of Q but a new vertex of P
+// takes Q's vertex: a tetrahedron standing with its last vertex on the top
+// of a box; the result numbers P's vertices first, so Q's apex comes after
+// Q's other three.
+TEST(MeshBoolean, SourceVertexOfQWinsOverANewOneOfP) {
+  const Mesh p = boxMesh({0, 0, 0}, {2, 2, 2});
+  const Mesh q = vrdtest::meshOf({{0.5, 0.5, 3}, {1.5, 0.5, 3}, {1, 1.5, 3}, {1, 1, 2}},
+                                 {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}});
+  MeshBoolean engine(p, q);
+  ASSERT_TRUE(engine.compute(false));
+  ASSERT_EQ(engine.points().size(), 1u);
+  EXPECT_EQ(engine.points()[0].mKind[1], util::kBooleanVertex);
+  const auto both = engine.createResult(0, nullptr);
+  uint32_t apex = util::kNoIndex;
+  for (uint32_t v = 0; v < both->mVertexCoords.size(); ++v)
+    if (both->mVertexCoords[v] == Vector3<double>(1, 1, 2))
+      apex = v;
+  EXPECT_EQ(apex, 11u);
+  EXPECT_EQ(both->mVertexCoords.size(), 12u);
+}
+
 } // namespace
