@@ -9,6 +9,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "bench/boolean/CgalBooleanPeer.h"
+#include "tests/support/MeshFixtures.h"
 #include "util/Mesh.h"
 #include "util/boolean/MeshUnify.h"
 
@@ -20,17 +21,7 @@
 
 namespace {
 
-util::Mesh box(const util::Vector3<double>& lo, const util::Vector3<double>& hi) {
-  std::vector<util::Vector3<double>> coords;
-  for (int i = 0; i < 8; ++i)
-    coords.emplace_back((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-  std::vector<util::MeshFace> faces{util::MeshFace({0, 2, 3, 1}), util::MeshFace({4, 5, 7, 6}),
-                                    util::MeshFace({0, 1, 5, 4}), util::MeshFace({2, 6, 7, 3}),
-                                    util::MeshFace({0, 4, 6, 2}), util::MeshFace({1, 3, 7, 5})};
-  util::Mesh mesh("box", coords, faces);
-  mesh.updateFaceNormals();
-  return mesh;
-}
+using vrdtest::boxMesh;
 
 std::vector<util::Mesh> chainOfBoxes(int count) {
   std::mt19937 rng(20261228);
@@ -39,8 +30,8 @@ std::vector<util::Mesh> chainOfBoxes(int count) {
   for (int i = 0; i < count; ++i) {
     const bool wide = i % 2 == 0;
     const double a = 0.25 * step(rng), b = 0.25 * step(rng);
-    meshes.push_back(box({0.5 * i, wide ? a : 0.75 + a, wide ? 0.75 + b : b},
-                         {0.5 * i + 1, wide ? 3 - a : 2.25 - a, wide ? 2.25 - b : 3 - b}));
+    meshes.push_back(boxMesh({0.5 * i, wide ? a : 0.75 + a, wide ? 0.75 + b : b},
+                             {0.5 * i + 1, wide ? 3 - a : 2.25 - a, wide ? 2.25 - b : 3 - b}));
   }
   std::shuffle(meshes.begin(), meshes.end(), rng);
   return meshes;
@@ -83,7 +74,7 @@ void BM_UnifySeparateComponents(benchmark::State& state) {
   const int count = int(state.range(0));
   util::Mesh all("components");
   for (int i = 0; i < count; ++i)
-    all.append(box({2.0 * (i % 50), 2.0 * (i / 50), 0}, {2.0 * (i % 50) + 1, 2.0 * (i / 50) + 1, 1}), true, false);
+    all.append(boxMesh({2.0 * (i % 50), 2.0 * (i / 50), 0}, {2.0 * (i % 50) + 1, 2.0 * (i / 50) + 1, 1}), true, false);
   for (auto _ : state) {
     bool failed = false;
     benchmark::DoNotOptimize(util::unifyMeshes({&all}, failed));
