@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace util {
@@ -149,6 +150,12 @@ public:
   /// False when two coplanar neighbours belong to one operand.
   bool labelFan(Fan& fan) const;
   bool markCoplanarPair(FanEntry& x, FanEntry& y) const;
+  /// The pairs (i, j), i < j, of \p entries (sorted as the sweep sorts
+  /// them) of different operands whose boxes overlap on the axes \p h, \p g
+  /// and, with \p testF, \p f, in the order the sweep visits them: i
+  /// ascending, then every later j whose minimum on h is at most i's maximum.
+  static void collectOverlappingPairs(const std::vector<SweepEntry>& entries, int h, int g, int f, bool testF,
+                                      std::vector<std::pair<uint32_t, uint32_t>>& pairs);
   /// The intersection curves as a line mesh named "IntersectionSegments".
   std::unique_ptr<Mesh> createIntersectionSegments() const;
 

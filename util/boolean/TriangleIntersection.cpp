@@ -77,25 +77,33 @@ void sortEntries(std::vector<MeshBoolean::SweepEntry>& entries, const SweepAxes&
   });
 }
 
-/// Calls \p visit (entry of operand 0, entry of operand 1) for every pair of
-/// entries of different operands whose boxes overlap on H, G and (when
-/// tested) F.
+/// Calls \p visit (i, j) for every pair of positions i < j of entries of different operands whose boxes overlap on H, G
+/// and (when tested) F, in the order of the plain sweep (i, then every later j whose minimum on H is at most i's
+/// maximum); entries of i's own operand are skipped through a list of each operand's positions.
 template <typename Visit>
 void sweep(const std::vector<MeshBoolean::SweepEntry>& entries, const SweepAxes& axes, Visit&& visit) {
-  for (size_t i = 0; i < entries.size(); ++i) {
+  std::vector<uint32_t> positions[2];
+  std::vector<double> minima[2];
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    positions[entries[i].mOperand].push_back(i);
+    minima[entries[i].mOperand].push_back(entries[i].mMin[axes.mH]);
+  }
+  // Per operand the first of its positions after the current i.
+  size_t next[2] = {0, 0};
+  for (uint32_t i = 0; i < entries.size(); ++i) {
     const MeshBoolean::SweepEntry& a = entries[i];
-    for (size_t j = i + 1; j < entries.size() && entries[j].mMin[axes.mH] <= a.mMax[axes.mH]; ++j) {
-      const MeshBoolean::SweepEntry& b = entries[j];
-      if (a.mOperand == b.mOperand)
-        continue;
+    const uint32_t other = a.mOperand ^ 1;
+    ++next[a.mOperand];
+    const std::vector<uint32_t>& candidates = positions[other];
+    const std::vector<double>& lows = minima[other];
+    const double high = a.mMax[axes.mH];
+    for (size_t k = next[other]; k < candidates.size() && lows[k] <= high; ++k) {
+      const MeshBoolean::SweepEntry& b = entries[candidates[k]];
       if (b.mMax[axes.mG] < a.mMin[axes.mG] || a.mMax[axes.mG] < b.mMin[axes.mG])
         continue;
       if (axes.mTestF && (b.mMax[axes.mF] < a.mMin[axes.mF] || a.mMax[axes.mF] < b.mMin[axes.mF]))
         continue;
-      if (a.mOperand == 0)
-        visit(a, b);
-      else
-        visit(b, a);
+      visit(i, candidates[k]);
     }
   }
 }
@@ -133,14 +141,20 @@ bool MeshBoolean::findIntersections(bool flatMode) {
       allTriangles = allTriangles && mesh->mFaces[f].mCorners.size() <= 3;
     }
   sortEntries(entries, axes);
+  // The triangle of operand 0 first.
+  const auto ordered = [&](uint32_t i, uint32_t j) {
+    return entries[i].mOperand == 0 ? std::make_pair(entries[i].mFace, entries[j].mFace)
+                                    : std::make_pair(entries[j].mFace, entries[i].mFace);
+  };
   if (allTriangles) {
     for (BoolMesh* mesh : {&m0, &m1})
       for (BoolMesh::Face& face : mesh->mFaces)
         face.mCandidate = true;
   } else {
-    sweep(entries, axes, [&](const SweepEntry& a, const SweepEntry& b) {
-      m0.mFaces[a.mFace].mCandidate = true;
-      m1.mFaces[b.mFace].mCandidate = true;
+    sweep(entries, axes, [&](uint32_t i, uint32_t j) {
+      const auto [face0, face1] = ordered(i, j);
+      m0.mFaces[face0].mCandidate = true;
+      m1.mFaces[face1].mCandidate = true;
     });
     if (!m0.triangulateFaces(true, true) || !m1.triangulateFaces(true, true))
       return false;
@@ -151,11 +165,12 @@ bool MeshBoolean::findIntersections(bool flatMode) {
           entries.push_back(sweepEntry(*mesh, f));
     sortEntries(entries, axes);
   }
-  sweep(entries, axes, [&](const SweepEntry& a, const SweepEntry& b) {
+  sweep(entries, axes, [&](uint32_t i, uint32_t j) {
+    const auto [face0, face1] = ordered(i, j);
     if (flatMode)
-      intersectCoplanarTriangles(a.mFace, b.mFace);
+      intersectCoplanarTriangles(face0, face1);
     else
-      intersectTriangles(a.mFace, b.mFace);
+      intersectTriangles(face0, face1);
   });
   return true;
 }
@@ -380,6 +395,17 @@ void MeshBoolean::intersectCoplanarEdgeTriangle(uint32_t edge, uint32_t triangle
     if (found.size() == 2)
       return;
   }
+}
+
+void MeshBoolean::collectOverlappingPairs(const std::vector<SweepEntry>& entries, int h, int g, int f, bool testF,
+                                          std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+  SweepAxes axes;
+  axes.mH = h;
+  axes.mG = g;
+  axes.mF = f;
+  axes.mTestF = testF;
+  pairs.clear();
+  sweep(entries, axes, [&](uint32_t i, uint32_t j) { pairs.emplace_back(i, j); });
 }
 
 uint32_t MeshBoolean::addPoint(uint32_t kind0, uint32_t element0, uint32_t kind1, uint32_t element1,

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -542,6 +543,43 @@ TEST(MeshBoolean, SourceVertexOfQWinsOverANewOneOfP) {
       apex = v;
   EXPECT_EQ(apex, 11u);
   EXPECT_EQ(both->mVertexCoords.size(), 12u);
+}
+
+// Test the sweep against the plain loop over every later entry: the same
+// pairs in the same order (the order decides point and segment numbers), on
+// random boxes of two operands with many ties on the sort axis.
+TEST(MeshBoolean, SweepVisitsThePlainPairsInOrder) {
+  std::mt19937 rng(20261228);
+  std::uniform_int_distribution<int> coordinate(0, 20), operand(0, 1);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<MeshBoolean::SweepEntry> entries(200);
+    for (uint32_t k = 0; k < entries.size(); ++k) {
+      entries[k].mFace = k;
+      entries[k].mOperand = static_cast<uint32_t>(operand(rng));
+      for (int axis = 0; axis < 3; ++axis) {
+        const int a = coordinate(rng), b = coordinate(rng);
+        entries[k].mMin[axis] = std::min(a, b);
+        entries[k].mMax[axis] = std::max(a, b);
+      }
+    }
+    const int h = round % 3, g = (h + 1) % 3, f = (h + 2) % 3;
+    const bool testF = round % 2 == 0;
+    std::sort(entries.begin(), entries.end(), [&](const auto& x, const auto& y) { return x.mMin[h] < y.mMin[h]; });
+    std::vector<std::pair<uint32_t, uint32_t>> plain, swept;
+    for (uint32_t i = 0; i < entries.size(); ++i)
+      for (uint32_t j = i + 1; j < entries.size() && entries[j].mMin[h] <= entries[i].mMax[h]; ++j) {
+        const auto& a = entries[i];
+        const auto& b = entries[j];
+        if (a.mOperand == b.mOperand || b.mMax[g] < a.mMin[g] || a.mMax[g] < b.mMin[g])
+          continue;
+        if (testF && (b.mMax[f] < a.mMin[f] || a.mMax[f] < b.mMin[f]))
+          continue;
+        plain.emplace_back(i, j);
+      }
+    MeshBoolean::collectOverlappingPairs(entries, h, g, f, testF, swept);
+    EXPECT_EQ(swept, plain) << "round " << round;
+    EXPECT_FALSE(plain.empty());
+  }
 }
 
 } // namespace
