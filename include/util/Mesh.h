@@ -54,6 +54,15 @@ namespace util {
 class FaceHoleMap;
 struct FaceExtraction;
 class MeshEdgeMap;
+class TriangleMesh;
+class Triangulator;
+class TrimPlane;
+
+/// Per cutter face (or trim plane) the signed distances of a cut mesh's
+/// vertices to its plane, extended as the cut adds vertices.
+using PlaneDistanceLists = std::vector<std::vector<double>>;
+/// One set of trim planes, applied together; the planes stay the caller's.
+using TrimPlaneSet = std::vector<const TrimPlane*>;
 
 /// Vertex pairs: edges, or the links of an edge cycle (a cycle is chained
 /// when each pair's second vertex is the next pair's first, cyclically).
@@ -713,6 +722,31 @@ public:
   /// \p tolerance. Existing entries stay.
   static void extendFacePlaneDistances(const std::vector<Vector3<double>>& coords, const Mesh& cutter, uint32_t face,
                                        std::vector<double>& distances, double tolerance);
+
+  // Cutting by a closed cutter and trimming by bounded planes, face by
+  // face: each face is split by the planes, its pieces judged and the kept
+  // ones merged back. Both answer 0 unchanged, 1 removed (every face, or
+  // nothing to cut), 2 changed. Defined in util/cutting.
+  /// Removes what lies inside the closed \p cutter from every face; a hole
+  /// the cutter reaches is raised into a prism from \p start to \p end
+  /// along \p direction that cuts its face too. \p tolerance is the plane
+  /// distance that counts as on a plane. The hole list is rebuilt, the
+  /// vertices the cut introduced are welded and the straight ones removed.
+  int cutByMesh(const Mesh& cutter, const Vector3<double>& direction, double start, double end, double tolerance);
+  /// The step of cutByMesh for face \p face: the cutter with its
+  /// \p inside test and \p distances, the mesh's \p holes, the
+  /// \p triangulator for hole prisms, \p outerToHoles receiving the hole
+  /// structure the face leaves behind.
+  int cutFaceByMesh(uint32_t face, const Mesh& cutter, const TriangleMesh& inside, PlaneDistanceLists& distances,
+                    const FaceHoleMap& holes, Triangulator& triangulator, std::map<uint32_t, IndexList>& outerToHoles,
+                    const Vector3<double>& direction, double start, double end, double tolerance);
+  /// Applies each set in turn: every face is split by the set's trim
+  /// planes and every piece kept or dropped by the nearest trim plane that
+  /// bounds it within its own plane (kept when none does).
+  int trimByTrimPlanes(const std::vector<TrimPlaneSet>& sets);
+  /// The step of trimByTrimPlanes for face \p face and one set, with the
+  /// set's \p distances.
+  int trimFaceByTrimPlanes(uint32_t face, const TrimPlaneSet& set, PlaneDistanceLists& distances);
   /// Inserts corners into face \p face at the perimeter \p positions
   /// (ascending), measured along \p corners (the listed corners, each with
   /// the cumulative length \p lengths to the end of its edge); a position

@@ -3,11 +3,14 @@
 #define VRD_TESTS_UTIL_CUTTING_CUTTESTSUPPORT_H
 
 #include "support/MeshFixtures.h"
+#include "support/PythonOracle.h"
 #include "util/Mesh.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,6 +58,17 @@ inline std::vector<double> linearDistances(const util::Mesh& mesh, double a, dou
   for (const util::Vector3<double>& p : mesh.mVertexCoords)
     out.push_back(a * p.x + b * p.y + c);
   return out;
+}
+
+/// Writes "n x0 y0 x1 y1 ... " for a Python oracle, the numbers in
+/// shortest round-trip form.
+inline void appendOracleRing(std::ostringstream& out, const std::vector<Point2>& ring) {
+  std::string numbers;
+  for (const Point2& p : ring) {
+    const double xy[2] = {p.first, p.second};
+    vrdtest::appendOracleNumbers(numbers, xy, 2);
+  }
+  out << ring.size() << ' ' << numbers;
 }
 
 } // namespace cuttest
