@@ -73,6 +73,22 @@ inline std::vector<util::IndexList> cornersOf(const util::Mesh& mesh) {
   return out;
 }
 
+/// The unit square in z = 0 as n x n quads sharing their vertices, face
+/// normals +z.
+inline util::Mesh quadGridMesh(int n) {
+  std::vector<util::Vector3<double>> coords;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      coords.emplace_back(double(i) / n, double(j) / n, 0.0);
+  std::vector<util::IndexList> faces;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const uint32_t a = static_cast<uint32_t>(j * (n + 1) + i);
+      faces.push_back({a, a + 1, a + static_cast<uint32_t>(n) + 2, a + static_cast<uint32_t>(n) + 1});
+    }
+  return meshOf(coords, faces);
+}
+
 /// The closed unit cube with every side cut into n x n outward quads that
 /// share their vertices.
 inline util::Mesh boxGridMesh(int n) {

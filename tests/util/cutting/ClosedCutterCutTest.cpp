@@ -149,6 +149,21 @@ TEST(ClosedCutterCut, OutcomesOfWholeMeshes) {
   EXPECT_TRUE(two.mVertexCoords.empty());
 }
 
+TEST(ClosedCutterCut, AGridLosesTheBoxAndItsCutVerticesWeldOnce) {
+  Mesh grid = vrdtest::quadGridMesh(20);
+  EXPECT_EQ(cutByCutter(grid, boxCutter(0.3037, 0.7013, 0.2511, 0.6577, -1, 1)), 2);
+  EXPECT_NEAR(cuttest::netArea(grid), 1.0 - (0.7013 - 0.3037) * (0.6577 - 0.2511), 1e-12);
+  // Neighbouring faces share the vertices their cut made.
+  for (size_t a = 0; a < grid.mVertexCoords.size(); ++a)
+    for (size_t b = a + 1; b < grid.mVertexCoords.size(); ++b)
+      ASSERT_GT((grid.mVertexCoords[a] - grid.mVertexCoords[b]).length(), 0.0008) << a << " " << b;
+  for (const util::MeshFace& face : grid.mFaces)
+    for (const uint32_t v : face.mVertexIndices) {
+      const Vector3<double>& p = grid.mVertexCoords[v];
+      EXPECT_FALSE(p.x > 0.3037 + 1e-12 && p.x < 0.7013 - 1e-12 && p.y > 0.2511 + 1e-12 && p.y < 0.6577 - 1e-12);
+    }
+}
+
 TEST(ClosedCutterCut, HolesFollowTheirFaces) {
   const std::vector<Point2> outer{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
   const std::vector<Point2> hole{{1, 1}, {2, 1}, {2, 2}, {1, 2}};
