@@ -4,10 +4,10 @@
 #include "util/FaceHoleMap.h"
 #include "util/Matrix.h"
 #include "util/Mesh.h"
+#include "util/MeshEdges.h"
 #include "util/PointClustering.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 using util::IndexList;
 using util::kNoIndex;
@@ -27,7 +27,27 @@ constexpr int kFaces = 1;
 constexpr int kLines = 2;
 constexpr int kPoints = 3;
 
-const char* const kTagsNotImplemented = "not implemented: TrackedMeshAssembler merging of vertex and edge tags";
+constexpr uint32_t kEdgeLayer = util::FaceIndexLayers::kEdgeTagLayer;
+constexpr uint32_t kVertexLayer = util::FaceIndexLayers::kVertexTagLayer;
+
+void appendUnique(IndexList& list, uint32_t value) {
+  if (std::find(list.begin(), list.end(), value) == list.end())
+    list.push_back(value);
+}
+
+uint32_t layerValue(const MeshFace& face, uint32_t layer, uint32_t i) {
+  return face.mIndexLayers.hasLayer(layer) && i < face.mIndexLayers.mCount ? face.mIndexLayers.at(layer, i) : kNoIndex;
+}
+
+/// Writes \p value at corner \p i of \p layer: a value other than -1 adds
+/// the layer (all -1) when missing, -1 is written only where it exists.
+void writeLayerValue(MeshFace& face, uint32_t layer, uint32_t i, uint32_t value) {
+  if (value == kNoIndex && !face.mIndexLayers.hasLayer(layer))
+    return;
+  if (!face.mIndexLayers.hasLayer(layer))
+    face.mIndexLayers.fillLayer(layer, face.getCornerCount(), kNoIndex);
+  face.mIndexLayers.at(layer, i) = value;
+}
 
 const std::vector<MeshFace>& elementsOf(const Mesh& mesh) {
   return !mesh.mPoints.empty() ? mesh.mPoints : !mesh.mLines.empty() ? mesh.mLines : mesh.mFaces;
@@ -35,6 +55,22 @@ const std::vector<MeshFace>& elementsOf(const Mesh& mesh) {
 
 uint32_t mapped(const std::vector<uint32_t>& map, uint32_t v) {
   return v < map.size() ? map[v] : kNoIndex;
+}
+
+/// Takes a piece's tag-set index to the assembler's table (-1 stays).
+uint32_t mapTag(const std::vector<uint32_t>& tagMap, uint32_t x) {
+  return x == kNoIndex ? kNoIndex : mapped(tagMap, x);
+}
+
+/// The merged list's value for \p key, else the root's tag, else -1.
+template <typename Key>
+uint32_t mergedTag(const std::unordered_map<Key, IndexList>& lists, const std::unordered_map<Key, uint32_t>& roots,
+                   Key key) {
+  const auto list = lists.find(key);
+  if (list != lists.end())
+    return list->second.front();
+  const auto root = roots.find(key);
+  return root != roots.end() ? root->second : kNoIndex;
 }
 
 /// The assembler vertex of each piece vertex: layer 0 through the tracker
@@ -70,9 +106,8 @@ uint32_t resolve(const std::vector<uint32_t>& remap, uint32_t v) {
 
 TrackedMeshAssembler::TrackedMeshAssembler(const Mesh& root, int meshType, bool restoreUnused)
     : mRoot(&root), mMeshType(meshType), mRestoreUnused(restoreUnused) {
-  if (!root.mTagSets.empty())
-    throw std::logic_error(kTagsNotImplemented);
   mPositions = root.mVertexCoords;
+  mTagSets = root.mTagSets;
   mOwners.assign(mPositions.size(), 0);
   mUVSets.resize(Mesh::kUVSetCount);
   if (restoreUnused) {
@@ -81,6 +116,8 @@ TrackedMeshAssembler::TrackedMeshAssembler(const Mesh& root, int meshType, bool 
     mUVSets.resize(Mesh::kUVSetCount);
     mNormals = root.mVertexNormals;
   }
+  if (!root.mTagSets.empty())
+    gatherRootTags();
   mVertexRecords.reserve(mPositions.size());
   for (uint32_t v = 0; v < mPositions.size(); ++v)
     mVertexRecords[v].mBase = mPositions[v];
@@ -179,7 +216,8 @@ void TrackedMeshAssembler::appendMaterial(const util::Material& material) {
   }
 }
 
-void TrackedMeshAssembler::appendPieceFaces(const Mesh& piece, const std::vector<uint32_t>& map) {
+void TrackedMeshAssembler::appendPieceFaces(const Mesh& piece, const std::vector<uint32_t>& map,
+                                            const std::vector<uint32_t>& tagMap) {
   std::vector<uint32_t> uvOffsets(Mesh::kUVSetCount);
   for (size_t j = 0; j < Mesh::kUVSetCount; ++j) {
     uvOffsets[j] = static_cast<uint32_t>(mUVSets[j].size());
@@ -207,6 +245,11 @@ void TrackedMeshAssembler::appendPieceFaces(const Mesh& piece, const std::vector
       if (!out.mNormalsPerEdge && !out.mNormalIndices.empty())
         for (uint32_t& n : out.mNormalIndices)
           n += normalOffset;
+      out.mTagSet = mapTag(tagMap, face.mTagSet);
+      for (const uint32_t layer : {kEdgeLayer, kVertexLayer})
+        if (out.mIndexLayers.hasLayer(layer))
+          for (uint32_t i = 0; i < out.mIndexLayers.mCount; ++i)
+            out.mIndexLayers.at(layer, i) = mapTag(tagMap, out.mIndexLayers.at(layer, i));
     } else {
       out.clear();
     }
@@ -216,8 +259,6 @@ void TrackedMeshAssembler::appendPieceFaces(const Mesh& piece, const std::vector
 }
 
 void TrackedMeshAssembler::addPiece(const Mesh& piece, const ComponentTracker& tracker) {
-  if (!piece.mTagSets.empty())
-    throw std::logic_error(kTagsNotImplemented);
   const uint32_t p = ++mPieceCount;
   std::vector<uint32_t> trackerMap;
   mapTrackerVertices(tracker, &trackerMap, p);
@@ -229,11 +270,28 @@ void TrackedMeshAssembler::addPiece(const Mesh& piece, const ComponentTracker& t
     markSharedSplitEdges(tracker.mEdgeSplitTracker, trackerMap);
     addSplitPoints(tracker.mEdgeSplitTracker, trackerMap);
   }
+  std::vector<uint32_t> tagMap;
+  if (!piece.mTagSets.empty()) {
+    tagMap.resize(piece.mTagSets.size());
+    if (mTagSets.empty()) {
+      mTagSets = piece.mTagSets;
+      for (uint32_t i = 0; i < tagMap.size(); ++i)
+        tagMap[i] = i;
+    } else {
+      for (uint32_t i = 0; i < tagMap.size(); ++i)
+        tagMap[i] = mTagSets.findOrAdd(piece.mTagSets[i]);
+    }
+  }
+  const std::vector<uint32_t> map = pieceVertexMap(piece, trackerMap);
+  if (!piece.mTagSets.empty() || hasRootTags()) {
+    if (!tracker.mEdgeSplitTracker.mSplitEdges.empty())
+      inheritRootEdgeTags(tracker.mEdgeSplitTracker, trackerMap);
+    collectPieceTags(piece, tagMap, map);
+  }
   if (piece.getMeshType() != mMeshType)
     return;
-  const std::vector<uint32_t> map = pieceVertexMap(piece, trackerMap);
   if (mMeshType == kFaces) {
-    appendPieceFaces(piece, map);
+    appendPieceFaces(piece, map, tagMap);
     return;
   }
   IndexList corners;
@@ -241,6 +299,10 @@ void TrackedMeshAssembler::addPiece(const Mesh& piece, const ComponentTracker& t
     if (!translateCorners(element.mVertexIndices, map, corners))
       continue;
     MeshFace out(corners, element.mNormal);
+    out.mTagSet = mapTag(tagMap, element.mTagSet);
+    if (mMeshType == kLines && element.mIndexLayers.hasLayer(kVertexLayer))
+      for (uint32_t i = 0; i < element.mIndexLayers.mCount && i < 2; ++i)
+        writeLayerValue(out, kVertexLayer, i, mapTag(tagMap, element.mIndexLayers.at(kVertexLayer, i)));
     mRecords.push_back(std::move(out));
   }
 }
@@ -365,6 +427,14 @@ void TrackedMeshAssembler::weldSplitVertices() {
           recordDisplacement(c, mPositions[v] - points[cluster[m]], ownerOf(v));
           mRemap[v] = c;
           welded = true;
+          const auto tags = mVertexTagLists.find(v);
+          if (tags != mVertexTagLists.end()) {
+            const IndexList values = tags->second;
+            mVertexTagLists.erase(tags);
+            IndexList& target = mVertexTagLists[c];
+            for (const uint32_t x : values)
+              appendUnique(target, x);
+          }
         }
       }
     }
@@ -385,10 +455,23 @@ void TrackedMeshAssembler::weldSplitVertices() {
       }
     }
   }
-  if (!mRemap.empty())
-    for (MeshFace& record : mRecords)
-      for (uint32_t& v : record.mVertexIndices)
-        v = resolve(mRemap, v);
+  if (mRemap.empty())
+    return;
+  for (MeshFace& record : mRecords)
+    for (uint32_t& v : record.mVertexIndices)
+      v = resolve(mRemap, v);
+  // Edge tag lists follow their ends; an edge whose ends became one goes.
+  std::unordered_map<uint64_t, IndexList> rekeyed;
+  for (const auto& [key, list] : mEdgeTagLists) {
+    const uint32_t a = resolve(mRemap, static_cast<uint32_t>(key >> 32));
+    const uint32_t b = resolve(mRemap, static_cast<uint32_t>(key & 0xFFFFFFFFu));
+    if (a == b)
+      continue;
+    IndexList& target = rekeyed[util::edgeKey(a, b)];
+    for (const uint32_t x : list)
+      appendUnique(target, x);
+  }
+  mEdgeTagLists.swap(rekeyed);
 }
 
 void TrackedMeshAssembler::interpolateSplitDisplacements(uint32_t a, uint32_t b, uint32_t piece,
@@ -489,6 +572,7 @@ void TrackedMeshAssembler::insertSplitVertices() {
     mSplits.collectFamilySplits(root, list);
     positionSplitVertices(mSplits.mSplitEdges[root], list);
   }
+  inheritSplitEdgeTags(graph, lists);
   mSplits.splitFaces(graph, lists, mRecords, mNormals, mUVSets);
 }
 
@@ -504,6 +588,8 @@ std::unique_ptr<Mesh> TrackedMeshAssembler::build(uint32_t rootMeshIndex, boost:
     if (!mSplits.mSplitEdges.empty())
       insertSplitVertices();
   }
+
+  writeTags();
 
   const Mesh& root = *mRoot;
   std::unique_ptr<Mesh> result;
@@ -553,4 +639,233 @@ void TrackedMeshAssembler::clear() {
   mVertexRecords.clear();
   mOwners.clear();
   mRemap.clear();
+  mRootEdgeTags.clear();
+  mRootVertexTags.clear();
+  mEdgeTagLists.clear();
+  mVertexTagLists.clear();
+}
+
+void TrackedMeshAssembler::gatherRootTags() {
+  const Mesh& root = *mRoot;
+  if (!root.mFaces.empty()) {
+    for (const MeshFace& element : elementsOf(root)) {
+      const uint32_t n = element.getCornerCount();
+      if (n == 0 || (!element.hasIndexLayer10() && !element.hasIndexLayer11()))
+        continue;
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t v = element.mVertexIndices[i];
+        const uint32_t vertexTag = layerValue(element, kVertexLayer, i);
+        if (vertexTag != kNoIndex)
+          mRootVertexTags[v] = vertexTag;
+        const uint32_t edgeTag = layerValue(element, kEdgeLayer, i);
+        if (edgeTag != kNoIndex)
+          mRootEdgeTags[util::edgeKey(v, element.mVertexIndices[(i + 1) % n])] = edgeTag;
+      }
+    }
+  } else if (!root.mLines.empty()) {
+    for (const MeshFace& line : root.mLines) {
+      if (line.getCornerCount() < 2)
+        continue;
+      for (uint32_t i = 0; i < 2; ++i) {
+        const uint32_t vertexTag = layerValue(line, kVertexLayer, i);
+        if (vertexTag != kNoIndex)
+          mRootVertexTags[line.mVertexIndices[i]] = vertexTag;
+      }
+      if (mMeshType == kFaces && line.mTagSet != kNoIndex)
+        mRootEdgeTags[util::edgeKey(line.mVertexIndices[0], line.mVertexIndices[1])] = line.mTagSet;
+    }
+  } else if (mMeshType != kPoints) {
+    for (const MeshFace& point : root.mPoints)
+      if (point.getCornerCount() > 0 && point.mTagSet != kNoIndex)
+        mRootVertexTags[point.mVertexIndices[0]] = point.mTagSet;
+  }
+}
+
+void TrackedMeshAssembler::collectPieceTags(const Mesh& piece, const std::vector<uint32_t>& tagMap,
+                                            const std::vector<uint32_t>& vertexMap) {
+  const auto noteVertex = [&](uint32_t h, uint32_t x) {
+    if (h == kNoIndex)
+      return;
+    if (x != kNoIndex)
+      appendUnique(mVertexTagLists[h], mapTag(tagMap, x));
+    else if (mRootVertexTags.count(h) != 0)
+      appendUnique(mVertexTagLists[h], kNoIndex);
+  };
+  const auto noteEdge = [&](uint32_t a, uint32_t b, uint32_t x) {
+    if (a == kNoIndex || b == kNoIndex)
+      return;
+    const uint64_t key = util::edgeKey(a, b);
+    if (x != kNoIndex)
+      appendUnique(mEdgeTagLists[key], mapTag(tagMap, x));
+    else if (mRootEdgeTags.count(key) != 0)
+      appendUnique(mEdgeTagLists[key], kNoIndex);
+  };
+  if (piece.mFaces.empty() && piece.mLines.empty()) {
+    if (mMeshType == kPoints)
+      return;
+    for (const MeshFace& point : piece.mPoints)
+      if (point.getCornerCount() > 0)
+        noteVertex(mapped(vertexMap, point.mVertexIndices[0]), point.mTagSet);
+    return;
+  }
+  for (const MeshFace& element : elementsOf(piece))
+    for (uint32_t i = 0; i < element.getCornerCount(); ++i)
+      noteVertex(mapped(vertexMap, element.mVertexIndices[i]), layerValue(element, kVertexLayer, i));
+  if (!piece.mFaces.empty()) {
+    for (const MeshFace& face : piece.mFaces) {
+      const uint32_t n = face.getCornerCount();
+      for (uint32_t i = 0; i < n; ++i)
+        noteEdge(mapped(vertexMap, face.mVertexIndices[i]), mapped(vertexMap, face.mVertexIndices[(i + 1) % n]),
+                 layerValue(face, kEdgeLayer, i));
+    }
+  } else if (mMeshType == kFaces) {
+    for (const MeshFace& line : piece.mLines)
+      if (line.getCornerCount() >= 2)
+        noteEdge(mapped(vertexMap, line.mVertexIndices[0]), mapped(vertexMap, line.mVertexIndices[1]), line.mTagSet);
+  }
+}
+
+void TrackedMeshAssembler::inheritRootEdgeTags(const EdgeSplitTracker& splits, const std::vector<uint32_t>& map) {
+  const EdgeFamilyGraph graph = splits.buildEdgeFamilies();
+  std::vector<EdgeSplit> list;
+  for (const uint32_t root : graph.mRoots) {
+    const SplitEdge& edge = splits.mSplitEdges[root];
+    const uint32_t a = mapped(map, edge.mV0), b = mapped(map, edge.mV1);
+    if (a == kNoIndex || b == kNoIndex)
+      continue;
+    const auto found = mRootEdgeTags.find(util::edgeKey(a, b));
+    if (found == mRootEdgeTags.end())
+      continue;
+    const uint32_t g = found->second;
+    splits.collectFamilySplits(root, list);
+    uint32_t previous = a;
+    for (size_t k = 0; k <= list.size(); ++k) {
+      const uint32_t next = k < list.size() ? mapped(map, list[k].mVertex) : b;
+      if (next == kNoIndex)
+        continue;
+      if (next != previous)
+        mRootEdgeTags.try_emplace(util::edgeKey(previous, next), g);
+      previous = next;
+    }
+  }
+}
+
+void TrackedMeshAssembler::inheritEdgeTagsAlong(const std::vector<uint32_t>& chain, const IndexList& list,
+                                                const SplitEdge& family) {
+  const auto root = mRootEdgeTags.find(util::edgeKey(family.mV0, family.mV1));
+  const bool hasRoot = root != mRootEdgeTags.end();
+  const uint32_t g = hasRoot ? root->second : kNoIndex;
+  for (size_t k = 0; k + 1 < chain.size(); ++k) {
+    if (chain[k] == chain[k + 1])
+      continue;
+    const uint64_t key = util::edgeKey(chain[k], chain[k + 1]);
+    if (hasRoot)
+      mRootEdgeTags.try_emplace(key, g);
+    IndexList& target = mEdgeTagLists[key];
+    for (const uint32_t x : list)
+      appendUnique(target, x);
+  }
+}
+
+void TrackedMeshAssembler::inheritSplitEdgeTags(const EdgeFamilyGraph& graph, const EdgeFamilyLists& lists) {
+  std::vector<EdgeSplit> between;
+  const auto chainOf = [&](uint32_t a, uint32_t b, const SplitEdge& family, const std::vector<EdgeSplit>& splits) {
+    EdgeSplitTracker::splitsBetween(a, b, family, splits, between);
+    std::vector<uint32_t> chain{a};
+    for (const EdgeSplit& s : between)
+      chain.push_back(s.mVertex);
+    chain.push_back(b);
+    return chain;
+  };
+  for (uint32_t e = 0; e < mSplits.mSplitEdges.size() && e < graph.mNodes.size(); ++e) {
+    const uint32_t top = graph.mNodes[e].mRoot == kNoIndex ? e : graph.mNodes[e].mRoot;
+    const auto familyList = lists.find(top);
+    if (familyList == lists.end())
+      continue;
+    // Copies: the splits tracker and the tag lists are read while lists grow.
+    const SplitEdge edge = mSplits.mSplitEdges[e];
+    const SplitEdge& family = mSplits.mSplitEdges[top];
+    const auto own = mEdgeTagLists.find(util::edgeKey(edge.mV0, edge.mV1));
+    if (own != mEdgeTagLists.end()) {
+      const IndexList list = own->second;
+      inheritEdgeTagsAlong(chainOf(edge.mV0, edge.mV1, family, familyList->second), list, family);
+    }
+    if (graph.mNodes[e].mChildren.size() >= 2 * edge.mSplits.size())
+      continue;
+    for (const EdgeSplit& split : edge.mSplits)
+      for (const uint32_t end : {edge.mV0, edge.mV1}) {
+        uint32_t index = 0;
+        if (split.mVertex == end || mSplits.findEdge(split.mVertex, end, index))
+          continue;
+        const auto sub = mEdgeTagLists.find(util::edgeKey(split.mVertex, end));
+        if (sub == mEdgeTagLists.end())
+          continue;
+        const IndexList list = sub->second;
+        const uint32_t lo = std::min(split.mVertex, end), hi = std::max(split.mVertex, end);
+        inheritEdgeTagsAlong(chainOf(lo, hi, family, familyList->second), list, family);
+      }
+  }
+}
+
+void TrackedMeshAssembler::mergeTagValues(IndexList& list, uint32_t rootValue, util::TagSetTable& table) {
+  if (list.empty()) {
+    list.assign(1, rootValue);
+    return;
+  }
+  const auto setOf = [&](uint32_t x) -> const util::TagSet* { return x < table.size() ? &table[x] : nullptr; };
+  std::vector<util::Tag> removed;
+  const util::TagSet* rootSet = setOf(rootValue);
+  if (rootSet)
+    for (const uint32_t x : list) {
+      if (x == kNoIndex) {
+        removed = *rootSet;
+        break;
+      }
+      if (x == rootValue)
+        continue;
+      const util::TagSet* set = setOf(x);
+      for (const util::Tag& tag : *rootSet)
+        if ((set == nullptr || std::find(set->begin(), set->end(), tag) == set->end()) &&
+            std::find(removed.begin(), removed.end(), tag) == removed.end())
+          removed.push_back(tag);
+    }
+  if (list.size() <= 1 && removed.empty())
+    return;
+  util::TagSet result;
+  for (const uint32_t x : list) {
+    const util::TagSet* set = setOf(x);
+    if (set == nullptr)
+      continue;
+    for (const util::Tag& tag : *set)
+      if (std::find(removed.begin(), removed.end(), tag) == removed.end() &&
+          std::find(result.begin(), result.end(), tag) == result.end())
+        result.push_back(tag);
+  }
+  list.assign(1, table.findOrAdd(result));
+}
+
+void TrackedMeshAssembler::writeTags() {
+  if (mMeshType != kPoints && (!mVertexTagLists.empty() || !mRootVertexTags.empty())) {
+    for (auto& [v, list] : mVertexTagLists) {
+      const auto root = mRootVertexTags.find(v);
+      mergeTagValues(list, root == mRootVertexTags.end() ? kNoIndex : root->second, mTagSets);
+    }
+    for (MeshFace& record : mRecords)
+      for (uint32_t i = 0; i < record.getCornerCount(); ++i) {
+        writeLayerValue(record, kVertexLayer, i, mergedTag(mVertexTagLists, mRootVertexTags, record.mVertexIndices[i]));
+      }
+  }
+  if (mMeshType == kFaces && (!mEdgeTagLists.empty() || !mRootEdgeTags.empty())) {
+    for (auto& [key, list] : mEdgeTagLists) {
+      const auto root = mRootEdgeTags.find(key);
+      mergeTagValues(list, root == mRootEdgeTags.end() ? kNoIndex : root->second, mTagSets);
+    }
+    for (MeshFace& face : mRecords) {
+      const uint32_t n = face.getCornerCount();
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint64_t key = util::edgeKey(face.mVertexIndices[i], face.mVertexIndices[(i + 1) % n]);
+        writeLayerValue(face, kEdgeLayer, i, mergedTag(mEdgeTagLists, mRootEdgeTags, key));
+      }
+    }
+  }
 }

@@ -46,17 +46,15 @@ public:
 
   /// For root mesh \p root (read, not owned, until build), taking only the
   /// elements of \p meshType (1 faces, 2 lines, 3 points) from the pieces;
-  /// \p restoreUnused brings back the root elements no piece used.
-  /// Throws std::logic_error "not implemented: ..." for a root mesh with
-  /// tag sets (the merge of tags is not built yet).
+  /// \p restoreUnused brings back the root elements no piece used. The
+  /// root's vertex and edge tags are gathered.
   TrackedMeshAssembler(const util::Mesh& root, int meshType, bool restoreUnused);
   TrackedMeshAssembler(const TrackedMeshAssembler&) = delete;
   TrackedMeshAssembler& operator=(const TrackedMeshAssembler&) = delete;
   ~TrackedMeshAssembler();
 
   /// Adds a piece with geometry: \p piece's layer 0 names the vertices of
-  /// \p tracker. Throws std::logic_error "not implemented: ..." for a piece
-  /// with tag sets.
+  /// \p tracker; what it says about vertex and edge tags is collected.
   void addPiece(const util::Mesh& piece, const ComponentTracker& tracker);
   /// Adds a piece whose shape was deleted: its vertices still move shared
   /// root vertices, its root elements count as used.
@@ -91,6 +89,26 @@ public:
   void interpolateSplitDisplacements(uint32_t a, uint32_t b, uint32_t piece,
                                      const std::vector<std::pair<uint32_t, double>>& list);
 
+  /// What \p piece says about the tags of its vertices and edges (-1: it
+  /// has none where the root has some); \p tagMap takes its sets to the
+  /// assembler's table, \p vertexMap its vertices to assembler vertices.
+  void collectPieceTags(const util::Mesh& piece, const std::vector<uint32_t>& tagMap,
+                        const std::vector<uint32_t>& vertexMap);
+  /// Hands the root edge tag of every split root edge of a piece to the
+  /// pieces of the edge (over tracker vertices mapped by \p map).
+  void inheritRootEdgeTags(const EdgeSplitTracker& splits, const std::vector<uint32_t>& map);
+  /// Hands the tag lists of the assembler's split edges down to their
+  /// pieces.
+  void inheritSplitEdgeTags(const EdgeFamilyGraph& graph, const EdgeFamilyLists& lists);
+  /// Along \p chain: the root edge tag of \p family's edge where a piece
+  /// has none, and the values of \p list appended to every piece's list.
+  void inheritEdgeTagsAlong(const std::vector<uint32_t>& chain, const util::IndexList& list, const SplitEdge& family);
+
+  /// Reduces \p list to one value against the root's \p rootValue: tags
+  /// some piece added stay, tags of the root some piece removed (a -1
+  /// removes them all) go; the result set is found or added in \p table.
+  static void mergeTagValues(util::IndexList& list, uint32_t rootValue, util::TagSetTable& table);
+
   const std::vector<util::Vector3<double>>& positions() const { return mPositions; }
   const std::vector<util::MeshFace>& records() const { return mRecords; }
   const EdgeSplitTracker& splitTracker() const { return mSplits; }
@@ -104,10 +122,13 @@ private:
   VertexRecord& recordOf(uint32_t vertex, const util::Vector3<double>& base);
   uint32_t ownerOf(uint32_t vertex) const;
   void appendMaterial(const util::Material& material);
-  void appendPieceFaces(const util::Mesh& piece, const std::vector<uint32_t>& map);
+  void appendPieceFaces(const util::Mesh& piece, const std::vector<uint32_t>& map, const std::vector<uint32_t>& tagMap);
   void restoreUnusedElements();
   void completeUVsAndNormals();
   void insertSplitVertices();
+  void gatherRootTags();
+  bool hasRootTags() const { return !mRootEdgeTags.empty() || !mRootVertexTags.empty(); }
+  void writeTags();
 
   const util::Mesh* mRoot;
   int mMeshType;
@@ -129,6 +150,10 @@ private:
   std::vector<uint32_t> mOwners;
   std::unordered_map<uint32_t, VertexRecord> mVertexRecords;
   std::vector<uint32_t> mRemap;
+  std::unordered_map<uint64_t, uint32_t> mRootEdgeTags;
+  std::unordered_map<uint32_t, uint32_t> mRootVertexTags;
+  std::unordered_map<uint64_t, util::IndexList> mEdgeTagLists;
+  std::unordered_map<uint32_t, util::IndexList> mVertexTagLists;
 };
 
 #endif // VRD_CORE_TRACKING_TRACKEDMESHASSEMBLER_H

@@ -24,6 +24,11 @@ uint32_t MeshRemapper::mapVertex(uint32_t index) {
   const uint32_t mapped = mTable.findOrAdd((*mLinked)[index]);
   mLinkedMap.emplace(index, mapped);
   return mapped;
+MeshRemapper::MeshRemapper(const TagSetTable& source, const TagQuery& query) : MeshRemapper(source) {
+  std::vector<uint32_t> indexMap;
+  if (mTable.removeTags(query, indexMap) == 0 && indexMap.size() != mRemap.size())
+    return;
+  mRemap.assign(indexMap.begin(), indexMap.end());
 }
 
 void MeshRemapper::copyFaceLayers(MeshFace& face, const MeshFace& source, uint32_t edgeCorner, uint32_t cornerA,

@@ -42,6 +42,10 @@ public:
   /// without a linked table); otherwise an equal set is found or added
   /// (TagSetTable::findOrAdd), once per index.
   uint32_t mapVertex(uint32_t index);
+  /// Copies \p source into mTable without the tags matching \p query
+  /// (sets that become equal are one set); mRemap maps every source set to
+  /// its set in mTable (kNoIndex where nothing is left).
+  MeshRemapper(const TagSetTable& source, const TagQuery& query);
 
   /// Gives \p face, built over edge \p edgeCorner of \p source (its corners
   /// 0 and 1 standing on the source corners \p cornerA and \p cornerB), its

@@ -304,6 +304,162 @@ TEST(TrackedMeshAssembler, TheOctreeGroupsSplitPointsAsThePairwiseSearch) {
   EXPECT_EQ(pairwise, octree);
 }
 
+constexpr uint32_t kEdgeLayer = util::FaceIndexLayers::kEdgeTagLayer;
+constexpr uint32_t kVertexLayer = util::FaceIndexLayers::kVertexTagLayer;
+const util::Tag kA{0, 1}, kB{0, 2}, kC{0, 3};
+
+/// Sets corner \p i of \p layer, adding the layer (all -1) when missing.
+void setLayer(util::MeshFace& face, uint32_t layer, uint32_t i, uint32_t value) {
+  if (!face.mIndexLayers.hasLayer(layer))
+    face.mIndexLayers.fillLayer(layer, face.getCornerCount(), kNoIndex);
+  face.mIndexLayers.at(layer, i) = value;
+}
+
+/// The tags of corner \p i's \p layer value of the record using the vertex
+/// at \p p first, or an empty set.
+util::TagSet cornerTags(const Mesh& mesh, const Vector3<double>& p, uint32_t layer, bool* found = nullptr) {
+  const uint32_t v = vertexAt(mesh, p);
+  for (const util::MeshFace& face : mesh.mFaces)
+    for (uint32_t i = 0; i < face.getCornerCount(); ++i)
+      if (face.mVertexIndices[i] == v && face.mIndexLayers.hasLayer(layer)) {
+        if (found)
+          *found = true;
+        const uint32_t x = face.mIndexLayers.at(layer, i);
+        return x == kNoIndex ? util::TagSet() : mesh.mTagSets[x];
+      }
+  return util::TagSet();
+}
+
+TEST(TrackedMeshAssembler, VertexTagsMergeAgainstTheRoot) {
+  Mesh root = strip();
+  const uint32_t ab = root.mTagSets.findOrAdd({kA, kB});
+  setLayer(root.mFaces[2], kVertexLayer, 2, ab); // vertex 7 of quad 2
+  TrackedMeshAssembler assembler(root, 1, false);
+  Piece keeps = pieceOf(root, {2});
+  keeps.mMesh.mTagSets = root.mTagSets;
+  Piece changes = pieceOf(root, {2});
+  changes.mMesh.mTagSets = root.mTagSets;
+  changes.mMesh.mFaces[0].mIndexLayers.at(kVertexLayer, 2) = changes.mMesh.mTagSets.findOrAdd({kA, kC});
+  // A vertex only this piece tags, without a root tag, keeps its tag.
+  changes.mMesh.mFaces[0].mIndexLayers.at(kVertexLayer, 0) = changes.mMesh.mTagSets.findOrAdd({kB});
+  assembler.addPiece(keeps.mMesh, keeps.mTracker);
+  assembler.addPiece(changes.mMesh, changes.mTracker);
+  const std::unique_ptr<Mesh> result = build(assembler);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(cornerTags(*result, Vector3<double>(3, 1, 0), kVertexLayer), (util::TagSet{kA, kC}))
+      << "b removed by one piece, c added by the other";
+  EXPECT_EQ(cornerTags(*result, Vector3<double>(2, 0, 0), kVertexLayer), (util::TagSet{kB}));
+}
+
+TEST(TrackedMeshAssembler, EdgeTagsMergeAndFollowSplits) {
+  Mesh root = strip();
+  const uint32_t a = root.mTagSets.findOrAdd({kA});
+  const uint32_t g = root.mTagSets.findOrAdd({kC});
+  setLayer(root.mFaces[0], kEdgeLayer, 0, a); // edge 0-1
+  setLayer(root.mFaces[0], kEdgeLayer, 1, g); // edge 1-5, shared with quad 1
+  setLayer(root.mFaces[1], kEdgeLayer, 3, g);
+
+  // The piece says nothing on edge 0-1: a goes, the face has -1 there.
+  {
+    TrackedMeshAssembler assembler(root, 1, false);
+    Piece untagged = pieceOf(root, {0});
+    untagged.mMesh.mTagSets = root.mTagSets;
+    untagged.mMesh.mFaces[0].mIndexLayers.at(kEdgeLayer, 0) = kNoIndex;
+    assembler.addPiece(untagged.mMesh, untagged.mTracker);
+    const std::unique_ptr<Mesh> result = build(assembler);
+    ASSERT_TRUE(result);
+    bool found = false;
+    EXPECT_TRUE(cornerTags(*result, Vector3<double>(0, 0, 0), kEdgeLayer, &found).empty());
+    EXPECT_TRUE(found) << "the face keeps its layer, with -1";
+  }
+  // One piece splits edge 1-5 at its middle and tags both halves g; the
+  // other face takes the vertex, both halves tagged g.
+  {
+    TrackedMeshAssembler assembler(root, 1, false);
+    Piece cut = pieceOf(root, {0});
+    cut.mMesh.mTagSets = root.mTagSets;
+    const uint32_t s = static_cast<uint32_t>(cut.mMesh.mVertexCoords.size());
+    cut.mMesh.mVertexCoords.emplace_back(1, 0.5, 0);
+    cut.mMesh.mVertexLayers[0].push_back(s);
+    cut.mTracker.mVertexInfos.push_back({kNoIndex, Vector3<double>(1, 0.5, 0)});
+    cut.mTracker.mEdgeSplitTracker.addSplit(localOf(cut, 1), localOf(cut, 5), s, 0.5);
+    util::MeshFace& face = cut.mMesh.mFaces[0];
+    util::MeshFace rebuilt(
+        IndexList{face.mVertexIndices[0], face.mVertexIndices[1], s, face.mVertexIndices[2], face.mVertexIndices[3]},
+        face.mNormal);
+    setLayer(rebuilt, kEdgeLayer, 0, a);
+    setLayer(rebuilt, kEdgeLayer, 1, g);
+    setLayer(rebuilt, kEdgeLayer, 2, g);
+    face = rebuilt;
+    Piece other = pieceOf(root, {1});
+    other.mMesh.mTagSets = root.mTagSets;
+    assembler.addPiece(cut.mMesh, cut.mTracker);
+    assembler.addPiece(other.mMesh, other.mTracker);
+    const std::unique_ptr<Mesh> result = build(assembler);
+    ASSERT_TRUE(result);
+    const uint32_t middle = vertexAt(*result, Vector3<double>(1, 0.5, 0));
+    ASSERT_NE(middle, kNoIndex);
+    int halves = 0;
+    for (const util::MeshFace& f : result->mFaces) {
+      const uint32_t n = f.getCornerCount();
+      for (uint32_t i = 0; i < n; ++i)
+        if (f.mVertexIndices[i] == middle || f.mVertexIndices[(i + 1) % n] == middle) {
+          ASSERT_TRUE(f.hasIndexLayer10());
+          const uint32_t x = f.mIndexLayers.at(kEdgeLayer, i);
+          ASSERT_NE(x, kNoIndex);
+          EXPECT_EQ(result->mTagSets[x], (util::TagSet{kC}));
+          ++halves;
+        }
+    }
+    EXPECT_EQ(halves, 4) << "two halves in each of the two faces";
+  }
+}
+
+TEST(TrackedMeshAssembler, PointPiecesOfPointMeshesOnlyMapTheirTagSets) {
+  Mesh root("points");
+  root.mVertexCoords = {Vector3<double>(0, 0, 0), Vector3<double>(1, 0, 0)};
+  root.mPoints = {util::MeshFace(0, Vector3<double>(0, 0, 1)), util::MeshFace(1, Vector3<double>(0, 0, 1))};
+  root.mTagSets.findOrAdd({kA});
+  Piece piece;
+  piece.mMesh.mVertexCoords = {Vector3<double>(1, 0, 0)};
+  piece.mMesh.mVertexLayers = {IndexList{0}};
+  piece.mMesh.mPoints = {util::MeshFace(0, Vector3<double>(0, 0, 1))};
+  piece.mMesh.mTagSets.findOrAdd({kB});
+  piece.mMesh.mPoints[0].mTagSet = 0;
+  piece.mTracker.mVertexInfos = {{1, Vector3<double>(1, 0, 0)}};
+  TrackedMeshAssembler assembler(root, 3, false);
+  assembler.addPiece(piece.mMesh, piece.mTracker);
+  const std::unique_ptr<Mesh> result = build(assembler);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->mPoints.size(), 1u);
+  EXPECT_EQ(result->mTagSets[result->mPoints[0].mTagSet], (util::TagSet{kB}));
+  EXPECT_FALSE(result->mPoints[0].hasIndexLayer11());
+}
+
+TEST(TrackedMeshAssembler, MergeTagValuesKeepsAddedAndDropsRemovedTags) {
+  util::TagSetTable table;
+  const uint32_t ab = table.findOrAdd({kA, kB}), ac = table.findOrAdd({kA, kC}), b = table.findOrAdd({kB});
+  struct Case {
+    IndexList mList;
+    uint32_t mRoot;
+    util::TagSet mExpected;
+  };
+  const std::vector<Case> cases{
+      {{ab, ac}, ab, {kA, kC}},      // b removed, c added
+      {{}, ab, {kA, kB}},            // nothing said: the root's
+      {{kNoIndex}, ab, {}},          // removed altogether
+      {{b}, kNoIndex, {kB}},         // one value, no root: unchanged
+      {{ab, kNoIndex}, ab, {}},      // a -1 removes every root tag
+      {{ab, b}, kNoIndex, {kA, kB}}, // no root: the union
+  };
+  for (const Case& c : cases) {
+    IndexList list = c.mList;
+    TrackedMeshAssembler::mergeTagValues(list, c.mRoot, table);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0] == kNoIndex ? util::TagSet() : table[list[0]], c.mExpected);
+  }
+}
+
 double signedVolume(const Mesh& mesh) {
   double sum = 0.0;
   for (const util::MeshFace& face : mesh.mFaces)
