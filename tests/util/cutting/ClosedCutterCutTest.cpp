@@ -120,6 +120,23 @@ TEST(ClosedCutterCut, TheSquareKeepsItsLeftHalfWithBothNewCorners) {
   EXPECT_NEAR(square.mFaces[0].mNormal.z, 1.0, 1e-12);
 }
 
+TEST(ClosedCutterCut, AVertexWhereACutterEdgePassesStays) {
+  // The cutter's outline bends by 1 degree at (2, 2), inside the square:
+  // below the 2 degrees of the collinear removal, yet a cutter edge passes
+  // there, so the corner stays and the area is exact.
+  const double dx = 3.0 * std::tan(kPi / 180.0);
+  const std::vector<Point2> outline{{-1, -1}, {2, -1}, {2, 2}, {2 + dx, 5}, {-1, 5}};
+  Mesh square = cuttest::planarFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  EXPECT_EQ(cutByCutter(square, prismOver(outline, -1, 1)), 2);
+  ASSERT_EQ(square.mFaces.size(), 1u);
+  bool kept = false;
+  for (const uint32_t v : square.mFaces[0].mVertexIndices)
+    kept = kept || (square.mVertexCoords[v] - Vector3<double>(2, 2, 0)).length() < 1e-12;
+  EXPECT_TRUE(kept);
+  const double topX = 2 + dx * 2.0 / 3.0;
+  EXPECT_NEAR(cuttest::netArea(square), 16.0 - 8.0 - 0.5 * (topX - 2.0) * 2.0, 1e-12);
+}
+
 TEST(ClosedCutterCut, OutcomesOfWholeMeshes) {
   Mesh none("none");
   EXPECT_EQ(cutByCutter(none, boxCutter(0, 1, 0, 1, 0, 1)), 1);
