@@ -192,11 +192,14 @@ int Mesh::cutByMesh(const Mesh& cutter, const Vector3<double>& direction, double
   const uint32_t entryVertices = static_cast<uint32_t>(mVertexCoords.size());
   const uint32_t entryFaces = static_cast<uint32_t>(mFaces.size());
   int result = kPiecesUnchanged;
+  IndexList sourceOfAppended;
   for (uint32_t i = 0; i < entryFaces; ++i) {
     const int r = cutFaceByMesh(i, cutter, *inside, distances, holes, triangulator, outerToHoles, direction, start, end,
                                 tolerance);
     result = i == 0 ? r : combinePieceOutcomes(result, r);
+    sourceOfAppended.resize(mFaces.size() - entryFaces, i);
   }
+  keepPieceMaterials(*this, entryFaces, sourceOfAppended);
 
   if (result == kPiecesUnchanged) {
     removeUnusedVertices();

@@ -119,4 +119,22 @@ void mergePieces(std::vector<Vector3<double>>& coords, std::vector<MeshFace>& pi
   holes = mesh.mHoles;
 }
 
+void keepPieceMaterials(Mesh& mesh, uint32_t entryFaces, const IndexList& sourceOfAppended) {
+  if (mesh.mMaterials.empty() || sourceOfAppended.empty())
+    return;
+  std::vector<Material> materials;
+  IndexList starts;
+  uint32_t last = kNoIndex;
+  for (uint32_t f = 0; f < mesh.mFaces.size(); ++f) {
+    const uint32_t source = f < entryFaces ? f : sourceOfAppended[f - entryFaces];
+    const uint32_t k = mesh.faceMaterialIndex(source);
+    if (k == last)
+      continue;
+    materials.push_back(mesh.mMaterials[k]);
+    starts.push_back(f);
+    last = k;
+  }
+  mesh.setMaterials(materials, starts);
+}
+
 } // namespace util

@@ -62,6 +62,13 @@ uint64_t weldPieces(uint32_t baseVertexCount, std::vector<Vector3<double>>& coor
 void mergePieces(std::vector<Vector3<double>>& coords, std::vector<MeshFace>& pieces, IndexList& holes,
                  std::vector<IndexList>* layers = nullptr);
 
+/// After a face-by-face cut appended pieces: \p sourceOfAppended names,
+/// for every face from \p entryFaces on, the face it was cut from. The
+/// material runs are rebuilt so that every piece keeps its face's
+/// material (appended faces would fall into the last run otherwise).
+/// Nothing without runs.
+void keepPieceMaterials(Mesh& mesh, uint32_t entryFaces, const IndexList& sourceOfAppended);
+
 } // namespace util
 
 #endif // UTIL_CUTTING_MESHPIECES_H

@@ -187,10 +187,13 @@ int Mesh::trimByTrimPlanes(const std::vector<TrimPlaneSet>& sets) {
     PlaneDistanceLists distances(sets[s].size());
     const uint32_t faceCount = static_cast<uint32_t>(mFaces.size());
     int outcome = kPiecesRemoved;
+    IndexList sourceOfAppended;
     for (uint32_t j = 0; j < faceCount; ++j) {
       const int c = trimFaceByTrimPlanes(j, sets[s], distances);
       outcome = j == 0 ? c : combinePieceOutcomes(outcome, c);
+      sourceOfAppended.resize(mFaces.size() - faceCount, j);
     }
+    keepPieceMaterials(*this, faceCount, sourceOfAppended);
     if (s == 0)
       result = outcome;
     else if (result != kPiecesChanged && outcome != kPiecesUnchanged)

@@ -8,6 +8,7 @@
 #include "ClosedShapeFixtures.h"
 #include "CutMeshChecks.h"
 #include "CutTestSupport.h"
+#include "support/MeshChecks.h"
 #include "support/MeshFixtures.h"
 #include "support/PythonOracle.h"
 #include "util/FaceHoleMap.h"
@@ -179,6 +180,35 @@ TEST(ClosedCutterCut, AGridLosesTheBoxAndItsCutVerticesWeldOnce) {
       const Vector3<double>& p = grid.mVertexCoords[v];
       EXPECT_FALSE(p.x > 0.3037 + 1e-12 && p.x < 0.7013 - 1e-12 && p.y > 0.2511 + 1e-12 && p.y < 0.6577 - 1e-12);
     }
+}
+
+TEST(ClosedCutterCut, PiecesKeepTheirFacesMaterial) {
+  const util::Material first = vrdtest::tintedMaterial(0.25), second = vrdtest::tintedMaterial(0.75);
+  const auto twoFaces = [&] {
+    Mesh mesh =
+        vrdtest::meshOf({{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {0, 1, 0}, {5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}},
+                        {{0, 1, 2, 3}, {4, 5, 6, 7}});
+    mesh.setMaterials({first, second}, IndexList{0, 1});
+    return mesh;
+  };
+  const auto expectFaceMaterials = [&](const Mesh& mesh) {
+    for (uint32_t f = 0; f < mesh.mFaces.size(); ++f) {
+      const bool left = mesh.mVertexCoords[mesh.mFaces[f].mVertexIndices[0]].x < 4;
+      EXPECT_TRUE(mesh.findFaceGroup(f).getValues() == (left ? first : second).getValues()) << f;
+    }
+  };
+  // Face 0 falls into two pieces, the second appended after face 1: it
+  // keeps face 0's material, not the last run's.
+  Mesh mesh = twoFaces();
+  EXPECT_EQ(cutByCutter(mesh, boxCutter(1, 2, -1, 2, -1, 1)), 2);
+  ASSERT_EQ(mesh.mFaces.size(), 3u);
+  expectFaceMaterials(mesh);
+  // A strip through both faces: each falls into two pieces, the appended
+  // ones in face order.
+  Mesh strip = twoFaces();
+  EXPECT_EQ(cutByCutter(strip, boxCutter(-1, 7, 0.4, 0.6, -1, 1)), 2);
+  ASSERT_EQ(strip.mFaces.size(), 4u);
+  expectFaceMaterials(strip);
 }
 
 TEST(ClosedCutterCut, HolesFollowTheirFaces) {
