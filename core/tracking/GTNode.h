@@ -49,8 +49,8 @@ public:
   /// Rebuilds the node's geometry from \p childResults into \p out, whose
   /// shape is the template shape on entry, for the inline collapse
   /// \p strategy; answers whether out's shape was made by this call and puts
-  /// a warning for the rule into \p warning. Not built yet: every class
-  /// throws std::logic_error "not implemented: GTNode::restore".
+  /// a warning for the rule into \p warning. Defined with the shapes it
+  /// makes, in core/tracking_restore.
   virtual bool restore(int strategy, const std::vector<Result>& childResults, Result& out, std::wstring& warning);
   /// Whether the node and its subtree are consistent; each problem is
   /// written to \p out as an indented line, then a closing line naming the

@@ -15,6 +15,7 @@
 #include "util/Matrix.h"
 #include "util/Mesh.h"
 #include "util/PointClustering.h"
+#include "util/cutting/CutMeshChecks.h"
 #include "util/cutting/MeshSplits.h"
 #include "util/cutting/SplitTrackingRecord.h"
 #include "util/mesh/SplitSlabRecord.h"
@@ -460,16 +461,6 @@ TEST(TrackedMeshAssembler, MergeTagValuesKeepsAddedAndDropsRemovedTags) {
   }
 }
 
-double signedVolume(const Mesh& mesh) {
-  double sum = 0.0;
-  for (const util::MeshFace& face : mesh.mFaces)
-    for (uint32_t i = 1; i + 1 < face.getCornerCount(); ++i) {
-      const auto& a = mesh.mVertexCoords[face.mVertexIndices[0]];
-      sum += a.dot(mesh.mVertexCoords[face.mVertexIndices[i]].cross(mesh.mVertexCoords[face.mVertexIndices[i + 1]]));
-    }
-  return sum / 6.0;
-}
-
 std::vector<double> sortedAreas(const Mesh& mesh) {
   std::vector<double> out;
   for (const util::MeshFace& face : mesh.mFaces)
@@ -517,7 +508,7 @@ TEST(TrackedMeshAssembler, TheSlabsOfATrackedSplitRejoinIntoTheSplitRoot) {
         ASSERT_GT((result->mVertexCoords[a] - result->mVertexCoords[b]).length(), 0.0008);
     if (move.z == 0.0) {
       EXPECT_EQ(sortedAreas(*result), sortedAreas(splitRoot));
-      EXPECT_NEAR(signedVolume(*result), 3.0, 1e-12);
+      EXPECT_NEAR(cuttest::signedVolume(*result), 3.0, 1e-12);
     } else {
       EXPECT_NE(vertexAt(*result, Vector3<double>(1, 0, 0.25)), kNoIndex) << "moved once";
       EXPECT_EQ(vertexAt(*result, Vector3<double>(1, 0, 0)), kNoIndex);

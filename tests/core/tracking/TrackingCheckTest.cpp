@@ -361,19 +361,18 @@ TEST(TrackingCheck, MeshTypeNames) {
   EXPECT_EQ(std::wstring(), meshTypeName(-1));
 }
 
-// Test that restoring, not built yet, says so for every node class.
-TEST(TrackingCheck, RestoreIsNotImplemented) {
+// Test that every node class restores nothing from no child results: no
+// shape, the node's own tracker, no new shape made.
+TEST(TrackingCheck, RestoreWithoutChildResultsMakesNothing) {
   const std::vector<std::shared_ptr<GTNode>> nodes{node(nullptr), leaf(), newAsset(plainTracker(), {}),
                                                    subdivision({})};
   for (const std::shared_ptr<GTNode>& n : nodes) {
     GTNode::Result out;
     std::wstring warning;
-    try {
-      n->restore(2, {}, out, warning);
-      ADD_FAILURE() << "nothing thrown";
-    } catch (const std::logic_error& e) {
-      EXPECT_STREQ("not implemented: GTNode::restore", e.what());
-    }
+    EXPECT_FALSE(n->restore(2, {}, out, warning));
+    EXPECT_EQ(out.mShape, nullptr);
+    EXPECT_EQ(out.mMeshTracker, n->mMeshTracker);
+    EXPECT_TRUE(warning.empty());
   }
 }
 
