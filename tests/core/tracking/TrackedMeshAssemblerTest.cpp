@@ -10,6 +10,7 @@
 #include "core/tracking/TrackedMeshAssembler.h"
 
 #include "core/tracking/MeshTracker.h"
+#include "support/MeshChecks.h"
 #include "support/MeshFixtures.h"
 #include "util/FaceMeasures.h"
 #include "util/Matrix.h"
@@ -285,6 +286,55 @@ TEST(TrackedMeshAssembler, InsertedVerticesFollowTheirEdge) {
     EXPECT_NE(vertexAt(*result, Vector3<double>(1, 0.5, 1)), kNoIndex);
     EXPECT_NE(vertexAt(*result, Vector3<double>(1, 0, 1)), kNoIndex);
   }
+}
+
+TEST(TrackedMeshAssembler, MaterialRunsContinueAcrossPieces) {
+  const Mesh root = strip();
+  const util::Material red = vrdtest::tintedMaterial(0.25), blue = vrdtest::tintedMaterial(0.75);
+  TrackedMeshAssembler assembler(root, 1, false);
+  Piece first = pieceOf(root, {0});
+  first.mMesh.setMaterial(red);
+  Piece second = pieceOf(root, {1});
+  second.mMesh.setMaterial(red);
+  Piece third = pieceOf(root, {2});
+  third.mMesh.setMaterial(blue);
+  assembler.addPiece(first.mMesh, first.mTracker);
+  assembler.addPiece(second.mMesh, second.mTracker);
+  assembler.addPiece(third.mMesh, third.mTracker);
+  const std::unique_ptr<Mesh> result = build(assembler);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->mMaterials.size(), 2u) << "the red run goes on over the second piece";
+  EXPECT_EQ(result->mMaterialStarts, (IndexList{0, 2}));
+  EXPECT_TRUE(result->mMaterials[1].getValues() == blue.getValues());
+}
+
+TEST(TrackedMeshAssembler, TheTrackerLearnsTheRebuiltMesh) {
+  Mesh root = strip();
+  root.setVertexLayer(0, IndexList{10, 11, 12, 13, 14, 15, 16, 17});
+  TrackedMeshAssembler assembler(root, 1, false);
+  Piece left = pieceOf(root, {0});
+  Piece right = pieceOf(root, {1});
+  insertSplit(left, localOf(left, 1), localOf(left, 5), 0.5, Vector3<double>(1, 0.5, 0), 0, 1);
+  insertSplit(right, localOf(right, 1), localOf(right, 5), 0.5, Vector3<double>(1, 0.5, 0), 0, 3);
+  assembler.addPiece(left.mMesh, left.mTracker);
+  assembler.addPiece(right.mMesh, right.mTracker);
+  // A tracker of the root mesh with 18 tracker vertices, ids as layer 0.
+  SplitSlabRecord record;
+  record.mSourceIndices = {0};
+  record.mVertexMaps = {IndexList(18, kNoIndex)};
+  record.mFaceIndices = {IndexList{0, 1, 2}};
+  MeshTrackerPtr tracker(new MeshTracker(record));
+  const std::unique_ptr<Mesh> result = assembler.build(0, tracker);
+  ASSERT_TRUE(result);
+  const IndexList& layer = result->mVertexLayers[0];
+  const uint32_t middle = vertexAt(*result, Vector3<double>(1, 0.5, 0));
+  ASSERT_NE(middle, kNoIndex);
+  EXPECT_EQ(layer[vertexAt(*result, Vector3<double>(1, 0, 0))], 11u) << "root vertex 1 keeps the root's layer";
+  EXPECT_GE(layer[middle], 18u) << "the inserted vertex got a new tracker vertex";
+  const ComponentTracker& component = *tracker->mMeshInfos[0].mComponentTracker;
+  ASSERT_LT(layer[middle], component.mVertexInfos.size());
+  EXPECT_EQ(component.mVertexInfos[layer[middle]].mPosition, Vector3<double>(1, 0.5, 0));
+  EXPECT_FALSE(component.mEdgeSplitTracker.mSplitEdges.empty()) << "the split is recorded";
 }
 
 TEST(TrackedMeshAssembler, TheOctreeGroupsSplitPointsAsThePairwiseSearch) {
