@@ -24,6 +24,8 @@ uint32_t MeshRemapper::mapVertex(uint32_t index) {
   const uint32_t mapped = mTable.findOrAdd((*mLinked)[index]);
   mLinkedMap.emplace(index, mapped);
   return mapped;
+}
+
 MeshRemapper::MeshRemapper(const TagSetTable& source, const TagQuery& query) : MeshRemapper(source) {
   std::vector<uint32_t> indexMap;
   if (mTable.removeTags(query, indexMap) == 0 && indexMap.size() != mRemap.size())
