@@ -3,7 +3,9 @@
 // createOffsetMesh, shrink and grow, on random stars with and without holes,
 // against CGAL's offset of the same rings; the toolbox's offset, skeleton and
 // convex part against the CGAL calls they stand on; createSkeletonRoof, hip
-// and gable, against CGAL's interior skeleton of the same ring, its floor.
+// and gable, against CGAL's interior skeleton of the same ring, its floor;
+// createEnvelope at 45 degrees against the same skeleton, the nearest
+// construction of the same surface.
 // Each pair runs the same input in the same process: compare the pairs'
 // times.
 //
@@ -12,6 +14,7 @@
 
 #include "CoreToolbox/PolygonOps.h"
 #include "util/FaceHoleMap.h"
+#include "util/envelope/Envelope.h"
 #include "util/skeleton/OffsetMesh.h"
 #include "util/skeleton/SkeletonRoof.h"
 
@@ -194,5 +197,43 @@ BENCHMARK(BM_ToolboxComputeSkeleton)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benc
 BENCHMARK(BM_CgalInteriorSkeleton)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolboxConvexify)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CgalApproxConvexLargestPart)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+/// The envelope of a star (argument n) or, for 0, of the 10 x 10 square
+/// with vertical sides up to 50 (three levels), every slope 45 otherwise.
+void BM_CreateEnvelope(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  Star s = makeStar(n == 0 ? 4 : n, 0);
+  if (n == 0) {
+    s.mOuter = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    s.mMesh = util::Mesh("box", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
+                         std::vector<util::MeshFace>{util::MeshFace(util::IndexList{0, 1, 2, 3})});
+  }
+  s.mMesh.updateFaceNormals();
+  const size_t corners = s.mMesh.mFaces[0].getCornerCount();
+  const double angle = n == 0 ? 90.0 : 45.0;
+  const double maxHeight = n == 0 ? 50.0 : 1000.0;
+  std::vector<util::EnvelopeHeightGroup> groups(1);
+  groups[0].mAngles = {angle};
+  const std::vector<uint32_t> slots(corners, 0);
+  const util::FaceHoleMap holes(s.mMesh.mHoles);
+  const util::EnvelopeTagLists tags;
+  for (auto _ : state) {
+    std::wstring warnings;
+    benchmark::DoNotOptimize(util::createEnvelope(s.mMesh, 0, holes, maxHeight, groups, {0.0}, {angle}, slots,
+                                                  s.mMesh.mFaces[0].mNormal, tags, &warnings));
+  }
+}
+
+void BM_CgalEnvelopeSkeleton(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  Star s = makeStar(n == 0 ? 4 : n, 0);
+  if (n == 0)
+    s.mOuter = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(massing_peer::interiorSkeletonFaces(s.mOuter));
+}
+
+BENCHMARK(BM_CreateEnvelope)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CgalEnvelopeSkeleton)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
