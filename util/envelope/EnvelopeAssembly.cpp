@@ -81,10 +81,21 @@ std::unique_ptr<Mesh> combineSideFaces(const EnvelopeLevels& levels, uint32_t ed
       IndexList stacked;
       stacked.push_back(nearestBasePoint(points, lo, hi, corner(0)));
       stacked.push_back(nearestBasePoint(points, lo, hi, corner(1)));
-      const std::ptrdiff_t s = findFirst(entry.mSplitEdgeIds, edge);
-      if (s >= 0 && m == 4) {
+      // A section can touch itself along an edge's top more than once; every
+      // split point on it becomes a corner, or the next level's pieces would
+      // stand on points the face does not have and the surface stays open.
+      std::vector<Vector3<double>> splits;
+      for (size_t s = 0; s < entry.mSplitEdgeIds.size(); ++s)
+        if (entry.mSplitEdgeIds[s] == edge)
+          splits.push_back(entry.mSplitPoints[s]);
+      if (!splits.empty() && m == 4) {
+        const Vector3<double> from = corner(2);
+        std::stable_sort(splits.begin(), splits.end(), [&](const Vector3<double>& a, const Vector3<double>& b) {
+          return (a - from).lengthSquared() < (b - from).lengthSquared();
+        });
         stacked.push_back(appendPoint(points, corner(2)));
-        stacked.push_back(appendPoint(points, entry.mSplitPoints[static_cast<size_t>(s)]));
+        for (const Vector3<double>& split : splits)
+          stacked.push_back(appendPoint(points, split));
         stacked.push_back(appendPoint(points, corner(3)));
       } else {
         for (size_t c = 2; c < m; ++c)
