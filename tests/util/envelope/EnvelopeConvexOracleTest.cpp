@@ -10,6 +10,7 @@
 #include "support/PythonOracle.h"
 #include "util/FaceMeasures.h"
 #include "util/envelope/EnvelopeFixtures.h"
+#include "util/skeleton/ThreadedRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,20 @@ TEST(EnvelopeConvexOracle, VolumesAndVerticesMatchTheHalfspaceHull) {
   // The fixed seed's corpus has this many; the others are compared in full.
   EXPECT_EQ(lostEdges, 10u);
   std::printf("convex oracle: %zu of %zu cases lose an edge below its base height\n", lostEdges, corpus.size());
+}
+
+TEST(EnvelopeConvexOracle, SameHeightRuleNeverActsOnTheCorpus) {
+  util::EnvelopeSeams without;
+  without.mWithoutSameHeightRule = true;
+  for (const ConvexCase& k : convexCorpus(200)) {
+    const util::Mesh lot = makeFootprint(k.mRing);
+    const EnvelopeRun with = runEnvelope(lot, k.mMaxHeight, k.mBases, k.mAngles);
+    util::setEnvelopeSeamsForTesting(&without);
+    const EnvelopeRun plain = runEnvelope(lot, k.mMaxHeight, k.mBases, k.mAngles);
+    util::setEnvelopeSeamsForTesting(nullptr);
+    EXPECT_EQ(skeleton_threads::meshBytes(with.mResult.get()), skeleton_threads::meshBytes(plain.mResult.get()));
+    EXPECT_EQ(with.mWarnings, plain.mWarnings);
+  }
 }
 
 } // namespace

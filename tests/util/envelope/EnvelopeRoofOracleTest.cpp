@@ -9,6 +9,7 @@
 
 #include "CgalRoofVolumeOracle.h"
 #include "util/envelope/EnvelopeFixtures.h"
+#include "util/skeleton/ThreadedRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,23 @@ TEST(EnvelopeRoofOracle, SectionTouchingOneEdgeTwiceStaysClosed) {
   EXPECT_TRUE(isClosedAndConsistent(*run.mResult));
   const double expected = envelope_oracle::clippedRoofVolume(ring, angle, maxHeight);
   EXPECT_NEAR(signedVolume(*run.mResult), expected, 1e-3 * expected);
+}
+
+TEST(EnvelopeRoofOracle, SameHeightRuleNeverActsOnTheCorpus) {
+  const std::vector<Ring> corpus = nonConvexCorpus(200);
+  util::EnvelopeSeams without;
+  without.mWithoutSameHeightRule = true;
+  for (size_t c = 0; c < corpus.size(); ++c) {
+    SCOPED_TRACE(c);
+    const util::Mesh lot = makeFootprint(corpus[c]);
+    const std::vector<double> bases(corpus[c].size(), 0.0), angles(corpus[c].size(), 30 + (c % 50));
+    const EnvelopeRun with = runEnvelope(lot, 0.5 + (c % 12), bases, angles);
+    util::setEnvelopeSeamsForTesting(&without);
+    const EnvelopeRun plain = runEnvelope(lot, 0.5 + (c % 12), bases, angles);
+    util::setEnvelopeSeamsForTesting(nullptr);
+    EXPECT_EQ(skeleton_threads::meshBytes(with.mResult.get()), skeleton_threads::meshBytes(plain.mResult.get()));
+    EXPECT_EQ(with.mWarnings, plain.mWarnings);
+  }
 }
 
 } // namespace
