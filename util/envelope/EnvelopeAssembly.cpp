@@ -224,8 +224,67 @@ void removeTwoNeighbourVertices(Mesh& mesh, const MeshEdgeMap& edges) {
   mesh.assign(rebuilt);
 }
 
+namespace {
+
+/// Where a closed stem's ridge ends on a longer ridge at the same height,
+/// the section between them is a flat sliver that the small-face removal
+/// drops: one side of the long ridge then has the end point as a corner
+/// and the other not. Every open edge that passes within the weld
+/// tolerance of another open edge's end point takes that point as a
+/// corner (faces with tag layers are left as they are). Answers whether a
+/// face changed.
+bool insertOpenEdgeJunctions(Mesh& mesh, const MeshEdgeMap& edges) {
+  std::set<uint32_t> openVertices;
+  std::set<uint64_t> openKeys;
+  for (const MeshEdge& edge : edges.mEdges)
+    if (edge.mFaceIndices.size() == 1) {
+      openVertices.insert(edge.mV0);
+      openVertices.insert(edge.mV1);
+      openKeys.insert(edgeKey(edge.mV0, edge.mV1));
+    }
+  bool changed = false;
+  for (MeshFace& face : mesh.mFaces) {
+    const uint32_t m = face.getCornerCount();
+    if (m < 3 || face.mIndexLayers.mCount != 0)
+      continue;
+    IndexList corners;
+    for (uint32_t c = 0; c < m; ++c) {
+      const uint32_t a = face.mVertexIndices[c], b = face.mVertexIndices[(c + 1) % m];
+      corners.push_back(a);
+      if (openKeys.count(edgeKey(a, b)) == 0)
+        continue;
+      const Vector3<double>& pa = mesh.mVertexCoords[a];
+      const Vector3<double> along = mesh.mVertexCoords[b] - pa;
+      const double lengthSquared = along.lengthSquared();
+      std::vector<std::pair<double, uint32_t>> between;
+      for (const uint32_t v : openVertices) {
+        if (v == a || v == b || lengthSquared <= 0.0)
+          continue;
+        const double t = (mesh.mVertexCoords[v] - pa).dot(along) / lengthSquared;
+        if (t <= 0.0 || t >= 1.0 || (pa + along * t - mesh.mVertexCoords[v]).length() >= kWeld)
+          continue;
+        between.emplace_back(t, v);
+      }
+      std::sort(between.begin(), between.end());
+      for (const auto& [t, v] : between)
+        corners.push_back(v);
+      changed = changed || !between.empty();
+    }
+    if (corners.size() != m) {
+      face.mVertexIndices = corners;
+      face.mNormalIndices.clear();
+    }
+  }
+  if (changed)
+    mesh.invalidateCaches();
+  return changed;
+}
+
+} // namespace
+
 void cleanupEnvelope(Mesh& mesh) {
   double tolerance = envelope::kFirstCleanupWeld;
+  int junctionRounds = 0;
   for (int tries = 0;;) {
     mesh.mergeVertices(tolerance, 0, 0, false, nullptr, false, nullptr);
     mesh.removeSmallFaces(envelope::kSmallFaceArea, false);
@@ -233,6 +292,10 @@ void cleanupEnvelope(Mesh& mesh) {
     if (!hasOpenEdge(mesh, edges)) {
       removeTwoNeighbourVertices(mesh, edges);
       return;
+    }
+    if (junctionRounds < envelope::kCleanupWeldTries && insertOpenEdgeJunctions(mesh, edges)) {
+      ++junctionRounds;
+      continue;
     }
     tolerance *= 2.0;
     if (++tries == envelope::kCleanupWeldTries) {

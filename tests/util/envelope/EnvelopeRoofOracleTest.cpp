@@ -65,7 +65,6 @@ TEST(EnvelopeRoofOracle, VolumesMatchTheClippedSkeletonRoof) {
   std::mt19937 random(20261228);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   size_t compared = 0;
-  size_t openTShapes = 0;
   for (size_t c = 0; c < corpus.size(); ++c) {
     SCOPED_TRACE(c);
     const Ring& ring = corpus[c];
@@ -77,14 +76,7 @@ TEST(EnvelopeRoofOracle, VolumesMatchTheClippedSkeletonRoof) {
     const std::vector<double> bases(ring.size(), 0.0), angles(ring.size(), angle);
     const EnvelopeRun run = runEnvelope(lot, maxHeight, bases, angles);
     ASSERT_TRUE(run.mResult);
-    // Known open case: where a T's stem closes, its ridge ends on the bar's
-    // ridge at the same height; the section there is a flat sliver that is
-    // dropped, leaving a T-junction (the stem side has the ridge point, the
-    // far side not). Pinned by count and shape below.
-    if (!isClosedAndConsistent(*run.mResult)) {
-      EXPECT_EQ(c % 5, 2u) << "open, but not a T shape";
-      ++openTShapes;
-    }
+    EXPECT_TRUE(isClosedAndConsistent(*run.mResult));
     for (const auto& p : run.mResult->mVertexCoords) {
       EXPECT_GE(p.y, -1e-9);
       EXPECT_LE(p.y, maxHeight + 8e-4);
@@ -96,7 +88,6 @@ TEST(EnvelopeRoofOracle, VolumesMatchTheClippedSkeletonRoof) {
     ++compared;
   }
   EXPECT_EQ(compared, corpus.size());
-  EXPECT_EQ(openTShapes, 14u);
 }
 
 TEST(EnvelopeRoofOracle, SectionTouchingOneEdgeTwiceStaysClosed) {
@@ -128,6 +119,20 @@ TEST(EnvelopeRoofOracle, SameHeightRuleNeverActsOnTheCorpus) {
     EXPECT_EQ(skeleton_threads::meshBytes(with.mResult.get()), skeleton_threads::meshBytes(plain.mResult.get()));
     EXPECT_EQ(with.mWarnings, plain.mWarnings);
   }
+}
+
+TEST(EnvelopeRoofOracle, StemRidgeEndingOnTheBarRidgeStaysClosed) {
+  // A T whose stem closes first: its ridge ends on the bar's ridge at the
+  // bar's closing height, where the section is a flat sliver.
+  const Ring ring{{4.193806, 0},          {8.696546, 0},  {8.696546, 11.80723}, {12.890351, 11.80723},
+                  {12.890351, 18.489502}, {0, 18.489502}, {0, 11.80723},        {4.193806, 11.80723}};
+  const double angle = 60.820706, maxHeight = 10.918058;
+  const std::vector<double> bases(ring.size(), 0.0), angles(ring.size(), angle);
+  const EnvelopeRun run = runEnvelope(makeFootprint(ring), maxHeight, bases, angles);
+  ASSERT_TRUE(run.mResult);
+  EXPECT_TRUE(isClosedAndConsistent(*run.mResult));
+  const double expected = envelope_oracle::clippedRoofVolume(ring, angle, maxHeight);
+  EXPECT_NEAR(signedVolume(*run.mResult), expected, 1e-3 * expected);
 }
 
 } // namespace
