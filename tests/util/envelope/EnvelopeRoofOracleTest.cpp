@@ -90,18 +90,44 @@ TEST(EnvelopeRoofOracle, VolumesMatchTheClippedSkeletonRoof) {
   EXPECT_EQ(compared, corpus.size());
 }
 
-TEST(EnvelopeRoofOracle, SectionTouchingOneEdgeTwiceStaysClosed) {
-  // A U whose narrow notch closes onto the outer bottom edge at two points:
-  // both split points of that edge become corners of its side face.
-  const Ring ring{{0, 0},      {15.76, 0},  {15.76, 13.73}, {8.68, 13.73},
-                  {8.68, 5.3}, {7.09, 5.3}, {7.09, 13.73},  {0, 13.73}};
-  const double angle = 38.86, maxHeight = 8.0;
-  const std::vector<double> bases(ring.size(), 0.0), angles(ring.size(), angle);
-  const EnvelopeRun run = runEnvelope(makeFootprint(ring), maxHeight, bases, angles);
-  ASSERT_TRUE(run.mResult);
-  EXPECT_TRUE(isClosedAndConsistent(*run.mResult));
-  const double expected = envelope_oracle::clippedRoofVolume(ring, angle, maxHeight);
-  EXPECT_NEAR(signedVolume(*run.mResult), expected, 1e-3 * expected);
+struct RoofCase {
+  const char* mName;
+  Ring mRing;
+  double mAngle;
+  double mMaxHeight;
+};
+
+TEST(EnvelopeRoofOracle, SectionEventsThatOnceLeftTheSurfaceOpen) {
+  const RoofCase cases[] = {
+      // A U whose narrow notch closes onto the outer bottom edge at two
+      // points: both split points of that edge become corners of its face.
+      {"notch touching one edge twice",
+       {{0, 0}, {15.76, 0}, {15.76, 13.73}, {8.68, 13.73}, {8.68, 5.3}, {7.09, 5.3}, {7.09, 13.73}, {0, 13.73}},
+       38.86,
+       8.0},
+      // A T whose stem closes first: its ridge ends on the bar's ridge at
+      // the bar's closing height, where the section is a flat sliver.
+      {"stem ridge ending on the bar ridge",
+       {{4.193806, 0},
+        {8.696546, 0},
+        {8.696546, 11.80723},
+        {12.890351, 11.80723},
+        {12.890351, 18.489502},
+        {0, 18.489502},
+        {0, 11.80723},
+        {4.193806, 11.80723}},
+       60.820706,
+       10.918058},
+  };
+  for (const RoofCase& k : cases) {
+    SCOPED_TRACE(k.mName);
+    const std::vector<double> bases(k.mRing.size(), 0.0), angles(k.mRing.size(), k.mAngle);
+    const EnvelopeRun run = runEnvelope(makeFootprint(k.mRing), k.mMaxHeight, bases, angles);
+    ASSERT_TRUE(run.mResult);
+    EXPECT_TRUE(isClosedAndConsistent(*run.mResult));
+    const double expected = envelope_oracle::clippedRoofVolume(k.mRing, k.mAngle, k.mMaxHeight);
+    EXPECT_NEAR(signedVolume(*run.mResult), expected, 1e-3 * expected);
+  }
 }
 
 TEST(EnvelopeRoofOracle, SameHeightRuleNeverActsOnTheCorpus) {
@@ -119,20 +145,6 @@ TEST(EnvelopeRoofOracle, SameHeightRuleNeverActsOnTheCorpus) {
     EXPECT_EQ(skeleton_threads::meshBytes(with.mResult.get()), skeleton_threads::meshBytes(plain.mResult.get()));
     EXPECT_EQ(with.mWarnings, plain.mWarnings);
   }
-}
-
-TEST(EnvelopeRoofOracle, StemRidgeEndingOnTheBarRidgeStaysClosed) {
-  // A T whose stem closes first: its ridge ends on the bar's ridge at the
-  // bar's closing height, where the section is a flat sliver.
-  const Ring ring{{4.193806, 0},          {8.696546, 0},  {8.696546, 11.80723}, {12.890351, 11.80723},
-                  {12.890351, 18.489502}, {0, 18.489502}, {0, 11.80723},        {4.193806, 11.80723}};
-  const double angle = 60.820706, maxHeight = 10.918058;
-  const std::vector<double> bases(ring.size(), 0.0), angles(ring.size(), angle);
-  const EnvelopeRun run = runEnvelope(makeFootprint(ring), maxHeight, bases, angles);
-  ASSERT_TRUE(run.mResult);
-  EXPECT_TRUE(isClosedAndConsistent(*run.mResult));
-  const double expected = envelope_oracle::clippedRoofVolume(ring, angle, maxHeight);
-  EXPECT_NEAR(signedVolume(*run.mResult), expected, 1e-3 * expected);
 }
 
 } // namespace
