@@ -90,6 +90,20 @@ public:
   /// column), the transpose of the inverse: the matrix that carries normals.
   /// Throws SingularMatrixException when |det| < 1e-25; out then holds the
   /// undivided cofactor matrix. \p out may be this matrix. Answers out.
+  /// The rotation of \p transform: its columns 0, 1 and 2 each divided by
+  /// its length (a column of length 0 stays 0), 0 in their fourth
+  /// components, column 3 (0, 0, 0, 1).
+  static Matrix normalizedRotation(const Matrix& transform) {
+    Matrix out;
+    for (size_t j = 0; j < 3; ++j) {
+      const T* column = transform.mValues + 4 * j;
+      const T length = Vector3<T>(column[0], column[1], column[2]).length();
+      for (size_t i = 0; i < 3; ++i)
+        out.mValues[4 * j + i] = length > T(0) ? column[i] / length : T(0);
+      out.mValues[4 * j + 3] = T(0);
+    }
+    return out;
+  }
   Matrix& getInverseTransposed(Matrix& out) const;
   /// The inverse; throws like getInverseTransposed.
   Matrix invert() const;

@@ -193,4 +193,24 @@ bool refineOffsetDirections(const std::vector<Vec>& vertices, const IndexList& i
   return turned;
 }
 
+void transformAndOffsetVertices(std::vector<Vector3<double>>& out, const TriangleMeshWithOffsets& mesh,
+                                const Matrix<double>& transform, const Matrix<double>& rotation, double distance) {
+  out.clear();
+  if (!mesh.first || !mesh.first->mPositions)
+    return;
+  const std::vector<Vector3<double>>& positions = *mesh.first->mPositions;
+  out.resize(positions.size());
+  for (size_t i = 0; i < positions.size(); ++i)
+    transform.transformPoint(out[i], positions[i]);
+  if (distance == 0.0 || !mesh.second)
+    return;
+  // A corner of an axis-aligned box has the direction (1, 1, 1)/sqrt(3):
+  // moving it by sqrt(3) * d moves each of its faces by d.
+  const double k = distance * 1.7320508075688772;
+  const size_t n = std::min(out.size(), mesh.second->size());
+  Vector3<double> turned;
+  for (size_t i = 0; i < n; ++i)
+    out[i] += rotation.transformDirection(turned, (*mesh.second)[i]) * k;
+}
+
 } // namespace util

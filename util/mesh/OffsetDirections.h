@@ -11,12 +11,16 @@
 #ifndef UTIL_MESH_OFFSETDIRECTIONS_H
 #define UTIL_MESH_OFFSETDIRECTIONS_H
 
+#include "util/Matrix.h"
 #include "util/MeshFace.h"
+#include "util/TriangleMesh.h"
 #include "util/Vector.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace util {
@@ -51,6 +55,20 @@ void joinCoincidentVertices(uint32_t a, uint32_t b, CoincidentGroups& groups);
 bool refineOffsetDirections(const std::vector<Vector3<double>>& vertices, const IndexList& indices,
                             const OffsetDirectionFaces& faces, std::vector<Vector3<double>>& directions);
 
-} // namespace util
+/// One direction per vertex of a triangle mesh, shared by the shapes whose
+/// scales quantise alike.
+using OffsetDirectionList = std::vector<Vector3<double>>;
+/// A shape's triangle mesh with its offset directions (none for an open
+/// mesh).
+using TriangleMeshWithOffsets =
+    std::pair<std::shared_ptr<const TriangleMesh>, std::shared_ptr<const OffsetDirectionList>>;
 
+/// \p out := the mesh's vertices mapped by \p transform, each then moved by
+/// \p distance * sqrt(3) along its offset direction turned by \p rotation
+/// (no translation). With a distance of exactly 0, or without directions,
+/// the vertices are only mapped.
+void transformAndOffsetVertices(std::vector<Vector3<double>>& out, const TriangleMeshWithOffsets& mesh,
+                                const Matrix<double>& transform, const Matrix<double>& rotation, double distance);
+
+} // namespace util
 #endif // UTIL_MESH_OFFSETDIRECTIONS_H

@@ -219,3 +219,24 @@ TEST(Matrix, EulerAnglesRebuildTheRotation) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MatrixNormalizedRotation, UnitColumnsWithoutTranslation) {
+  util::Matrix<double> m;
+  const double values[16] = {2, 0, 0, 7, 0, 0, 3, 8, 0, -4, 0, 9, 5, 6, 7, 1};
+  std::memcpy(m.data(), values, sizeof values);
+  const util::Matrix<double> r = util::Matrix<double>::normalizedRotation(m);
+  const double expected[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1};
+  for (size_t k = 0; k < 16; ++k)
+    EXPECT_EQ(r[k], expected[k]) << k;
+  // A flat transform: the zero column stays zero.
+  m[8] = m[9] = m[10] = 0;
+  const util::Matrix<double> flat = util::Matrix<double>::normalizedRotation(m);
+  EXPECT_EQ(flat[8], 0.0);
+  EXPECT_EQ(flat[9], 0.0);
+  EXPECT_EQ(flat[10], 0.0);
+  EXPECT_EQ(flat[0], 1.0);
+}
+
+} // namespace

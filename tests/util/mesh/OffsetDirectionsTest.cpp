@@ -234,3 +234,41 @@ TEST(OffsetDirections, MatchesNumpyVertexNormals) {
 }
 
 } // namespace
+
+namespace {
+
+util::TriangleMeshWithOffsets oneTriangle(const util::Vector3<double>& direction) {
+  auto positions =
+      std::make_unique<util::TriangleMesh::Points>(util::TriangleMesh::Points{{1, 2, 3}, {4, 5, 6}, {7, 8, 10}});
+  auto indices = std::make_unique<util::IndexList>(util::IndexList{0, 1, 2});
+  auto mesh =
+      std::make_shared<const util::TriangleMesh>(std::move(positions), nullptr, nullptr, std::move(indices), nullptr);
+  auto directions = std::make_shared<const util::OffsetDirectionList>(3, direction);
+  return {mesh, directions};
+}
+
+TEST(TransformAndOffsetVertices, MovesBySqrtThreeTimesTheDistance) {
+  const auto mesh = oneTriangle({0, 1, 0});
+  util::Matrix<double> m;
+  util::translateMatrix4XYZ(m, 10, 20, 30);
+  std::vector<util::Vector3<double>> out;
+  // d = 0: exactly M v.
+  util::transformAndOffsetVertices(out, mesh, m, util::Matrix<double>(), 0.0);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0], util::Vector3<double>(11, 22, 33));
+  // d = 1 under the identity rotation: sqrt(3) along y.
+  util::transformAndOffsetVertices(out, mesh, m, util::Matrix<double>(), 1.0);
+  EXPECT_EQ(out[0], util::Vector3<double>(11, 22 + 1.7320508075688772, 33));
+  // A transform scaling by 2 with its normalised rotation: still sqrt(3).
+  util::Matrix<double> scaled;
+  scaled[0] = scaled[5] = scaled[10] = 2.0;
+  util::transformAndOffsetVertices(out, mesh, scaled, util::Matrix<double>::normalizedRotation(scaled), 1.0);
+  EXPECT_EQ(out[1], util::Vector3<double>(8, 10 + 1.7320508075688772, 12));
+  // d = -1 moves against the direction; no directions: only mapped.
+  util::transformAndOffsetVertices(out, mesh, util::Matrix<double>(), util::Matrix<double>(), -1.0);
+  EXPECT_EQ(out[2], util::Vector3<double>(7, 8 - 1.7320508075688772, 10));
+  util::transformAndOffsetVertices(out, {mesh.first, nullptr}, util::Matrix<double>(), util::Matrix<double>(), 1.0);
+  EXPECT_EQ(out[2], util::Vector3<double>(7, 8, 10));
+}
+
+} // namespace
