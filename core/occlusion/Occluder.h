@@ -4,15 +4,13 @@
 
 #include "util/Matrix.h"
 #include "util/Vector.h"
+#include "util/mesh/OffsetDirections.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
-
-namespace util {
-class TriangleMesh;
-} // namespace util
 
 /// What rules ask of the shapes around the asking one: mesh containment,
 /// overlap and contact, and the context questions about labelled shapes
@@ -45,10 +43,37 @@ public:
                                 const util::Vector3<double>& origin, uint64_t ownHandle, const Label& label) const = 0;
   virtual int64_t contextCount(uint64_t ownHandle, const Label& label) const = 0;
 
+  /// Shapes whose scales quantise to the same two ratios share one list of
+  /// offset directions of a triangle mesh.
+  struct OffsetKey {
+    std::shared_ptr<const util::TriangleMesh> mMesh;
+    /// nearbyint(s_x * 100000 / s_y) and nearbyint(s_x * 100000 / s_z).
+    double mRatioXY = 0.0;
+    double mRatioXZ = 0.0;
+    bool operator==(const OffsetKey& other) const {
+      return mMesh == other.mMesh && mRatioXY == other.mRatioXY && mRatioXZ == other.mRatioXZ;
+    }
+  };
+  /// FNV-1a (64 bits) of each field's eight bytes, -0 as +0, the mesh by its
+  /// address: h(xy) without its top bit, XOR h(mesh) >> 1, XOR h(xz) << 1.
+  static uint64_t hashOffsetKey(uint64_t meshAddress, double ratioXY, double ratioXZ);
+  struct OffsetKeyHash {
+    size_t operator()(const OffsetKey& key) const;
+  };
+
+  /// The offset directions of \p mesh under a transform of scale \p scale,
+  /// computed once per key. A scale component below 1e-12 has no ratios:
+  /// such a shape gets none (null), like an open mesh. Not locked: only the
+  /// filling thread, or the inter occluder under its exclusive lock, calls it.
+  std::shared_ptr<const util::OffsetDirectionList>
+  getOffsetDirections(const util::Vector3<double>& scale, const std::shared_ptr<const util::TriangleMesh>& mesh);
+
 protected:
   Occluder() = default;
   Occluder(const Occluder&) = delete;
   Occluder& operator=(const Occluder&) = delete;
+
+  std::unordered_map<OffsetKey, std::shared_ptr<const util::OffsetDirectionList>, OffsetKeyHash> mOffsetDirections;
 };
 
 #endif // VRD_CORE_OCCLUSION_OCCLUDER_H
