@@ -53,11 +53,58 @@ bool IntraOccluder::isEnabled(int64_t shapeId) const {
   return entry != mShapes.end() && entry->second->mEnabled;
 }
 
-IntraOccluder::ShapeEntry& IntraOccluder::addShapeForTesting(int64_t shapeId) {
-  std::unique_ptr<ShapeEntry>& entry = mShapes[shapeId];
-  if (!entry)
-    entry = std::make_unique<ShapeEntry>();
-  return *entry;
+const Occluder::Label& IntraOccluder::emptyLabel() {
+  static const Label empty = std::make_shared<const std::wstring>();
+  return empty;
+}
+
+void IntraOccluder::addShape(int64_t shapeId, const std::vector<const util::Mesh*>& meshes,
+                             const util::Matrix<double>& transform, const util::Matrix<double>& boxTransform,
+                             double area, const Label& label) {
+  if (meshes.empty())
+    return;
+  // Made completely first: a triangulation failure leaves nothing behind.
+  auto entry = std::make_unique<ShapeEntry>();
+  entry->mTransform = transform;
+  entry->mBoxTransform = boxTransform;
+  entry->mArea = area;
+  entry->mLabel = label ? label : emptyLabel();
+  const util::Vector3<double> scale = transform.getAxisScales();
+  const double kHuge = 1.7976931348623157e308;
+  util::BoundingBox box{kHuge, kHuge, kHuge, -kHuge, -kHuge, -kHuge};
+  for (const util::Mesh* mesh : meshes) {
+    if (!mesh)
+      continue;
+    std::shared_ptr<const util::TriangleMesh> triangles = mTriangleMeshCache.get(*mesh);
+    std::shared_ptr<const util::OffsetDirectionList> directions;
+    if (mesh->isClosedSurface())
+      directions = getOffsetDirections(scale, triangles);
+    if (triangles && triangles->mPositions)
+      for (const util::Vector3<double>& p : *triangles->mPositions) {
+        util::Vector3<double> placed;
+        transform.transformPoint(placed, p);
+        for (size_t a = 0; a < 3; ++a) {
+          box[a] = std::min(box[a], placed[a]);
+          box[a + 3] = std::max(box[a + 3], placed[a]);
+        }
+      }
+    entry->mMeshes.emplace_back(std::move(triangles), std::move(directions));
+  }
+  ShapeEntry* stored = entry.get();
+  const auto previous = mShapes.find(shapeId);
+  if (previous != mShapes.end()) {
+    mShapeIndex.remove(mIndexBoxes[shapeId], previous->second.get());
+    mShapes.erase(previous);
+  }
+  mShapes[shapeId] = std::move(entry);
+  mIndexBoxes[shapeId] = box;
+  mShapeIndex.ensureContains(box);
+  mShapeIndex.add(box, stored);
+}
+
+const util::BoundingBox* IntraOccluder::findIndexBox(int64_t shapeId) const {
+  const auto found = mIndexBoxes.find(shapeId);
+  return found == mIndexBoxes.end() ? nullptr : &found->second;
 }
 
 bool IntraOccluder::inside(const util::TriangleMesh& /*query*/, const util::Vector3<double>& /*origin*/,

@@ -3,9 +3,11 @@
 #define VRD_CORE_OCCLUSION_INTRAOCCLUDER_H
 
 #include "core/occlusion/Occluder.h"
+#include "core/occlusion/TriangleMeshCache.h"
 
 #include "util/BBoxOctree.h"
 #include "util/GeometryUtils.h"
+#include "util/Mesh.h"
 
 #include <cstdint>
 #include <map>
@@ -21,8 +23,7 @@
 /// Filled and switched only by the thread that derives the tree, while no
 /// worker runs; workers only query it. No lock.
 ///
-/// Registering geometry and the seven queries are not built yet: the
-/// occluder holds no geometry, and every query throws
+/// The seven queries are not built yet: every query throws
 /// vrdx::StatusException 1 "not implemented: IntraOccluder::<query>".
 class IntraOccluder final : public Occluder {
 public:
@@ -33,7 +34,17 @@ public:
   struct ShapeEntry {
     /// False while the shape is disabled: mesh queries then skip it.
     bool mEnabled = true;
+    util::Matrix<double> mTransform;
+    util::Matrix<double> mBoxTransform;
+    /// Per mesh of the shape, in order: its triangle mesh and, for a closed
+    /// mesh under a usable scale, its offset directions.
+    std::vector<util::TriangleMeshWithOffsets> mMeshes;
+    double mArea = 0.0;
+    Label mLabel;
   };
+
+  /// The label of every unlabelled shape: one shared empty string.
+  static const Label& emptyLabel();
 
   /// An empty occluder whose shape index is centred on \p rootBox (the world
   /// box of the tree root's geometry, min x, y, z, max x, y, z) with a half
@@ -63,9 +74,18 @@ public:
   /// Whether the shape \p shapeId is registered and enabled.
   bool isEnabled(int64_t shapeId) const;
 
-  /// Tests only: registers an enabled entry without geometry under
-  /// \p shapeId (an existing entry stays).
-  ShapeEntry& addShapeForTesting(int64_t shapeId);
+  /// Registers the shape \p shapeId with its meshes (in its own
+  /// coordinates), placed by \p transform; its box (the unit cube under
+  /// \p boxTransform), geometry area and label (null: unlabelled) serve the
+  /// context queries. Its index box holds its triangle meshes' vertices under
+  /// the transform. An empty mesh list registers nothing; a shape id met
+  /// again replaces the earlier entry. A triangulation failure passes
+  /// through with nothing registered.
+  void addShape(int64_t shapeId, const std::vector<const util::Mesh*>& meshes, const util::Matrix<double>& transform,
+                const util::Matrix<double>& boxTransform, double area, const Label& label);
+
+  /// The index box of a registered shape (tests).
+  const util::BoundingBox* findIndexBox(int64_t shapeId) const;
 
   bool inside(const util::TriangleMesh& query, const util::Vector3<double>& origin, double tolerance,
               uint64_t ownHandle, const Label& label) const override;
@@ -83,7 +103,9 @@ public:
 private:
   void setEnabled(int64_t askerId, bool enabled);
 
+  TriangleMeshCache mTriangleMeshCache{TriangleMeshCache::kIntraKind};
   util::BBoxOctree<ShapeEntry*> mShapeIndex;
+  std::map<int64_t, util::BoundingBox> mIndexBoxes;
   std::map<int64_t, std::vector<int64_t>> mExclusions;
   std::map<int64_t, std::unique_ptr<ShapeEntry>> mShapes;
 };

@@ -16,6 +16,29 @@
 
 namespace {
 
+/// An open unit square in y = 0.
+util::Mesh unitSquareMesh() {
+  util::Mesh mesh("square", {{0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}},
+                  std::vector<util::MeshFace>{util::MeshFace(util::IndexList{0, 1, 2, 3})});
+  mesh.updateFaceNormals();
+  return mesh;
+}
+
+/// A closed unit cube.
+util::Mesh unitCubeMesh() {
+  std::vector<util::Vector3<double>> coords;
+  for (int k = 0; k < 8; ++k)
+    coords.emplace_back(k & 1, (k >> 1) & 1, (k >> 2) & 1);
+  const std::vector<util::IndexList> quads{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  std::vector<util::MeshFace> faces;
+  for (const auto& q : quads)
+    faces.emplace_back(q);
+  util::Mesh mesh("cube", coords, faces);
+  mesh.updateFaceNormals();
+  return mesh;
+}
+
 using V = util::Vector3<double>;
 
 // Test that the shape index is centred on the root box with 0.55 times its
@@ -51,8 +74,9 @@ TEST(IntraOccluder, RootCubeFromTheRootBox) {
 // and an emptied list behave as such.
 TEST(IntraOccluder, DisableAndEnableFollowTheAskersList) {
   IntraOccluder occluder({0, 0, 0, 1, 1, 1});
+  const util::Mesh square = unitSquareMesh();
   for (const int64_t id : {3, 5, 7})
-    occluder.addShapeForTesting(id);
+    occluder.addShape(id, {&square}, util::Matrix<double>(), util::Matrix<double>(), 1.0, nullptr);
   occluder.setExclusions(2, {5, 7, 5, 9});
   occluder.setExclusions(4, {3});
 
@@ -107,6 +131,40 @@ TEST(IntraOccluder, QueriesAreNotImplemented) {
               "Unspecified error. not implemented: IntraOccluder::" + q.first);
   }
   EXPECT_TRUE(out.empty());
+}
+
+TEST(IntraOccluder, AddShapeStoresTrianglesDirectionsAndItsWorldBox) {
+  IntraOccluder occluder({0, 0, 0, 1, 1, 1});
+  occluder.addShape(1, {}, util::Matrix<double>(), util::Matrix<double>(), 1.0, nullptr);
+  EXPECT_TRUE(occluder.getShapes().empty());
+
+  const util::Mesh square = unitSquareMesh(), cube = unitCubeMesh();
+  util::Matrix<double> placed;
+  placed[0] = 2.0;
+  placed[12] = 10.0;
+  const auto label = std::make_shared<const std::wstring>(L"a");
+  occluder.addShape(7, {&square, &cube}, placed, util::Matrix<double>(), 4.5, label);
+  ASSERT_EQ(occluder.getShapes().count(7), 1u);
+  const IntraOccluder::ShapeEntry& entry = *occluder.getShapes().at(7);
+  EXPECT_TRUE(entry.mEnabled);
+  EXPECT_EQ(entry.mArea, 4.5);
+  EXPECT_EQ(entry.mLabel, label);
+  ASSERT_EQ(entry.mMeshes.size(), 2u);
+  EXPECT_TRUE(entry.mMeshes[0].first);
+  EXPECT_FALSE(entry.mMeshes[0].second); // open: no offset directions
+  ASSERT_TRUE(entry.mMeshes[1].second);
+  EXPECT_EQ(entry.mMeshes[1].second->size(), entry.mMeshes[1].first->mPositions->size());
+  const util::BoundingBox* box = occluder.findIndexBox(7);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(*box, (util::BoundingBox{10, 0, -1, 12, 1, 1}));
+
+  // Unlabelled shapes share the one empty label.
+  occluder.addShape(8, {&cube}, util::Matrix<double>(), util::Matrix<double>(), 1.0, nullptr);
+  occluder.addShape(9, {&cube}, util::Matrix<double>(), util::Matrix<double>(), 1.0, nullptr);
+  EXPECT_EQ(occluder.getShapes().at(8)->mLabel, occluder.getShapes().at(9)->mLabel);
+  EXPECT_TRUE(occluder.getShapes().at(8)->mLabel->empty());
+  // One triangulation per mesh: both shapes share the cube's triangles.
+  EXPECT_EQ(occluder.getShapes().at(8)->mMeshes[0].first, occluder.getShapes().at(9)->mMeshes[0].first);
 }
 
 } // namespace
