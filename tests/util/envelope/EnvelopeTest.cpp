@@ -199,6 +199,8 @@ TEST(Envelope, AngleZeroWarningIgnoresTheGlobalLocale) {
   std::vector<std::locale> locales{vrdtest::makeGroupingLocale()};
   if (auto german = vrdtest::loadNamedLocale("de_DE.UTF-8"))
     locales.push_back(*german);
+  else if (vrdtest::isCI())
+    FAIL() << "locale de_DE.UTF-8 is missing (LOCPATH from scripts/make-test-locales.sh)";
   for (const std::locale& locale : locales) {
     vrdtest::ScopedGlobalLocale scoped(locale);
     std::wstring warnings;
