@@ -1,6 +1,7 @@
 //===- tests/core/occlusion/IntraOccluderTest.cpp - Derivation's occluder -===//
 #include "core/occlusion/IntraOccluder.h"
 
+#include "OccluderMeshes.h"
 #include "support/Thrown.h"
 
 #include "util/TriangleMesh.h"
@@ -15,29 +16,6 @@
 #include <vector>
 
 namespace {
-
-/// An open unit square in y = 0.
-util::Mesh unitSquareMesh() {
-  util::Mesh mesh("square", {{0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}},
-                  std::vector<util::MeshFace>{util::MeshFace(util::IndexList{0, 1, 2, 3})});
-  mesh.updateFaceNormals();
-  return mesh;
-}
-
-/// A closed unit cube.
-util::Mesh unitCubeMesh() {
-  std::vector<util::Vector3<double>> coords;
-  for (int k = 0; k < 8; ++k)
-    coords.emplace_back(k & 1, (k >> 1) & 1, (k >> 2) & 1);
-  const std::vector<util::IndexList> quads{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  std::vector<util::MeshFace> faces;
-  for (const auto& q : quads)
-    faces.emplace_back(q);
-  util::Mesh mesh("cube", coords, faces);
-  mesh.updateFaceNormals();
-  return mesh;
-}
 
 using V = util::Vector3<double>;
 
@@ -74,7 +52,7 @@ TEST(IntraOccluder, RootCubeFromTheRootBox) {
 // and an emptied list behave as such.
 TEST(IntraOccluder, DisableAndEnableFollowTheAskersList) {
   IntraOccluder occluder({0, 0, 0, 1, 1, 1});
-  const util::Mesh square = unitSquareMesh();
+  const util::Mesh square = occluder_meshes::unitSquareMesh();
   for (const int64_t id : {3, 5, 7})
     occluder.addShape(id, {&square}, util::Matrix<double>(), util::Matrix<double>(), 1.0, nullptr);
   occluder.setExclusions(2, {5, 7, 5, 9});
@@ -138,7 +116,7 @@ TEST(IntraOccluder, AddShapeStoresTrianglesDirectionsAndItsWorldBox) {
   occluder.addShape(1, {}, util::Matrix<double>(), util::Matrix<double>(), 1.0, nullptr);
   EXPECT_TRUE(occluder.getShapes().empty());
 
-  const util::Mesh square = unitSquareMesh(), cube = unitCubeMesh();
+  const util::Mesh square = occluder_meshes::unitSquareMesh(), cube = occluder_meshes::unitCubeMesh();
   util::Matrix<double> placed;
   placed[0] = 2.0;
   placed[12] = 10.0;

@@ -1,18 +1,13 @@
 //===- core/occlusion/TriangleMeshCacheTest.cpp - Triangle meshes by id ---===//
 #include "core/occlusion/TriangleMeshCache.h"
 
+#include "OccluderMeshes.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace {
-
-util::Mesh unitSquare() {
-  util::Mesh mesh("square", {{0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}},
-                  std::vector<util::MeshFace>{util::MeshFace(util::IndexList{0, 1, 2, 3})});
-  mesh.updateFaceNormals();
-  return mesh;
-}
 
 /// A cache of the intra kind that counts its triangulations.
 struct CountingCache {
@@ -28,7 +23,7 @@ uint64_t idOf(const util::Mesh& mesh, uint32_t kind) {
 }
 
 TEST(TriangleMeshCache, OneIdPerMeshAndKindAndOneTriangulationPerCache) {
-  const util::Mesh mesh = unitSquare();
+  const util::Mesh mesh = occluder_meshes::unitSquareMesh();
   CountingCache first, second;
   const auto a = first.mCache.get(mesh);
   const uint64_t afterFirst = TriangleMeshCache::peekNextId(TriangleMeshCache::kIntraKind);
@@ -48,7 +43,7 @@ TEST(TriangleMeshCache, OneIdPerMeshAndKindAndOneTriangulationPerCache) {
 }
 
 TEST(TriangleMeshCache, ClearedLazyDataGivesANewId) {
-  util::Mesh mesh = unitSquare();
+  util::Mesh mesh = occluder_meshes::unitSquareMesh();
   CountingCache cache;
   cache.mCache.get(mesh);
   const uint64_t id = idOf(mesh, TriangleMeshCache::kIntraKind);
@@ -59,16 +54,16 @@ TEST(TriangleMeshCache, ClearedLazyDataGivesANewId) {
   EXPECT_EQ(cache.mCalls, 2);
   // A mesh made in a freed one's place has no id, so never hits the old entry.
   CountingCache other;
-  auto fresh = std::make_unique<util::Mesh>(unitSquare());
+  auto fresh = std::make_unique<util::Mesh>(occluder_meshes::unitSquareMesh());
   other.mCache.get(*fresh);
   fresh.reset();
-  fresh = std::make_unique<util::Mesh>(unitSquare());
+  fresh = std::make_unique<util::Mesh>(occluder_meshes::unitSquareMesh());
   other.mCache.get(*fresh);
   EXPECT_EQ(other.mCalls, 2);
 }
 
 TEST(TriangleMeshCache, TriangulatorFailurePassesThroughAndLeavesTheCache) {
-  const util::Mesh mesh = unitSquare();
+  const util::Mesh mesh = occluder_meshes::unitSquareMesh();
   bool fail = true;
   TriangleMeshCache cache(TriangleMeshCache::kInterKind, [&](util::Triangulator& t, const util::Mesh& m) {
     if (fail)
@@ -83,7 +78,7 @@ TEST(TriangleMeshCache, TriangulatorFailurePassesThroughAndLeavesTheCache) {
 }
 
 TEST(TriangleMeshCache, GarbageIsWhatOnlyTheCacheHolds) {
-  const util::Mesh kept = unitSquare(), dropped = unitSquare();
+  const util::Mesh kept = occluder_meshes::unitSquareMesh(), dropped = occluder_meshes::unitSquareMesh();
   TriangleMeshCache cache(TriangleMeshCache::kIntraKind);
   const auto held = cache.get(kept);
   cache.get(dropped);
