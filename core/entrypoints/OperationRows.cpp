@@ -7,6 +7,7 @@
 //===----------------------------------------------------------------------===//
 #include "core/entrypoints/OperationRows.h"
 
+#include "core/components/ComponentRows.h"
 #include "core/shapeops/ShapeOps.h"
 #include "core/splits/SplitPatternRows.h"
 
@@ -19,6 +20,7 @@ void installOperationRows() {
   std::call_once(installed, [] {
     ShapeOps::installRows();
     splits::installSplitRows();
+    components::installComponentRows();
   });
 }
 
