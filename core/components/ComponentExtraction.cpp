@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <map>
-#include <unordered_set>
 #include <utility>
 
 using util::kNoIndex;
@@ -231,8 +230,14 @@ void ComponentSource::extractEdgeComponents(ComponentList& list, bool classify) 
   }
   const util::MeshEdgeMap& edges = getEdgeMap();
   const std::vector<Vector3<double>>& p = mesh.mVertexCoords;
-  std::unordered_set<uint64_t> concaveEdges;
-  std::unordered_set<uint32_t> eaveVertices;
+  // Per appended component whether its edge is concave, and per vertex
+  // whether it ends an eave: flat arrays, read once per inside edge.
+  std::vector<bool> concaveEdges;
+  std::vector<bool> eaveVertices;
+  if (classify) {
+    concaveEdges.reserve(edges.mEdges.size());
+    eaveVertices.assign(p.size(), false);
+  }
   const size_t first = list.size();
   list.reserve(first + edges.mEdges.size());
   for (const util::MeshEdge& edge : edges.mEdges) {
@@ -248,12 +253,12 @@ void ComponentSource::extractEdgeComponents(ComponentList& list, bool classify) 
     }
     const util::IndexList& faces = edge.mFaceIndices;
     const Vector3<double> firstNormal = orientedFaceNormal(faces[0]);
+    bool concave = false;
     if (classify && faces.size() == 2) {
       const Vector3<double> second = orientedFaceNormal(faces[1]);
       const double angle =
           (edge.mReversed ? signedAngle(second, firstNormal, d) : signedAngle(firstNormal, second, d)) * 180.0 / M_PI;
-      if (angle > -179.99 && angle < -0.01)
-        concaveEdges.insert(util::edgeKey(lo, hi));
+      concave = angle > -179.99 && angle < -0.01;
     }
     Vector3<double> sum(0, 0, 0);
     for (const uint32_t f : faces)
@@ -270,9 +275,11 @@ void ComponentSource::extractEdgeComponents(ComponentList& list, bool classify) 
     if (classify && faces.size() == 1 && normal.y > kSinTenDegrees &&
         std::fabs(p[from].y - p[to].y) / std::sqrt(lengthSquared) < kSinTenDegrees) {
       flags |= COMPONENT_EAVE;
-      eaveVertices.insert(from);
-      eaveVertices.insert(to);
+      eaveVertices[from] = true;
+      eaveVertices[to] = true;
     }
+    if (classify)
+      concaveEdges.push_back(concave);
     appendSingle(list, *this, makeTaggedLine(to, from, normal), flags);
   }
   if (!classify)
@@ -287,7 +294,7 @@ void ComponentSource::extractEdgeComponents(ComponentList& list, bool classify) 
       continue;
     const uint32_t a = line.mVertexIndices[0];
     const uint32_t b = line.mVertexIndices[1];
-    const bool nearEave = eaveVertices.count(a) != 0 || eaveVertices.count(b) != 0;
+    const bool nearEave = eaveVertices[a] || eaveVertices[b];
     if (p[a].y - p[b].y > kMinEdgeLength) {
       std::swap(line.mVertexIndices[0], line.mVertexIndices[1]);
       if (line.hasIndexLayer11()) {
@@ -296,7 +303,7 @@ void ComponentSource::extractEdgeComponents(ComponentList& list, bool classify) 
                   layers.at(util::FaceIndexLayers::kVertexTagLayer, 1));
       }
     }
-    const bool concave = concaveEdges.count(util::edgeKey(a, b)) != 0;
+    const bool concave = concaveEdges[c - first];
     if (nearEave)
       component.mFlags |= concave ? COMPONENT_VALLEY : COMPONENT_HIP;
     else if (std::fabs(ny) > kSinTenDegrees)

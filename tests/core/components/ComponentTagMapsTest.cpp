@@ -95,4 +95,28 @@ TEST(ComponentTagMaps, EdgeComponentsCarryTheirTagSets) {
   EXPECT_FALSE(third.hasIndexLayer11());
 }
 
+TEST(ComponentTagMaps, BuiltOnlyWhenAskedForAndTagged) {
+  std::vector<std::unique_ptr<ComponentSource>> sources;
+  sources.push_back(std::make_unique<ComponentSource>(std::make_unique<util::Mesh>(taggedSquare()), 0));
+  util::Mesh untagged = taggedSquare();
+  untagged.mTagSets = util::TagSetTable();
+  sources.push_back(std::make_unique<ComponentSource>(std::make_unique<util::Mesh>(untagged), 1));
+  std::vector<std::unique_ptr<Component>> components;
+  extractComponents(COMP_SELECTOR_FACES, sources, components, false, false);
+  for (const auto& source : sources) {
+    EXPECT_FALSE(source->mEdgeTags);
+    EXPECT_FALSE(source->mVertexTags);
+    EXPECT_FALSE(source->mEdgeMap);
+  }
+  extractComponents(COMP_SELECTOR_FACE_EDGES, sources, components, false, false);
+  extractComponents(COMP_SELECTOR_FACE_VERTICES, sources, components, false, false);
+  ASSERT_TRUE(sources[0]->mEdgeTags);
+  ASSERT_TRUE(sources[0]->mVertexTags);
+  const EdgeTagMap* edgeTags = sources[0]->mEdgeTags.get();
+  extractComponents(COMP_SELECTOR_EDGES, sources, components, false, true);
+  EXPECT_EQ(edgeTags, sources[0]->mEdgeTags.get()) << "kept for the life of the source";
+  EXPECT_FALSE(sources[1]->mEdgeTags) << "no tag sets, no map";
+  EXPECT_FALSE(sources[1]->mVertexTags);
+}
+
 } // namespace
