@@ -46,6 +46,13 @@ bool faceHasBorderEdge(const MeshFace& face, const util::EdgeUseMap& uses) {
   return false;
 }
 
+size_t countCorners(const std::vector<MeshFace>& faces) {
+  size_t corners = 0;
+  for (const MeshFace& face : faces)
+    corners += face.getCornerCount();
+  return corners;
+}
+
 uint32_t borderOrInside(bool border) {
   return border ? COMPONENT_BORDER : COMPONENT_INSIDE;
 }
@@ -317,10 +324,7 @@ void ComponentSource::extractFaceEdgeComponents(ComponentList& list, bool classi
     return;
   const std::vector<Vector3<double>>& p = mesh.mVertexCoords;
   const util::EdgeUseMap* uses = classify ? mesh.getEdgeMap() : nullptr;
-  size_t corners = 0;
-  for (const MeshFace& face : mesh.mFaces)
-    corners += face.getCornerCount();
-  list.reserve(list.size() + corners);
+  list.reserve(list.size() + countCorners(mesh.mFaces));
   for (uint32_t i = 0; i < mesh.mFaces.size(); ++i) {
     const MeshFace& face = mesh.mFaces[i];
     const Vector3<double> n = orientedFaceNormal(i);
@@ -392,10 +396,7 @@ void ComponentSource::extractFaceVertexComponents(ComponentList& list, bool clas
     return;
   }
   const std::vector<bool> border = classify ? markBorderVertices() : std::vector<bool>();
-  size_t corners = 0;
-  for (const MeshFace& face : mesh.mFaces)
-    corners += face.getCornerCount();
-  list.reserve(list.size() + corners);
+  list.reserve(list.size() + countCorners(mesh.mFaces));
   for (uint32_t i = 0; i < mesh.mFaces.size(); ++i) {
     const MeshFace& face = mesh.mFaces[i];
     const Vector3<double> n = orientedFaceNormal(i);
