@@ -38,6 +38,9 @@ void installAlignmentRows();
 void installMaterialRows();
 /// The projections and uv-set edits.
 void installTextureCoordinateRows();
+/// reduceGeometry, rectify, resetGeometry, the normal edits, deleteHoles,
+/// deleteTags and eulerAngleDiff.
+void installGeometryEditingRows();
 
 } // namespace ShapeOps
 

@@ -34,6 +34,7 @@ void installRows() {
   installAlignmentRows();
   installMaterialRows();
   installTextureCoordinateRows();
+  installGeometryEditingRows();
 }
 
 } // namespace ShapeOps
