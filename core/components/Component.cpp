@@ -15,8 +15,9 @@ util::Vector3<double> carryNormal(const util::Matrix<double>& cofactors, const u
   util::Vector3<double> out(m[0] * normal.x + m[4] * normal.y + m[8] * normal.z,
                             m[1] * normal.x + m[5] * normal.y + m[9] * normal.z,
                             m[2] * normal.x + m[6] * normal.y + m[10] * normal.z);
-  out.normalize();
-  return out;
+  // Too short to normalise: left as it is.
+  const double length = out.length();
+  return length > util::kDegenerateLength ? out * (1.0 / length) : out;
 }
 
 void storeNormal(std::unique_ptr<util::Vector3<double>>& slot, const util::Matrix<double>& cofactors,

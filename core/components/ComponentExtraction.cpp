@@ -274,7 +274,9 @@ void ComponentSource::extractEdgeComponents(ComponentList& list, bool classify) 
     if (!normal.normalize()) {
       // Back-to-back faces cancel out; the first face still gives a side.
       normal = d.cross(firstNormal).cross(d);
-      normal.normalize();
+      const double length = normal.length();
+      if (length > util::kDegenerateLength)
+        normal *= 1.0 / length;
     }
     const uint32_t from = edge.mReversed ? hi : lo;
     const uint32_t to = edge.mReversed ? lo : hi;
