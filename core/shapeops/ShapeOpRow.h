@@ -41,6 +41,8 @@ void installTextureCoordinateRows();
 /// reduceGeometry, rectify, resetGeometry, the normal edits, deleteHoles,
 /// deleteTags and eulerAngleDiff.
 void installGeometryEditingRows();
+/// extrude(float) and extrude(AxisWorld, float).
+void installExtrusionRows();
 
 } // namespace ShapeOps
 

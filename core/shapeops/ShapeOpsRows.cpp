@@ -35,6 +35,7 @@ void installRows() {
   installMaterialRows();
   installTextureCoordinateRows();
   installGeometryEditingRows();
+  installExtrusionRows();
 }
 
 } // namespace ShapeOps

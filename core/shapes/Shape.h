@@ -23,6 +23,7 @@
 #include "util/GeometryUtils.h"
 #include "util/Material.h"
 #include "util/Matrix.h"
+#include "util/TagSetTable.h"
 #include "util/TrimPlane.h"
 #include "util/Vector.h"
 #include "util/mesh/GeometryAssetProxy.h"
@@ -244,6 +245,32 @@ public:
   /// that fail are appended to \p errors in mesh order; true when every
   /// mesh succeeded. \pre uvSet < 10
   bool normalizeUVs(uint32_t uvSet, int32_t mode, bool collective, std::wstring& errors);
+
+  // Extrusion (ShapeExtrusion.cpp).
+  /// The direction modes of extrude.
+  enum ExtrudeMode : int32_t {
+    EXTRUDE_AXIS_X = 0,
+    EXTRUDE_AXIS_Y = 1,
+    EXTRUDE_AXIS_Y_FLAT_TOP = 2,
+    EXTRUDE_AXIS_Z = 3,
+    EXTRUDE_AXIS_FACE_NORMAL = 4,
+    EXTRUDE_AXIS_VERTEX_NORMAL = 5
+  };
+  /// The auto tags an extrusion gives, and mAll, the query that removes an
+  /// earlier extrusion's tags. The caller takes them from the process-wide
+  /// table, which this component cannot reach.
+  struct ExtrusionTags {
+    util::Tag mAll, mBottom, mSideOuter, mSideInner, mTop;
+  };
+  /// Turns every face into a closed prism and line meshes into bands of
+  /// quads, \p distance along the mode's direction (\p world turns object
+  /// directions into world ones for the axis modes); the scope's y axis
+  /// becomes the direction and the scope is fitted. True also when the
+  /// distance is too small to do anything; false with \p error set when
+  /// there are neither faces nor lines. \p warning receives the text of a
+  /// problem that the kernel worked around.
+  bool extrude(double distance, const util::Matrix<double>& world, std::wstring& error, std::wstring& warning,
+               int32_t mode, const ExtrusionTags& autoTags);
 
   // Frames.
   /// The frame whose y axis is the unit direction \p d and whose x axis is

@@ -1,0 +1,270 @@
+//===- tests/core/shapeops/ExtrusionTest.cpp ------------------------------===//
+#include "core/derivation/AutoTags.h"
+#include "support/ShapeOpsFixture.h"
+#include "util/mesh/GeometryAssetProxy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using util::kNoIndex;
+using util::MeshFace;
+using util::Vector3;
+using vrdtest::EnumArgument;
+using vrdtest::ShapeOpsFixture;
+
+// AxisWorld values and the extrusion auto tags (AutoTag values).
+constexpr int32_t kWorldY = 1, kWorldUp = 6, kFlatTop = 7, kFaceNormal = 8;
+enum : size_t { TAG_BOTTOM = 1, TAG_SIDE_OUTER = 2, TAG_SIDE_INNER = 3, TAG_TOP = 4 };
+
+void setMesh(Shape& shape, const util::Mesh& mesh, const Vector3<double>& scopeSize) {
+  shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("g", new util::Mesh(mesh))));
+  shape.mScopeSize = scopeSize;
+}
+
+/// The 10 x 10 square facing up, its first edge along x.
+util::Mesh square(double size = 10) {
+  std::vector<Vector3<double>> coords{{0, 0, 0}, {0, 0, size}, {size, 0, size}, {size, 0, 0}};
+  util::Mesh mesh("square", coords, std::vector<MeshFace>{MeshFace({0, 1, 2, 3})});
+  mesh.updateFaceNormals();
+  return mesh;
+}
+
+/// A 20 x 20 square facing up with a 6 x 6 hole.
+util::Mesh courtyard() {
+  std::vector<Vector3<double>> coords{{0, 0, 0}, {0, 0, 20}, {20, 0, 20}, {20, 0, 0},
+                                      {7, 0, 7}, {13, 0, 7}, {13, 0, 13}, {7, 0, 13}};
+  util::Mesh mesh("court", coords, std::vector<MeshFace>{MeshFace({0, 1, 2, 3}), MeshFace({4, 5, 6, 7})},
+                  util::IndexList{0, 1, kNoIndex});
+  mesh.updateFaceNormals();
+  return mesh;
+}
+
+/// The placed vertices and faces of the shape's meshes, and their signed
+/// volume (hole faces count like any face: the walls close the holes).
+double placedVolume(const Shape& shape) {
+  const util::Matrix<double> placement = shape.computeTrackingTransform();
+  double volume = 0;
+  for (const util::Mesh* mesh : shape.mGeometry->mMeshes) {
+    std::vector<Vector3<double>> p(mesh->mVertexCoords.size());
+    for (size_t v = 0; v < p.size(); ++v)
+      placement.transformPoint(p[v], mesh->mVertexCoords[v]);
+    for (uint32_t f = 0; f < mesh->mFaces.size(); ++f) {
+      const MeshFace& face = mesh->mFaces[f];
+      double faceVolume = 0;
+      for (uint32_t k = 1; k + 1 < face.getCornerCount(); ++k)
+        faceVolume += p[face.mVertexIndices[0]].dot(p[face.mVertexIndices[k]].cross(p[face.mVertexIndices[k + 1]]));
+      volume += faceVolume / 6.0;
+    }
+  }
+  return volume;
+}
+
+/// Every undirected edge used by exactly two face sides, once each way.
+bool isClosed(const util::Mesh& mesh) {
+  std::map<std::pair<uint32_t, uint32_t>, int> directed;
+  for (const MeshFace& face : mesh.mFaces)
+    for (uint32_t k = 0; k < face.getCornerCount(); ++k)
+      ++directed[{face.mVertexIndices[k], face.mVertexIndices[(k + 1) % face.getCornerCount()]}];
+  for (const auto& entry : directed)
+    if (entry.second != 1 || directed.count({entry.first.second, entry.first.first}) == 0)
+      return false;
+  return true;
+}
+
+bool faceHasTag(const util::Mesh& mesh, const MeshFace& face, const util::Tag& tag) {
+  if (face.mTagSet == kNoIndex)
+    return false;
+  const util::TagSet& set = mesh.mTagSets[face.mTagSet];
+  return std::find(set.begin(), set.end(), tag) != set.end();
+}
+
+const util::Tag& autoTag(size_t k) {
+  return AutoTags::getNames().mTags[k];
+}
+
+TEST(Extrusion, SquareAlongWorldY) {
+  ShapeOpsFixture fixture;
+  Shape& shape = fixture.shape();
+  setMesh(shape, square(), Vector3<double>(10, 0, 10));
+  fixture.call("extrude", "AxisWorld,float", EnumArgument{kWorldY}, 5.0);
+  EXPECT_TRUE(fixture.messages().empty());
+  ASSERT_EQ(1u, shape.mGeometry->mMeshes.size());
+  const util::Mesh& mesh = *shape.mGeometry->mMeshes[0];
+  EXPECT_EQ("from extrude", shape.mGeometry->mName);
+  EXPECT_EQ(8u, mesh.mVertexCoords.size());
+  ASSERT_EQ(6u, mesh.mFaces.size());
+  EXPECT_TRUE(faceHasTag(mesh, mesh.mFaces[0], autoTag(TAG_BOTTOM)));
+  EXPECT_TRUE(faceHasTag(mesh, mesh.mFaces[1], autoTag(TAG_TOP)));
+  for (size_t f = 2; f < 6; ++f)
+    EXPECT_TRUE(faceHasTag(mesh, mesh.mFaces[f], autoTag(TAG_SIDE_OUTER))) << f;
+  EXPECT_NEAR(10, shape.mScopeSize.x, 1e-9);
+  EXPECT_NEAR(5, shape.mScopeSize.y, 1e-9);
+  EXPECT_NEAR(10, shape.mScopeSize.z, 1e-9);
+  EXPECT_NEAR(0, shape.mScopeRotation.x, 1e-9);
+  EXPECT_NEAR(0, shape.mScopeRotation.z, 1e-9);
+  EXPECT_TRUE(isClosed(mesh));
+  EXPECT_NEAR(500, placedVolume(shape), 1e-9);
+}
+
+TEST(Extrusion, TooShortDistanceChangesNothing) {
+  ShapeOpsFixture fixture;
+  setMesh(fixture.shape(), square(), Vector3<double>(10, 0, 10));
+  const GeometryAssetProxy* before = fixture.shape().mGeometry.get();
+  fixture.call("extrude", "float", 0.001);
+  EXPECT_EQ(before, fixture.shape().mGeometry.get());
+  EXPECT_TRUE(fixture.messages().empty());
+}
+
+TEST(Extrusion, FlatTopOnASlopedFace) {
+  ShapeOpsFixture fixture;
+  std::vector<Vector3<double>> coords{{0, 0, 0}, {0, 3, 4}, {4, 3, 4}, {4, 0, 0}};
+  util::Mesh slope("slope", coords, std::vector<MeshFace>{MeshFace({0, 1, 2, 3})});
+  slope.updateFaceNormals();
+  setMesh(fixture.shape(), slope, Vector3<double>(4, 3, 4));
+  fixture.call("extrude", "AxisWorld,float", EnumArgument{kFlatTop}, 0.001);
+  const std::vector<Vector3<double>> placed = vrdtest::placedVertices(fixture.shape());
+  ASSERT_EQ(1u, fixture.shape().mGeometry->mMeshes.size());
+  const util::Mesh& mesh = *fixture.shape().mGeometry->mMeshes[0];
+  ASSERT_GE(mesh.mFaces.size(), 2u);
+  for (const uint32_t v : mesh.mFaces[1].mVertexIndices)
+    EXPECT_NEAR(3.0, placed[v].y, 1e-9) << "the top is flat at the highest vertex";
+}
+
+TEST(Extrusion, NegativeDistanceBuildsBelowAndOutward) {
+  ShapeOpsFixture fixture;
+  Shape& shape = fixture.shape();
+  setMesh(shape, square(), Vector3<double>(10, 0, 10));
+  fixture.call("extrude", "AxisWorld,float", EnumArgument{kWorldUp}, -4.0);
+  EXPECT_NEAR(400, placedVolume(shape), 1e-9) << "outward faces";
+  for (const Vector3<double>& p : vrdtest::placedVertices(shape))
+    EXPECT_LE(p.y, 1e-9);
+  EXPECT_NEAR(-4, shape.mScopeSize.y, 1e-9) << "mirrored scope";
+  EXPECT_TRUE(isClosed(*shape.mGeometry->mMeshes[0]));
+}
+
+TEST(Extrusion, FaceWithAHole) {
+  for (const double distance : {10.0, -4.0}) {
+    ShapeOpsFixture fixture;
+    Shape& shape = fixture.shape();
+    setMesh(shape, courtyard(), Vector3<double>(20, 0, 20));
+    fixture.call("extrude", "float", distance);
+    const util::Mesh& mesh = *shape.mGeometry->mMeshes[0];
+    ASSERT_EQ(12u, mesh.mFaces.size());
+    EXPECT_EQ((util::IndexList{0, 6, kNoIndex, 1, 7, kNoIndex}), mesh.mHoles);
+    for (size_t f = 8; f < 12; ++f)
+      EXPECT_TRUE(faceHasTag(mesh, mesh.mFaces[f], autoTag(TAG_SIDE_INNER))) << f;
+    EXPECT_TRUE(isClosed(mesh)) << distance;
+    EXPECT_NEAR(364 * std::fabs(distance), placedVolume(shape), 1e-9) << distance;
+  }
+}
+
+TEST(Extrusion, NeighbouringFacesShareVerticesAndKeepBothWalls) {
+  ShapeOpsFixture fixture;
+  std::vector<Vector3<double>> coords{{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {2, 0, 1}, {2, 0, 0}};
+  util::Mesh two("two", coords, std::vector<MeshFace>{MeshFace({0, 1, 2, 3}), MeshFace({3, 2, 4, 5})});
+  two.updateFaceNormals();
+  setMesh(fixture.shape(), two, Vector3<double>(2, 0, 1));
+  fixture.call("extrude", "AxisWorld,float", EnumArgument{kWorldY}, 1.0);
+  const util::Mesh& mesh = *fixture.shape().mGeometry->mMeshes[0];
+  EXPECT_EQ(12u, mesh.mVertexCoords.size());
+  EXPECT_EQ(12u, mesh.mFaces.size()) << "both walls on the shared edge stay";
+}
+
+TEST(Extrusion, FaceNormalGivesEachFaceItsOwnTop) {
+  ShapeOpsFixture fixture;
+  std::vector<Vector3<double>> coords{{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {1, 1, 1}, {1, 1, 0}};
+  util::Mesh bent("bent", coords, std::vector<MeshFace>{MeshFace({0, 1, 2, 3}), MeshFace({3, 2, 4, 5})});
+  bent.updateFaceNormals();
+  setMesh(fixture.shape(), bent, Vector3<double>(1, 1, 1));
+  fixture.call("extrude", "AxisWorld,float", EnumArgument{kFaceNormal}, 0.5);
+  const util::Mesh& mesh = *fixture.shape().mGeometry->mMeshes[0];
+  EXPECT_EQ(6u + 8u, mesh.mVertexCoords.size()) << "four top corners per face";
+}
+
+TEST(Extrusion, LinesPointsAndEmptyGeometry) {
+  {
+    ShapeOpsFixture fixture;
+    util::Mesh lines("lines");
+    lines.mVertexCoords = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}};
+    lines.mLines = {MeshFace(0u, 1u, Vector3<double>(0, 1, 0)), MeshFace(1u, 2u, Vector3<double>(0, 1, 0))};
+    lines.mTagSets.findOrAdd(util::TagSet{util::Tag{0, 7}});
+    lines.mLines[0].mTagSet = 0;
+    setMesh(fixture.shape(), lines, Vector3<double>(4, 0, 4));
+    fixture.call("extrude", "AxisWorld,float", EnumArgument{kWorldY}, 2.0);
+    const util::Mesh& mesh = *fixture.shape().mGeometry->mMeshes[0];
+    ASSERT_EQ(2u, mesh.mFaces.size());
+    for (const MeshFace& quad : mesh.mFaces) {
+      EXPECT_EQ(4u, quad.getCornerCount());
+      EXPECT_FALSE(quad.mIndexLayers.hasLayer(0)) << "no uvs";
+      for (size_t k = 0; k < AutoTags::kCount; ++k)
+        EXPECT_FALSE(faceHasTag(mesh, quad, autoTag(k)));
+    }
+    ASSERT_TRUE(mesh.mFaces[0].hasIndexLayer10());
+    EXPECT_NE(kNoIndex, mesh.mFaces[0].mIndexLayers.at(util::FaceIndexLayers::kEdgeTagLayer, 0));
+  }
+  {
+    ShapeOpsFixture fixture;
+    util::Mesh points("points");
+    points.mVertexCoords = {{0, 0, 0}};
+    points.mPoints = {MeshFace(0u, Vector3<double>(0, 1, 0))};
+    setMesh(fixture.shape(), points, Vector3<double>(0, 0, 0));
+    fixture.call("extrude", "float", 3.0);
+    EXPECT_EQ(std::vector<std::wstring>{L"Extrude failed : Extrude failed (no faces and no edges)."},
+              fixture.messages());
+  }
+  {
+    ShapeOpsFixture fixture;
+    setMesh(fixture.shape(), util::Mesh("empty"), Vector3<double>(0, 0, 0));
+    fixture.call("extrude", "float", 3.0);
+    EXPECT_EQ(std::vector<std::wstring>{L"Processor::extrude(): empty mesh encountered, aborting execution."},
+              fixture.messages());
+  }
+  {
+    // A point mesh beside a face mesh disappears.
+    ShapeOpsFixture fixture;
+    util::Mesh points("points");
+    points.mVertexCoords = {{1, 0, 1}};
+    points.mPoints = {MeshFace(0u, Vector3<double>(0, 1, 0))};
+    fixture.shape().setGeometryProxy(GeometryAssetProxyRef(
+        new GeometryAssetProxy("g", std::vector<util::Mesh*>{new util::Mesh(square()), new util::Mesh(points)})));
+    fixture.shape().mScopeSize = Vector3<double>(10, 0, 10);
+    fixture.call("extrude", "float", 3.0);
+    EXPECT_EQ(1u, fixture.shape().mGeometry->mMeshes.size());
+  }
+}
+
+TEST(Extrusion, LineWithZeroNormalsFallsBackToTheScopeY) {
+  ShapeOpsFixture fixture;
+  util::Mesh lines("lines");
+  lines.mVertexCoords = {{0, 0, 0}, {4, 0, 0}};
+  lines.mLines = {MeshFace(0u, 1u, Vector3<double>(0, 0, 0))};
+  setMesh(fixture.shape(), lines, Vector3<double>(4, 0, 0));
+  EXPECT_NO_THROW(fixture.call("extrude", "AxisWorld,float", EnumArgument{kFaceNormal}, 2.0));
+  EXPECT_EQ(std::vector<std::wstring>{L"Extrude: no extrusion direction found, using the scope's y axis."},
+            fixture.messages());
+}
+
+TEST(Extrusion, SecondExtrusionReplacesItsTags) {
+  ShapeOpsFixture fixture;
+  util::Mesh tagged = square();
+  tagged.addTag(util::Tag{0, 5}, 1);
+  setMesh(fixture.shape(), tagged, Vector3<double>(10, 0, 10));
+  fixture.call("extrude", "AxisWorld,float", EnumArgument{kWorldY}, 2.0);
+  fixture.call("extrude", "AxisWorld,float", EnumArgument{kWorldY}, 1.0);
+  for (const util::Mesh* mesh : fixture.shape().mGeometry->mMeshes)
+    for (const MeshFace& face : mesh->mFaces) {
+      ASSERT_NE(kNoIndex, face.mTagSet);
+      const util::TagSet& set = mesh->mTagSets[face.mTagSet];
+      EXPECT_EQ(2u, set.size()) << "one extrusion tag and the rule's tag";
+      EXPECT_TRUE(std::find(set.begin(), set.end(), util::Tag{0, 5}) != set.end());
+    }
+}
+
+} // namespace
