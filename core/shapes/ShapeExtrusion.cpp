@@ -127,6 +127,30 @@ struct PrismBuilder {
   }
 };
 
+/// The bottoms, tops and inner walls of the holes of \p face (all moved by
+/// the outer face's offset), and the two hole-list groups.
+void addHoles(PrismBuilder& builder, const Mesh& source, const IndexList& ownHoles,
+              const std::vector<uint32_t>& indexMap, const MeshFace& face, const Vector3<double>& offset,
+              uint32_t bottom, uint32_t top, IndexList& holes) {
+  IndexList holeBottoms, holeTopFaces, holeTops;
+  std::vector<IndexList> holeTopCorners;
+  for (const uint32_t h : ownHoles)
+    holeBottoms.push_back(builder.addBottom(mappedTags(source.mFaces[h], indexMap)));
+  for (const uint32_t h : ownHoles) {
+    holeTopFaces.push_back(builder.addTop(mappedTags(source.mFaces[h], indexMap), offset, holeTops));
+    holeTopCorners.push_back(holeTops);
+  }
+  for (size_t k = 0; k < ownHoles.size(); ++k)
+    builder.addSides(mappedTags(source.mFaces[ownHoles[k]], indexMap), holeTopCorners[k], face,
+                     builder.mAutoTags.mSideInner);
+  holes.push_back(bottom);
+  holes.insert(holes.end(), holeBottoms.begin(), holeBottoms.end());
+  holes.push_back(kNoIndex);
+  holes.push_back(top);
+  holes.insert(holes.end(), holeTopFaces.begin(), holeTopFaces.end());
+  holes.push_back(kNoIndex);
+}
+
 } // namespace
 
 bool Shape::extrude(double distance, const Matrix<double>& world, std::wstring& error, std::wstring& warning,
@@ -265,7 +289,7 @@ bool Shape::extrude(double distance, const Matrix<double>& world, std::wstring& 
       const util::FaceHoleMap holeMap(source->mHoles);
       IndexList materialStarts;
       size_t nextMaterial = 0;
-      IndexList topCorners, holeTops;
+      IndexList topCorners;
       for (uint32_t f = 0; f < source->mFaces.size(); ++f) {
         if (holeMap.isHole(f))
           continue;
@@ -280,29 +304,20 @@ bool Shape::extrude(double distance, const Matrix<double>& world, std::wstring& 
           takeDirection(dir, normal, distance);
           offset = normal * distance;
         }
+        const size_t groupStart = faces.size();
         const uint32_t bottom = builder.addBottom(face);
         const uint32_t top = builder.addTop(face, offset, topCorners);
         builder.addSides(face, topCorners, face, autoTags.mSideOuter);
         const IndexList* ownHoles = holeMap.getHoles(f);
-        if (ownHoles == nullptr)
-          continue;
-        IndexList holeBottoms, holeTopFaces;
-        std::vector<IndexList> holeTopCorners;
-        for (const uint32_t h : *ownHoles)
-          holeBottoms.push_back(builder.addBottom(mappedTags(source->mFaces[h], indexMap)));
-        for (const uint32_t h : *ownHoles) {
-          holeTopFaces.push_back(builder.addTop(mappedTags(source->mFaces[h], indexMap), offset, holeTops));
-          holeTopCorners.push_back(holeTops);
+        if (ownHoles != nullptr)
+          addHoles(builder, *source, *ownHoles, indexMap, face, offset, bottom, top, holes);
+        if (isAxisMode(mode) && (carried(normals, face.mNormal).dot(dir) > 0) == (distance < 0)) {
+          // A face that looks away from the axis direction would give an
+          // inside-out solid (and a turned one after the reversal of
+          // negative distances): its faces are built the other way round.
+          for (size_t k = groupStart; k < faces.size(); ++k)
+            faces[k].reverse();
         }
-        for (size_t k = 0; k < ownHoles->size(); ++k)
-          builder.addSides(mappedTags(source->mFaces[(*ownHoles)[k]], indexMap), holeTopCorners[k], face,
-                           autoTags.mSideInner);
-        holes.push_back(bottom);
-        holes.insert(holes.end(), holeBottoms.begin(), holeBottoms.end());
-        holes.push_back(kNoIndex);
-        holes.push_back(top);
-        holes.insert(holes.end(), holeTopFaces.begin(), holeTopFaces.end());
-        holes.push_back(kNoIndex);
       }
       result->mTagSets = tags.mTable;
       result->mUVSets = source->mUVSets;

@@ -1,13 +1,16 @@
 //===- tests/core/shapeops/ExtrusionTest.cpp ------------------------------===//
 #include "core/derivation/AutoTags.h"
 #include "support/ShapeOpsFixture.h"
+#include "util/GeometryUtils.h"
 #include "util/mesh/GeometryAssetProxy.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,116 @@ TEST(Extrusion, SecondExtrusionReplacesItsTags) {
       EXPECT_EQ(2u, set.size()) << "one extrusion tag and the rule's tag";
       EXPECT_TRUE(std::find(set.begin(), set.end(), util::Tag{0, 5}) != set.end());
     }
+}
+
+/// A star-shaped (generally concave) polygon of 5-12 corners with radii in
+/// [2, 4], optionally with a hexagonal hole of radius 1, turned onto a
+/// random plane; uv set 0 per corner. Answers the vector area of the
+/// polygon less its hole.
+util::Mesh randomPolygon(std::mt19937& random, bool withHole, Vector3<double>& vectorArea) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const int corners = 5 + int(unit(random) * 8);
+  std::vector<Vector3<double>> flat;
+  for (int k = 0; k < corners; ++k) {
+    const double angle = 2 * M_PI * (k + 0.8 * unit(random)) / corners;
+    const double radius = 2 + 2 * unit(random);
+    flat.emplace_back(radius * std::sin(angle), 0, radius * std::cos(angle));
+  }
+  util::Matrix<double> turn;
+  util::rotationMatrixXYZ(turn, 360 * unit(random), 360 * unit(random), 360 * unit(random));
+  const Vector3<double> offset(10 * unit(random), 10 * unit(random), 10 * unit(random));
+  std::vector<Vector3<double>> coords;
+  for (const Vector3<double>& p : flat) {
+    Vector3<double> q;
+    turn.transformPoint(q, p);
+    coords.push_back(q + offset);
+  }
+  util::IndexList outer;
+  for (int k = 0; k < corners; ++k)
+    outer.push_back(uint32_t(k));
+  std::vector<MeshFace> faces{MeshFace(outer)};
+  util::IndexList holes;
+  if (withHole) {
+    util::IndexList inner;
+    for (int k = 5; k >= 0; --k) {
+      Vector3<double> q;
+      turn.transformPoint(q, Vector3<double>(std::sin(k * M_PI / 3), 0, std::cos(k * M_PI / 3)));
+      inner.push_back(uint32_t(coords.size()));
+      coords.push_back(q + offset);
+    }
+    faces.emplace_back(inner);
+    holes = {0, 1, kNoIndex};
+  }
+  util::Mesh mesh("random", coords, faces, holes);
+  for (MeshFace& face : mesh.mFaces) {
+    face.mIndexLayers.fillLayer(0, face.getCornerCount(), 0);
+    for (uint32_t k = 0; k < face.getCornerCount(); ++k) {
+      face.mIndexLayers.at(0, k) = uint32_t(mesh.mUVSets[0].size());
+      mesh.mUVSets[0].emplace_back(unit(random), unit(random));
+    }
+  }
+  mesh.updateFaceNormals();
+  vectorArea = Vector3<double>(0, 0, 0);
+  for (uint32_t f = 0; f < mesh.mFaces.size(); ++f) {
+    const MeshFace& face = mesh.mFaces[f];
+    Vector3<double> area(0, 0, 0);
+    for (uint32_t k = 0; k < face.getCornerCount(); ++k)
+      area += coords[face.mVertexIndices[k]].cross(coords[face.mVertexIndices[(k + 1) % face.getCornerCount()]]) * 0.5;
+    vectorArea += area;
+  }
+  return mesh;
+}
+
+TEST(Extrusion, RandomPolygonsGiveClosedOutwardSolidsOfTheRightVolume) {
+  struct Mode {
+    int32_t axisWorld;
+    int axis; // -1: along the face normal
+  };
+  const Mode modes[] = {{0, 0}, {1, 1}, {2, 2}, {8, -1}, {9, -1}};
+  std::mt19937 random(20261228);
+  for (int trial = 0; trial < 200; ++trial) {
+    const bool withHole = trial % 2 == 1;
+    Vector3<double> vectorArea;
+    const util::Mesh polygon = randomPolygon(random, withHole, vectorArea);
+    const util::BoundingBox& box = *polygon.getBoundingBox(); // min x, y, z, max x, y, z
+    const Vector3<double> size(box[3] - box[0], box[4] - box[1], box[5] - box[2]);
+    for (const Mode& mode : modes)
+      for (const double distance : {1.5, -2.5}) {
+        ShapeOpsFixture fixture;
+        Shape& shape = fixture.shape();
+        setMesh(shape, polygon, size);
+        shape.mScopePosition = Vector3<double>(box[0], box[1], box[2]);
+        fixture.call("extrude", "AxisWorld,float", EnumArgument{mode.axisWorld}, distance);
+        const std::string where = "trial " + std::to_string(trial) + " mode " + std::to_string(mode.axisWorld) + " d " +
+                                  std::to_string(distance);
+        ASSERT_EQ(1u, shape.mGeometry->mMeshes.size()) << where;
+        const util::Mesh& mesh = *shape.mGeometry->mMeshes[0];
+        const double area = mode.axis < 0 ? vectorArea.length() : std::fabs(vectorArea[size_t(mode.axis)]);
+        if (area * std::fabs(distance) < 1e-3)
+          continue; // a plane almost along the axis: walls only, nothing to measure
+        EXPECT_TRUE(isClosed(mesh)) << where;
+        const double volume = placedVolume(shape);
+        EXPECT_NEAR(area * std::fabs(distance), volume, 1e-9 * std::fabs(volume) + 1e-9) << where;
+        const uint32_t c = polygon.mFaces[0].getCornerCount();
+        const uint32_t hc = withHole ? 6 : 0;
+        ASSERT_EQ(2 + c + (withHole ? 2 + hc : 0), mesh.mFaces.size()) << where;
+        if (withHole) {
+          EXPECT_EQ((util::IndexList{0, 2 + c, kNoIndex, 1, 3 + c, kNoIndex}), mesh.mHoles) << where;
+        }
+        // Walls repeat the edge's uv indices upwards.
+        const MeshFace& source = polygon.mFaces[0];
+        for (uint32_t i = 0; i < c; ++i) {
+          const MeshFace& wall = mesh.mFaces[2 + i];
+          ASSERT_TRUE(wall.mIndexLayers.hasLayer(0)) << where;
+          const uint32_t a = source.mIndexLayers.at(0, i), b = source.mIndexLayers.at(0, (i + 1) % c);
+          const util::IndexList uvs{wall.mIndexLayers.at(0, 0), wall.mIndexLayers.at(0, 1), wall.mIndexLayers.at(0, 2),
+                                    wall.mIndexLayers.at(0, 3)};
+          // Turned walls (negative distances, faces looking away from the
+          // axis) read (b, a, a, b).
+          EXPECT_TRUE(uvs == (util::IndexList{a, b, b, a}) || uvs == (util::IndexList{b, a, a, b})) << where;
+        }
+      }
+  }
 }
 
 } // namespace
