@@ -1,8 +1,11 @@
 //===- tests/core/shapeops/ExtrusionTest.cpp ------------------------------===//
 #include "core/derivation/AutoTags.h"
+#include "core/tracking/GTNode.h"
+#include "core/tracking/MeshTracker.h"
 #include "support/ShapeOpsFixture.h"
 #include "util/GeometryUtils.h"
 #include "util/mesh/GeometryAssetProxy.h"
+#include "util/mesh/SplitSlabRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +255,31 @@ TEST(Extrusion, LineWithZeroNormalsFallsBackToTheScopeY) {
   EXPECT_NO_THROW(fixture.call("extrude", "AxisWorld,float", EnumArgument{kFaceNormal}, 2.0));
   EXPECT_EQ(std::vector<std::wstring>{L"Extrude: no extrusion direction found, using the scope's y axis."},
             fixture.messages());
+}
+
+TEST(Extrusion, TrackingKeepsSourceVertexIdsAndAddsTheNewOnes) {
+  ShapeOpsFixture fixture;
+  util::Mesh tracked = square();
+  tracked.setVertexLayer(0, util::IndexList{0, 1, 2, 3});
+  setMesh(fixture.shape(), tracked, Vector3<double>(10, 0, 10));
+  SplitSlabRecord record;
+  record.mSourceIndices = {0};
+  record.mVertexMaps = {util::IndexList{0, 1, 2, 3}};
+  record.mFaceIndices = {util::IndexList{0}};
+  auto node = std::make_shared<GTNode>(MeshTrackerPtr(new MeshTracker(record)));
+  fixture.shape().setGTNode(node);
+  fixture.call("extrude", "AxisWorld,float", EnumArgument{kWorldY}, 2.0);
+  const util::Mesh& mesh = *fixture.shape().mGeometry->mMeshes[0];
+  ASSERT_EQ(1u, mesh.mVertexLayers.size());
+  const util::IndexList& layer = mesh.mVertexLayers[0];
+  ASSERT_EQ(8u, layer.size());
+  for (uint32_t v = 0; v < 4; ++v)
+    EXPECT_EQ(v, layer[v]) << "source vertices keep their ids";
+  const MeshTracker& tracker = *fixture.shape().mGTNode->mMeshTracker;
+  const ComponentTracker& vertices = *tracker.mMeshInfos.at(0).mComponentTracker;
+  EXPECT_EQ(8u, vertices.mVertexInfos.size()) << "the tracker gained the four top vertices";
+  for (uint32_t v = 4; v < 8; ++v)
+    EXPECT_TRUE(layer[v] >= 4 && layer[v] < 8) << v;
 }
 
 TEST(Extrusion, SecondExtrusionReplacesItsTags) {
