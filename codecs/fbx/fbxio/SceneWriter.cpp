@@ -70,8 +70,11 @@ Record meshRecord(const Mesh& mesh) {
   auto integers = [](const std::vector<int32_t>& v) { return Property(v); };
   for (size_t i = 0; i < mesh.normals.size(); ++i)
     writeElement(record, "LayerElementNormal", static_cast<int>(i), mesh.normals[i], "Normals", vectors);
+  // A uv set without mapping keeps its layer number free: layer i holds
+  // set i, and an empty set leaves its layer without a uv element.
   for (size_t i = 0; i < mesh.uvSets.size(); ++i)
-    writeElement(record, "LayerElementUV", static_cast<int>(i), mesh.uvSets[i], "UV", vectors);
+    if (mesh.uvSets[i].mapping != MappingMode::None)
+      writeElement(record, "LayerElementUV", static_cast<int>(i), mesh.uvSets[i], "UV", vectors);
   for (size_t i = 0; i < mesh.smoothing.size(); ++i)
     writeElement(record, "LayerElementSmoothing", static_cast<int>(i), mesh.smoothing[i], "Smoothing", integers);
   for (size_t i = 0; i < mesh.materials.size(); ++i)
@@ -93,7 +96,8 @@ Record meshRecord(const Mesh& mesh) {
     reference("LayerElementNormal", mesh.normals.size());
     reference("LayerElementMaterial", mesh.materials.size());
     reference("LayerElementSmoothing", mesh.smoothing.size());
-    reference("LayerElementUV", mesh.uvSets.size());
+    if (layer < mesh.uvSets.size() && mesh.uvSets[layer].mapping != MappingMode::None)
+      reference("LayerElementUV", mesh.uvSets.size());
     reference("LayerElementHole", mesh.holes.size());
   }
   return record;

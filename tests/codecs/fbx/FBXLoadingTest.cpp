@@ -115,9 +115,10 @@ TEST_F(FBXGenerateTest, InitialShapeCheck) {
   EXPECT_TRUE(mLog.texts().empty());
 }
 
-// Test that a generate call with the FBX encoder reaches its init, whose failure names the missing member, and
+// Test that a generate call with the FBX encoder and its defaults reaches the material conversion, whose failure
+// names the missing member, and
 // that the same holds after a shut-down and a new start (fresh factories, nothing freed in use).
-TEST_F(FBXGenerateTest, GenerateReachesInit) {
+TEST_F(FBXGenerateTest, GenerateReachesMaterialConversion) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     if (round == 1) {
@@ -134,9 +135,9 @@ TEST_F(FBXGenerateTest, GenerateReachesInit) {
     LoggingOutputCallbacks callbacks;
     const vrd::Status status = generateFbx(callbacks);
     EXPECT_NE(vrd::STATUS_OK, status);
-    std::vector<std::wstring> named = logged(L"not implemented: FBXEncoder::init");
+    std::vector<std::wstring> named = logged(L"not implemented: FBXEncoder::createMaterials");
     for (const std::wstring& error : callbacks.errors)
-      if (error.find(L"not implemented: FBXEncoder::init") != std::wstring::npos)
+      if (error.find(L"not implemented: FBXEncoder::createMaterials") != std::wstring::npos)
         named.push_back(error);
     EXPECT_FALSE(named.empty());
   }

@@ -1,0 +1,290 @@
+//===- tests/codecs/fbx/FBXEncoderGenerateTest.cpp - FBX files of generate calls ===//
+//
+// The FBX encoder in vrd::generate beside the OBJ encoder, with the built
+// plug-ins; libassimp reads every FBX file written here, and the OBJ
+// encoder's file of the same call is the reference for positions.
+//
+//===----------------------------------------------------------------------===//
+#include "codecs/obj/ObjTestSupport.h"
+
+#include "support/NullCallbacks.h"
+
+#include "vrd/FileOutputCallbacks.h"
+#include "vrdx/Encoder.h"
+#include "vrdx/ExtensionManager.h"
+#include "vrdx/GenerateContext.h"
+#include "vrdx/StatusException.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace objtest;
+
+const wchar_t* const FBX_ENCODER = L"com.ostrell.vrd.codecs.FBXEncoder";
+
+using Point = std::array<double, 3>;
+
+/// A courtyard: the outer square with a square hole.
+Footprint courtyard() {
+  Footprint f;
+  f.vertices = {0, 0, 0, 0, 0, 20, 20, 0, 20, 20, 0, 0, 5, 0, 5, 15, 0, 5, 15, 0, 15, 5, 0, 15};
+  f.indices = {0, 1, 2, 3, 4, 5, 6, 7};
+  f.faceCounts = {4, 4};
+  f.holes = {0, 1, 0xFFFFFFFFu}; // face 1 is the hole of face 0
+  f.name = L"lot1";
+  return f;
+}
+
+/// All face corners of an assimp scene read with pre-transformed vertices, sorted.
+std::vector<Point> corners(const aiScene& scene) {
+  std::vector<Point> points;
+  for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+    const aiMesh* mesh = scene.mMeshes[m];
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+      for (unsigned k = 0; k < mesh->mFaces[f].mNumIndices; ++k) {
+        const aiVector3D& v = mesh->mVertices[mesh->mFaces[f].mIndices[k]];
+        points.push_back({v.x, v.y, v.z});
+      }
+  }
+  std::sort(points.begin(), points.end());
+  return points;
+}
+
+std::vector<Point> corners(const ReadModel& model) {
+  std::vector<Point> points;
+  for (const ReadMesh& mesh : model.meshes)
+    for (const auto& face : mesh.faces)
+      for (const aiVector3D& v : face)
+        points.push_back({v.x, v.y, v.z});
+  std::sort(points.begin(), points.end());
+  return points;
+}
+
+const Block* findBlock(const std::vector<Block>& blocks, const std::wstring& name) {
+  for (const Block& block : blocks)
+    if (block.name == name)
+      return &block;
+  return nullptr;
+}
+
+std::vector<std::wstring> namesOf(const std::vector<Block>& blocks, const std::wstring& encoder) {
+  std::vector<std::wstring> names;
+  for (const Block& block : blocks)
+    if (block.encoder == encoder)
+      names.push_back(block.name);
+  return names;
+}
+
+/// Node names of an assimp scene, depth first, with their depth.
+void nodeNames(const aiNode* node, int depth, std::vector<std::string>& out) {
+  out.push_back(std::string(static_cast<size_t>(depth), '.') + node->mName.C_Str());
+  for (unsigned i = 0; i < node->mNumChildren; ++i)
+    nodeNames(node->mChildren[i], depth + 1, out);
+}
+
+class FBXEncoderGenerateTest : public ObjGenerateTest {
+protected:
+  /// The FBX encoder with \p fbxOptions (includeMaterials false added, validated) and the OBJ encoder with its
+  /// defaults, in one generate call into memory callbacks.
+  std::vector<Block> generateBoth(const std::vector<Footprint>& footprints,
+                                  const std::function<void(vrd::AttributeMapBuilder&)>& fbxOptions,
+                                  vrd::Status* status = nullptr) {
+    const auto shapes = makeShapes(footprints);
+    std::vector<const vrd::InitialShape*> pointers;
+    for (const auto& shape : shapes)
+      pointers.push_back(shape.get());
+    const Map fbxHost = makeMap([&](vrd::AttributeMapBuilder& b) {
+      b.setBool(L"includeMaterials", false);
+      b.setInt(L"memoryBudget", 0);
+      if (fbxOptions)
+        fbxOptions(b);
+    });
+    const Map fbx = validate(FBX_ENCODER, fbxHost.get());
+    const Map obj = validate(OBJ_ENCODER, makeMap([](vrd::AttributeMapBuilder&) {}).get());
+    EXPECT_TRUE(fbx && obj);
+    const wchar_t* ids[] = {FBX_ENCODER, OBJ_ENCODER};
+    const vrd::AttributeMap* maps[] = {fbx.get(), obj.get()};
+    vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> callbacks(vrd::MemoryOutputCallbacks::create());
+    const vrd::Status result = vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 2, maps, callbacks.get(),
+                                             nullptr, static_cast<const vrd::OcclusionSet*>(nullptr));
+    if (status != nullptr)
+      *status = result;
+    else
+      EXPECT_EQ(vrd::STATUS_OK, result);
+    return blocksOf(*callbacks);
+  }
+
+  static const aiScene* readFbx(Assimp::Importer& importer, const Block& block, unsigned flags = 0) {
+    const aiScene* scene = importer.ReadFileFromMemory(block.bytes.data(), block.bytes.size(),
+                                                       flags | aiProcess_ValidateDataStructure, "fbx");
+    EXPECT_NE(nullptr, scene) << importer.GetErrorString();
+    return scene;
+  }
+
+  static Footprint box(const std::wstring& name, double x) {
+    Footprint f = rectangle(x, 0, x + 4, 3, name);
+    f.uvs = {0, 0, 0, 1, 1, 1, 1, 0};
+    f.uvIndices = {0, 1, 2, 3};
+    return f;
+  }
+};
+
+} // namespace
+
+// Test the geometry of one file of three shapes, binary and ASCII: the world positions assimp reads equal the
+// OBJ encoder's of the same call, and the file is named base_name.fbx with memoryBudget 0 (written at finish).
+TEST_F(FBXEncoderGenerateTest, PositionsEqualTheObjEncodersInBothFileTypes) {
+  for (const wchar_t* fileType : {L"BINARY", L"TEXT"}) {
+    SCOPED_TRACE(util::toUTF8FromUTF16(fileType));
+    const std::vector<Block> blocks =
+        generateBoth({courtyard(), box(L"lot2", 30), box(L"lot3", 40)},
+                     [&](vrd::AttributeMapBuilder& b) { b.setString(L"fileType", fileType); });
+    EXPECT_EQ(std::vector<std::wstring>({L"base_name.fbx"}), namesOf(blocks, FBX_ENCODER));
+    const Block* fbx = findBlock(blocks, L"base_name.fbx");
+    const std::vector<std::wstring> objNames = namesOf(blocks, OBJ_ENCODER);
+    ASSERT_EQ(1u, objNames.size());
+    const Block* obj = findBlock(blocks, objNames[0]);
+    ASSERT_TRUE(fbx != nullptr && obj != nullptr);
+    EXPECT_EQ(std::vector<size_t>({0, 1, 2}), fbx->initialShapes);
+    EXPECT_EQ(std::wcscmp(fileType, L"TEXT") == 0, fbx->bytes.rfind("; FBX 7.4.0 project file", 0) == 0);
+    Assimp::Importer importer;
+    const aiScene* scene = readFbx(importer, *fbx, aiProcess_PreTransformVertices);
+    ASSERT_NE(nullptr, scene);
+    const ReadModel reference = readObj(blocks, obj->name);
+    ASSERT_TRUE(reference.valid) << reference.error;
+    const std::vector<Point> got = corners(*scene);
+    const std::vector<Point> want = corners(reference);
+    ASSERT_EQ(want.size(), got.size());
+    for (size_t i = 0; i < want.size(); ++i)
+      for (size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(want[i][c], got[i][c], 1e-6) << i;
+    // One unit is one metre.
+    ASSERT_NE(nullptr, scene->mMetaData);
+    double unitScale = 0;
+    float unitScaleFloat = 0;
+    if (!scene->mMetaData->Get("UnitScaleFactor", unitScale) &&
+        scene->mMetaData->Get("UnitScaleFactor", unitScaleFloat))
+      unitScale = unitScaleFloat;
+    EXPECT_EQ(100.0, unitScale);
+  }
+}
+
+// Test START_SHAPE: one file per initial shape named base_name_<shape>.fbx, written at each encode, each holding
+// that shape's index; an initial shape without leaves would write none.
+TEST_F(FBXEncoderGenerateTest, StartShapeWritesOneFilePerShape) {
+  const std::vector<Block> blocks =
+      generateBoth({courtyard(), box(L"lot2", 30), box(L"lot3", 40)},
+                   [](vrd::AttributeMapBuilder& b) { b.setString(L"fileGranularity", L"START_SHAPE"); });
+  EXPECT_EQ(std::vector<std::wstring>({L"base_name_lot1.fbx", L"base_name_lot2.fbx", L"base_name_lot3.fbx"}),
+            namesOf(blocks, FBX_ENCODER));
+  for (size_t i = 0; i < 3; ++i) {
+    const Block* block = findBlock(blocks, namesOf(blocks, FBX_ENCODER)[i]);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(std::vector<size_t>({i}), block->initialShapes);
+    Assimp::Importer importer;
+    EXPECT_NE(nullptr, readFbx(importer, *block));
+  }
+}
+
+// Test the node layouts assimp reads: INSTANCED per-shape nodes with "_m" mesh nodes, AS_GENERATED shape names,
+// and createShapeGroups' chain root, initial shape, groups, meshes.
+TEST_F(FBXEncoderGenerateTest, NodeLayouts) {
+  struct Case {
+    std::function<void(vrd::AttributeMapBuilder&)> options;
+    std::vector<std::string> nodes;
+  };
+  const std::vector<Case> cases = {
+      // Generated geometry is merged per material into one instance of no single shape: its shape node has
+      // the empty name ("node"), its mesh node the material's name with "_m".
+      {[](vrd::AttributeMapBuilder&) {}, {"RootNode", ".node", "..PlenwickMaterial_m"}},
+      {[](vrd::AttributeMapBuilder& b) { b.setString(L"meshGranularity", L"AS_GENERATED"); },
+       {"RootNode", ".Building", ".Building_1"}},
+      {[](vrd::AttributeMapBuilder& b) { b.setBool(L"createShapeGroups", true); },
+       {"RootNode", ".a", "..Building", "...PlenwickMaterial_m", ".b", "..Building_1", "...PlenwickMaterial_m_1"}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    const std::vector<Block> blocks = generateBoth({box(L"a", 0), box(L"b", 10)}, cases[c].options);
+    const Block* fbx = findBlock(blocks, L"base_name.fbx");
+    ASSERT_NE(nullptr, fbx);
+    Assimp::Importer importer;
+    const aiScene* scene = readFbx(importer, *fbx);
+    ASSERT_NE(nullptr, scene);
+    std::vector<std::string> names;
+    nodeNames(scene->mRootNode, 0, names);
+    EXPECT_EQ(cases[c].nodes, names);
+  }
+}
+
+// Test SKIP with file callbacks on a folder that already holds base_name.fbx: the warning, the file unchanged,
+// the run goes on, and the next file of the run is base_name_1.fbx.
+TEST_F(FBXEncoderGenerateTest, SkipKeepsAnExistingFile) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vrd-fbx-skip-XXXXXX").string();
+  const std::filesystem::path folder = mkdtemp(pattern.data());
+  std::ofstream(folder / "base_name.fbx") << "kept";
+  const auto shapes = makeShapes({box(L"lot1", 0)});
+  const vrd::InitialShape* pointers[] = {shapes[0].get()};
+  const Map options = validate(FBX_ENCODER, makeMap([](vrd::AttributeMapBuilder& b) {
+                                              b.setBool(L"includeMaterials", false);
+                                              b.setString(L"existingFiles", L"SKIP");
+                                              b.setInt(L"memoryBudget", 0);
+                                            }).get());
+  const std::wstring base = util::toUTF16FromOSNarrow(folder.string());
+  vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> callbacks(vrd::FileOutputCallbacks::create(base.c_str()));
+  ASSERT_TRUE(callbacks);
+  const wchar_t* ids[] = {FBX_ENCODER};
+  const vrd::AttributeMap* maps[] = {options.get()};
+  for (int run = 0; run < 2; ++run)
+    EXPECT_EQ(vrd::STATUS_OK, vrd::generate(pointers, 1, nullptr, ids, 1, maps, callbacks.get(), nullptr,
+                                            static_cast<const vrd::OcclusionSet*>(nullptr)));
+  EXPECT_EQ(2u, logged(L"Encoder 'com.ostrell.vrd.codecs.FBXEncoder' : must not override, skipping write operation "
+                       L"of 'base_name.fbx'.")
+                    .size());
+  std::ifstream in(folder / "base_name.fbx");
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ("kept", text);
+  std::filesystem::remove_all(folder);
+}
+
+// Test init: callbacks of another kind and binary output on callbacks that cannot seek give 27; text output
+// works on those callbacks.
+TEST_F(FBXEncoderGenerateTest, InitRefusesCallbacks) {
+  struct NoSeek : LoggingOutputCallbacks {
+    bool canSeek() override { return false; }
+  };
+  struct Plain : vrdtest::NullCallbacksOf<vrd::Callbacks> {};
+  const auto shapes = makeShapes({box(L"lot1", 0)});
+  const vrd::InitialShape* pointer = shapes[0].get();
+  vrdx::GenerateContext context(&pointer, 1, nullptr, nullptr, nullptr);
+  const auto statusOfInit = [&](vrd::Callbacks* callbacks, const wchar_t* fileType) {
+    const Map options =
+        validate(FBX_ENCODER, makeMap([&](vrd::AttributeMapBuilder& b) { b.setString(L"fileType", fileType); }).get());
+    const std::shared_ptr<vrdx::Encoder> encoder =
+        vrdx::ExtensionManager::instance().createEncoder(FBX_ENCODER, options.get(), callbacks);
+    try {
+      encoder->init(context);
+    } catch (const vrdx::StatusException& e) {
+      return e.getStatus();
+    }
+    return vrd::STATUS_OK;
+  };
+  NoSeek noSeek;
+  Plain plain;
+  EXPECT_EQ(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT, statusOfInit(&plain, L"BINARY"));
+  EXPECT_EQ(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT, statusOfInit(&noSeek, L"BINARY"));
+  EXPECT_EQ(vrd::STATUS_OK, statusOfInit(&noSeek, L"TEXT"));
+}
