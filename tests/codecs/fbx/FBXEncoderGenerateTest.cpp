@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -93,6 +94,86 @@ void nodeNames(const aiNode* node, int depth, std::vector<std::string>& out) {
   out.push_back(std::string(static_cast<size_t>(depth), '.') + node->mName.C_Str());
   for (unsigned i = 0; i < node->mNumChildren; ++i)
     nodeNames(node->mChildren[i], depth + 1, out);
+}
+
+/// A Z-up centimetre asset as an ASCII file: one quad under a translated model.
+constexpr const char* Z_UP_CENTIMETRE_ASSET = R"(; FBX 7.4.0 project file
+FBXHeaderExtension:  {
+	FBXHeaderVersion: 1003
+	FBXVersion: 7400
+}
+GlobalSettings:  {
+	Version: 1000
+	Properties70:  {
+		P: "UpAxis", "int", "Integer", "",2
+		P: "UpAxisSign", "int", "Integer", "",1
+		P: "FrontAxis", "int", "Integer", "",1
+		P: "FrontAxisSign", "int", "Integer", "",-1
+		P: "CoordAxis", "int", "Integer", "",0
+		P: "CoordAxisSign", "int", "Integer", "",1
+		P: "UnitScaleFactor", "double", "Number", "",1
+	}
+}
+Objects:  {
+	Geometry: 10, "Geometry::quad", "Mesh" {
+		Vertices: *12 {
+			a: 0,0,0,100,0,0,100,200,0,0,200,0
+		}
+		PolygonVertexIndex: *4 {
+			a: 0,1,2,-4
+		}
+	}
+	Model: 1, "Model::a", "Mesh" {
+		Version: 232
+		Properties70:  {
+			P: "Lcl Translation", "Lcl Translation", "", "A",10,20,30
+		}
+	}
+}
+Connections:  {
+	C: "OO",1,0
+	C: "OO",10,1
+}
+)";
+
+/// The OBJ encoder's file of a generate call whose one initial shape takes its geometry from \p fbxBytes as
+/// the resolve map's "assets/model.fbx", derived by Example.srb (which hands it to one leaf unchanged).
+ReadModel objOfFbxAsset(const std::string& fbxBytes) {
+  const auto uri =
+      vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(fbxBytes.data()), fbxBytes.size(), L".fbx");
+  // A plain entry: the asset is decoded, not opened as a container of files.
+  const std::string rules = vrdtest::readFile(std::string(VRD_TEST_SOURCE_DIR) + "/../examples/data/Example.srb");
+  const auto rulesURI =
+      vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(rules.data()), rules.size(), L".srb");
+  vrdx::VRDUtils::ObjectPtr<vrd::ResolveMapBuilder> mapBuilder(vrd::ResolveMapBuilder::create());
+  EXPECT_EQ(vrd::STATUS_OK, mapBuilder->addEntry(L"bin/Example.srb", rulesURI->wstring().c_str(), false));
+  EXPECT_EQ(vrd::STATUS_OK, mapBuilder->addEntry(L"assets/model.fbx", uri->wstring().c_str(), true));
+  const vrdx::VRDUtils::ObjectPtr<const vrd::ResolveMap> resolveMap(mapBuilder->createResolveMap());
+  vrdx::VRDUtils::ObjectPtr<vrd::CacheObject> cache(vrd::CacheObject::create(vrd::CacheObject::CACHE_TYPE_DEFAULT));
+  vrdx::VRDUtils::ObjectPtr<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
+  EXPECT_EQ(vrd::STATUS_OK, builder->resolveGeometry(L"assets/model.fbx", resolveMap.get(), cache.get()));
+  const Map attributes = makeMap([](vrd::AttributeMapBuilder&) {});
+  EXPECT_EQ(vrd::STATUS_OK, builder->setAttributes(L"bin/Example.srb", L"Default$Lot", 0, L"asset", attributes.get(),
+                                                   resolveMap.get()));
+  std::vector<vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape>> shapes;
+  shapes.emplace_back(builder->createInitialShape());
+  vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> callbacks(vrd::MemoryOutputCallbacks::create());
+  EXPECT_EQ(vrd::STATUS_OK, generateObj(shapes, [](vrd::AttributeMapBuilder&) {}, *callbacks));
+  const std::vector<Block> blocks = blocksOf(*callbacks);
+  const std::vector<std::wstring> names = namesOf(blocks, OBJ_ENCODER);
+  if (names.size() != 1) {
+    ADD_FAILURE() << "OBJ files: " << names.size();
+    return ReadModel();
+  }
+  return readObj(blocks, names[0]);
+}
+
+void expectSamePoints(const std::vector<Point>& want, const std::vector<Point>& got, double tolerance) {
+  EXPECT_FALSE(want.empty());
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t i = 0; i < want.size(); ++i)
+    for (size_t c = 0; c < 3; ++c)
+      EXPECT_NEAR(want[i][c], got[i][c], tolerance) << i << " " << c;
 }
 
 class FBXEncoderGenerateTest : public ObjGenerateTest {
@@ -287,4 +368,40 @@ TEST_F(FBXEncoderGenerateTest, InitRefusesCallbacks) {
   EXPECT_EQ(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT, statusOfInit(&plain, L"BINARY"));
   EXPECT_EQ(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT, statusOfInit(&noSeek, L"BINARY"));
   EXPECT_EQ(vrd::STATUS_OK, statusOfInit(&noSeek, L"TEXT"));
+}
+
+// Test the round trip: the binary and ASCII files of a generate call, decoded as the geometry of an initial shape
+// and generated again with the OBJ encoder, give the OBJ encoder's positions of the first call.
+TEST_F(FBXEncoderGenerateTest, WrittenFilesDecodeBackToTheSameGeometry) {
+  for (const wchar_t* fileType : {L"BINARY", L"TEXT"}) {
+    SCOPED_TRACE(util::toUTF8FromUTF16(fileType));
+    const std::vector<Block> blocks =
+        generateBoth({courtyard(), box(L"lot2", 30), box(L"lot3", 40)},
+                     [&](vrd::AttributeMapBuilder& b) { b.setString(L"fileType", fileType); });
+    const Block* fbx = findBlock(blocks, L"base_name.fbx");
+    const std::vector<std::wstring> objNames = namesOf(blocks, OBJ_ENCODER);
+    ASSERT_TRUE(fbx != nullptr && objNames.size() == 1);
+    const ReadModel reference = readObj(blocks, objNames[0]);
+    ASSERT_TRUE(reference.valid) << reference.error;
+    const ReadModel decoded = objOfFbxAsset(fbx->bytes);
+    ASSERT_TRUE(decoded.valid) << decoded.error;
+    expectSamePoints(corners(reference), corners(decoded), 1e-6);
+  }
+}
+
+// Test the end to end path of an FBX asset: a Z-up centimetre file from the resolve map is the geometry of an
+// initial shape; the OBJ encoder's file holds libassimp's positions of it, turned into metres and Y up by the
+// file's GlobalSettings, within 1e-5.
+TEST_F(FBXEncoderGenerateTest, ZUpCentimetreAssetAsInitialShape) {
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFileFromMemory(Z_UP_CENTIMETRE_ASSET, std::strlen(Z_UP_CENTIMETRE_ASSET),
+                                                     aiProcess_PreTransformVertices, "fbx");
+  ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+  std::vector<Point> want;
+  for (const Point& p : corners(*scene))
+    want.push_back({p[0] * 0.01, p[2] * 0.01, -p[1] * 0.01}); // right x, up z, front -y
+  std::sort(want.begin(), want.end());
+  const ReadModel decoded = objOfFbxAsset(Z_UP_CENTIMETRE_ASSET);
+  ASSERT_TRUE(decoded.valid) << decoded.error;
+  expectSamePoints(want, corners(decoded), 1e-5);
 }
