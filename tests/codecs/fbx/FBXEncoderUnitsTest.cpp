@@ -1,16 +1,30 @@
 //===- tests/codecs/fbx/FBXEncoderUnitsTest.cpp - The FBX encoder's stream and transforms ===//
 #include "FbxLogScope.h"
 #include "codecs/common/RecordingOutputCallbacks.h"
+#include "codecs/fbx/FBXEncoder.h"
+#include "codecs/fbx/FBXEncoderState.h"
 #include "codecs/fbx/FBXNodeTransform.h"
+#include "codecs/fbx/FBXPlugin.h"
+#include "codecs/fbx/FBXSdkLock.h"
 #include "codecs/fbx/VrdFbxStream.h"
 
 #include "util/StringConversion.h"
+#include "vrd/AttributeMapBuilder.h"
+#include "vrd/Init.h"
+#include "vrd/InitialShape.h"
+#include "vrd/InitialShapeBuilder.h"
+#include "vrdx/ExtensionManager.h"
+#include "vrdx/GenerateContext.h"
+#include "vrdx/StatusException.h"
+#include "vrdx/VRDUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -141,4 +155,142 @@ TEST(FBXNodeTransform, RecomposesSeededMatrices) {
       EXPECT_NEAR(values[k], back.m[k], 1e-9 * std::max(1.0, std::abs(values[k]))) << k;
   }
   EXPECT_EQ(fbxio::Vec3({1, 1, 1}), fbx::decomposeTransformation({}).scaling);
+}
+
+namespace {
+
+/// Recording callbacks whose writes fail while failWrites is set, and that keep the generate errors.
+class FailingCallbacks : public vrdtest::RecordingOutputCallbacks {
+public:
+  bool failWrites = false;
+  std::vector<std::wstring> errors;
+  vrd::Status write(uint64_t handle, const uint8_t* data, size_t size) override {
+    RecordingOutputCallbacks::write(handle, data, size);
+    return failWrites ? vrd::STATUS_FILE_WRITE_FAILED : vrd::STATUS_OK;
+  }
+  vrd::Status generateError(size_t index, vrd::Status status, const wchar_t* message) override {
+    errors.push_back(std::to_wstring(index) + L" " + std::to_wstring(status) + L" " + message);
+    return vrd::STATUS_OK;
+  }
+};
+
+using MapPtr = vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap>;
+
+MapPtr encoderOptions(const std::function<void(vrd::AttributeMapBuilder&)>& fill) {
+  vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> builder(vrd::AttributeMapBuilder::create());
+  builder->setBool(L"includeMaterials", false);
+  builder->setString(L"fileGranularity", L"START_SHAPE");
+  fill(*builder);
+  return MapPtr(builder->createAttributeMap());
+}
+
+/// A unit square whose rule file does not exist, so its derivation fails.
+vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape> underivable(const wchar_t* name,
+                                                               std::vector<MapPtr>& attributeMaps) {
+  vrdx::VRDUtils::ObjectPtr<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
+  const double vertices[] = {0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0};
+  const uint32_t indices[] = {0, 1, 2, 3};
+  const uint32_t counts[] = {4};
+  EXPECT_EQ(vrd::STATUS_OK, builder->setGeometry(vertices, 12, indices, 4, counts, 1));
+  attributeMaps.push_back(encoderOptions([](vrd::AttributeMapBuilder&) {}));
+  EXPECT_EQ(vrd::STATUS_OK,
+            builder->setAttributes(L"bin/missing.srb", L"Default$Lot", 0, name, attributeMaps.back().get(), nullptr));
+  return vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape>(builder->createInitialShape());
+}
+
+std::vector<std::wstring> opened(const vrdtest::RecordingOutputCallbacks& callbacks) {
+  std::vector<std::wstring> names;
+  for (const std::wstring& call : callbacks.calls)
+    if (call.rfind(L"open ", 0) == 0)
+      names.push_back(call);
+  return names;
+}
+
+/// The core started without plug-in folders, with the FBX factories registered by hand.
+class FBXEncoderCalls : public ::testing::Test {
+protected:
+  void SetUp() override {
+    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+    mHandle = vrd::init(nullptr, 0, vrd::LOG_WARNING, &status);
+    ASSERT_EQ(vrd::STATUS_OK, status);
+    registerExtensionFactories(&vrdx::ExtensionManager::instance());
+  }
+  void TearDown() override {
+    if (mHandle != nullptr)
+      mHandle->destroy();
+  }
+  const vrd::Object* mHandle = nullptr;
+};
+
+} // namespace
+
+// Test encode's fallback, failure and lock: a shape whose derivation fails reaches its file with its footprint
+// and generateError gets its index, status and message; a host write failing in the middle of a file gives
+// "[fbx] Failed exporting (error: ...), aborting." and 43 with the host's output closed, and the next shape is
+// exported normally under the next name; after every encode the FBX lock is free for another thread.
+TEST_F(FBXEncoderCalls, FallbackFailureAndLock) {
+  vrdtest::RecordingLogHandler log;
+  fbxtest::LogScope scope(log);
+  std::vector<MapPtr> maps;
+  const auto a = underivable(L"a", maps);
+  const auto b = underivable(L"b", maps);
+  const vrd::InitialShape* shapes[] = {a.get(), b.get()};
+  vrdx::GenerateContext context(shapes, 2, nullptr, nullptr, nullptr);
+  FailingCallbacks callbacks;
+  const MapPtr options = encoderOptions([](vrd::AttributeMapBuilder&) {});
+  fbx::FBXEncoder encoder(L"com.ostrell.vrd.codecs.FBXEncoder", options.get(), &callbacks);
+  encoder.init(context);
+  const auto lockIsFree = [] {
+    bool locked = false;
+    std::thread([&] {
+      locked = fbx::sdkMutex().try_lock();
+      if (locked)
+        fbx::sdkMutex().unlock();
+    }).join();
+    return locked;
+  };
+
+  callbacks.failWrites = true;
+  try {
+    encoder.encode(context, 0);
+    ADD_FAILURE() << "no failure";
+  } catch (const vrdx::StatusException& e) {
+    EXPECT_EQ(vrd::STATUS_ENCODE_FAILED, e.getStatus());
+  }
+  EXPECT_TRUE(lockIsFree());
+  ASSERT_EQ(1u, callbacks.errors.size());
+  EXPECT_EQ(0u, callbacks.errors[0].rfind(L"0 ", 0));
+  EXPECT_NE(std::wstring::npos, callbacks.errors[0].find(L"FBXEncoder::encode failed, exception caught: '"));
+  EXPECT_EQ(1u, textsAt(log, L"[fbx] Failed exporting (error: ").size());
+  EXPECT_EQ(L"close 7", callbacks.calls.back());
+  EXPECT_TRUE(encoder.state()->initialShapeIndices.empty());
+  EXPECT_EQ(nullptr, encoder.state()->scene);
+  EXPECT_EQ(0, encoder.state()->fileCount);
+
+  callbacks.failWrites = false;
+  encoder.encode(context, 1);
+  EXPECT_TRUE(lockIsFree());
+  EXPECT_EQ(1, encoder.state()->fileCount);
+  EXPECT_EQ((std::vector<std::wstring>{L"open com.ostrell.vrd.codecs.FBXEncoder 1 base_name_a.fbx 0",
+                                       L"open com.ostrell.vrd.codecs.FBXEncoder 1 base_name_b.fbx 0"}),
+            opened(callbacks));
+  EXPECT_EQ(L"close 7", callbacks.calls.back());
+  encoder.finish(context);
+  EXPECT_EQ(nullptr, encoder.state());
+}
+
+// Test that with errorFallback false nothing of a failing shape is written and encode reports the failure.
+TEST_F(FBXEncoderCalls, NoFallbackRethrows) {
+  std::vector<MapPtr> maps;
+  const auto a = underivable(L"a", maps);
+  const vrd::InitialShape* shapes[] = {a.get()};
+  vrdx::GenerateContext context(shapes, 1, nullptr, nullptr, nullptr);
+  FailingCallbacks callbacks;
+  const MapPtr options = encoderOptions([](vrd::AttributeMapBuilder& b) { b.setBool(L"errorFallback", false); });
+  fbx::FBXEncoder encoder(L"com.ostrell.vrd.codecs.FBXEncoder", options.get(), &callbacks);
+  encoder.init(context);
+  EXPECT_ANY_THROW(encoder.encode(context, 0));
+  encoder.finish(context);
+  EXPECT_TRUE(opened(callbacks).empty());
+  EXPECT_TRUE(callbacks.errors.empty());
 }
