@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -158,7 +159,8 @@ ReadModel objOfFbxAsset(const std::string& fbxBytes) {
   std::vector<vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape>> shapes;
   shapes.emplace_back(builder->createInitialShape());
   vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> callbacks(vrd::MemoryOutputCallbacks::create());
-  EXPECT_EQ(vrd::STATUS_OK, generateObj(shapes, [](vrd::AttributeMapBuilder&) {}, *callbacks));
+  EXPECT_EQ(vrd::STATUS_OK, generateObj(
+                                shapes, [](vrd::AttributeMapBuilder&) {}, *callbacks));
   const std::vector<Block> blocks = blocksOf(*callbacks);
   const std::vector<std::wstring> names = namesOf(blocks, OBJ_ENCODER);
   if (names.size() != 1) {
@@ -404,4 +406,123 @@ TEST_F(FBXEncoderGenerateTest, ZUpCentimetreAssetAsInitialShape) {
   const ReadModel decoded = objOfFbxAsset(Z_UP_CENTIMETRE_ASSET);
   ASSERT_TRUE(decoded.valid) << decoded.error;
   expectSamePoints(want, corners(decoded), 1e-5);
+}
+
+namespace {
+
+/// A convex ground polygon of \p corners vertices on a circle of radius 10 around x.
+Footprint disc(size_t corners, double x, const std::wstring& name) {
+  Footprint f;
+  f.name = name;
+  for (size_t i = 0; i < corners; ++i) {
+    const double a = -2.0 * 3.14159265358979323846 * static_cast<double>(i) / static_cast<double>(corners);
+    f.vertices.insert(f.vertices.end(), {x + 10 * std::cos(a), 0.0, 10 * std::sin(a)});
+    f.indices.push_back(static_cast<uint32_t>(i));
+  }
+  f.faceCounts = {static_cast<uint32_t>(corners)};
+  return f;
+}
+
+std::vector<std::vector<size_t>> shapesPerFile(const std::vector<Block>& blocks, const std::wstring& encoder) {
+  std::vector<std::vector<size_t>> out;
+  for (const Block& block : blocks)
+    if (block.encoder == encoder)
+      out.push_back(block.initialShapes);
+  return out;
+}
+
+} // namespace
+
+// Test the memory budget: two shapes above 1 MiB and a small third with memoryBudget 1 give base_name_0 and _1 at
+// their encode and _2 at finish, the scenes titled scene_base_name_0, _1, _2; memoryBudget 4096 gives one file
+// (the budget in bytes does not fit 32 bits).
+TEST_F(FBXEncoderGenerateTest, MemoryBudgetSplitsFiles) {
+  const std::vector<Footprint> shapes = {disc(60000, 0, L"big1"), disc(60000, 30, L"big2"), box(L"small", 60)};
+  const std::vector<Block> split = generateBoth(shapes, [](vrd::AttributeMapBuilder& b) {
+    b.setInt(L"memoryBudget", 1);
+    b.setString(L"fileType", L"TEXT");
+    b.setBool(L"triangulateMeshes", true); // libassimp takes polygons of at most 32767 corners
+  });
+  EXPECT_EQ(std::vector<std::wstring>({L"base_name_0.fbx", L"base_name_1.fbx", L"base_name_2.fbx"}),
+            namesOf(split, FBX_ENCODER));
+  EXPECT_EQ((std::vector<std::vector<size_t>>{{0}, {1}, {2}}), shapesPerFile(split, FBX_ENCODER));
+  for (size_t i = 0; i < 3 && i < namesOf(split, FBX_ENCODER).size(); ++i) {
+    const Block* block = findBlock(split, namesOf(split, FBX_ENCODER)[i]);
+    EXPECT_NE(std::string::npos,
+              block->text.find("\"Title\",\"KString\",\"\",\"\",\"scene_base_name_" + std::to_string(i) + "\""));
+    Assimp::Importer importer;
+    EXPECT_NE(nullptr, readFbx(importer, *block));
+  }
+  const std::vector<Block> one =
+      generateBoth(shapes, [](vrd::AttributeMapBuilder& b) { b.setInt(L"memoryBudget", 4096); });
+  EXPECT_EQ(std::vector<std::wstring>({L"base_name_0.fbx"}), namesOf(one, FBX_ENCODER));
+}
+
+// Test the budget with shape groups: each shape is fetched into the scene at once, and the file is due when the
+// shapes fetched so far reach the budget together (here after the third of 0.4 MiB), not when one shape alone
+// does (never).
+TEST_F(FBXEncoderGenerateTest, MemoryBudgetCountsTheWholeFileWithShapeGroups) {
+  std::vector<Footprint> shapes;
+  for (int i = 0; i < 4; ++i)
+    shapes.push_back(disc(16000, 30.0 * i, L"s" + std::to_wstring(i)));
+  const std::vector<Block> blocks = generateBoth(shapes, [](vrd::AttributeMapBuilder& b) {
+    b.setInt(L"memoryBudget", 1);
+    b.setBool(L"createShapeGroups", true);
+  });
+  EXPECT_EQ((std::vector<std::vector<size_t>>{{0, 1, 2}, {3}}), shapesPerFile(blocks, FBX_ENCODER));
+}
+
+// Test the scene information in an ASCII file: Title, Subject and Author, the Original application children only
+// when given, an author with quotes escaped; node names lose "%" and quotes in text mode.
+TEST_F(FBXEncoderGenerateTest, SceneInformationInText) {
+  const std::vector<Block> blocks = generateBoth({box(L"lot\"1%", 0)}, [](vrd::AttributeMapBuilder& b) {
+    b.setString(L"fileType", L"TEXT");
+    b.setString(L"fileGranularity", L"START_SHAPE");
+    b.setBool(L"createShapeGroups", true);
+    b.setString(L"author", L"Jo \"JJ\" Doe");
+    b.setString(L"applicationName", L"CityTool");
+    b.setString(L"applicationString", L"CityTool 2");
+  });
+  const std::vector<std::wstring> names = namesOf(blocks, FBX_ENCODER);
+  ASSERT_EQ(1u, names.size());
+  const std::string& text = findBlock(blocks, names[0])->text;
+  EXPECT_NE(std::string::npos, text.find("\"Author\",\"KString\",\"\",\"\",\"Jo &quot;JJ&quot; Doe\""));
+  EXPECT_NE(std::string::npos, text.find("\"Subject\",\"KString\",\"\",\"\",\"CityTool 2\""));
+  EXPECT_NE(std::string::npos, text.find("\"Original|ApplicationName\",\"KString\",\"\",\"\",\"CityTool\""));
+  EXPECT_EQ(std::string::npos, text.find("Original|ApplicationVendor"));
+  EXPECT_EQ(std::string::npos, text.find("Original|ApplicationVersion"));
+  EXPECT_NE(std::string::npos, text.find("\"AnimStack::animStack0\""));
+  EXPECT_NE(std::string::npos, text.find("\"AnimLayer::animLayer0\""));
+  Assimp::Importer importer;
+  const aiScene* scene = readFbx(importer, *findBlock(blocks, names[0]));
+  ASSERT_NE(nullptr, scene);
+  std::vector<std::string> nodes;
+  nodeNames(scene->mRootNode, 0, nodes);
+  ASSERT_GE(nodes.size(), 2u);
+  EXPECT_EQ(".lot_1_", nodes[1]);
+}
+
+// Test PER_MATERIAL merging of a textured and an untextured footprint of one material: every corner of the merged
+// mesh has its own uv index (the textured face keeps 0 to 3 in order; the merge gives the other face indices of
+// its own, and a face the merge left without any is unmapped, see FBXMeshConversion), and libassimp reads both
+// faces.
+TEST_F(FBXEncoderGenerateTest, MergedTexturedAndUntexturedFaces) {
+  Footprint plain = rectangle(10, 0, 14, 3, L"plain");
+  const std::vector<Block> blocks = generateBoth({box(L"textured", 0), plain}, [](vrd::AttributeMapBuilder& b) {
+    b.setString(L"meshGranularity", L"PER_MATERIAL");
+    b.setString(L"fileType", L"TEXT");
+  });
+  const Block* fbx = findBlock(blocks, L"base_name.fbx");
+  ASSERT_NE(nullptr, fbx);
+  const size_t uvIndex = fbx->text.find("UVIndex: *8 {");
+  ASSERT_NE(std::string::npos, uvIndex) << fbx->text;
+  const std::string values = fbx->text.substr(uvIndex, fbx->text.find('}', uvIndex) - uvIndex);
+  EXPECT_NE(std::string::npos, values.find("0,1,2,3")) << values;
+  Assimp::Importer importer;
+  const aiScene* scene = readFbx(importer, *fbx);
+  ASSERT_NE(nullptr, scene);
+  unsigned faces = 0;
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+    faces += scene->mMeshes[m]->mNumFaces;
+  EXPECT_EQ(2u, faces);
 }
