@@ -23,6 +23,7 @@ struct Model;
 namespace fbx {
 
 struct FBXEncoderState;
+class VrdFbxStream;
 
 /// Writes the generated models as binary or ASCII FBX files through the
 /// host's output callbacks, split per initial shape or by a memory budget.
@@ -55,7 +56,7 @@ private:
   fbxio::Model& createNode(FBXEncoderState& state, fbxio::Model& parent, const std::wstring& name, const char* failure);
   void createMeshNode(FBXEncoderState& state, fbxio::Model& parent, const std::string& nodeName, fbxio::Mesh& mesh,
                       const std::shared_ptr<vrdx::Material>& material);
-  void collectStatistics(FBXEncoderState& state);
+  void collectStatistics(FBXEncoderState& state, VrdFbxStream& stream) const;
 
   std::unique_ptr<FBXEncoderState> mState;
 };

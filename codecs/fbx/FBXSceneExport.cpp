@@ -7,17 +7,69 @@
 #include "codecs/fbx/FBXEncoderState.h"
 #include "codecs/fbx/VrdFbxStream.h"
 
-#include "util/RuntimeErrorST.h"
 #include "util/StringConversion.h"
+#include "vrd/AttributeMap.h"
+#include "vrd/AttributeMapBuilder.h"
 #include "vrd/LogLevel.h"
 #include "vrdx/LogFormatter.h"
 #include "vrdx/LogFwd.h"
 #include "vrdx/StatusException.h"
+#include "vrdx/VRDUtils.h"
 
 namespace fbx {
 
-void FBXEncoder::collectStatistics(FBXEncoderState& /*state*/) {
-  throw util::RuntimeErrorST("not implemented: FBXEncoder::collectStatistics");
+namespace {
+
+void setStrings(vrd::AttributeMapBuilder& builder, const wchar_t* key, const std::vector<std::wstring>& values) {
+  std::vector<const wchar_t*> pointers;
+  pointers.reserve(values.size());
+  for (const std::wstring& value : values)
+    pointers.push_back(value.c_str());
+  (void)builder.setStringArray(key, pointers.data(), pointers.size());
+}
+
+} // namespace
+
+void FBXEncoder::collectStatistics(FBXEncoderState& s, VrdFbxStream& stream) const {
+  const vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> builder(vrd::AttributeMapBuilder::create());
+  int32_t totalPolygons = 0;
+  for (int32_t count : s.meshFaceCounts)
+    totalPolygons += count;
+  (void)builder->setInt(L"Total Polygons", totalPolygons);
+  (void)builder->setInt(L"Total Meshes", static_cast<int32_t>(s.meshNames.size()));
+  setStrings(*builder, L"Name", s.meshNames);
+  (void)builder->setIntArray(L"Polygons", s.meshFaceCounts.data(), s.meshFaceCounts.size());
+  const bool instanced = s.meshGranularity == choice::INSTANCED;
+  if (instanced)
+    (void)builder->setIntArray(L"Instance Occurrences", s.instanceOccurrences.data(), s.instanceOccurrences.size());
+  std::vector<std::wstring> materials;
+  for (const std::map<std::wstring, int32_t>& counts : s.meshMaterialCounts) {
+    std::wstring text;
+    if (instanced)
+      for (const auto& [name, count] : counts)
+        text += name + L"(" + std::to_wstring(count) + L"),";
+    else if (!counts.empty())
+      text = counts.begin()->first;
+    materials.push_back(std::move(text));
+  }
+  setStrings(*builder, L"Material", materials);
+  stream.addStatistics({s.initialShapeIndices.empty() ? nullptr : s.initialShapeIndices.data(),
+                        s.initialShapeIndices.size(), vrd::CT_GEOMETRY, builder->createAttributeMapAndReset()});
+  s.meshNames.clear();
+  s.instanceOccurrences.clear();
+  s.meshFaceCounts.clear();
+  s.meshMaterialCounts.clear();
+
+  (void)builder->setInt(L"Total Materials", static_cast<int32_t>(s.materialNames.size()));
+  setStrings(*builder, L"Name", s.materialNames);
+  for (size_t r = 0; r < s.textureTable.size(); ++r) {
+    std::vector<std::wstring> row = s.textureTable[r];
+    row.resize(s.materialNames.size());
+    setStrings(*builder, (L"Texture_" + std::to_wstring(r)).c_str(), row);
+  }
+  stream.addStatistics({nullptr, 0, vrd::CT_MATERIAL, builder->createAttributeMapAndReset()});
+  s.materialNames.clear();
+  s.textureTable.clear();
 }
 
 void FBXEncoder::exportScene(FBXEncoderState& s, const wchar_t* initialShapeName) {
@@ -45,7 +97,7 @@ void FBXEncoder::exportScene(FBXEncoderState& s, const wchar_t* initialShapeName
   VrdFbxStream stream(common::toSimpleOutputCallbacks(getCallbacks()), fileName, s.initialShapeIndices,
                       s.skipExistingFiles);
   if (s.writeLog)
-    collectStatistics(s);
+    collectStatistics(s, stream);
 
   const bool initialized = exporter.initialize(stream, util::toUTF8FromUTF16(fileName), writerId, settings);
   if (initialized && !stream.skipped()) {

@@ -526,3 +526,59 @@ TEST_F(FBXEncoderGenerateTest, MergedTexturedAndUntexturedFaces) {
     faces += scene->mMeshes[m]->mNumFaces;
   EXPECT_EQ(2u, faces);
 }
+
+// Test the statistics with writeLog: two logStats calls on each file's output before its close, the meshes table
+// (content type 1, the file's shapes) then the materials table (content type 2, no shapes), in their key orders;
+// AS_GENERATED has no "Instance Occurrences" and one material name per mesh; without writeLog no call.
+TEST_F(FBXEncoderGenerateTest, StatisticsBeforeClose) {
+  struct Case {
+    const wchar_t* meshGranularity;
+    bool writeLog;
+    std::vector<std::wstring> stats;
+  };
+  const std::vector<Case> cases = {
+      {L"INSTANCED",
+       true,
+       {L"base_name.fbx type 1 shapes 0 1 | Total Polygons=2 | Total Meshes=1 | Name=[mesh_PlenwickMaterial] | "
+        L"Polygons=[2] | Instance Occurrences=[1] | Material=[PlenwickMaterial_mat(1),]",
+        L"base_name.fbx type 2 shapes | Total Materials=1 | Name=[PlenwickMaterial_mat]"}},
+      {L"AS_GENERATED",
+       true,
+       {L"base_name.fbx type 1 shapes 0 1 | Total Polygons=2 | Total Meshes=2 | Name=[a,b] | "
+        L"Polygons=[1,1] | Material=[PlenwickMaterial_mat,PlenwickMaterial_mat]",
+        L"base_name.fbx type 2 shapes | Total Materials=1 | Name=[PlenwickMaterial_mat]"}},
+      {L"INSTANCED", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(util::toUTF8FromUTF16(c.meshGranularity));
+    const auto shapes = makeShapes({box(L"a", 0), box(L"b", 10)});
+    std::vector<const vrd::InitialShape*> pointers{shapes[0].get(), shapes[1].get()};
+    const Map options = validate(FBX_ENCODER, makeMap([&](vrd::AttributeMapBuilder& b) {
+                                                b.setBool(L"includeMaterials", false);
+                                                b.setBool(L"writeLog", c.writeLog);
+                                                b.setInt(L"memoryBudget", 0);
+                                                b.setString(L"meshGranularity", c.meshGranularity);
+                                              }).get());
+    LoggingOutputCallbacks callbacks;
+    const wchar_t* ids[] = {FBX_ENCODER};
+    const vrd::AttributeMap* maps[] = {options.get()};
+    ASSERT_EQ(vrd::STATUS_OK, vrd::generate(pointers.data(), 2, nullptr, ids, 1, maps, &callbacks, nullptr,
+                                            static_cast<const vrd::OcclusionSet*>(nullptr)));
+    // The map answers its keys in an order of its own: the entries are compared as sets.
+    const auto entries = [](const std::vector<std::wstring>& stats) {
+      std::vector<std::vector<std::wstring>> out;
+      for (const std::wstring& line : stats) {
+        std::vector<std::wstring> parts;
+        for (size_t at = 0, next; at != std::wstring::npos; at = next == std::wstring::npos ? next : next + 3) {
+          next = line.find(L" | ", at);
+          parts.push_back(line.substr(at, next == std::wstring::npos ? std::wstring::npos : next - at));
+        }
+        std::sort(parts.begin() + 1, parts.end());
+        out.push_back(parts);
+      }
+      return out;
+    };
+    EXPECT_EQ(entries(c.stats), entries(callbacks.stats));
+    EXPECT_EQ(L"closed base_name.fbx 0 1", callbacks.calls.back());
+  }
+}
