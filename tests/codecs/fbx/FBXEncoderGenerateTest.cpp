@@ -217,6 +217,12 @@ protected:
     return scene;
   }
 
+  /// The courtyard and two boxes into one file of \p fileType, with the OBJ encoder's file beside it.
+  std::vector<Block> generateThreeLots(const wchar_t* fileType) {
+    return generateBoth({courtyard(), box(L"lot2", 30), box(L"lot3", 40)},
+                        [&](vrd::AttributeMapBuilder& b) { b.setString(L"fileType", fileType); });
+  }
+
   static Footprint box(const std::wstring& name, double x) {
     Footprint f = rectangle(x, 0, x + 4, 3, name);
     f.uvs = {0, 0, 0, 1, 1, 1, 1, 0};
@@ -232,9 +238,7 @@ protected:
 TEST_F(FBXEncoderGenerateTest, PositionsEqualTheObjEncodersInBothFileTypes) {
   for (const wchar_t* fileType : {L"BINARY", L"TEXT"}) {
     SCOPED_TRACE(util::toUTF8FromUTF16(fileType));
-    const std::vector<Block> blocks =
-        generateBoth({courtyard(), box(L"lot2", 30), box(L"lot3", 40)},
-                     [&](vrd::AttributeMapBuilder& b) { b.setString(L"fileType", fileType); });
+    const std::vector<Block> blocks = generateThreeLots(fileType);
     EXPECT_EQ(std::vector<std::wstring>({L"base_name.fbx"}), namesOf(blocks, FBX_ENCODER));
     const Block* fbx = findBlock(blocks, L"base_name.fbx");
     const std::vector<std::wstring> objNames = namesOf(blocks, OBJ_ENCODER);
@@ -377,9 +381,7 @@ TEST_F(FBXEncoderGenerateTest, InitRefusesCallbacks) {
 TEST_F(FBXEncoderGenerateTest, WrittenFilesDecodeBackToTheSameGeometry) {
   for (const wchar_t* fileType : {L"BINARY", L"TEXT"}) {
     SCOPED_TRACE(util::toUTF8FromUTF16(fileType));
-    const std::vector<Block> blocks =
-        generateBoth({courtyard(), box(L"lot2", 30), box(L"lot3", 40)},
-                     [&](vrd::AttributeMapBuilder& b) { b.setString(L"fileType", fileType); });
+    const std::vector<Block> blocks = generateThreeLots(fileType);
     const Block* fbx = findBlock(blocks, L"base_name.fbx");
     const std::vector<std::wstring> objNames = namesOf(blocks, OBJ_ENCODER);
     ASSERT_TRUE(fbx != nullptr && objNames.size() == 1);

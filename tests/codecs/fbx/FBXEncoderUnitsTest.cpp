@@ -1,5 +1,6 @@
 //===- tests/codecs/fbx/FBXEncoderUnitsTest.cpp - The FBX encoder's stream and transforms ===//
 #include "FbxLogScope.h"
+#include "codecs/common/InitializedRuntimeTest.h"
 #include "codecs/common/RecordingOutputCallbacks.h"
 #include "codecs/fbx/FBXEncoder.h"
 #include "codecs/fbx/FBXEncoderState.h"
@@ -207,19 +208,12 @@ std::vector<std::wstring> opened(const vrdtest::RecordingOutputCallbacks& callba
 }
 
 /// The core started without plug-in folders, with the FBX factories registered by hand.
-class FBXEncoderCalls : public ::testing::Test {
+class FBXEncoderCalls : public vrdtest::InitializedRuntimeTest {
 protected:
   void SetUp() override {
-    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-    mHandle = vrd::init(nullptr, 0, vrd::LOG_WARNING, &status);
-    ASSERT_EQ(vrd::STATUS_OK, status);
+    vrdtest::InitializedRuntimeTest::SetUp();
     registerExtensionFactories(&vrdx::ExtensionManager::instance());
   }
-  void TearDown() override {
-    if (mHandle != nullptr)
-      mHandle->destroy();
-  }
-  const vrd::Object* mHandle = nullptr;
 };
 
 } // namespace
