@@ -178,6 +178,19 @@ void expectSamePoints(const std::vector<Point>& want, const std::vector<Point>& 
       EXPECT_NEAR(want[i][c], got[i][c], tolerance) << i << " " << c;
 }
 
+/// The structural reader of binary FBX files accepts \p bytes: header, end offsets, null records, arrays and
+/// footer.
+void expectStructurallySound(const std::string& bytes) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vrd-fbx-dump-XXXXXX").string();
+  const std::filesystem::path folder = mkdtemp(pattern.data());
+  const std::filesystem::path file = folder / "out.fbx";
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const std::string command =
+      std::string(VRD_PYTHON3) + " " + VRD_FBX_RECORDS_SCRIPT + " dump " + file.string() + " > /dev/null 2>&1";
+  EXPECT_EQ(0, std::system(command.c_str()));
+  std::filesystem::remove_all(folder);
+}
+
 class FBXEncoderGenerateTest : public ObjGenerateTest {
 protected:
   /// The FBX encoder with \p fbxOptions (includeMaterials false added, validated) and the OBJ encoder with its
@@ -247,6 +260,8 @@ TEST_F(FBXEncoderGenerateTest, PositionsEqualTheObjEncodersInBothFileTypes) {
     ASSERT_TRUE(fbx != nullptr && obj != nullptr);
     EXPECT_EQ(std::vector<size_t>({0, 1, 2}), fbx->initialShapes);
     EXPECT_EQ(std::wcscmp(fileType, L"TEXT") == 0, fbx->bytes.rfind("; FBX 7.4.0 project file", 0) == 0);
+    if (std::wcscmp(fileType, L"BINARY") == 0)
+      expectStructurallySound(fbx->bytes);
     Assimp::Importer importer;
     const aiScene* scene = readFbx(importer, *fbx, aiProcess_PreTransformVertices);
     ASSERT_NE(nullptr, scene);
