@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
@@ -624,6 +625,37 @@ bool sameRoughnessMetallic(const std::vector<TextureViewPtr>& views) {
 
 bool sameFirstColor(const std::vector<TextureViewPtr>& views) {
   return firstPixelsAgree(views, {0, 1, 2});
+}
+
+void accumulateAtlasGroups(const std::vector<std::shared_ptr<vrdx::Mesh>>& meshes,
+                           const std::vector<std::shared_ptr<vrdx::Material>>& materials, AtlasGroups& groups) {
+  if (meshes.size() != materials.size())
+    throw std::invalid_argument("accumulateAtlasGroups: one material per mesh expected");
+  for (size_t i = 0; i < meshes.size(); ++i) {
+    if (meshes[i] == nullptr)
+      continue;
+    const vrdx::BoundingBox uvBox = computeUVBoundingBox(*meshes[i]);
+    const std::array<double, 2> scales = computeUVScale(*meshes[i]);
+    const auto found = groups.find(materials[i]);
+    if (found == groups.end()) {
+      double positiveSum = 0.0;
+      int positiveCount = 0;
+      for (const double scale : scales)
+        if (scale > 0.0) {
+          positiveSum += scale;
+          ++positiveCount;
+        }
+      AtlasGroup group;
+      group.uvBox = uvBox;
+      group.uvScaleSum = positiveCount > 0 ? positiveSum / positiveCount : 0.0;
+      group.count = 1;
+      groups.emplace(materials[i], std::move(group));
+    } else {
+      found->second.uvBox.add(uvBox);
+      found->second.uvScaleSum += 0.5 * (scales[0] + scales[1]);
+      ++found->second.count;
+    }
+  }
 }
 
 } // namespace TextureAtlas

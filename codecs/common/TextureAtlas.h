@@ -94,6 +94,24 @@ private:
   std::unique_ptr<Cache> mCache;
 };
 
+/// What the atlas needs of the meshes that share one material: the union
+/// of their UV boxes, their UV scales and how many there are.
+struct AtlasGroup {
+  vrdx::BoundingBox uvBox;
+  double uvScaleSum = 0.0;
+  uint64_t count = 0;
+};
+
+/// Atlas groups by material, equal materials under the comparator sharing one.
+using AtlasGroups = std::map<std::shared_ptr<vrdx::Material>, AtlasGroup, MaterialComparator>;
+
+/// Adds every (mesh, material) pair to \p groups: a new material gets the
+/// mesh's UV box, the mean of its positive UV scales and count 1; a known
+/// one gets the box added, half the sum of the two scales and one more to
+/// its count. Null meshes are skipped; the lists must be of equal length.
+void accumulateAtlasGroups(const std::vector<std::shared_ptr<vrdx::Mesh>>& meshes,
+                           const std::vector<std::shared_ptr<vrdx::Material>>& materials, AtlasGroups& groups);
+
 using AttributeMapBuilderPtr = std::unique_ptr<vrd::AttributeMapBuilder, vrdx::VRDUtils::ObjectDestroyer>;
 
 /// The box of set 0's texture coordinates moved so that its minimum lies in

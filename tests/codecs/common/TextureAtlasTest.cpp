@@ -195,6 +195,44 @@ TEST_F(TextureAtlasTest, TextureCoordinateBoxAndWorldScale) {
   EXPECT_DOUBLE_EQ(4.0, mixedScale[1]);
 }
 
+// Test the atlas groups of meshes: a new material takes the mesh's UV box, the mean of its positive
+// scales and count 1; an equal material (under a comparator with no keys) adds its box, half the sum
+// of both scales and one to the count; null meshes are skipped, unequal lists refused.
+TEST_F(TextureAtlasTest, AccumulateAtlasGroups) {
+  const auto red = makeMaterial([](auto& b) { b.diffuseColor({1, 0, 0}); });
+  const auto green = makeMaterial([](auto& b) { b.diffuseColor({0, 1, 0}); });
+  const auto textured = makeMaterial([](auto& b) {
+    setMap(b, L"diffuseMap", makeUniformTexture(L"memory://1/t.png", 8, 8, Texture::RGB8, {1, 2, 3}));
+  });
+  // 2 x 1 on the unit square: scales (2, 1).
+  const auto rectangle = meshOf({0, 0, 0, 2, 0, 0, 2, 1, 0, 0, 1, 0}, {0, 0, 1, 0, 1, 1, 0, 1}, {{0, 1, 2}, {0, 2, 3}});
+  // Scales (0, 0) without coordinates; its box is the unit square.
+  const auto flat = meshOf({0, 0, 0, 1, 0, 0, 0, 1, 0}, {}, {{0, 1, 2}});
+  const auto shifted = meshOf({0, 0, 0, 1, 0, 0, 0, 1, 0}, {2.25, -0.5, 2.75, -0.5, 2.5, 0.25}, {{0, 1, 2}});
+  const auto shiftedScale = computeUVScale(*shifted);
+
+  AtlasGroups groups{MaterialComparator()};
+  accumulateAtlasGroups({rectangle, nullptr, flat}, {red, textured, textured}, groups);
+  ASSERT_EQ(2u, groups.size());
+  const AtlasGroup& plain = groups.at(red);
+  EXPECT_DOUBLE_EQ(1.5, plain.uvScaleSum);
+  EXPECT_EQ(1u, plain.count);
+  EXPECT_EQ(0.0, groups.at(textured).uvScaleSum);
+  EXPECT_EQ(1u, groups.at(textured).count);
+
+  // green equals red under the atlas order: the same group.
+  accumulateAtlasGroups({shifted, rectangle}, {green, textured}, groups);
+  ASSERT_EQ(2u, groups.size());
+  EXPECT_DOUBLE_EQ(1.5 + 0.5 * (shiftedScale[0] + shiftedScale[1]), groups.at(red).uvScaleSum);
+  EXPECT_EQ(2u, groups.at(red).count);
+  EXPECT_EQ((std::vector<double>{0, 0, 0}), groups.at(red).uvBox.getMin());
+  EXPECT_EQ((std::vector<double>{1, 1.25, 0}), groups.at(red).uvBox.getMax());
+  EXPECT_DOUBLE_EQ(1.5, groups.at(textured).uvScaleSum);
+  EXPECT_EQ(2u, groups.at(textured).count);
+
+  EXPECT_THROW(accumulateAtlasGroups({rectangle}, {}, groups), std::invalid_argument);
+}
+
 TEST_F(TextureAtlasTest, RegionsAreCutToTheUsedPartOfTheirTexture) {
   const auto diffuse =
       vrdtest::makePatternTexture(L"memory://1/d.png", 64, 64, Texture::RGB8, vrdtest::coordinatePixel);
