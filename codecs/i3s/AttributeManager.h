@@ -12,10 +12,17 @@
 
 #include "vrd/Attributable.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+namespace vrdx {
+class Reports;
+}
 
 namespace i3s {
 
@@ -24,10 +31,28 @@ class JsonWriter;
 class UInt32Serializer;
 class Writer;
 
+/// The key of the string report that carries a feature's name: "name",
+/// else "name_<n>" for the smallest n >= 1 not in \p taken (the keys of
+/// the bool and float reports or fields).
+std::wstring makeFeatureNameKey(const std::set<std::wstring>& taken);
+
 class AttributeManager {
 public:
-  /// The attributes of the features of one node mesh.
-  class AttributeStorage;
+  /// The attributes of the features of one node mesh: feature ids and
+  /// their reports, in entry order.
+  class AttributeStorage {
+  public:
+    virtual ~AttributeStorage() = default;
+    /// Appends the entries of \p other whose ids are not here yet.
+    virtual void merge(const AttributeStorage& other) = 0;
+    /// Erases the first entry of \p featureId; keeps the others' order.
+    virtual void remove(uint64_t featureId) = 0;
+    virtual std::shared_ptr<AttributeStorage> clone() const = 0;
+    virtual size_t size() const = 0;
+    virtual uint64_t getFeatureId(size_t entry) const = 0;
+    /// May be null.
+    virtual const std::shared_ptr<vrdx::Reports>& getReports(size_t entry) const = 0;
+  };
 
   /// Makes the object-id serializer and the value serializers in the order
   /// Bool, Double, String.
@@ -38,6 +63,24 @@ public:
 
   /// Adds the report names of a content as fields.
   void registerFields(const std::map<std::wstring, vrd::Attributable::PrimitiveType>& reportTypes);
+
+  /// Counts the values of the features not seen before and every field's
+  /// total; the storage holds (ids[i], reports[i]) in input order.
+  std::shared_ptr<AttributeStorage> buildStorage(const std::vector<std::shared_ptr<vrdx::Reports>>& reports,
+                                                 const std::vector<uint64_t>& ids);
+
+  /// The "attributes" member of one feature of a features document; nothing
+  /// without fields.
+  void writeFeatureAttributes(const AttributeStorage& storage, uint64_t featureId, JsonWriter& json) const;
+  /// Stores the object-id buffer and one buffer per published field under
+  /// \p nodePath + "attributes/f_<index>/0.bin" and lists their references
+  /// in the open array of \p json; nothing without fields.
+  void writeNodeAttributes(const AttributeStorage& storage, JsonWriter& json, Writer& writer,
+                           const std::wstring& nodePath) const;
+  /// The elements of the open "fieldInfos" array: OID, then every field.
+  void writeFieldInfos(JsonWriter& json) const;
+  /// The key of the string report that carries the feature name (UTF-8).
+  std::string makePopupTitle() const;
 
   size_t getFieldCount() const { return fields.size(); }
   /// The first value serializer that accepts \p type, or null.
@@ -63,8 +106,36 @@ public:
   FieldTable fields;
 
 private:
+  std::set<uint64_t> mSeenFeatures;
   std::unique_ptr<UInt32Serializer> mObjectIdSerializer;
   std::vector<std::unique_ptr<AttributeSerializer>> mSerializers;
+};
+
+/// The storage of the attribute manager: entries in order, with an id index
+/// so that merging many storages stays linear.
+class AttributeStorageImpl : public AttributeManager::AttributeStorage {
+public:
+  struct Entry {
+    uint64_t featureId = 0;
+    std::shared_ptr<vrdx::Reports> reports;
+  };
+
+  AttributeStorageImpl() = default;
+  explicit AttributeStorageImpl(std::vector<Entry> entries);
+
+  void merge(const AttributeStorage& other) override;
+  void remove(uint64_t featureId) override;
+  std::shared_ptr<AttributeStorage> clone() const override;
+  size_t size() const override { return mEntries.size(); }
+  uint64_t getFeatureId(size_t entry) const override { return mEntries[entry].featureId; }
+  const std::shared_ptr<vrdx::Reports>& getReports(size_t entry) const override { return mEntries[entry].reports; }
+  const std::vector<Entry>& getEntries() const { return mEntries; }
+
+private:
+  std::vector<Entry> mEntries;
+  /// Ids with their number of entries (a storage built from a repeated id
+  /// holds it more than once).
+  std::unordered_map<uint64_t, uint32_t> mIdCounts;
 };
 
 } // namespace i3s
