@@ -12,6 +12,7 @@ class AttributeMap;
 namespace vrdx {
 class GenerateContext;
 class InitialShape;
+class Reports;
 class Shape;
 } // namespace vrdx
 
@@ -30,6 +31,11 @@ public:
   /// The initial shape's own geometry, in place of failed leaf shapes.
   virtual void addFallbackShape(const vrdx::InitialShape& initialShape) = 0;
 };
+
+/// \p reports with the feature's \p name as a string report keyed "name"
+/// (or "name_<n>" past the bool and float keys); the very same object when
+/// the key is already a string report, a new empty set for null.
+std::shared_ptr<vrdx::Reports> withNameReport(const std::shared_ptr<vrdx::Reports>& reports, const std::wstring& name);
 
 /// One feature per initial shape for \p featureGranularity 0, else one per
 /// leaf shape; reports are gathered when \p emitReports.

@@ -5,10 +5,12 @@
 #include "codecs/i3s/IMergeableNodeContent.h"
 
 #include "vrdx/BoundingBox.h"
+#include "vrdx/EncodePreparator.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace vrd {
 class AttributeMap;
@@ -32,7 +34,7 @@ class Store;
 class MergeableNodeContent : public IMergeableNodeContent {
 public:
   /// None of the arguments is owned; all outlive the content.
-  MergeableNodeContent(vrd::Cache* cache, const I3SEncodeState& encoderState, bool cullBackFaces, Layer& layer);
+  MergeableNodeContent(vrd::Cache* cache, I3SEncodeState& encoderState, bool cullBackFaces, Layer& layer);
   ~MergeableNodeContent() override;
 
   void addLeafShape(const std::shared_ptr<vrdx::Shape>& shape, size_t initialShapeIndex,
@@ -40,11 +42,23 @@ public:
   void addInitialShape(const vrdx::InitialShape& initialShape, size_t initialShapeIndex,
                        const std::shared_ptr<vrdx::Reports>& reports);
   void addCollectedShapes(size_t initialShapeIndex, const std::shared_ptr<vrdx::Reports>& reports);
+  /// The feature id drawn from the layer, recorded with \p initialShapeIndex
+  /// (an entry of that id is overwritten).
+  uint64_t newFeature(size_t initialShapeIndex);
+  /// The preparator that collects one initial shape's leaf shapes, made on
+  /// first use; addCollectedShapes drops it.
+  vrdx::EncodePreparator& getCollectingPreparator();
   void setStore(Store& store) { mStore = &store; }
   Store* getStore() const { return mStore; }
+  vrd::Cache* getCache() const { return mCache; }
 
   /// Whether any feature was made.
   bool hasFeatures() const { return !mShapeIndices.empty(); }
+  const std::map<uint64_t, uint64_t>& getShapeIndices() const { return mShapeIndices; }
+  const std::map<uint64_t, std::shared_ptr<vrdx::Reports>>& getReports() const { return mReports; }
+  const std::map<uint64_t, std::vector<vrdx::EncodePreparator::FinalizedInstance>>& getInstances() const {
+    return mInstances;
+  }
 
   void unite(const IMergeableNodeContent& other) override;
   void getMeshes(std::vector<NodeMesh>& meshes) override;
@@ -53,15 +67,26 @@ public:
   const vrdx::BoundingBox& getBoundingBox() const override { return mBoundingBox; }
 
 private:
+  std::shared_ptr<vrdx::EncodePreparator> createPreparator() const;
+  /// Moves what \p preparator holds into the instances of \p featureId.
+  void takeInstances(vrdx::EncodePreparator& preparator, uint64_t featureId);
+  void recordReports(uint64_t featureId, const std::shared_ptr<vrdx::Reports>& reports);
+  void registerReportTypes(const vrdx::Reports& reports);
+
   Store* mStore = nullptr;
   vrd::Cache* mCache;
-  const I3SEncodeState& mEncoderState;
+  I3SEncodeState& mEncoderState;
   bool mCullBackFaces;
   Layer& mLayer;
   vrdx::BoundingBox mBoundingBox;
   ReportTypes mReportTypes;
   /// Feature id to the initial-shape index of the feature.
   std::map<uint64_t, uint64_t> mShapeIndices;
+  bool mMeshesBuilt = false;
+  std::shared_ptr<vrdx::EncodePreparator> mCollectingPreparator;
+  std::map<uint64_t, std::vector<vrdx::EncodePreparator::FinalizedInstance>> mInstances;
+  /// A feature's reports pointer may be null.
+  std::map<uint64_t, std::shared_ptr<vrdx::Reports>> mReports;
 };
 
 } // namespace i3s

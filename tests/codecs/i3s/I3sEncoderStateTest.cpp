@@ -11,6 +11,8 @@
 #include "codecs/i3s/I3SOptions.h"
 #include "codecs/i3s/SceneLayerWriters.h"
 
+#include "I3sTestFactory.h"
+
 #include "../common/AtlasTestMaterials.h"
 #include "../common/InitializedRuntimeTest.h"
 #include "../common/RecordingOutputCallbacks.h"
@@ -80,26 +82,7 @@ public:
   }
 };
 
-class TestI3SFactory : public vrdx::EncoderFactory {
-public:
-  explicit TestI3SFactory(const std::wstring& id) : EncoderFactory(describe(id)) {}
-  vrdx::Encoder* create(const vrd::AttributeMap* options, vrd::Callbacks* callbacks) const override {
-    return new InspectedI3SEncoder(getID(), options, callbacks);
-  }
-
-private:
-  static const vrd::EncoderInfo* describe(const std::wstring& id) {
-    vrdx::EncoderInfoBuilder builder;
-    builder.setID(id);
-    builder.setName(id);
-    builder.setType(vrd::CT_GEOMETRY);
-    BuilderPtr defaults(vrd::AttributeMapBuilder::create());
-    (void)defaults->setBool(L"errorFallback", true);
-    setI3SEncoderDefaultOptions(*defaults);
-    builder.setDefaultOptions(defaults->createAttributeMap());
-    return builder.createAndReset();
-  }
-};
+using TestI3SFactory = vrdtest::I3sTestFactory<InspectedI3SEncoder>;
 
 class I3sEncoderState : public vrdtest::InitializedRuntimeTest {
 protected:
