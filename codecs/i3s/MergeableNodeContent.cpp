@@ -3,8 +3,14 @@
 
 #include "codecs/common/TextureAtlas.h"
 #include "codecs/i3s/I3SEncoder.h"
+#include "codecs/i3s/I3sMesh.h"
 #include "codecs/i3s/Layer.h"
-#include "codecs/i3s/NotImplemented.h"
+#include "codecs/i3s/MaterialDefinition.h"
+#include "codecs/i3s/Store.h"
+
+#include "vrdx/DataBackend.h"
+#include "vrdx/MeshBuilder.h"
+#include "vrdx/URI.h"
 
 #include "vrdx/Geometry.h"
 #include "vrdx/InitialShape.h"
@@ -12,6 +18,7 @@
 #include "vrdx/Reports.h"
 
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 namespace i3s {
@@ -119,8 +126,78 @@ void MergeableNodeContent::unite(const IMergeableNodeContent& other) {
   mReports.insert(content->mReports.begin(), content->mReports.end());
 }
 
-void MergeableNodeContent::getMeshes(std::vector<NodeMesh>&) {
-  throwNotImplemented("MergeableNodeContent::getMeshes");
+bool isInsertedAsset(vrd::Cache* cache, const std::shared_ptr<vrdx::URI>& uri) {
+  return uri != nullptr && vrdx::DataBackend::isCached(cache, vrd::CT_GEOMETRY, uri) &&
+         uri->getScheme() != vrdx::URI::SCHEME_BUILTIN;
+}
+
+void MergeableNodeContent::getMeshes(std::vector<NodeMesh>& meshes) {
+  if (mStore == nullptr)
+    throw std::logic_error("MergeableNodeContent::getMeshes: the content has no store");
+  using MaterialGroups =
+      std::map<std::shared_ptr<vrdx::Material>, std::vector<FeatureGroup>, decltype(&materialDefinitionLess)>;
+  std::map<uint64_t, std::shared_ptr<vrdx::Reports>> reports = mReports;
+  MaterialGroups materialGroups(&materialDefinitionLess);
+  for (const auto& [id, instances] : mInstances) {
+    using Parts = std::map<uint64_t, std::vector<MeshMaterialPair>>;
+    std::map<std::shared_ptr<vrdx::Material>, Parts, decltype(&materialDefinitionLess)> featureParts(
+        &materialDefinitionLess);
+    bool sharedKeyDrawn = false;
+    uint64_t sharedKey = 0;
+    for (const vrdx::EncodePreparator::FinalizedInstance& instance : instances) {
+      const std::shared_ptr<vrdx::Geometry>& geometry = instance.getGeometry();
+      if (geometry == nullptr)
+        continue;
+      uint64_t key = 0;
+      if (isInsertedAsset(mCache, geometry->getURI())) {
+        key = mLayer.nextGroupId++;
+      } else {
+        if (!sharedKeyDrawn) {
+          sharedKey = mLayer.nextGroupId++;
+          sharedKeyDrawn = true;
+        }
+        key = sharedKey;
+      }
+      const std::vector<std::shared_ptr<vrdx::Mesh>>& geometryMeshes = geometry->getMeshes();
+      const std::vector<std::shared_ptr<vrdx::Material>>& materials = instance.getMaterials();
+      for (size_t j = 0; j < geometryMeshes.size(); ++j) {
+        if (geometryMeshes[j] == nullptr)
+          continue;
+        const std::shared_ptr<vrdx::Material> material = j < materials.size() ? materials[j] : nullptr;
+        if (material == nullptr)
+          throw std::runtime_error("MergeableNodeContent::getMeshes: a mesh without material");
+        std::shared_ptr<vrdx::Mesh> moved =
+            vrdx::MeshBuilder(*geometryMeshes[j], instance.getTransformation()).createShared();
+        featureParts[material][key].emplace_back(std::move(moved), material);
+      }
+    }
+    for (auto& [material, parts] : featureParts) {
+      FeatureGroup group;
+      group.reports = reports[id];
+      group.featureId = id;
+      for (auto& [key, pairs] : parts)
+        group.parts.push_back({key, std::move(pairs)});
+      materialGroups[material].push_back(std::move(group));
+    }
+  }
+
+  mMeshes.clear();
+  mMeshes.reserve(materialGroups.size());
+  for (const auto& [material, groups] : materialGroups) {
+    std::set<uint64_t> shapeIndices;
+    std::vector<std::shared_ptr<vrdx::Reports>> featureReports;
+    for (const FeatureGroup& group : groups) {
+      shapeIndices.insert(mShapeIndices.at(group.featureId));
+      featureReports.push_back(group.reports);
+    }
+    NodeMesh nodeMesh;
+    nodeMesh.mesh = std::make_shared<I3sMesh>(groups, std::move(shapeIndices), *mStore);
+    nodeMesh.attributes = mStore->attributeManager->buildStorage(featureReports, nodeMesh.mesh->getFeatureIds());
+    nodeMesh.material = std::make_shared<MaterialDefinition>(groups, mCullBackFaces);
+    mMeshes.push_back(std::move(nodeMesh));
+  }
+  mMeshesBuilt = true;
+  meshes.insert(meshes.end(), mMeshes.begin(), mMeshes.end());
 }
 
 uint64_t MergeableNodeContent::getSizeEstimate() const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vrd {
@@ -18,8 +19,11 @@ class Cache;
 } // namespace vrd
 namespace vrdx {
 class InitialShape;
+class Material;
+class Mesh;
 class Reports;
 class Shape;
+class URI;
 } // namespace vrdx
 
 struct I3SEncodeState;
@@ -28,6 +32,27 @@ namespace i3s {
 
 class Layer;
 class Store;
+
+using MeshMaterialPair = std::pair<std::shared_ptr<vrdx::Mesh>, std::shared_ptr<vrdx::Material>>;
+
+/// The meshes of one instance group of a feature, transformed, with their
+/// materials.
+struct MeshPart {
+  uint64_t groupKey = 0;
+  std::vector<MeshMaterialPair> pairs;
+};
+
+/// Whether \p uri names an asset the rules inserted (geometry in the cache,
+/// not a built-in primitive): each instance of one is a group of its own.
+bool isInsertedAsset(vrd::Cache* cache, const std::shared_ptr<vrdx::URI>& uri);
+
+/// One feature's share of a material group.
+struct FeatureGroup {
+  /// May be null.
+  std::shared_ptr<vrdx::Reports> reports;
+  uint64_t featureId = 0;
+  std::vector<MeshPart> parts;
+};
 
 /// Gathers features, one per leaf shape or one per initial shape, until the
 /// layer's store places them in nodes.
@@ -87,6 +112,7 @@ private:
   std::map<uint64_t, std::vector<vrdx::EncodePreparator::FinalizedInstance>> mInstances;
   /// A feature's reports pointer may be null.
   std::map<uint64_t, std::shared_ptr<vrdx::Reports>> mReports;
+  std::vector<NodeMesh> mMeshes;
 };
 
 } // namespace i3s

@@ -8,15 +8,25 @@
 #include "codecs/common/TextureAtlas.h"
 #include "codecs/i3s/I3SCoordSys.h"
 #include "codecs/i3s/I3SEncoder.h"
+#include "codecs/i3s/I3sMesh.h"
 #include "codecs/i3s/Layer.h"
+#include "codecs/i3s/MaterialDefinition.h"
 #include "codecs/i3s/MergeableNodeContent.h"
+
+#include "IdentityFrame.h"
 
 #include "../common/InitializedRuntimeTest.h"
 
+#include "support/BuildTree.h"
+
+#include "util/StringConversion.h"
+
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
+#include "vrd/CacheObject.h"
 #include "vrd/InitialShape.h"
 #include "vrd/InitialShapeBuilder.h"
+#include "vrdx/DataBackend.h"
 #include "vrdx/Geometry.h"
 #include "vrdx/InitialShape.h"
 #include "vrdx/Mesh.h"
@@ -33,20 +43,7 @@ using ShapePtr = vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape>;
 using ReportsPtr = std::shared_ptr<vrdx::Reports>;
 using PT = vrd::Attributable::PrimitiveType;
 
-// The model frame as the scene frame.
-class IdentityFrame : public i3s::CoordinateSystem {
-public:
-  i3s::Vector3 toScenePosition(const i3s::Vector3& p) override { return p; }
-  double toSceneLength(const i3s::Vector3&, double v) override { return v; }
-  i3s::Vector3 toSceneNormal(const i3s::Vector3& n, const i3s::Vector3&, const std::array<double, 2>&) override {
-    return n;
-  }
-  std::wstring getWkid() const override { return L"32631"; }
-  std::wstring getAuthority() const override { return L"EPSG"; }
-  std::string getLinearUnit() override { return "meter"; }
-  std::string getNormalReferenceFrame() const override { return "east-north-up"; }
-  i3s::Quaternion getOrientation(const i3s::Vector3&) override { return {0, 0, 0, 1}; }
-};
+using vrdtest::IdentityFrame;
 
 // A footprint of \p triangles triangles in a row along x starting at \p x, with uv set 0 and, for a
 // non-empty \p textureFormat (3 RGB8, 4 RGBA8), one texture of \p side² pixels.
@@ -250,6 +247,88 @@ TEST_F(I3sNodeContent, SizeEstimate) {
   plain->addInitialShape(ext(footprint(1, 0.0, 3, 1024)), 1, nullptr);
   EXPECT_EQ(100001u * 132u + 32u, plain->getSizeEstimate());
   EXPECT_EQ(0u, content()->getSizeEstimate());
+}
+
+std::vector<uint64_t> keysOf(const i3s::I3sMesh& mesh) {
+  std::vector<uint64_t> keys;
+  for (const auto& [id, groups] : mesh.getFeatures())
+    for (const auto& [key, pairs] : groups)
+      keys.push_back(key);
+  return keys;
+}
+
+// Test getMeshes: one node mesh per material group in the material order (untextured, then by pixel
+// format), features ascending in each, one shared group key per feature of generated geometry drawn
+// from the layer's counter (new keys on a second call), the meshes moved by the instance
+// transformation, the shape indices and storages following the features, the material definition
+// made per group; afterwards the content can no longer be united into another one.
+TEST_F(I3sNodeContent, GetMeshes) {
+  const auto c = content();
+  c->addInitialShape(ext(footprint(1, 0.0)), 10, floats(L"h", 1));
+  c->addInitialShape(ext(footprint(2, 5.0, 4, 8)), 11, nullptr);
+  c->addInitialShape(ext(footprint(1, 9.0, 3, 8)), 12, floats(L"h", 3));
+  c->addInitialShape(ext(footprint(3, 20.0)), 13, nullptr);
+  std::vector<i3s::NodeMesh> meshes;
+  c->getMeshes(meshes);
+  ASSERT_EQ(3u, meshes.size());
+  EXPECT_EQ((std::vector<uint64_t>{1, 4}), meshes[0].mesh->getFeatureIds());
+  EXPECT_EQ((std::vector<uint64_t>{3}), meshes[1].mesh->getFeatureIds());
+  EXPECT_EQ((std::vector<uint64_t>{2}), meshes[2].mesh->getFeatureIds());
+  EXPECT_EQ((std::set<uint64_t>{10, 13}), meshes[0].mesh->getShapeIndices());
+  EXPECT_EQ((std::vector<uint64_t>{0, 3}), keysOf(*meshes[0].mesh));
+  EXPECT_EQ((std::vector<uint64_t>{2}), keysOf(*meshes[1].mesh));
+  EXPECT_EQ((std::vector<uint64_t>{1}), keysOf(*meshes[2].mesh));
+  EXPECT_EQ(4u, mLayer.nextGroupId);
+  ASSERT_EQ(2u, meshes[0].attributes->size());
+  EXPECT_EQ(4u, meshes[0].attributes->getFeatureId(1));
+  EXPECT_EQ(c->getReports().at(1), meshes[0].attributes->getReports(0));
+  EXPECT_EQ(4u, meshes[0].mesh->getLayout().faceCount);
+  // The footprint of feature 4 starts at x = 20 in the model frame.
+  EXPECT_EQ(20.0, meshes[0].mesh->getFeatureBox(4).getMin()[0]);
+  ASSERT_NE(nullptr, meshes[1].material);
+  EXPECT_EQ(1u, meshes[1].material->materials.size());
+  EXPECT_EQ(1, meshes[0].material->opacityMapKind);
+  EXPECT_EQ(-1, meshes[0].material->definitionId);
+  EXPECT_EQ(0u, meshes[0].material->resourceId);
+
+  std::vector<i3s::NodeMesh> again;
+  c->getMeshes(again);
+  EXPECT_EQ((std::vector<uint64_t>{4, 7}), keysOf(*again[0].mesh));
+  EXPECT_EQ(8u, mLayer.nextGroupId);
+
+  const auto receiver = content();
+  try {
+    receiver->unite(*c);
+    ADD_FAILURE() << "united a content whose meshes were built";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ("Cannot unite with mesh - only with shape possible", e.what());
+  }
+  EXPECT_FALSE(receiver->hasFeatures());
+  c->unite(*receiver);
+}
+
+// Test the inserted-asset predicate: an OBJ resolved into the cache is one, a built-in primitive and
+// geometry without a cache entry are not.
+TEST(I3sInsertedAssets, CachedGeometryOnly) {
+  // The OBJ decoder lives in the codecs plug-in.
+  const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
+  const wchar_t* paths[] = {dir.c_str()};
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  const vrdx::VRDUtils::ObjectPtr<const vrd::Object> handle(vrd::init(paths, 1, vrd::LOG_WARNING, &status));
+  ASSERT_EQ(vrd::STATUS_OK, status);
+  static const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 0 1\nf 1 2 3\n";
+  vrdx::VRDUtils::ObjectPtr<vrd::CacheObject> cache(vrd::CacheObject::create(vrd::CacheObject::CACHE_TYPE_DEFAULT));
+  const auto uri = vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(obj.data()), obj.size(), L".obj");
+  EXPECT_FALSE(i3s::isInsertedAsset(cache.get(), uri));
+  std::wstring warnings;
+  const auto geometry = vrdx::DataBackend::resolveGeometry(cache.get(), uri->wstring(), nullptr, &warnings);
+  ASSERT_NE(nullptr, geometry);
+  EXPECT_TRUE(i3s::isInsertedAsset(cache.get(), geometry->getURI()));
+  EXPECT_FALSE(i3s::isInsertedAsset(nullptr, geometry->getURI()));
+  EXPECT_FALSE(i3s::isInsertedAsset(cache.get(), nullptr));
+  const auto cube = vrdx::DataBackend::resolveGeometry(cache.get(), L"builtin:cube", nullptr, &warnings);
+  ASSERT_NE(nullptr, cube);
+  EXPECT_FALSE(i3s::isInsertedAsset(cache.get(), cube->getURI()));
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+//===- codecs/i3s/MaterialDefinition.h - The material of one node ---------===//
+#ifndef VRD_CODECS_I3S_MATERIALDEFINITION_H
+#define VRD_CODECS_I3S_MATERIALDEFINITION_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vrdx {
+class Material;
+class Mesh;
+} // namespace vrdx
+
+namespace i3s {
+
+class BinaryTexture;
+class JsonWriter;
+class TreeNode;
+struct FeatureGroup;
+struct LayerMaterialKey;
+
+/// The materials and meshes of a node, the flags derived from them, the
+/// node texture and the id of the node's layer material definition.
+class MaterialDefinition {
+public:
+  MaterialDefinition(const std::vector<FeatureGroup>& featureGroups, bool cullBackFaces);
+
+  /// 2 when some material has a present, valid RGB8 or RGBA8 opacity map,
+  /// else 1.
+  static uint8_t computeOpacityMapKind(const std::vector<std::shared_ptr<vrdx::Material>>& materials);
+
+  std::shared_ptr<MaterialDefinition> cloneForNode(TreeNode& forNode, uint64_t newResourceId) const;
+  void prepareTexture();
+  int64_t registerDefinition();
+  void writeLegacyMaterial(JsonWriter& json) const;
+  static void writeLayerMaterialDefinition(JsonWriter& json, const LayerMaterialKey& key);
+  static void writeTextureSetDefinition(JsonWriter& json, const std::string& format, uint32_t firstSet);
+  static void writeTextureReference(JsonWriter& json, const std::string& member, uint32_t setId);
+
+  std::shared_ptr<BinaryTexture> texture;
+  TreeNode* node = nullptr;
+  std::shared_ptr<vrdx::Material> firstMaterial;
+  std::vector<std::shared_ptr<vrdx::Material>> materials;
+  std::vector<std::shared_ptr<vrdx::Mesh>> meshes;
+  int64_t definitionId = -1;
+  /// 0 for a definition made from node content.
+  uint64_t resourceId = 0;
+  bool transparent = false;
+  bool alphaBlend = false;
+  bool cullBackFaces = false;
+  uint8_t opacityMapKind = 1;
+};
+
+} // namespace i3s
+
+#endif // VRD_CODECS_I3S_MATERIALDEFINITION_H
