@@ -1,11 +1,16 @@
 //===- codecs/i3s/MaterialDefinition.cpp - The material of one node -------===//
 #include "codecs/i3s/MaterialDefinition.h"
 
+#include "codecs/i3s/JsonWriter.h"
 #include "codecs/i3s/MergeableNodeContent.h"
 #include "codecs/i3s/NotImplemented.h"
+#include "codecs/i3s/Store.h"
+#include "codecs/i3s/TreeNode.h"
 
 #include "vrdx/Material.h"
 #include "vrdx/Texture.h"
+
+#include <stdexcept>
 
 namespace i3s {
 
@@ -37,8 +42,29 @@ uint8_t MaterialDefinition::computeOpacityMapKind(const std::vector<std::shared_
   return 1;
 }
 
-std::shared_ptr<MaterialDefinition> MaterialDefinition::cloneForNode(TreeNode&, uint64_t) const {
-  throwNotImplemented("MaterialDefinition::cloneForNode");
+std::string MaterialDefinition::textureSetName(uint32_t set) {
+  return set == 0 ? std::string("0") : "0_0_" + std::to_string(set);
+}
+
+const char* MaterialDefinition::mimeTypeOf(uint32_t formatCode) {
+  switch (formatCode) {
+  case 1: return "image/jpeg";
+  case 2: return "image/png";
+  case 4: return "image/vnd-ms.dds";
+  default: throw std::invalid_argument("unsupported format");
+  }
+}
+
+std::shared_ptr<MaterialDefinition> MaterialDefinition::cloneForNode(TreeNode& forNode, uint64_t newResourceId) const {
+  auto clone = std::make_shared<MaterialDefinition>(std::vector<FeatureGroup>(), cullBackFaces);
+  clone->firstMaterial = firstMaterial;
+  clone->definitionId = definitionId;
+  clone->transparent = transparent;
+  clone->alphaBlend = alphaBlend;
+  clone->opacityMapKind = opacityMapKind;
+  clone->node = &forNode;
+  clone->resourceId = newResourceId;
+  return clone;
 }
 
 void MaterialDefinition::prepareTexture() {
@@ -49,20 +75,121 @@ int64_t MaterialDefinition::registerDefinition() {
   throwNotImplemented("MaterialDefinition::registerDefinition");
 }
 
-void MaterialDefinition::writeLegacyMaterial(JsonWriter&) const {
-  throwNotImplemented("MaterialDefinition::writeLegacyMaterial");
+namespace {
+
+void writeDoubles(JsonWriter& json, const std::vector<double>& values, size_t count) {
+  json.startArray();
+  for (size_t i = 0; i < count; ++i)
+    json.writeDouble(i < values.size() ? values[i] : 0.0);
+  json.endArray();
 }
 
-void MaterialDefinition::writeLayerMaterialDefinition(JsonWriter&, const LayerMaterialKey&) {
-  throwNotImplemented("MaterialDefinition::writeLayerMaterialDefinition");
+} // namespace
+
+void MaterialDefinition::writeLegacyMaterial(JsonWriter& json) const {
+  if (node == nullptr || firstMaterial == nullptr)
+    throw std::logic_error("MaterialDefinition::writeLegacyMaterial: no node or no material");
+  const std::string name = "DefaultMaterial" + std::to_string(node->id);
+  json.writeString(name);
+  json.startObject();
+  json.writeString("name");
+  json.writeString(name);
+  json.writeString("type");
+  json.writeString("standard");
+  json.writeString("params");
+  json.startObject();
+  json.writeString("vertexRegions");
+  json.writeBool(true);
+  json.writeString("vertexColors");
+  json.writeBool(true);
+  json.writeString("useVertexColorAlpha");
+  json.writeBool(transparent);
+  json.writeString("transparency");
+  json.writeDouble(0.0);
+  json.writeString("reflectivity");
+  json.writeDouble(firstMaterial->reflectivity());
+  json.writeString("shininess");
+  json.writeDouble(firstMaterial->shininess());
+  json.writeString("ambient");
+  writeDoubles(json, firstMaterial->ambientColor(), 3);
+  json.writeString("diffuse");
+  writeDoubles(json, {1.0, 1.0, 1.0}, 3);
+  json.writeString("specular");
+  writeDoubles(json, firstMaterial->specularColor(), 3);
+  json.writeString("renderMode");
+  json.writeString("solid");
+  json.writeString("castShadows");
+  json.writeBool(true);
+  json.writeString("receiveShadows");
+  json.writeBool(true);
+  json.writeString("cullFace");
+  json.writeString(cullBackFaces ? "back" : "none");
+  json.endObject();
+  json.endObject();
 }
 
-void MaterialDefinition::writeTextureSetDefinition(JsonWriter&, const std::string&, uint32_t) {
-  throwNotImplemented("MaterialDefinition::writeTextureSetDefinition");
+void MaterialDefinition::writeLayerMaterialDefinition(JsonWriter& json, const LayerMaterialKey& key) {
+  json.startObject();
+  json.writeString("alphaMode");
+  json.writeString(key.alphaBlend ? "blend" : "opaque");
+  json.writeString("doubleSided");
+  json.writeBool(false);
+  json.writeString("cullFace");
+  json.writeString(key.cullBackFaces ? "back" : "none");
+  if (key.hasNormalTexture)
+    writeTextureReference(json, "normalTexture", 4);
+  if (key.hasOcclusionTexture)
+    writeTextureReference(json, "occlusionTexture", 2);
+  if (key.hasEmissiveTexture)
+    writeTextureReference(json, "emissiveTexture", 3);
+  json.writeString("emissiveFactor");
+  writeDoubles(json, key.emissiveFactor, 3);
+  json.writeString("pbrMetallicRoughness");
+  json.startObject();
+  json.writeString("baseColorFactor");
+  writeDoubles(json, {1.0, 1.0, 1.0, 1.0}, 4);
+  if (key.baseColorKind != 0)
+    writeTextureReference(json, "baseColorTexture", key.baseColorKind == 1 ? 0 : 1);
+  json.writeString("metallicFactor");
+  json.writeDouble(key.hasMetallicRoughnessTexture ? 1.0 : key.metallic);
+  json.writeString("roughnessFactor");
+  json.writeDouble(key.hasMetallicRoughnessTexture ? 1.0 : key.roughness);
+  if (key.hasMetallicRoughnessTexture)
+    writeTextureReference(json, "metallicRoughnessTexture", 2);
+  json.endObject();
+  json.endObject();
 }
 
-void MaterialDefinition::writeTextureReference(JsonWriter&, const std::string&, uint32_t) {
-  throwNotImplemented("MaterialDefinition::writeTextureReference");
+void MaterialDefinition::writeTextureSetDefinition(JsonWriter& json, const std::string& format, uint32_t firstSet) {
+  json.startObject();
+  json.writeString("formats");
+  json.startArray();
+  json.startObject();
+  json.writeString("name");
+  json.writeString(textureSetName(firstSet));
+  json.writeString("format");
+  json.writeString(format);
+  json.endObject();
+  json.startObject();
+  json.writeString("name");
+  json.writeString(textureSetName(firstSet + 1));
+  json.writeString("format");
+  json.writeString("dds");
+  json.endObject();
+  json.endArray();
+  json.writeString("atlas");
+  json.writeBool(true);
+  json.endObject();
+}
+
+void MaterialDefinition::writeTextureReference(JsonWriter& json, const std::string& member, uint32_t setId) {
+  json.writeString(member);
+  json.startObject();
+  json.writeString("textureSetDefinitionId");
+  json.writeUint(setId);
+  json.writeString("texCoord");
+  json.writeUint(0);
+  json.endObject();
 }
 
 } // namespace i3s

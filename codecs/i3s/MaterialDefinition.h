@@ -30,9 +30,18 @@ public:
   /// else 1.
   static uint8_t computeOpacityMapKind(const std::vector<std::shared_ptr<vrdx::Material>>& materials);
 
+  /// "0" for set 0, else "0_0_<set>".
+  static std::string textureSetName(uint32_t set);
+  /// 1 "image/jpeg", 2 "image/png", 4 "image/vnd-ms.dds"; otherwise
+  /// std::invalid_argument "unsupported format".
+  static const char* mimeTypeOf(uint32_t formatCode);
+
+  /// Same first material, definition id and flags; no materials, meshes or
+  /// texture; \p forNode and \p newResourceId.
   std::shared_ptr<MaterialDefinition> cloneForNode(TreeNode& forNode, uint64_t newResourceId) const;
   void prepareTexture();
   int64_t registerDefinition();
+  /// The "DefaultMaterial<node id>" member of the shared resource.
   void writeLegacyMaterial(JsonWriter& json) const;
   static void writeLayerMaterialDefinition(JsonWriter& json, const LayerMaterialKey& key);
   static void writeTextureSetDefinition(JsonWriter& json, const std::string& format, uint32_t firstSet);

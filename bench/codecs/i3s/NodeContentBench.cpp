@@ -12,6 +12,8 @@
 #include "codecs/i3s/Layer.h"
 #include "codecs/i3s/MergeableNodeContent.h"
 
+#include "codecs/i3s/IdentityFrame.h"
+
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
 #include "vrd/Init.h"
@@ -27,19 +29,7 @@
 
 namespace {
 
-class IdentityFrame : public i3s::CoordinateSystem {
-public:
-  i3s::Vector3 toScenePosition(const i3s::Vector3& p) override { return p; }
-  double toSceneLength(const i3s::Vector3&, double v) override { return v; }
-  i3s::Vector3 toSceneNormal(const i3s::Vector3& n, const i3s::Vector3&, const std::array<double, 2>&) override {
-    return n;
-  }
-  std::wstring getWkid() const override { return L"32631"; }
-  std::wstring getAuthority() const override { return L"EPSG"; }
-  std::string getLinearUnit() override { return "meter"; }
-  std::string getNormalReferenceFrame() const override { return "east-north-up"; }
-  i3s::Quaternion getOrientation(const i3s::Vector3&) override { return {0, 0, 0, 1}; }
-};
+using vrdtest::IdentityFrame;
 
 constexpr size_t FEATURES = 10000;
 
