@@ -13,9 +13,6 @@ namespace i3s {
 
 namespace {
 
-constexpr uint64_t BYTES_PER_FACE = 132;
-constexpr uint64_t BYTES_PER_MESH = 16;
-
 uint64_t facesOf(const I3sMesh::Groups& groups) {
   uint64_t faces = 0;
   for (const auto& [key, pairs] : groups)
@@ -164,7 +161,7 @@ std::vector<GroupSize> I3sMesh::getGroupSizes() const {
       size.groupKey = key;
       for (const MeshMaterialPair& pair : pairs)
         if (pair.first != nullptr) {
-          size.bytes += pair.first->getFaceCount() * BYTES_PER_FACE + BYTES_PER_MESH;
+          size.bytes += pair.first->getFaceCount() * ESTIMATED_BYTES_PER_FACE + ESTIMATED_BYTES_PER_MESH;
           size.box.add(pair.first->getBoundingBox());
         }
       sizes.push_back(std::move(size));

@@ -20,6 +20,12 @@ namespace i3s {
 class CoordinateSystem;
 class TreeNode;
 
+/// The buffer bytes of one triangle (three vertices of 44 bytes: position
+/// 12, normal 12, uv0 8, colour 4, region 8) and the per-mesh overhead, as
+/// the size estimates count them.
+constexpr uint64_t ESTIMATED_BYTES_PER_FACE = 132;
+constexpr uint64_t ESTIMATED_BYTES_PER_MESH = 16;
+
 /// Where each part of the geometry buffer of F faces and N features lies.
 struct GeometryLayout {
   uint64_t faceCount = 0;

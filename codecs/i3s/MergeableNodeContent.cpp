@@ -23,15 +23,6 @@
 
 namespace i3s {
 
-namespace {
-
-/// Three vertices of 44 bytes (position 12, normal 12, uv0 8, colour 4,
-/// region 8) per triangle, and the per-mesh overhead.
-constexpr uint64_t BYTES_PER_FACE = 132;
-constexpr uint64_t BYTES_PER_MESH = 16;
-
-} // namespace
-
 MergeableNodeContent::MergeableNodeContent(vrd::Cache* cache, I3SEncodeState& encoderState, bool cullBackFaces,
                                            Layer& layer)
     : mCache(cache), mEncoderState(encoderState), mCullBackFaces(cullBackFaces), mLayer(layer) {}
@@ -210,7 +201,7 @@ uint64_t MergeableNodeContent::getSizeEstimate() const {
       const std::vector<std::shared_ptr<vrdx::Mesh>>& meshes = instance.getGeometry()->getMeshes();
       for (const std::shared_ptr<vrdx::Mesh>& mesh : meshes)
         if (mesh != nullptr)
-          geometryBytes += mesh->getFaceCount() * BYTES_PER_FACE + BYTES_PER_MESH;
+          geometryBytes += mesh->getFaceCount() * ESTIMATED_BYTES_PER_FACE + ESTIMATED_BYTES_PER_MESH;
       std::vector<std::shared_ptr<vrdx::Material>> materials = instance.getMaterials();
       materials.resize(meshes.size());
       common::TextureAtlas::accumulateAtlasGroups(meshes, materials, groups);
