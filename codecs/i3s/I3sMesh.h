@@ -19,6 +19,7 @@ namespace i3s {
 
 class CoordinateSystem;
 class TreeNode;
+class Writer;
 
 /// The buffer bytes of one triangle (three vertices of 44 bytes: position
 /// 12, normal 12, uv0 8, colour 4, region 8) and the per-mesh overhead, as
@@ -88,6 +89,10 @@ public:
   double getTexelSize(const std::vector<common::TextureAtlas::RegionMapping>& regions,
                       const common::TextureAtlas::MaterialComparator& comparator, uint32_t atlasWidth,
                       uint32_t atlasHeight) const;
+  /// Fills "0.bin" below the geometry path in one pass and hands it to
+  /// \p writer (compressible), with its statistics when the writer logs.
+  void writeBuffer(Writer& writer, const std::vector<common::TextureAtlas::RegionMapping>& regions,
+                   const common::TextureAtlas::MaterialComparator& comparator) const;
   /// The owner's path + "geometries/".
   std::wstring getGeometryPath() const;
 

@@ -48,6 +48,9 @@ public:
   /// Sets this node's level to \p newLevel and each descendant's one more per
   /// generation.
   void relevel(uint64_t newLevel);
+  /// The largest of the dropped diameter / 45, the children's metrics and
+  /// minimumFeatureMetric.
+  double getFeatureMetric() const;
   /// The final pass over the subtree below this node.
   void finalize();
 

@@ -4,6 +4,7 @@
 // operations still to come failing as not implemented.
 //
 //===----------------------------------------------------------------------===//
+#include "codecs/i3s/FeatureData.h"
 #include "codecs/i3s/I3SCoordSys.h"
 #include "codecs/i3s/I3sMesh.h"
 #include "codecs/i3s/IMergeableNodeContent.h"
@@ -77,6 +78,29 @@ TEST(I3sTreeNode, Bookkeeping) {
   EXPECT_THROW(mesh.getGeometryPath(), std::logic_error);
   mesh.mOwner = leafNode;
   EXPECT_EQ(L"nodes/12/geometries/", mesh.getGeometryPath());
+}
+
+// Test the feature metric: the largest of the dropped diameter over 45, the children's metrics and the
+// node's own minimum, through every level.
+TEST(I3sTreeNode, FeatureMetric) {
+  FlatFrame frame;
+  i3s::Layer layer("a", 0, 2, frame);
+  i3s::TreeNode root(layer.getStore());
+  EXPECT_EQ(0.0, root.getFeatureMetric());
+  root.featureData = std::make_shared<i3s::FeatureData>(root, nullptr);
+  root.featureData->droppedDiameter = 90.0;
+  EXPECT_EQ(2.0, root.getFeatureMetric());
+  auto child = std::make_unique<i3s::TreeNode>(layer.getStore());
+  auto grandchild = std::make_unique<i3s::TreeNode>(layer.getStore());
+  grandchild->featureData = std::make_shared<i3s::FeatureData>(*grandchild, nullptr);
+  grandchild->featureData->droppedDiameter = 450.0;
+  i3s::TreeNode* childNode = child.get();
+  child->addChild(std::move(grandchild));
+  root.addChild(std::move(child));
+  EXPECT_EQ(10.0, root.getFeatureMetric());
+  childNode->minimumFeatureMetric = 12.5;
+  EXPECT_EQ(12.5, root.getFeatureMetric());
+  EXPECT_EQ(12.5, childNode->getFeatureMetric());
 }
 
 // Test that the assembly steps still missing fail as not implemented rather than doing nothing.
