@@ -80,6 +80,9 @@ OBox3dProperty::OBox3dProperty(const OCompoundProperty& parent, const std::strin
 void OBox3dProperty::set(const double (&minMax)[6]) {
   setBytes(minMax, sizeof minMax, 1);
 }
+void OBox3dProperty::set(const std::array<double, 6>& minMax) {
+  setBytes(minMax.data(), sizeof minMax, 1);
+}
 
 OStringArrayProperty::OStringArrayProperty(const OCompoundProperty& parent, const std::string& name)
     : OTypedProperty(parent, name, Kind::Array, Pod::String, 1, {}) {}

@@ -12,6 +12,7 @@
 #include "codecs/alembic/abcio/ArchiveWriter.h"
 #include "codecs/alembic/abcio/Objects.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ public:
   OBox3dProperty() = default;
   OBox3dProperty(const OCompoundProperty& parent, const std::string& name);
   void set(const double (&minMax)[6]);
+  void set(const std::array<double, 6>& minMax);
 };
 
 class OStringArrayProperty : public OTypedProperty {

@@ -26,6 +26,14 @@ std::uint64_t loadLittle(const std::uint8_t* bytes, std::size_t count) {
   return value;
 }
 
+// The fixed-width form compiles to one load on little-endian hosts.
+std::uint64_t loadLittle8(const std::uint8_t* bytes) {
+  return static_cast<std::uint64_t>(bytes[0]) | static_cast<std::uint64_t>(bytes[1]) << 8 |
+         static_cast<std::uint64_t>(bytes[2]) << 16 | static_cast<std::uint64_t>(bytes[3]) << 24 |
+         static_cast<std::uint64_t>(bytes[4]) << 32 | static_cast<std::uint64_t>(bytes[5]) << 40 |
+         static_cast<std::uint64_t>(bytes[6]) << 48 | static_cast<std::uint64_t>(bytes[7]) << 56;
+}
+
 } // namespace
 
 SampleDigest digestSample(const void* data, std::size_t count) {
@@ -36,8 +44,8 @@ SampleDigest digestSample(const void* data, std::size_t count) {
   std::uint64_t h2 = 0;
   const std::size_t blocks = count / 16;
   for (std::size_t i = 0; i < blocks; ++i) {
-    std::uint64_t k1 = loadLittle(bytes + 16 * i, 8);
-    std::uint64_t k2 = loadLittle(bytes + 16 * i + 8, 8);
+    std::uint64_t k1 = loadLittle8(bytes + 16 * i);
+    std::uint64_t k2 = loadLittle8(bytes + 16 * i + 8);
     k1 *= c1;
     k1 = rotl(k1, 31);
     k1 *= c2;

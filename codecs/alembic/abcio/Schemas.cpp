@@ -49,6 +49,10 @@ void setFloatArray(const OCompoundProperty& parent, const std::string& name, std
   property.setBytes(values, count * extent * sizeof(float), count);
 }
 
+void setPositions(const OCompoundProperty& parent, const float* triples, std::size_t count) {
+  setFloatArray(parent, "P", 3, {{"geoScope", "vtx"}, {"interpretation", "point"}}, triples, count);
+}
+
 void setInt32Array(const OCompoundProperty& parent, const std::string& name, const std::int32_t* values,
                    std::size_t count) {
   OInt32ArrayProperty property(parent, name);
@@ -113,8 +117,7 @@ void OV2fGeomParam::set(const float* pairs, std::size_t count) {
 }
 
 void OPolyMeshSchema::set(const Sample& sample) {
-  setFloatArray(mCompound, "P", 3, {{"geoScope", "vtx"}, {"interpretation", "point"}}, sample.positions,
-                sample.positionCount);
+  setPositions(mCompound, sample.positions, sample.positionCount);
   setInt32Array(mCompound, ".faceIndices", sample.faceIndices, sample.faceIndexCount);
   setInt32Array(mCompound, ".faceCounts", sample.faceCounts, sample.faceCount);
   if (sample.normals != nullptr)
@@ -122,9 +125,7 @@ void OPolyMeshSchema::set(const Sample& sample) {
                   sample.normalCount);
   if (sample.uvs != nullptr)
     OV2fGeomParam(mCompound, "uv", GeometryScope::FaceVarying).set(sample.uvs, sample.uvCount);
-  double bounds[6];
-  std::copy(sample.selfBounds.begin(), sample.selfBounds.end(), bounds);
-  mSelfBounds.set(bounds);
+  mSelfBounds.set(sample.selfBounds);
 }
 
 OCompoundProperty OPolyMeshSchema::getArbGeomParams() {
@@ -142,13 +143,10 @@ OPolyMesh::OPolyMesh(const OObject& parent, const std::string& name)
 }
 
 void OPointsSchema::set(const Sample& sample) {
-  setFloatArray(mCompound, "P", 3, {{"geoScope", "vtx"}, {"interpretation", "point"}}, sample.positions,
-                sample.positionCount);
+  setPositions(mCompound, sample.positions, sample.positionCount);
   OTypedProperty ids(mCompound, ".pointIds", Kind::Array, Pod::UInt64, 1, {});
   ids.setBytes(sample.ids, sample.idCount * sizeof(std::uint64_t), sample.idCount);
-  double bounds[6];
-  std::copy(sample.selfBounds.begin(), sample.selfBounds.end(), bounds);
-  mSelfBounds.set(bounds);
+  mSelfBounds.set(sample.selfBounds);
 }
 
 OCompoundProperty OPointsSchema::getUserProperties() {

@@ -26,6 +26,14 @@ inline nlohmann::json walkArchive(const std::string& bytes) {
   return nlohmann::json::parse(runPython(text.str(), bytes));
 }
 
+/// The bytes of the annotated hex file data/\p name, turned into bytes by
+/// hex_to_bytes.py.
+inline std::string handWrittenArchive(const std::string& name) {
+  const std::string dir = VRD_ABC_TEST_DIR;
+  return runPython("import sys\nsys.path.insert(0, '" + dir + "')\nsys.argv = ['hex', '" + dir + "/data/" + name +
+                   "']\nimport hex_to_bytes\nhex_to_bytes.main()\n");
+}
+
 /// \p size bytes at \p data as lower-case hex, as the walker prints samples.
 inline std::string hexOf(const void* data, std::size_t size) {
   std::string hex;

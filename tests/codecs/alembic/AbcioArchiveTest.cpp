@@ -107,6 +107,21 @@ TEST(AbcioContainer, EmptyRunHoldsMetadataCompoundAndRootBounds) {
   EXPECT_TRUE(root["children"].empty());
 }
 
+// The same archive laid out by hand from the container and core layout
+// (data/empty_run.hex, one field a line).
+TEST(AbcioContainer, EmptyRunMatchesTheHandWrittenBytes) {
+  VRD_REQUIRE_PYTHON();
+  std::stringstream stream;
+  abcio::OArchive archive(stream);
+  writeEmptyRun(archive);
+  archive.close();
+  const std::string expected = vrdtest::handWrittenArchive("empty_run.hex");
+  const std::string written = stream.str();
+  ASSERT_EQ(written.size(), expected.size());
+  for (std::size_t i = 0; i < written.size(); ++i)
+    ASSERT_EQ(static_cast<unsigned char>(written[i]), static_cast<unsigned char>(expected[i])) << "at byte " << i;
+}
+
 TEST(AbcioContainer, AbandonedArchiveStaysUnfrozen) {
   std::stringstream stream;
   {
