@@ -107,19 +107,52 @@ TEST(AbcioContainer, EmptyRunHoldsMetadataCompoundAndRootBounds) {
   EXPECT_TRUE(root["children"].empty());
 }
 
-// The same archive laid out by hand from the container and core layout
-// (data/empty_run.hex, one field a line).
-TEST(AbcioContainer, EmptyRunMatchesTheHandWrittenBytes) {
+void expectHandWrittenBytes(const std::string& written, const char* file) {
+  const std::string expected = vrdtest::handWrittenArchive(file);
+  ASSERT_EQ(written.size(), expected.size()) << file;
+  for (std::size_t i = 0; i < written.size(); ++i)
+    ASSERT_EQ(static_cast<unsigned char>(written[i]), static_cast<unsigned char>(expected[i]))
+        << file << " at byte " << i;
+}
+
+// The archives laid out by hand from the container and core layout
+// (data/*.hex, one field a line).
+TEST(AbcioContainer, ArchivesMatchTheHandWrittenBytes) {
   VRD_REQUIRE_PYTHON();
+  {
+    std::stringstream stream;
+    abcio::OArchive archive(stream);
+    writeEmptyRun(archive);
+    archive.close();
+    expectHandWrittenBytes(stream.str(), "empty_run.hex");
+  }
   std::stringstream stream;
   abcio::OArchive archive(stream);
-  writeEmptyRun(archive);
+  abcio::OXform xf(archive.getTop(), "xf");
+  abcio::XformSample translate;
+  translate.setTranslation(1, 2, 3);
+  xf.getSchema().set(translate);
+  abcio::OPolyMesh mesh(xf, "mesh");
+  const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::int32_t indices[] = {2, 1, 0};
+  const std::int32_t counts[] = {3};
+  const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const float uvs[] = {0, 0, 1, 0, 0, 1};
+  abcio::OPolyMeshSchema::Sample sample;
+  sample.positions = positions;
+  sample.positionCount = 3;
+  sample.faceIndices = indices;
+  sample.faceIndexCount = 3;
+  sample.faceCounts = counts;
+  sample.faceCount = 1;
+  sample.normals = normals;
+  sample.normalCount = 3;
+  sample.uvs = uvs;
+  sample.uvCount = 3;
+  sample.selfBounds = {0, 0, 0, 1, 1, 0};
+  mesh.getSchema().set(sample);
   archive.close();
-  const std::string expected = vrdtest::handWrittenArchive("empty_run.hex");
-  const std::string written = stream.str();
-  ASSERT_EQ(written.size(), expected.size());
-  for (std::size_t i = 0; i < written.size(); ++i)
-    ASSERT_EQ(static_cast<unsigned char>(written[i]), static_cast<unsigned char>(expected[i])) << "at byte " << i;
+  expectHandWrittenBytes(stream.str(), "translated_triangle.hex");
 }
 
 TEST(AbcioContainer, AbandonedArchiveStaysUnfrozen) {
