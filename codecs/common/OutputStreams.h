@@ -27,15 +27,27 @@ namespace detail {
 /// Logs that the last write of a stream buffer failed (its owner let it go
 /// without checking, so the loss must be seen somewhere).
 void reportFailedLastWrite(vrd::Status status);
+
+/// The callbacks' origin of a stream seek direction; throws
+/// std::runtime_error "illegal seek direction" for any other value.
+inline vrd::SimpleOutputCallbacks::SeekOrigin seekOrigin(std::ios_base::seekdir direction) {
+  if (direction == std::ios_base::beg)
+    return vrd::SimpleOutputCallbacks::SO_BEGIN;
+  if (direction == std::ios_base::cur)
+    return vrd::SimpleOutputCallbacks::SO_CURRENT;
+  if (direction == std::ios_base::end)
+    return vrd::SimpleOutputCallbacks::SO_END;
+  throw std::runtime_error("illegal seek direction");
+}
 } // namespace detail
 
 /// A stream buffer that drains into one output of the host's callbacks. The
 /// handle stays the caller's: the buffer never closes it. Text reaches the
 /// host as NUL-terminated pieces of at most BUFFER_CHARS - 1 characters; a
 /// NUL written into the stream is dropped (it cannot travel inside such a
-/// text). Only the wide form exists so far.
+/// text). The byte form (CharT char) is the specialisation below.
 template <typename CharT, int Mode> class SimpleOutputCallbackStreamBuf : public std::basic_streambuf<CharT> {
-  static_assert(std::is_same<CharT, wchar_t>::value, "only the wide stream buffer exists");
+  static_assert(std::is_same<CharT, wchar_t>::value, "the stream buffer exists for wide text and for bytes only");
 
 public:
   using Base = std::basic_streambuf<CharT>;
@@ -100,15 +112,7 @@ protected:
 
   pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override {
     (void)flushBuffer();
-    vrd::SimpleOutputCallbacks::SeekOrigin origin = vrd::SimpleOutputCallbacks::SO_BEGIN;
-    if (direction == std::ios_base::beg)
-      origin = vrd::SimpleOutputCallbacks::SO_BEGIN;
-    else if (direction == std::ios_base::cur)
-      origin = vrd::SimpleOutputCallbacks::SO_CURRENT;
-    else if (direction == std::ios_base::end)
-      origin = vrd::SimpleOutputCallbacks::SO_END;
-    else
-      throw std::runtime_error("illegal seek direction");
+    const vrd::SimpleOutputCallbacks::SeekOrigin origin = detail::seekOrigin(direction);
     (void)mCallbacks->seek(mHandle, static_cast<int64_t>(offset), origin);
     return pos_type(static_cast<off_type>(mCallbacks->tell(mHandle)));
   }
@@ -126,6 +130,122 @@ private:
   uint64_t mHandle;
   std::unique_ptr<CharT[]> mBuffer; // not zero-filled: only written slots are read
   vrd::Status mLastStatus = vrd::STATUS_OK;
+};
+
+/// The byte form: bytes reach the host's byte write unchanged (NULs
+/// included), in pieces of at most bufferBytes - 1. Seeks and position
+/// queries flush first and then ask the host, so binary writers that patch
+/// what they wrote see the host's positions. A flush, seek or tell that
+/// fails answers the standard failure position, so seekp and tellp set the
+/// stream's failbit; the status of the first refused write is kept for the
+/// owner to raise.
+template <int Mode> class SimpleOutputCallbackStreamBuf<char, Mode> : public std::basic_streambuf<char> {
+public:
+  using Base = std::basic_streambuf<char>;
+  using traits_type = Base::traits_type;
+  using int_type = Base::int_type;
+  using pos_type = Base::pos_type;
+  using off_type = Base::off_type;
+
+  /// 256 MiB: an archive up to that size reaches the host in one write
+  /// unless its writer seeks.
+  static constexpr size_t DEFAULT_BUFFER_BYTES = 268435456;
+
+  /// Reserves \p bufferBytes (at least 2) without touching them: pages are
+  /// committed only as output fills them.
+  SimpleOutputCallbackStreamBuf(vrd::SimpleOutputCallbacks* callbacks, uint64_t handle,
+                                size_t bufferBytes = DEFAULT_BUFFER_BYTES)
+      : mCallbacks(callbacks), mHandle(handle), mBufferBytes(bufferBytes < 2 ? 2 : bufferBytes),
+        mBuffer(new char[mBufferBytes]) {
+    resetPutArea();
+  }
+  SimpleOutputCallbackStreamBuf(const SimpleOutputCallbackStreamBuf&) = delete;
+  SimpleOutputCallbackStreamBuf& operator=(const SimpleOutputCallbackStreamBuf&) = delete;
+
+  ~SimpleOutputCallbackStreamBuf() override {
+    if (!flushBuffer())
+      detail::reportFailedLastWrite(mLastStatus);
+  }
+
+  /// Hands the pending bytes to the host in one write; bytes of a failed
+  /// write are dropped. Answers whether the write succeeded.
+  bool flushBuffer() {
+    const size_t pending = static_cast<size_t>(this->pptr() - this->pbase());
+    if (pending == 0)
+      return true;
+    const vrd::Status status = mCallbacks->write(mHandle, reinterpret_cast<const uint8_t*>(this->pbase()), pending);
+    resetPutArea();
+    if (status == vrd::STATUS_OK)
+      return true;
+    mLastStatus = status;
+    if (mFirstFailure == vrd::STATUS_OK)
+      mFirstFailure = status;
+    return false;
+  }
+
+  /// STATUS_OK, or the status of the first write, seek or tell the host refused.
+  vrd::Status firstFailure() const { return mFirstFailure; }
+
+protected:
+  int_type overflow(int_type c) override {
+    if (!flushBuffer())
+      return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *this->pptr() = traits_type::to_char_type(c);
+      this->pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+
+  pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override {
+    const bool flushed = flushBuffer();
+    const vrd::SimpleOutputCallbacks::SeekOrigin origin = detail::seekOrigin(direction);
+    // Bytes dropped by the flush would leave a hole the writer then
+    // patches around: the seek fails with them.
+    if (!flushed)
+      return failure();
+    return seekAndTell(static_cast<int64_t>(offset), origin);
+  }
+
+  pos_type seekpos(pos_type position, std::ios_base::openmode) override {
+    if (!flushBuffer())
+      return failure();
+    return seekAndTell(static_cast<int64_t>(off_type(position)), vrd::SimpleOutputCallbacks::SO_BEGIN);
+  }
+
+  int sync() override { return flushBuffer() ? 0 : -1; }
+
+private:
+  static pos_type failure() { return pos_type(off_type(-1)); }
+
+  void resetPutArea() { this->setp(mBuffer.get(), mBuffer.get() + mBufferBytes - 1); }
+
+  pos_type seekAndTell(int64_t offset, vrd::SimpleOutputCallbacks::SeekOrigin origin) {
+    vrd::Status status = mCallbacks->seek(mHandle, offset, origin);
+    if (status != vrd::STATUS_OK) {
+      noteFailure(status);
+      return failure();
+    }
+    status = vrd::STATUS_OK;
+    const int64_t position = mCallbacks->tell(mHandle, &status);
+    if (status != vrd::STATUS_OK || position < 0) {
+      noteFailure(status != vrd::STATUS_OK ? status : vrd::STATUS_UNSPECIFIED_ERROR);
+      return failure();
+    }
+    return pos_type(static_cast<off_type>(position));
+  }
+
+  void noteFailure(vrd::Status status) {
+    if (mFirstFailure == vrd::STATUS_OK)
+      mFirstFailure = status;
+  }
+
+  vrd::SimpleOutputCallbacks* mCallbacks;
+  uint64_t mHandle;
+  size_t mBufferBytes;
+  std::unique_ptr<char[]> mBuffer; // not zero-filled: only written bytes are read
+  vrd::Status mLastStatus = vrd::STATUS_OK;
+  vrd::Status mFirstFailure = vrd::STATUS_OK;
 };
 
 /// A standard output stream over the host's callbacks, numbers in the
@@ -146,6 +266,24 @@ public:
 
 private:
   SimpleOutputCallbackStreamBuf<CharT, Mode> mBuffer;
+};
+
+/// The byte stream over the host's callbacks, with the buffer size its
+/// writer needs (the Alembic archive the default 256 MiB).
+template <int Mode> class SimpleOutputCallbackOStream<char, Mode> : public std::basic_ostream<char> {
+public:
+  SimpleOutputCallbackOStream(vrd::SimpleOutputCallbacks* callbacks, uint64_t handle,
+                              size_t bufferBytes = SimpleOutputCallbackStreamBuf<char, Mode>::DEFAULT_BUFFER_BYTES)
+      : std::basic_ostream<char>(nullptr), mBuffer(callbacks, handle, bufferBytes) {
+    this->rdbuf(&mBuffer);
+  }
+  SimpleOutputCallbackOStream(const SimpleOutputCallbackOStream&) = delete;
+  SimpleOutputCallbackOStream& operator=(const SimpleOutputCallbackOStream&) = delete;
+
+  SimpleOutputCallbackStreamBuf<char, Mode>& buffer() { return mBuffer; }
+
+private:
+  SimpleOutputCallbackStreamBuf<char, Mode> mBuffer;
 };
 
 /// An input stream on a URI's bytes, opened through the stream adaptor that

@@ -240,4 +240,104 @@ TEST(OutputStreams, AdaptorStream) {
   handle->destroy();
 }
 
+// The byte form: callbacks that also keep the bytes they were given.
+using ByteStream = common::SimpleOutputCallbackOStream<char, 1>;
+
+class ByteRecordingCallbacks : public vrdtest::RecordingOutputCallbacks {
+public:
+  std::string bytes;
+  vrd::Status write(uint64_t handle, const uint8_t* data, size_t size) override {
+    bytes.append(reinterpret_cast<const char*>(data), size);
+    return RecordingOutputCallbacks::write(handle, data, size);
+  }
+  using RecordingOutputCallbacks::write;
+};
+
+// Pending bytes reach the host before every seek and tell; tellp answers
+// the host's position; bytes, NULs included, travel unchanged.
+TEST(OutputStreamsBytes, FlushesBeforePositionsAndKeepsBytes) {
+  ByteRecordingCallbacks callbacks;
+  callbacks.position = 42;
+  std::string expected;
+  {
+    ByteStream os(&callbacks, 7, 64);
+    const char first[10] = {'a', 0, 'b', 0, 0, 'c', '\xff', 0, 'd', 0};
+    os.write(first, 10);
+    EXPECT_EQ(os.tellp(), std::streampos(42));
+    os.write("12345", 5);
+    expected.assign(first, 10);
+    expected += "12345";
+  }
+  EXPECT_EQ(callbacks.calls,
+            (std::vector<std::wstring>{L"write 7 bytes 10", L"seek 0 1", L"tell", L"write 7 bytes 5"}));
+  EXPECT_EQ(callbacks.bytes, expected);
+}
+
+// The put area is one byte shorter than the buffer, whatever its size.
+TEST(OutputStreamsBytes, PutAreaIsOneByteShorterThanTheBuffer) {
+  ByteRecordingCallbacks callbacks;
+  {
+    ByteStream os(&callbacks, 7, 16);
+    const std::string text(40, 'x');
+    os.write(text.data(), 40);
+  }
+  EXPECT_EQ(callbacks.calls,
+            (std::vector<std::wstring>{L"write 7 bytes 15", L"write 7 bytes 15", L"write 7 bytes 10"}));
+  // The size the Alembic archive uses: one write of the whole buffer's size
+  // reaches the host as 268,435,455 bytes first.
+  vrdtest::RecordingOutputCallbacks big;
+  {
+    ByteStream os(&big, 7);
+    const std::string text(268435456, 'y');
+    os.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  EXPECT_EQ(big.calls, (std::vector<std::wstring>{L"write 7 bytes 268435455", L"write 7 bytes 1"}));
+}
+
+// A refused write: overflow answers end-of-file and the stream goes bad
+// and takes nothing more; a flush failing inside a seek or a tell fails
+// that seek (the stream's failbit), never a silent success.
+TEST(OutputStreamsBytes, RefusedWritesFailTheStream) {
+  {
+    ByteRecordingCallbacks callbacks;
+    callbacks.writeStatus = vrd::STATUS_FILE_WRITE_FAILED;
+    ByteStream os(&callbacks, 7, 8);
+    os.write("0123456789", 10);
+    EXPECT_TRUE(os.bad());
+    os.write("abc", 3);
+    EXPECT_EQ(callbacks.calls, (std::vector<std::wstring>{L"write 7 bytes 7"}));
+    EXPECT_EQ(os.buffer().firstFailure(), vrd::STATUS_FILE_WRITE_FAILED);
+  }
+  {
+    ByteRecordingCallbacks callbacks;
+    ByteStream os(&callbacks, 7, 64);
+    os.write("0123456789", 10);
+    callbacks.writeStatus = vrd::STATUS_FILE_WRITE_FAILED;
+    // tellp answers the failure position (std::ostream::tellp leaves the
+    // state alone; seekp below sets failbit).
+    EXPECT_EQ(os.tellp(), std::streampos(-1));
+    EXPECT_EQ(os.buffer().firstFailure(), vrd::STATUS_FILE_WRITE_FAILED);
+  }
+  {
+    ByteRecordingCallbacks callbacks;
+    ByteStream os(&callbacks, 7, 64);
+    os.write("0123456789", 10);
+    callbacks.writeStatus = vrd::STATUS_FILE_WRITE_FAILED;
+    os.seekp(3);
+    EXPECT_TRUE(os.fail());
+    // No seek reached the host after the lost bytes.
+    EXPECT_EQ(callbacks.calls, (std::vector<std::wstring>{L"write 7 bytes 10"}));
+  }
+  {
+    ByteRecordingCallbacks callbacks;
+    common::SimpleOutputCallbackStreamBuf<char, 1> buffer(&callbacks, 7, 64);
+    try {
+      buffer.pubseekoff(0, static_cast<std::ios_base::seekdir>(7), std::ios_base::out);
+      ADD_FAILURE() << "an illegal direction was accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "illegal seek direction");
+    }
+  }
+}
+
 } // namespace
