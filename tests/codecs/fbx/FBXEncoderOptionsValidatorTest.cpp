@@ -1,66 +1,19 @@
 //===- tests/codecs/fbx/FBXEncoderOptionsValidatorTest.cpp - Corrected options and states ===//
+#include "codecs/common/OptionValidation.h"
 #include "codecs/fbx/FBXEncoderInfo.h"
-
-#include "core/logging/RecordingLogHandler.h"
-#include "support/OptionTexts.h"
 
 #include "vrd/AttributeMapBuilder.h"
 #include "vrd/EncoderInfo.h"
-#include "vrd/Log.h"
 #include "vrdx/VRDUtils.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
-#include <string>
-#include <vector>
-
 namespace {
 
-using Writer = std::function<void(vrd::AttributeMapBuilder&)>;
-
-struct Validated {
-  vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap> options;
-  vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap> states;
-
-  std::string value(const wchar_t* key) const { return vrdtest::valueText(*options, key); }
-  std::string state(const wchar_t* key) const { return vrdtest::utf8Text(states->getString(key)); }
-};
-
-// The host's view: the options given, completed with the defaults and
-// corrected by the validator, with the states of every option.
-Validated validate(const vrd::EncoderInfo& info, const Writer& write) {
-  const vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> builder(vrd::AttributeMapBuilder::create());
-  write(*builder);
-  const vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap> given(builder->createAttributeMapAndReset());
-  const vrd::AttributeMap* options = nullptr;
-  const vrd::AttributeMap* states = nullptr;
-  EXPECT_EQ(vrd::STATUS_OK, info.createValidatedOptionsAndStates(given.get(), &options, &states));
-  return {vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap>(options),
-          vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap>(states)};
-}
-
-struct Expectation {
-  const wchar_t* key;
-  std::string value; // empty: not checked
-  std::string state; // empty: not checked
-};
-
-struct Case {
-  const char* name;
-  Writer write;
-  std::vector<Expectation> expected;
-};
+using vrdtest::both;
+using vrdtest::Case;
 
 #define SET(kind, key, value) [](vrd::AttributeMapBuilder& b) { ASSERT_EQ(vrd::STATUS_OK, b.kind(key, value)); }
-
-Writer both(Writer a, Writer b) {
-  return [a, b](vrd::AttributeMapBuilder& builder) {
-    a(builder);
-    b(builder);
-  };
-}
 
 } // namespace
 
@@ -128,22 +81,7 @@ TEST(FBXEncoderOptionsValidator, CorrectionsAndStates) {
         {L"maxAtlasDim", "int 11", "DISABLED"},
         {L"embedTextures", "bool false", "ENABLED"}}},
   };
-  vrdtest::RecordingLogHandler log;
-  ASSERT_EQ(vrd::STATUS_OK, vrd::addLogHandler(&log));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Validated v = validate(*info, c.write);
-    for (const Expectation& e : c.expected) {
-      if (!e.value.empty()) {
-        EXPECT_EQ(e.value, v.value(e.key)) << vrdtest::utf8Text(e.key);
-      }
-      if (!e.state.empty()) {
-        EXPECT_EQ(e.state, v.state(e.key)) << vrdtest::utf8Text(e.key);
-      }
-    }
-  }
-  EXPECT_EQ(vrd::STATUS_OK, vrd::removeLogHandler(&log));
-  EXPECT_TRUE(log.texts().empty());
+  vrdtest::expectValidatedCases(*info, cases);
 }
 
 #undef SET
