@@ -3,9 +3,9 @@
 #include "codecs/fbx/FBXEncoderInfo.h"
 #include "codecs/fbx/FBXURITests.h"
 
+#include "codecs/common/RecordingExtensionManager.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "support/OptionTexts.h"
-#include "support/UnusedExtensionManager.h"
 
 #include "vrd/DecoderInfo.h"
 #include "vrd/EncoderInfo.h"
@@ -26,29 +26,7 @@
 
 namespace {
 
-// Records every factory handed to it, owns each distinct one as the real
-// manager does, and can fail the n-th call.
-class RecordingManager : public vrdtest::UnusedExtensionManager {
-public:
-  ~RecordingManager() override {
-    for (vrdx::ExtensionFactory* factory : mOwned)
-      delete factory;
-  }
-  void addFactory(vrdx::ExtensionFactory* factory) override {
-    const size_t call = mCalls++;
-    if (mFailAt == call && mFailure)
-      mFailure();
-    mAdded.push_back(factory);
-    if (std::find(mOwned.begin(), mOwned.end(), factory) == mOwned.end())
-      mOwned.push_back(factory);
-  }
-
-  size_t mCalls = 0;
-  size_t mFailAt = static_cast<size_t>(-1);
-  std::function<void()> mFailure;
-  std::vector<vrdx::ExtensionFactory*> mAdded;
-  std::vector<vrdx::ExtensionFactory*> mOwned;
-};
+using RecordingManager = vrdtest::RecordingExtensionManager;
 
 int gBuilds = 0;
 bool gFailBuild = false;
