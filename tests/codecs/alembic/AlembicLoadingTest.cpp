@@ -53,7 +53,10 @@ TEST(AlembicLoading, DescriptionSurvivesARestart) {
         const char* const* icon = info->getIcons(&icons);
         ASSERT_EQ(1u, icons);
         // PIL decodes the icon as a 64 x 64 PNG.
-        if (vrdtest::hasPythonModule("PIL")) {
+        if (!vrdtest::hasPythonModule("PIL")) {
+          if (vrdtest::isCI())
+            ADD_FAILURE() << "python module PIL is missing (Debian package python3-pil)";
+        } else {
           EXPECT_EQ("PNG 64 64\n",
                     vrdtest::runPython("import base64, io, sys\nfrom PIL import Image\n"
                                        "im = Image.open(io.BytesIO(base64.b64decode(sys.stdin.read())))\n"
