@@ -1,0 +1,48 @@
+//===- codecs/vob/VOBPlugin.cpp - The VOB plug-in's four functions --------===//
+#include "codecs/vob/VOBPlugin.h"
+
+#include "codecs/vob/VOBEncoderFactory.h"
+
+#include "vrd/LogLevel.h"
+#include "vrdx/ExtensionManager.h"
+#include "vrdx/LogFormatter.h"
+#include "vrdx/LogFwd.h"
+
+#include <exception>
+
+namespace {
+
+using ErrorLog = vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>;
+
+// One body for both version numbers: the core accepts the plug-in only when
+// both equal its own.
+int getVersion() {
+  return 3;
+}
+
+} // namespace
+
+extern "C" {
+
+void registerExtensionFactories(vrdx::ExtensionManager* manager) {
+  if (manager == nullptr)
+    return;
+  try {
+    manager->addFactory(vob::VOBEncoderFactory::instance());
+  } catch (const std::exception& e) {
+    ErrorLog("caught exception during VOB extension registration: ", e);
+  } catch (...) {
+    ErrorLog("caught unknown exception during VOB extension registration");
+  }
+}
+
+void unregisterExtensionFactories(vrdx::ExtensionManager* /*manager*/) {}
+
+int getVersionMajor() {
+  return getVersion();
+}
+
+int getVersionMinor() {
+  return getVersion();
+}
+}
