@@ -12,11 +12,12 @@
 // Heap bytes per shape come from one counted extra run.
 //
 //===----------------------------------------------------------------------===//
+#include "bench/support/LoadAverage.h"
 #include "core/builtins/ArrayCreation.h"
 #include "core/builtins/ArrayQueries.h"
 #include "core/derivation/ShapeTree.h"
-#include "core/generation/GenerateContextImpl.h"
 #include "core/entrypoints/Runtime.h"
+#include "core/generation/GenerateContextImpl.h"
 #include "core/values/BuiltinEnv.h"
 #include "util/threads/ThreadedExecutor.h"
 #include "util/threads/ThreadedExecutorPool.h"
@@ -99,16 +100,6 @@ template <typename Run> double bytesPerShape(Run run) {
   return static_cast<double>(gHeapBytes.load()) / static_cast<double>(kShapes);
 }
 
-double loadAverage() {
-  double load = 0;
-  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf", &load) != 1)
-      load = 0;
-    std::fclose(f);
-  }
-  return load;
-}
-
 /// Runs \p body for every iteration of \p state; answers shapes per second
 /// of wall time.
 template <typename Body> double timedShapesPerSecond(benchmark::State& state, Body body) {
@@ -128,7 +119,7 @@ void report(benchmark::State& state, double rate, double& baseline, double bytes
   state.counters["speedup"] = rate / baseline;
   state.counters["bytes/shape"] = bytes;
   state.counters["cores"] = std::thread::hardware_concurrency();
-  state.counters["load"] = loadAverage();
+  state.counters["load"] = vrdbench::loadAverage();
 }
 
 // ---------------------------------------------------------------------------
