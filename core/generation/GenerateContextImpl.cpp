@@ -5,6 +5,7 @@
 #include "core/databackend/TypedTransientCacheEntry.h"
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/ShapeTree.h"
+#include "core/generation/DerivationEquipment.h"
 #include "core/generation/ShapeTreeGeneration.h"
 #include "core/generation/ShapeTreeRelease.h"
 #include "util/threads/ThreadedExecutorPool.h"
@@ -129,7 +130,7 @@ std::shared_ptr<ShapeTree> GenerateContextImpl::deriveTree(size_t index) {
     mTestHooks->beforeDerivation(index);
   const SideWorkWhileDeriving deleteRetired(*mExecutor, mRetired);
   return generateShapeTree(*mExecutor, context, mOptions.trackReadAttributes, mOptions.trackAttributeAccessLocations,
-                           &mHostProgress);
+                           &mHostProgress, nullptr, &mEquipment);
 }
 
 std::shared_ptr<DerivationContext> GenerateContextImpl::prepareInitialShape(size_t index) {

@@ -2,6 +2,7 @@
 #ifndef VRD_CORE_GENERATION_GENERATECONTEXTIMPL_H
 #define VRD_CORE_GENERATION_GENERATECONTEXTIMPL_H
 
+#include "core/generation/DerivationEquipment.h"
 #include "core/generation/HostProgress.h"
 #include "core/generation/ShapeTreeRelease.h"
 
@@ -88,6 +89,8 @@ private:
   std::shared_ptr<DerivationContext> mDerivationContext;
   util::ThreadedExecutorPool* mPool = nullptr;
   util::ThreadedExecutor* mExecutor = nullptr;
+  /// The commands and processors of the executor, kept from tree to tree.
+  std::unique_ptr<DerivationEquipment> mEquipment;
   std::unique_ptr<TestHooks> mTestHooks;
   HostProgress mHostProgress{getCallbacks()};
 };

@@ -5,6 +5,7 @@
 #include "core/derivation/RuleNames.h"
 #include "core/derivation/SRData.h"
 #include "core/derivation/ShapeTree.h"
+#include "core/generation/DerivationEquipment.h"
 #include "core/generation/DerivationWatch.h"
 #include "core/generation/ProcRunCmd.h"
 #include "core/processor/InlineContext.h"
@@ -13,7 +14,6 @@
 #include "core/shapes/Shape.h"
 #include "core/treeoccluders/IntraOcclusionBuild.h"
 
-#include "util/Prefetch.h"
 #include "util/RuntimeErrorST.h"
 #include "util/StringConversion.h"
 #include "vrdx/LogFwd.h"
@@ -43,63 +43,6 @@ uint64_t handOutWhileMerging(uint64_t workers) {
 /// the run this many places further on instead, so that one wake-up brings
 /// a piece of runs to merge.
 constexpr uint64_t kAwaitAheadOfOneWorker = 8;
-
-/// Commands ahead whose processors are asked for while one is released.
-constexpr size_t kReleasePrefetchDistance = 8;
-
-/// The commands, caches and batch list of one derivation, released together
-/// however the derivation ends.
-struct DerivationEquipment {
-  DerivationEquipment(const std::shared_ptr<DerivationContext>& context, bool readTracking,
-                      bool trackAttributeAccessLocations, const InlineContext* inlineContext, uint64_t commandCount,
-                      uint64_t cacheCount) {
-    commands.reserve(commandCount);
-    for (uint64_t i = 0; i < commandCount; ++i) {
-      commands.push_back(std::make_unique<ProcRunCmd>(
-          std::make_unique<Processor>(context, readTracking, trackAttributeAccessLocations, inlineContext)));
-      pool.push_back(commands.back().get());
-    }
-    // Each thread runs rules on a processor of its own (see ProcRunCmd).
-    caches.reserve(cacheCount);
-    for (uint64_t i = 0; i < cacheCount; ++i) {
-      caches.push_back(std::make_unique<ProcRunCache>());
-      caches.back()->mProcessor =
-          std::make_unique<Processor>(context, readTracking, trackAttributeAccessLocations, inlineContext);
-      cacheList.push_back(caches.back().get());
-    }
-  }
-
-  /// Every processor, wherever it is now: runs move them between the
-  /// commands and the caches, never out of the equipment.
-  std::vector<Processor*> processors() const {
-    std::vector<Processor*> all;
-    all.reserve(commands.size() + caches.size());
-    for (const auto& command : commands)
-      all.push_back(&command->getProcessor());
-    for (const auto& cache : caches)
-      all.push_back(cache->mProcessor.get());
-    return all;
-  }
-
-  /// The processors were last used on the workers' cores, and releasing one
-  /// waits for its fields there: the ones a few places on are asked for
-  /// meanwhile.
-  ~DerivationEquipment() {
-    for (size_t i = 0; i < commands.size(); ++i) {
-      if (i + kReleasePrefetchDistance < commands.size())
-        util::prefetchLinesForWrite(&commands[i + kReleasePrefetchDistance]->getProcessor(), sizeof(Processor));
-      if (i + 2 * kReleasePrefetchDistance < commands.size())
-        __builtin_prefetch(commands[i + 2 * kReleasePrefetchDistance].get(), 1);
-      commands[i].reset();
-    }
-  }
-
-  std::vector<std::unique_ptr<ProcRunCmd>> commands;
-  CommandPool pool;
-  std::vector<std::unique_ptr<ProcRunCache>> caches;
-  ThreadCaches cacheList;
-  std::vector<util::ThreadedExecutor::Command*> batch;
-};
 
 std::shared_ptr<vrdx::SRLError> driverError(int32_t methodId, std::wstring message) {
   auto error = std::make_shared<vrdx::SRLError>();
@@ -438,7 +381,8 @@ bool rederiveOcclusionAskers(util::ThreadedExecutor& executor, CommandPool& pool
 std::unique_ptr<ShapeTree> generateShapeTree(util::ThreadedExecutor& executor,
                                              const std::shared_ptr<DerivationContext>& context,
                                              bool trackReadAttributes, bool trackAttributeAccessLocations,
-                                             CancelQuery* cancelQuery, const HandOutObserver& afterHandOut) {
+                                             CancelQuery* cancelQuery, const HandOutObserver& afterHandOut,
+                                             std::unique_ptr<DerivationEquipment>* keptEquipment) {
   if (context->mRootShape == nullptr || !context->mRootShape->mRuleAssigned)
     throw vrdx::StatusException(vrd::STATUS_UNKNOWN_RULE);
   const bool readTracking = trackReadAttributes || context->recordsDependencies();
@@ -448,13 +392,25 @@ std::unique_ptr<ShapeTree> generateShapeTree(util::ThreadedExecutor& executor,
         "ThreadExecutor was not in a clear state! Check for previous errors!");
 
   const uint64_t workers = executor.getWorkerCount();
-  DerivationEquipment equipment(context, readTracking, trackAttributeAccessLocations, nullptr,
-                                kCommandsPerWorker * workers + 1, std::max<uint64_t>(workers, 1));
+  const uint64_t commandCount = kCommandsPerWorker * workers + 1;
+  const uint64_t cacheCount = std::max<uint64_t>(workers, 1);
+  std::unique_ptr<DerivationEquipment> ownEquipment;
+  std::unique_ptr<DerivationEquipment>& kept = keptEquipment != nullptr ? *keptEquipment : ownEquipment;
+  if (kept != nullptr && kept->getCommandCount() == commandCount && kept->getCacheCount() == cacheCount)
+    kept->bind(context, readTracking, trackAttributeAccessLocations);
+  else
+    kept = std::make_unique<DerivationEquipment>(context, readTracking, trackAttributeAccessLocations, nullptr,
+                                                 commandCount, cacheCount);
+  DerivationEquipment& equipment = *kept;
+  // However the derivation ends, kept equipment holds nothing of this tree.
+  struct Unbind {
+    DerivationEquipment& equipment;
+    ~Unbind() { equipment.unbind(); }
+  } const unbind{equipment};
   std::unique_ptr<DerivationWatch> watch;
   if (cancelQuery != nullptr) {
     watch = std::make_unique<DerivationWatch>(*cancelQuery, equipment.processors());
-    for (const auto& command : equipment.commands)
-      command->setWatch(watch.get());
+    equipment.setWatch(watch.get());
   }
   const bool complete = generateTreeShapes(*context, executor, equipment.pool, equipment.cacheList, equipment.batch,
                                            *tree, 0, watch.get(), afterHandOut);

@@ -21,6 +21,7 @@
 
 class CancelQuery;
 class DerivationContext;
+class DerivationEquipment;
 class DerivationWatch;
 class ProcRunCmd;
 class Shape;
@@ -44,11 +45,15 @@ using HandOutObserver = std::function<void(uint64_t commandsOut)>;
 /// host wants to stop; when it does, the running rules are cancelled and
 /// vrdx::StatusException 37 leaves once every command is back (what the
 /// query throws leaves the same way).
+/// With \p keptEquipment, the commands of an earlier tree on the same
+/// executor are bound to this one instead of new ones made (and made and
+/// kept there when it holds none, or none for this executor's size).
 std::unique_ptr<ShapeTree> generateShapeTree(util::ThreadedExecutor& executor,
                                              const std::shared_ptr<DerivationContext>& context,
                                              bool trackReadAttributes, bool trackAttributeAccessLocations,
                                              CancelQuery* cancelQuery = nullptr,
-                                             const HandOutObserver& afterHandOut = nullptr);
+                                             const HandOutObserver& afterHandOut = nullptr,
+                                             std::unique_ptr<DerivationEquipment>* keptEquipment = nullptr);
 
 /// Derives the pending shapes of \p tree with the free commands of \p pool,
 /// using \p batch (empty) as the command list. The levels of the tree count

@@ -11,6 +11,13 @@ ProcRunCache::ProcRunCache() : mStatics(8) {
 
 ProcRunCache::~ProcRunCache() = default;
 
+void ProcRunCache::forgetTree() {
+  mTextBuffer.clear();
+  mScratchStack.clear();
+  mStatics.clear();
+  mMaterialEditCache.reset();
+}
+
 MaterialEditCache& ProcRunCache::getOrCreateMaterialEditCache() {
   if (mMaterialEditCache == nullptr)
     mMaterialEditCache = std::make_unique<MaterialEditCache>();

@@ -42,6 +42,9 @@ public:
   /// The triangulator of the shape operations that run on this thread, made
   /// on first use; they make no second one.
   util::Triangulator& getOrCreateTriangulator();
+  /// Drops what runs of one tree keep for the next runs on this worker
+  /// (statics, material edits, text); the scratch objects stay.
+  void forgetTree();
   std::unique_ptr<MaterialEditCache> mMaterialEditCache;
   std::unique_ptr<util::Triangulator> mTriangulator;
   /// The processor the thread's runs use, when its owner gives it one; null:

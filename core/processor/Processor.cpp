@@ -60,10 +60,30 @@ std::size_t firstNonFinite(const std::vector<double>& elements) {
 
 Processor::Processor(std::shared_ptr<DerivationContext> context, bool accessTracking, bool tracking,
                      const InlineContext* batch)
-    : mDerivationContext(std::move(context)), mBatch(batch), mOwnRunCache(std::make_unique<ProcRunCache>()) {
+    : mBatch(batch), mOwnRunCache(std::make_unique<ProcRunCache>()) {
   mRunCache = mOwnRunCache.get();
   mOccluderShapes.rehash(8);
   mOccluderShapes.max_load_factor(1.0f);
+  bindContext(std::move(context), accessTracking, tracking);
+}
+
+void Processor::bindContext(std::shared_ptr<DerivationContext> context, bool accessTracking, bool tracking) {
+  // Most kept processors of a tree of a few shapes never ran: they are as
+  // the last binding left them, and only what binding sets is set again.
+  if (mRanSinceBinding) {
+    reset();
+    // The assets of one context are looked up through its cache and resolve
+    // map; the next context brings its own.
+    mOwnAssetBackend.reset();
+    mOwnRunCache->forgetTree();
+    mRanSinceBinding = false;
+  }
+  mCancelRequested.store(false, std::memory_order_relaxed);
+  mDerivationContext = std::move(context);
+  mRuleClass = nullptr;
+  mMaxFuncCallDepth = kDefaultMaxFuncCallDepth;
+  mFloatCheck = kDefaultFloatCheck;
+  mMaxArraySize = 0;
   if (mDerivationContext != nullptr) {
     mRuleClass = mDerivationContext->mRuleClass.get();
     const EnvironmentSettings& settings = mDerivationContext->mSettings;
@@ -71,14 +91,22 @@ Processor::Processor(std::shared_ptr<DerivationContext> context, bool accessTrac
     mFloatCheck = settings.floatCheck;
     mMaxArraySize = settings.maxArraySize;
   }
-  if (accessTracking) {
+  mRunWatch = nullptr;
+  mStopChecksToLook = kStopChecksPerLook;
+  if (!accessTracking)
+    mAccessRecorder.reset();
+  else if (mAccessRecorder == nullptr)
     mAccessRecorder = std::make_unique<AttributeDependencyRecorder>();
-    mShapeStack.mAccessRecorder = mAccessRecorder.get();
-  }
-  if (mDerivationContext != nullptr && mDerivationContext->hasLocalEdits() && batch == nullptr)
+  mShapeStack.mAccessRecorder = mAccessRecorder.get();
+  mSRTracker.reset();
+  if (mDerivationContext != nullptr && mDerivationContext->hasLocalEdits() && mBatch == nullptr)
     mSRTracker = std::make_unique<SRTracker>(this, tracking);
   else if (tracking)
     mSRTracker = std::make_unique<SRTracker>(nullptr, true);
+}
+
+void Processor::releaseContext() {
+  bindContext(nullptr, false, false);
 }
 
 Processor::~Processor() {
@@ -144,6 +172,7 @@ void Processor::recordFailure(const char* context) {
 }
 
 std::shared_ptr<Object> Processor::instantiateRuleset() {
+  mRanSinceBinding = true;
   reset();
   try {
     if (mRuleClass == nullptr)
@@ -176,6 +205,7 @@ void Processor::run(Shape* shape, const SRB::Method* rule, const std::shared_ptr
   ProcRunCache* const ownCache = mRunCache;
   if (cache != nullptr)
     mRunCache = cache;
+  mRanSinceBinding = true;
   try {
     reset();
     mPredecessorShape = shape;

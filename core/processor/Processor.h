@@ -77,6 +77,12 @@ public:
   /// frames still active are logged and deleted, retired frames and the run
   /// cache's statics stay. Clears a cancellation request.
   void reset();
+  /// Makes this processor what the constructor makes for \p context: kept
+  /// processors serve one derivation after another, and nothing of the last
+  /// one (run state, trackers, its own run cache, assets) reaches the next.
+  void bindContext(std::shared_ptr<DerivationContext> context, bool accessTracking, bool tracking);
+  /// Lets go of the derivation context and what was made for it.
+  void releaseContext();
 
   /// True when the last run succeeded and left nothing but shapes (its
   /// successors and the shape stack): no record, print, report, occluder,
@@ -273,9 +279,11 @@ public:
   /// std::runtime_error without a derivation context.
   AssetBackend& assetBackend();
 
+  static constexpr uint64_t kDefaultMaxFuncCallDepth = 1024;
+  static constexpr int32_t kDefaultFloatCheck = 2;
   SRB* mRuleClass = nullptr; ///< not owned
-  uint64_t mMaxFuncCallDepth = 1024;
-  int32_t mFloatCheck = 2;
+  uint64_t mMaxFuncCallDepth = kDefaultMaxFuncCallDepth;
+  int32_t mFloatCheck = kDefaultFloatCheck;
   /// Active frames, and the retired ones kept for reuse.
   FrameStack mFrameStack;
   OperandStack mOperandStack;
@@ -379,6 +387,8 @@ private:
   /// calls, and that depth.
   std::vector<std::unique_ptr<BuiltinArguments>> mBuiltinArgumentSets;
   std::size_t mBuiltinDepth = 0;
+  /// Set by every run: binding then resets what the run left.
+  bool mRanSinceBinding = false;
 };
 
 // Calls and returns are inline: the interpreter makes one per rule or
