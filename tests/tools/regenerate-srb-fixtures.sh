@@ -28,6 +28,7 @@
 #   Readers                     the shape readers and the shape stack end to end; its PopTwice rule pops twice
 #                               after one push (setcode), which the interpreter must refuse
 #   Texturing                   a projection, projectUV and a colour end to end
+#   Extrude                     extrude along the face normal and down the world's up axis end to end
 #   AssetFiles                  files, tables and asset queries of a rule package, a split pattern in a static
 #   SplitPattern                split patterns built in compiled code and handed to split(x), end to end
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
@@ -128,6 +129,8 @@ ldc2_w cp:Double:2 invokestatic cp:Methodref:$B.report(Ljava/lang/String;D)V ret
 record Readers "$WORK/Readers/Readers.srb"
 build Texturing strip Texturing.java
 record Texturing "$WORK/Texturing/Texturing.srb"
+build Extrude strip Extrude.java
+record Extrude "$WORK/Extrude/Extrude.srb"
 build AssetFiles strip AssetFiles.java
 record AssetFiles "$WORK/AssetFiles/AssetFiles.srb"
 build SplitPattern strip SplitPattern.java
