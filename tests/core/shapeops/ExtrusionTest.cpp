@@ -1,4 +1,5 @@
 //===- tests/core/shapeops/ExtrusionTest.cpp ------------------------------===//
+#include "PlacedOrientation.h"
 #include "core/derivation/AutoTags.h"
 #include "core/tracking/GTNode.h"
 #include "core/tracking/MeshTracker.h"
@@ -117,6 +118,7 @@ TEST(Extrusion, SquareAlongWorldY) {
   EXPECT_NEAR(0, shape.mScopeRotation.z, 1e-9);
   EXPECT_TRUE(isClosed(mesh));
   EXPECT_NEAR(500, placedVolume(shape), 1e-9);
+  EXPECT_TRUE(vrdtest::placedMeshesOutward(shape)) << "CGAL";
 }
 
 TEST(Extrusion, TooShortDistanceChangesNothing) {
@@ -153,6 +155,7 @@ TEST(Extrusion, NegativeDistanceBuildsBelowAndOutward) {
     EXPECT_LE(p.y, 1e-9);
   EXPECT_NEAR(-4, shape.mScopeSize.y, 1e-9) << "mirrored scope";
   EXPECT_TRUE(isClosed(*shape.mGeometry->mMeshes[0]));
+  EXPECT_TRUE(vrdtest::placedMeshesOutward(shape)) << "CGAL";
 }
 
 TEST(Extrusion, FaceWithAHole) {
@@ -168,6 +171,7 @@ TEST(Extrusion, FaceWithAHole) {
       EXPECT_TRUE(faceHasTag(mesh, mesh.mFaces[f], autoTag(TAG_SIDE_INNER))) << f;
     EXPECT_TRUE(isClosed(mesh)) << distance;
     EXPECT_NEAR(364 * std::fabs(distance), placedVolume(shape), 1e-9) << distance;
+    EXPECT_TRUE(vrdtest::placedMeshesOutward(shape)) << "CGAL, distance " << distance;
   }
 }
 
@@ -386,6 +390,7 @@ TEST(Extrusion, RandomPolygonsGiveClosedOutwardSolidsOfTheRightVolume) {
         EXPECT_TRUE(isClosed(mesh)) << where;
         const double volume = placedVolume(shape);
         EXPECT_NEAR(area * std::fabs(distance), volume, 1e-9 * std::fabs(volume) + 1e-9) << where;
+        EXPECT_TRUE(vrdtest::placedMeshesOutward(shape)) << "CGAL, " << where;
         const uint32_t c = polygon.mFaces[0].getCornerCount();
         const uint32_t hc = withHole ? 6 : 0;
         ASSERT_EQ(2 + c + (withHole ? 2 + hc : 0), mesh.mFaces.size()) << where;

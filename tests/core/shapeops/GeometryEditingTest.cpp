@@ -1,4 +1,5 @@
 //===- tests/core/shapeops/GeometryEditingTest.cpp ------------------------===//
+#include "PlacedOrientation.h"
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/TagNameTable.h"
 #include "core/derivation/TagUtils.h"
@@ -133,10 +134,13 @@ TEST(GeometryEditing, ConformTurnsAnInsideOutBoxOutward) {
   box.reverseFaces();
   ASSERT_LT(signedVolume(box), 0);
   setMesh(fixture.shape(), box);
+  ASSERT_FALSE(vrdtest::placedMeshesOutward(fixture.shape())) << "CGAL on the inside-out box";
   Shape other(fixture.shape(), true);
   fixture.call("setNormals", "NormalsMode", EnumArgument{3});
   EXPECT_NEAR(1.0, signedVolume(*fixture.shape().mGeometry->mMeshes[0]), 1e-12);
+  EXPECT_TRUE(vrdtest::placedMeshesOutward(fixture.shape())) << "CGAL";
   EXPECT_LT(signedVolume(*other.mGeometry->mMeshes[0]), 0) << "the shared copy stays";
+  EXPECT_FALSE(vrdtest::placedMeshesOutward(other)) << "CGAL on the shared copy";
 }
 
 TEST(GeometryEditing, ReverseNormalsTwiceRestores) {
