@@ -254,6 +254,12 @@ bool Shape::extrude(double distance, const Matrix<double>& world, std::wstring& 
 
     auto result = std::make_unique<Mesh>(source->mName, source->mMaterial);
     std::vector<MeshFace> faces;
+    // Every face gives a bottom, a top and a wall per corner; every line one
+    // quad: one allocation instead of the growth steps of large meshes.
+    size_t expectedFaces = 0;
+    for (const MeshFace& primitive : primitives)
+      expectedFaces += source->mFaces.empty() ? 1 : 2 + primitive.getCornerCount();
+    faces.reserve(expectedFaces);
     IndexList holes;
     if (source->mFaces.empty()) {
       util::MeshRemapper tags(source->mTagSets);
