@@ -414,3 +414,72 @@ TEST(Extrusion, RandomPolygonsGiveClosedOutwardSolidsOfTheRightVolume) {
 }
 
 } // namespace
+
+namespace {
+
+/// Three separate quads facing up, the middle one with a hole, in three
+/// material runs: quad A (face 0), quad B and its hole (faces 1, 2), quad C
+/// (face 3).
+util::Mesh threeMaterialQuads() {
+  std::vector<Vector3<double>> coords{{0, 0, 0}, {0, 0, 4}, {1, 0, 4}, {1, 0, 0},  // A
+                                      {2, 0, 0}, {2, 0, 4}, {6, 0, 4}, {6, 0, 0},  // B
+                                      {3, 0, 1}, {5, 0, 1}, {5, 0, 3}, {3, 0, 3},  // B's hole, facing down
+                                      {7, 0, 0}, {7, 0, 4}, {8, 0, 4}, {8, 0, 0}}; // C
+  util::Mesh mesh("runs", coords,
+                  std::vector<MeshFace>{MeshFace({0, 1, 2, 3}), MeshFace({4, 5, 6, 7}), MeshFace({8, 9, 10, 11}),
+                                        MeshFace({12, 13, 14, 15})},
+                  util::IndexList{1, 2, kNoIndex});
+  mesh.updateFaceNormals();
+  const util::Material plain = mesh.mMaterial;
+  util::Material red = plain;
+  red.setFloat(0, 0.5);
+  util::Material blue = plain;
+  blue.setFloat(0, 0.25);
+  mesh.setMaterials({plain, red, blue}, util::IndexList{0, 1, 3});
+  return mesh;
+}
+
+// Test the material runs over every direction mode that leaves the caps
+// their area, both signs: each run starts at the bottom of its first source
+// face's group (A's 6 faces, B's 12 with its hole's), and keeps its
+// material.
+TEST(Extrusion, MaterialRunsStartAtTheirFirstFacesGroup) {
+  const int32_t modes[] = {kWorldY, kWorldUp, kFlatTop, kFaceNormal, 9};
+  for (const int32_t mode : modes)
+    for (const double distance : {2.0, -2.0}) {
+      const std::string where = "mode " + std::to_string(mode) + " d " + std::to_string(distance);
+      ShapeOpsFixture fixture;
+      Shape& shape = fixture.shape();
+      const util::Mesh source = threeMaterialQuads();
+      const util::Material& red = source.mMaterials[1];
+      const util::Material& blue = source.mMaterials[2];
+      setMesh(shape, source, Vector3<double>(8, 0, 4));
+      fixture.call("extrude", "AxisWorld,float", EnumArgument{mode}, distance);
+      ASSERT_EQ(1u, shape.mGeometry->mMeshes.size()) << where;
+      const util::Mesh& mesh = *shape.mGeometry->mMeshes[0];
+      ASSERT_EQ(24u, mesh.mFaces.size()) << where;
+      EXPECT_EQ((util::IndexList{0, 6, 18}), mesh.mMaterialStarts) << where;
+      ASSERT_EQ(3u, mesh.mMaterials.size()) << where;
+      EXPECT_TRUE(mesh.mMaterials[1] == red) << where;
+      EXPECT_TRUE(mesh.mMaterials[2] == blue) << where;
+      for (const uint32_t start : mesh.mMaterialStarts)
+        EXPECT_TRUE(faceHasTag(mesh, mesh.mFaces[start], autoTag(TAG_BOTTOM))) << where << " start " << start;
+    }
+}
+
+// Test a single-entry material list: the extruded mesh takes that material
+// as its own, with no runs.
+TEST(Extrusion, SingleMaterialBecomesTheMeshMaterial) {
+  ShapeOpsFixture fixture;
+  util::Mesh mesh = square();
+  util::Material red = mesh.mMaterial;
+  red.setFloat(0, 0.5);
+  mesh.setMaterials({red}, util::IndexList{0});
+  setMesh(fixture.shape(), mesh, Vector3<double>(10, 0, 10));
+  fixture.call("extrude", "float", 3.0);
+  const util::Mesh& result = *fixture.shape().mGeometry->mMeshes[0];
+  EXPECT_TRUE(result.mMaterial == red);
+  EXPECT_LE(result.mMaterials.size(), 1u);
+}
+
+} // namespace
