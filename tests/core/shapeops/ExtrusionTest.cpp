@@ -3,6 +3,8 @@
 #include "core/derivation/AutoTags.h"
 #include "core/tracking/GTNode.h"
 #include "core/tracking/MeshTracker.h"
+#include "support/MeshChecks.h"
+#include "support/PythonOracle.h"
 #include "support/ShapeOpsFixture.h"
 #include "util/GeometryUtils.h"
 #include "util/mesh/GeometryAssetProxy.h"
@@ -360,6 +362,48 @@ util::Mesh randomPolygon(std::mt19937& random, bool withHole, Vector3<double>& v
   return mesh;
 }
 
+/// Per solid a line "S", then per face a line "F" and its placed corners:
+/// the signed volume of each solid (math.fsum over a fan per face).
+const char* const kVolumeOracle = R"PY(
+import math, sys
+volumes, terms = [], None
+for line in sys.stdin:
+    parts = line.split()
+    if not parts:
+        continue
+    if parts[0] == 'S':
+        if terms is not None:
+            volumes.append(math.fsum(terms) / 6.0)
+        terms = []
+        continue
+    p = [tuple(float(x) for x in parts[1 + 3 * k:4 + 3 * k]) for k in range((len(parts) - 1) // 3)]
+    for k in range(1, len(p) - 1):
+        a, b, c = p[0], p[k], p[k + 1]
+        terms.append(a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2])
+                     + a[2] * (b[0] * c[1] - b[1] * c[0]))
+if terms is not None:
+    volumes.append(math.fsum(terms) / 6.0)
+print(' '.join(repr(v) for v in volumes))
+)PY";
+
+/// The shape's faces, placed, as the volume oracle reads them.
+void appendPlacedFaces(std::string& out, const Shape& shape) {
+  const util::Matrix<double> placement = shape.computeTrackingTransform();
+  out += "S\n";
+  for (const util::Mesh* mesh : shape.mGeometry->mMeshes)
+    for (const MeshFace& face : mesh->mFaces) {
+      out += "F ";
+      for (const uint32_t v : face.mVertexIndices) {
+        Vector3<double> p;
+        placement.transformPoint(p, mesh->mVertexCoords[v]);
+        vrdtest::appendOracleNumbers(out, &p.x, 1);
+        vrdtest::appendOracleNumbers(out, &p.y, 1);
+        vrdtest::appendOracleNumbers(out, &p.z, 1);
+      }
+      out += "\n";
+    }
+}
+
 TEST(Extrusion, RandomPolygonsGiveClosedOutwardSolidsOfTheRightVolume) {
   struct Mode {
     int32_t axisWorld;
@@ -367,6 +411,9 @@ TEST(Extrusion, RandomPolygonsGiveClosedOutwardSolidsOfTheRightVolume) {
   };
   const Mode modes[] = {{0, 0}, {1, 1}, {2, 2}, {8, -1}, {9, -1}};
   std::mt19937 random(20261228);
+  std::string oracleInput;
+  std::vector<double> oracleExpected;
+  std::vector<std::string> oracleWhere;
   for (int trial = 0; trial < 200; ++trial) {
     const bool withHole = trial % 2 == 1;
     Vector3<double> vectorArea;
@@ -391,6 +438,10 @@ TEST(Extrusion, RandomPolygonsGiveClosedOutwardSolidsOfTheRightVolume) {
         const double volume = placedVolume(shape);
         EXPECT_NEAR(area * std::fabs(distance), volume, 1e-9 * std::fabs(volume) + 1e-9) << where;
         EXPECT_TRUE(vrdtest::placedMeshesOutward(shape)) << "CGAL, " << where;
+        EXPECT_TRUE(vrdtest::checkMeshInvariants(mesh)) << where;
+        appendPlacedFaces(oracleInput, shape);
+        oracleExpected.push_back(area * std::fabs(distance));
+        oracleWhere.push_back(where);
         const uint32_t c = polygon.mFaces[0].getCornerCount();
         const uint32_t hc = withHole ? 6 : 0;
         ASSERT_EQ(2 + c + (withHole ? 2 + hc : 0), mesh.mFaces.size()) << where;
@@ -411,6 +462,12 @@ TEST(Extrusion, RandomPolygonsGiveClosedOutwardSolidsOfTheRightVolume) {
         }
       }
   }
+  // Python's exactly rounded sum over the same placed faces.
+  VRD_REQUIRE_PYTHON();
+  const std::vector<double> volumes = vrdtest::parseOracleNumbers(vrdtest::runPython(kVolumeOracle, oracleInput));
+  ASSERT_EQ(oracleExpected.size(), volumes.size());
+  for (size_t k = 0; k < volumes.size(); ++k)
+    EXPECT_NEAR(oracleExpected[k], volumes[k], 1e-9 * oracleExpected[k]) << "python, " << oracleWhere[k];
 }
 
 } // namespace
