@@ -448,6 +448,17 @@ TEST(Extrusion, RandomPolygonsGiveClosedOutwardSolidsOfTheRightVolume) {
         if (withHole) {
           EXPECT_EQ((util::IndexList{0, 2 + c, kNoIndex, 1, 3 + c, kNoIndex}), mesh.mHoles) << where;
         }
+        // One contiguous group: bottom, top, outer walls, hole bottom, hole
+        // top, inner walls.
+        std::vector<size_t> expectedTags{TAG_BOTTOM, TAG_TOP};
+        expectedTags.insert(expectedTags.end(), c, TAG_SIDE_OUTER);
+        if (withHole) {
+          expectedTags.push_back(TAG_BOTTOM);
+          expectedTags.push_back(TAG_TOP);
+          expectedTags.insert(expectedTags.end(), hc, TAG_SIDE_INNER);
+        }
+        for (size_t f = 0; f < expectedTags.size(); ++f)
+          EXPECT_TRUE(faceHasTag(mesh, mesh.mFaces[f], autoTag(expectedTags[f]))) << where << " face " << f;
         // Walls repeat the edge's uv indices upwards.
         const MeshFace& source = polygon.mFaces[0];
         for (uint32_t i = 0; i < c; ++i) {
