@@ -1,7 +1,7 @@
 //===- core/occlusion/IntraOccluder.cpp - Shapes of the derivation itself -===//
 #include "core/occlusion/IntraOccluder.h"
 
-#include "core/vrdx/NotImplemented.h"
+#include "core/occlusion/OccluderQueries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,39 +107,82 @@ const util::BoundingBox* IntraOccluder::findIndexBox(int64_t shapeId) const {
   return found == mIndexBoxes.end() ? nullptr : &found->second;
 }
 
-bool IntraOccluder::inside(const util::TriangleMesh& /*query*/, const util::Vector3<double>& /*origin*/,
-                           double /*tolerance*/, uint64_t /*ownHandle*/, const Label& /*label*/) const {
-  vrdx::throwNotImplemented("IntraOccluder::inside");
+// The queries ignore the origin and the own handle: every entry lies in the
+// asking initial shape's frame, and that shape has no registered tree here.
+
+template <typename Test>
+static bool anyEnabledCandidate(const util::BBoxOctree<IntraOccluder::ShapeEntry*>& index, const util::BoundingBox& box,
+                                const Occluder::Label& label, Test test) {
+  std::vector<IntraOccluder::ShapeEntry*> candidates;
+  index.query(box, candidates);
+  for (const IntraOccluder::ShapeEntry* entry : candidates)
+    if (entry->mEnabled && occluder_queries::labelMatches(entry->mLabel, label) && test(*entry))
+      return true;
+  return false;
 }
 
-bool IntraOccluder::overlaps(const util::TriangleMesh& /*query*/, bool /*queryClosed*/,
-                             const util::Vector3<double>& /*origin*/, double /*tolerance*/, uint64_t /*ownHandle*/,
-                             const Label& /*label*/) const {
-  vrdx::throwNotImplemented("IntraOccluder::overlaps");
+bool IntraOccluder::inside(const util::TriangleMesh& query, const util::Vector3<double>& /*origin*/, double tolerance,
+                           uint64_t /*ownHandle*/, const Label& label) const {
+  const util::BoundingBox box = occluder_queries::queryBox(query, util::Vector3<double>(), tolerance + 1e-6);
+  return anyEnabledCandidate(mShapeIndex, box, label, [&](const ShapeEntry& entry) {
+    return occluder_queries::shapeHolds(query, entry.mMeshes, entry.mTransform, tolerance);
+  });
 }
 
-bool IntraOccluder::touches(const util::TriangleMesh& /*query*/, const util::Vector3<double>& /*origin*/,
-                            double /*tolerance*/, uint64_t /*ownHandle*/, const Label& /*label*/) const {
-  vrdx::throwNotImplemented("IntraOccluder::touches");
+bool IntraOccluder::overlaps(const util::TriangleMesh& query, bool queryClosed, const util::Vector3<double>& /*origin*/,
+                             double tolerance, uint64_t /*ownHandle*/, const Label& label) const {
+  const util::BoundingBox box = occluder_queries::queryBox(query, util::Vector3<double>(), 0.0);
+  return anyEnabledCandidate(mShapeIndex, box, label, [&](const ShapeEntry& entry) {
+    return occluder_queries::shapeOverlaps(query, queryClosed, entry.mMeshes, entry.mTransform, tolerance);
+  });
 }
 
-double IntraOccluder::minimumDistance(const util::Matrix<double>& /*boxTransform*/,
-                                      const util::Vector3<double>& /*origin*/, uint64_t /*ownHandle*/,
-                                      const Label& /*label*/) const {
-  vrdx::throwNotImplemented("IntraOccluder::minimumDistance");
+bool IntraOccluder::touches(const util::TriangleMesh& query, const util::Vector3<double>& /*origin*/, double tolerance,
+                            uint64_t /*ownHandle*/, const Label& label) const {
+  if (!occluder_queries::queryCanTouch(query))
+    return false;
+  const util::BoundingBox box = occluder_queries::queryBox(query, util::Vector3<double>(), tolerance + 1e-6);
+  return anyEnabledCandidate(mShapeIndex, box, label, [&](const ShapeEntry& entry) {
+    return occluder_queries::shapeTouches(query, entry.mMeshes, entry.mTransform, tolerance);
+  });
 }
 
-void IntraOccluder::collectContextShapes(std::vector<double>& /*areas*/, uint64_t /*ownHandle*/,
-                                         const Label& /*label*/) const {
-  vrdx::throwNotImplemented("IntraOccluder::collectContextShapes");
+// The context queries measure and count disabled entries too: only the mesh
+// queries must not find the asker's own earlier geometry.
+
+double IntraOccluder::minimumDistance(const util::Matrix<double>& boxTransform, const util::Vector3<double>& /*origin*/,
+                                      uint64_t /*ownHandle*/, const Label& label) const {
+  const util::OBB<double> asking(boxTransform);
+  double result = occluder_queries::kNoDistance;
+  for (const auto& shape : mShapes)
+    if (occluder_queries::labelMatches(shape.second->mLabel, label))
+      result = std::min(result, occluder_queries::boxDistance(asking, shape.second->mBoxTransform));
+  return result;
 }
 
-void IntraOccluder::getContextValues(std::vector<double>& /*values*/, int32_t /*axis*/, bool /*useMaximum*/,
+void IntraOccluder::collectContextShapes(std::vector<double>& areas, uint64_t /*ownHandle*/, const Label& label) const {
+  for (const auto& shape : mShapes)
+    if (occluder_queries::labelMatches(shape.second->mLabel, label))
+      areas.push_back(shape.second->mArea);
+}
+
+void IntraOccluder::getContextValues(std::vector<double>& values, int32_t axis, bool useMaximum,
                                      const util::Vector3<double>& /*origin*/, uint64_t /*ownHandle*/,
-                                     const Label& /*label*/) const {
-  vrdx::throwNotImplemented("IntraOccluder::getContextValues");
+                                     const Label& label) const {
+  if (axis < 0 || axis > 2)
+    return;
+  std::vector<uint64_t> nodes;
+  mShapeIndex.collectNonEmptyNodes(nodes);
+  for (const uint64_t index : nodes)
+    for (const auto& e : mShapeIndex.findNode(index)->mEntries)
+      if (occluder_queries::labelMatches(e.mValue->mLabel, label))
+        values.push_back(e.mBox[useMaximum ? axis + 3 : axis]);
 }
 
-int64_t IntraOccluder::contextCount(uint64_t /*ownHandle*/, const Label& /*label*/) const {
-  vrdx::throwNotImplemented("IntraOccluder::contextCount");
+int64_t IntraOccluder::contextCount(uint64_t /*ownHandle*/, const Label& label) const {
+  int64_t count = 0;
+  for (const auto& shape : mShapes)
+    if (occluder_queries::labelMatches(shape.second->mLabel, label))
+      ++count;
+  return count;
 }

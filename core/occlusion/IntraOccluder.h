@@ -22,9 +22,6 @@
 ///
 /// Filled and switched only by the thread that derives the tree, while no
 /// worker runs; workers only query it. No lock.
-///
-/// The seven queries are not built yet: every query throws
-/// vrdx::StatusException 1 "not implemented: IntraOccluder::<query>".
 class IntraOccluder final : public Occluder {
 public:
   /// The depth of the shape index (4681 node slots).

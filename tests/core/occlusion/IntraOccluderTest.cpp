@@ -86,31 +86,6 @@ TEST(IntraOccluder, DisableAndEnableFollowTheAskersList) {
   EXPECT_EQ(occluder.getExclusions().at(4), (std::vector<int64_t>{7}));
 }
 
-// Test that each query, not built yet, fails with its own name instead of
-// answering as if nothing were there.
-TEST(IntraOccluder, QueriesAreNotImplemented) {
-  const IntraOccluder occluder({0, 0, 0, 1, 1, 1});
-  const util::TriangleMesh query(nullptr, nullptr, nullptr, nullptr, nullptr);
-  const V origin;
-  const Occluder::Label label = std::make_shared<const std::wstring>(L"a");
-  std::vector<double> out;
-  const std::vector<std::pair<std::string, std::function<void()>>> queries{
-      {"inside", [&] { occluder.inside(query, origin, 0.001, 0, label); }},
-      {"overlaps", [&] { occluder.overlaps(query, true, origin, 0.001, 0, label); }},
-      {"touches", [&] { occluder.touches(query, origin, 0.001, 0, label); }},
-      {"minimumDistance", [&] { occluder.minimumDistance(util::Matrix<double>(), origin, 0, label); }},
-      {"collectContextShapes", [&] { occluder.collectContextShapes(out, 0, label); }},
-      {"getContextValues", [&] { occluder.getContextValues(out, 0, false, origin, 0, label); }},
-      {"contextCount", [&] { occluder.contextCount(0, label); }},
-  };
-  for (const auto& q : queries) {
-    EXPECT_EQ(vrdtest::thrownStatus(q.second), 1) << q.first;
-    EXPECT_EQ(vrdtest::thrownText<vrdx::StatusException>(q.second),
-              "Unspecified error. not implemented: IntraOccluder::" + q.first);
-  }
-  EXPECT_TRUE(out.empty());
-}
-
 TEST(IntraOccluder, AddShapeStoresTrianglesDirectionsAndItsWorldBox) {
   IntraOccluder occluder({0, 0, 0, 1, 1, 1});
   occluder.addShape(1, {}, util::Matrix<double>(), util::Matrix<double>(), 1.0, nullptr);
@@ -143,6 +118,65 @@ TEST(IntraOccluder, AddShapeStoresTrianglesDirectionsAndItsWorldBox) {
   EXPECT_TRUE(occluder.getShapes().at(8)->mLabel->empty());
   // One triangulation per mesh: both shapes share the cube's triangles.
   EXPECT_EQ(occluder.getShapes().at(8)->mMeshes[0].first, occluder.getShapes().at(9)->mMeshes[0].first);
+}
+
+// Test that a disabled entry is skipped by inside, overlaps and touches yet
+// still measured and counted by the context queries, and that the origin and
+// the own handle change no answer.
+TEST(IntraOccluder, DisabledEntriesOnlyLeaveTheMeshQueries) {
+  IntraOccluder occluder({0, 0, 0, 1, 1, 1});
+  const util::Mesh cube = occluder_meshes::unitCubeMesh();
+  const auto label = std::make_shared<const std::wstring>(L"a");
+  util::Matrix<double> away;
+  away[12] = 5.0;
+  occluder.addShape(4, {&cube}, util::Matrix<double>(), util::Matrix<double>(), 2.0, label);
+  occluder.addShape(6, {&cube}, away, away, 3.0, label);
+  occluder.setExclusions(1, {4});
+  util::TriangleMesh query(nullptr, nullptr, nullptr, nullptr, nullptr);
+  util::TriangleMesh::Points corners;
+  for (int k = 0; k < 8; ++k)
+    corners.emplace_back(k & 1, (k >> 1) & 1, (k >> 2) & 1);
+  *query.mPositions = corners;
+  *query.mIndices = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                     2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+  const double tolerance = static_cast<double>(0.001f);
+
+  struct Answers {
+    bool inside, overlaps, touches;
+    double distance;
+    std::vector<double> areas, values;
+    int64_t count;
+    bool operator==(const Answers& o) const {
+      return inside == o.inside && overlaps == o.overlaps && touches == o.touches && distance == o.distance &&
+             areas == o.areas && values == o.values && count == o.count;
+    }
+  };
+  const auto ask = [&](const V& origin, uint64_t handle) {
+    Answers a{};
+    a.inside = occluder.inside(query, origin, tolerance, handle, label);
+    a.overlaps = occluder.overlaps(query, true, origin, tolerance, handle, label);
+    a.touches = occluder.touches(query, origin, tolerance, handle, label);
+    a.distance = occluder.minimumDistance(util::Matrix<double>(), origin, handle, label);
+    occluder.collectContextShapes(a.areas, handle, label);
+    occluder.getContextValues(a.values, 0, false, origin, handle, label);
+    a.count = occluder.contextCount(handle, label);
+    return a;
+  };
+  const Answers enabled = ask(V(), 0);
+  EXPECT_TRUE(enabled.inside && enabled.overlaps && enabled.touches);
+  EXPECT_EQ(enabled.distance, 0.0);
+  EXPECT_EQ(enabled.count, 2);
+
+  occluder.disable(1);
+  const Answers disabled = ask(V(), 0);
+  EXPECT_FALSE(disabled.inside || disabled.overlaps || disabled.touches);
+  EXPECT_EQ(disabled.distance, 0.0);
+  EXPECT_EQ(disabled.areas, (std::vector<double>{2.0, 3.0}));
+  EXPECT_EQ(disabled.values.size(), 2u);
+  EXPECT_EQ(disabled.count, 2);
+  EXPECT_TRUE(ask(V(100, -3, 7), 42) == disabled);
+  occluder.enable(1);
+  EXPECT_TRUE(ask(V(100, -3, 7), 42) == enabled);
 }
 
 } // namespace
