@@ -6,27 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-static util::Vector3<double> centreOf(const util::BoundingBox& box) {
-  return {(box[0] + box[3]) * 0.5, (box[1] + box[4]) * 0.5, (box[2] + box[5]) * 0.5};
-}
-
-static double largestExtent(const util::BoundingBox& box) {
-  return std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
-}
-
-// An inverted box (a root without geometry) or a NaN would give the index a
-// negative or NaN cube that no entry could ever fit; start from nothing
-// instead and let the index grow around its entries.
-static bool hasExtent(const util::BoundingBox& box) {
-  for (size_t a = 0; a < 3; ++a)
-    if (!(box[a] <= box[a + 3]) || !std::isfinite(box[a]) || !std::isfinite(box[a + 3]))
-      return false;
-  return true;
-}
-
+// A root box without extent (a root without geometry, a NaN) starts the
+// index empty at the origin; it then grows around its entries.
 IntraOccluder::IntraOccluder(const util::BoundingBox& rootBox)
-    : mShapeIndex(kOctreeDepth, hasExtent(rootBox) ? centreOf(rootBox) : util::Vector3<double>(),
-                  hasExtent(rootBox) ? 0.55 * largestExtent(rootBox) : 0.0) {}
+    : mShapeIndex(kOctreeDepth,
+                  occluder_queries::hasExtent(rootBox) ? occluder_queries::boxCentre(rootBox) : util::Vector3<double>(),
+                  occluder_queries::hasExtent(rootBox) ? 0.55 * occluder_queries::largestExtent(rootBox) : 0.0) {}
 
 IntraOccluder::~IntraOccluder() = default;
 
@@ -53,11 +38,6 @@ bool IntraOccluder::isEnabled(int64_t shapeId) const {
   return entry != mShapes.end() && entry->second->mEnabled;
 }
 
-const Occluder::Label& IntraOccluder::emptyLabel() {
-  static const Label empty = std::make_shared<const std::wstring>();
-  return empty;
-}
-
 void IntraOccluder::addShape(int64_t shapeId, const std::vector<const util::Mesh*>& meshes,
                              const util::Matrix<double>& transform, const util::Matrix<double>& boxTransform,
                              double area, const Label& label) {
@@ -70,15 +50,12 @@ void IntraOccluder::addShape(int64_t shapeId, const std::vector<const util::Mesh
   entry->mArea = area;
   entry->mLabel = label ? label : emptyLabel();
   const util::Vector3<double> scale = transform.getAxisScales();
-  const double kHuge = 1.7976931348623157e308;
-  util::BoundingBox box{kHuge, kHuge, kHuge, -kHuge, -kHuge, -kHuge};
+  util::BoundingBox box = occluder_queries::emptyBox();
   for (const util::Mesh* mesh : meshes) {
     if (!mesh)
       continue;
-    std::shared_ptr<const util::TriangleMesh> triangles = mTriangleMeshCache.get(*mesh);
-    std::shared_ptr<const util::OffsetDirectionList> directions;
-    if (mesh->isClosedSurface())
-      directions = getOffsetDirections(scale, triangles);
+    util::TriangleMeshWithOffsets pair = makeMeshPair(mTriangleMeshCache, *mesh, scale);
+    const std::shared_ptr<const util::TriangleMesh>& triangles = pair.first;
     if (triangles && triangles->mPositions)
       for (const util::Vector3<double>& p : *triangles->mPositions) {
         util::Vector3<double> placed;
@@ -88,7 +65,7 @@ void IntraOccluder::addShape(int64_t shapeId, const std::vector<const util::Mesh
           box[a + 3] = std::max(box[a + 3], placed[a]);
         }
       }
-    entry->mMeshes.emplace_back(std::move(triangles), std::move(directions));
+    entry->mMeshes.push_back(std::move(pair));
   }
   ShapeEntry* stored = entry.get();
   const auto previous = mShapes.find(shapeId);

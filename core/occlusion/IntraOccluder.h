@@ -40,9 +40,6 @@ public:
     Label mLabel;
   };
 
-  /// The label of every unlabelled shape: one shared empty string.
-  static const Label& emptyLabel();
-
   /// An empty occluder whose shape index is centred on \p rootBox (the world
   /// box of the tree root's geometry, min x, y, z, max x, y, z) with a half
   /// size of 0.55 times the box's largest extent. A box without extent

@@ -32,6 +32,20 @@ constexpr double kSmallestScale = 1e-12;
 
 Occluder::~Occluder() = default;
 
+util::TriangleMeshWithOffsets Occluder::makeMeshPair(TriangleMeshCache& cache, const util::Mesh& mesh,
+                                                     const util::Vector3<double>& scale) {
+  std::shared_ptr<const util::TriangleMesh> triangles = cache.get(mesh);
+  std::shared_ptr<const util::OffsetDirectionList> directions;
+  if (mesh.isClosedSurface())
+    directions = getOffsetDirections(scale, triangles);
+  return {std::move(triangles), std::move(directions)};
+}
+
+const Occluder::Label& Occluder::emptyLabel() {
+  static const Label empty = std::make_shared<const std::wstring>();
+  return empty;
+}
+
 uint64_t Occluder::hashOffsetKey(uint64_t meshAddress, double ratioXY, double ratioXZ) {
   return (fnv1a(bitsOf(ratioXY)) & ~(uint64_t(1) << 63)) ^ (fnv1a(meshAddress) >> 1) ^ (fnv1a(bitsOf(ratioXZ)) << 1);
 }

@@ -2,6 +2,8 @@
 #ifndef VRD_CORE_OCCLUSION_OCCLUDER_H
 #define VRD_CORE_OCCLUSION_OCCLUDER_H
 
+#include "core/occlusion/TriangleMeshCache.h"
+
 #include "util/Matrix.h"
 #include "util/Vector.h"
 #include "util/mesh/OffsetDirections.h"
@@ -24,6 +26,9 @@ public:
   using Label = std::shared_ptr<const std::wstring>;
 
   virtual ~Occluder();
+
+  /// The label of every unlabelled shape: one process-wide empty string.
+  static const Label& emptyLabel();
 
   virtual bool inside(const util::TriangleMesh& query, const util::Vector3<double>& origin, double tolerance,
                       uint64_t ownHandle, const Label& label) const = 0;
@@ -70,6 +75,10 @@ public:
 
 protected:
   Occluder() = default;
+  /// The triangle mesh of \p mesh from \p cache with, for a closed mesh, its
+  /// offset directions under \p scale (none for an open one).
+  util::TriangleMeshWithOffsets makeMeshPair(TriangleMeshCache& cache, const util::Mesh& mesh,
+                                             const util::Vector3<double>& scale);
   Occluder(const Occluder&) = delete;
   Occluder& operator=(const Occluder&) = delete;
 

@@ -2,8 +2,28 @@
 #include "core/occlusion/OccluderQueries.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace occluder_queries {
+
+bool hasExtent(const util::BoundingBox& box) {
+  for (size_t a = 0; a < 3; ++a)
+    if (!(box[a] <= box[a + 3]) || !std::isfinite(box[a]) || !std::isfinite(box[a + 3]))
+      return false;
+  return true;
+}
+
+util::BoundingBox emptyBox() {
+  return {kNoDistance, kNoDistance, kNoDistance, -kNoDistance, -kNoDistance, -kNoDistance};
+}
+
+util::Vector3<double> boxCentre(const util::BoundingBox& box) {
+  return {(box[0] + box[3]) * 0.5, (box[1] + box[4]) * 0.5, (box[2] + box[5]) * 0.5};
+}
+
+double largestExtent(const util::BoundingBox& box) {
+  return std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
+}
 
 bool labelMatches(const Occluder::Label& recordLabel, const Occluder::Label& queryLabel) {
   if (!queryLabel || queryLabel->empty() || recordLabel == queryLabel)

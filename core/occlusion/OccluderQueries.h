@@ -18,6 +18,17 @@ namespace occluder_queries {
 
 using MeshPairs = std::vector<util::TriangleMeshWithOffsets>;
 
+/// False for an inverted box (as for shapes without vertices) or one with a
+/// NaN or infinite bound: an index root cube made from it would be negative
+/// or NaN, and no entry could ever fit.
+bool hasExtent(const util::BoundingBox& box);
+/// Every minimum +DBL_MAX, every maximum -DBL_MAX.
+util::BoundingBox emptyBox();
+/// The middle of \p box.
+util::Vector3<double> boxCentre(const util::BoundingBox& box);
+/// The largest of the box's three extents.
+double largestExtent(const util::BoundingBox& box);
+
 /// The answer of minimumDistance when nothing matches.
 constexpr double kNoDistance = 1.7976931348623157e308;
 

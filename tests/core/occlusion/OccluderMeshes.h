@@ -2,11 +2,33 @@
 #ifndef TESTS_CORE_OCCLUSION_OCCLUDERMESHES_H
 #define TESTS_CORE_OCCLUSION_OCCLUDERMESHES_H
 
+#include "util/Matrix.h"
 #include "util/Mesh.h"
+#include "util/TriangleMesh.h"
 
+#include <memory>
 #include <vector>
 
 namespace occluder_meshes {
+
+/// The single-precision 0.001 widened: the double 0.001 lies below it.
+const double kTolerance = static_cast<double>(0.001f);
+
+inline util::Matrix<double> translation(double x, double y, double z) {
+  util::Matrix<double> m;
+  m[12] = x, m[13] = y, m[14] = z;
+  return m;
+}
+
+/// A triangulated box [lo, hi], outward winding.
+inline std::unique_ptr<util::TriangleMesh> boxQuery(const util::Vector3<double>& lo, const util::Vector3<double>& hi) {
+  auto positions = std::make_unique<util::TriangleMesh::Points>();
+  for (int k = 0; k < 8; ++k)
+    positions->emplace_back(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
+  auto indices = std::make_unique<util::IndexList>(util::IndexList{
+      0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5});
+  return std::make_unique<util::TriangleMesh>(std::move(positions), nullptr, nullptr, std::move(indices), nullptr);
+}
 
 /// An open unit square in y = 0.
 inline util::Mesh unitSquareMesh() {

@@ -1,4 +1,5 @@
 //===- tests/core/occlusion/OccluderQueriesTest.cpp - The seven queries ---===//
+#include "core/occlusion/InterOccluder.h"
 #include "core/occlusion/IntraOccluder.h"
 
 #include "OccluderMeshes.h"
@@ -17,24 +18,9 @@ namespace {
 using V = util::Vector3<double>;
 using M = util::Matrix<double>;
 
-// The single-precision 0.001 widened: the double 0.001 lies below it.
-const double kTolerance = static_cast<double>(0.001f);
-
-M translation(double x, double y, double z) {
-  M m;
-  m[12] = x, m[13] = y, m[14] = z;
-  return m;
-}
-
-// A triangulated box [lo, hi], outward winding.
-std::unique_ptr<util::TriangleMesh> boxQuery(const V& lo, const V& hi) {
-  auto positions = std::make_unique<util::TriangleMesh::Points>();
-  for (int k = 0; k < 8; ++k)
-    positions->emplace_back(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
-  auto indices = std::make_unique<util::IndexList>(util::IndexList{
-      0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5});
-  return std::make_unique<util::TriangleMesh>(std::move(positions), nullptr, nullptr, std::move(indices), nullptr);
-}
+using occluder_meshes::boxQuery;
+using occluder_meshes::kTolerance;
+using occluder_meshes::translation;
 
 std::unique_ptr<util::TriangleMesh> pointsQuery(std::vector<V> points, util::IndexList indices = {}) {
   return std::make_unique<util::TriangleMesh>(std::make_unique<util::TriangleMesh::Points>(std::move(points)), nullptr,
@@ -48,6 +34,16 @@ struct IntraHarness {
   void add(const std::vector<const util::Mesh*>& meshes, const M& transform, const M& boxTransform, double area,
            const Occluder::Label& label) {
     mOccluder.addShape(mNextId++, meshes, transform, boxTransform, area, label);
+  }
+  const Occluder& occluder() const { return mOccluder; }
+};
+
+// Every shape is a tree of its own, registered at the origin.
+struct InterHarness {
+  InterOccluder mOccluder;
+  void add(const std::vector<const util::Mesh*>& meshes, const M& transform, const M& boxTransform, double area,
+           const Occluder::Label& label) {
+    mOccluder.addShapeTree({meshes}, {transform}, {boxTransform}, {area}, {label}, V(), "lot");
   }
   const Occluder& occluder() const { return mOccluder; }
 };
@@ -68,7 +64,7 @@ protected:
   bool touches(const util::TriangleMesh& q) const { return occluder().touches(q, mOrigin, kTolerance, 0, mAny); }
 };
 
-using Harnesses = ::testing::Types<IntraHarness>;
+using Harnesses = ::testing::Types<IntraHarness, InterHarness>;
 TYPED_TEST_SUITE(OccluderQueries, Harnesses);
 
 // Test the mesh queries against one closed unit cube: equal cubes, a shared
