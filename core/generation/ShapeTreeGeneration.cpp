@@ -370,8 +370,18 @@ bool rederiveOcclusionAskers(util::ThreadedExecutor& executor, CommandPool& pool
     tree.removeOccluderShapesOf(asker->mId);
     tree.addPending(asker);
     switchEntries(asker->mId, false);
-    const bool complete = generateTreeShapes(context, executor, pool, caches, batch, tree, 0, watch, afterHandOut);
-    switchEntries(asker->mId, true);
+    // The entries come back on also when the derivation throws: the
+    // occluder stays in the context after the failed pass.
+    struct EntriesBackOn {
+      const OccluderEntrySwitch& mSwitch;
+      int32_t mId;
+      ~EntriesBackOn() { mSwitch(mId, true); }
+    };
+    bool complete = false;
+    {
+      const EntriesBackOn backOn{switchEntries, asker->mId};
+      complete = generateTreeShapes(context, executor, pool, caches, batch, tree, 0, watch, afterHandOut);
+    }
     if (!complete)
       return false;
   }

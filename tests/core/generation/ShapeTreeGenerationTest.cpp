@@ -423,6 +423,53 @@ TEST(ShapeTreeGenerationTest, AskersAreDerivedAgain) {
   EXPECT_EQ(questionsWhileOff, 2);
 }
 
+// Test that an asker whose second derivation throws leaves every occluder
+// entry enabled again: the occluder stays in the context after the failure.
+TEST(ShapeTreeGenerationTest, FailedRederivationEnablesTheEntriesAgain) {
+  const SRB::Method* asker = vrddrv::driverModel()->findMethod(L"Default$Asker(D)V");
+  IntraOccluder occluder({0, 0, 0, 1, 1, 1});
+  std::vector<util::Vector3<double>> corners;
+  for (int k = 0; k < 8; ++k)
+    corners.emplace_back(k & 1, (k >> 1) & 1, (k >> 2) & 1);
+  std::vector<util::MeshFace> faces;
+  for (const util::IndexList& q :
+       std::vector<util::IndexList>{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}})
+    faces.emplace_back(q);
+  util::Mesh cube("cube", corners, faces);
+  cube.updateFaceNormals();
+  for (const int64_t id : {3, 4, 5})
+    occluder.addShape(id, {&cube}, util::Matrix<double>(), util::Matrix<double>(), 0.0, nullptr);
+  occluder.setExclusions(2, {4, 5});
+  bool entriesOff = false;
+  ScopedHooks hooks([&](Processor& p) {
+    if (p.mShapeStack.top(false)->mRule == asker) {
+      p.mHasIntraOcclusionQuery = true;
+      if (entriesOff)
+        p.mShapeStack.push(std::make_unique<Shape>());
+    } else {
+      pushSuccessor(p, asker);
+      p.mSuccessors.back()->mStoredArguments.pushDouble(1.0);
+    }
+  });
+  auto context = vrddrv::makeContext(L"Default$Hook()V");
+  ShapeTree tree(context);
+  SingleCommand single(context);
+  util::ThreadedExecutor executor(0);
+  ASSERT_TRUE(generateTreeShapes(*context, executor, single.pool, single.caches, single.batch, tree, 0));
+  tree.keepTopmostOcclusionAskers();
+  const OccluderEntrySwitch onOff = [&](int32_t id, bool enabled) {
+    entriesOff = !enabled;
+    if (enabled)
+      occluder.enable(id);
+    else
+      occluder.disable(id);
+  };
+  EXPECT_THROW(rederiveOcclusionAskers(executor, single.pool, single.caches, tree, onOff, {tree.getIdTable().at(2)}),
+               util::RuntimeErrorST);
+  for (const int64_t id : {3, 4, 5})
+    EXPECT_TRUE(occluder.isEnabled(id)) << id;
+}
+
 } // namespace
 
 namespace {
