@@ -81,6 +81,14 @@ struct Tally {
   int inside = 0, overlaps = 0, touches = 0;
 };
 
+void expectFound(const Tally& tally) {
+  std::printf("inside %d, overlaps %d, touches %d of %d queries\n", tally.inside, tally.overlaps, tally.touches,
+              kScenes * kQueries);
+  EXPECT_GT(tally.inside, kScenes * kQueries / 50);
+  EXPECT_GT(tally.overlaps, kScenes * kQueries / 10);
+  EXPECT_GT(tally.touches, kScenes * kQueries / 50);
+}
+
 void compareWithLoop(const Occluder& occluder, const std::vector<LoopRecord>& records, const Query& q,
                      const std::string& where, Tally& tally) {
   const util::TriangleMesh& mesh = *q.mMesh;
@@ -185,14 +193,10 @@ TEST(OccluderBruteForce, IntraOccluderAnswersAsTheLoop) {
     }
     for (const Query& q : makeQueries(maker, records, extent, {}, false))
       compareWithLoop(occluder, loop, q, "scene " + std::to_string(scene), tally);
-    if (HasFailure())
+    if (::testing::Test::HasFailure())
       return;
   }
-  std::printf("inside %d, overlaps %d, touches %d of %d queries\n", tally.inside, tally.overlaps, tally.touches,
-              kScenes * kQueries);
-  EXPECT_GT(tally.inside, kScenes * kQueries / 50);
-  EXPECT_GT(tally.overlaps, kScenes * kQueries / 10);
-  EXPECT_GT(tally.touches, kScenes * kQueries / 50);
+  expectFound(tally);
 }
 
 // Test the inter-shape occluder against the loop: the records in trees of
@@ -230,14 +234,10 @@ TEST(OccluderBruteForce, InterOccluderAnswersAsTheLoop) {
     }
     for (const Query& q : makeQueries(maker, records, extent, handles, true))
       compareWithLoop(occluder, loop, q, "scene " + std::to_string(scene), tally);
-    if (HasFailure())
+    if (::testing::Test::HasFailure())
       return;
   }
-  std::printf("inside %d, overlaps %d, touches %d of %d queries\n", tally.inside, tally.overlaps, tally.touches,
-              kScenes * kQueries);
-  EXPECT_GT(tally.inside, kScenes * kQueries / 50);
-  EXPECT_GT(tally.overlaps, kScenes * kQueries / 10);
-  EXPECT_GT(tally.touches, kScenes * kQueries / 50);
+  expectFound(tally);
 }
 
 } // namespace
