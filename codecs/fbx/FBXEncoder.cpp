@@ -135,6 +135,8 @@ bool FBXEncoder::errorFallback() const {
 void FBXEncoder::resetAfterFailure(FBXEncoderState& s) const {
   s.preparator->clear();
   s.materialMap.clear();
+  s.textureMap.clear();
+  s.materialIndex = 0;
   s.meshList.clear();
   s.geometryIndex.clear();
   s.initialShapeIndices.clear();

@@ -52,7 +52,6 @@ private:
   void readOptions(FBXEncoderState& state) const;
   bool errorFallback() const;
   void resetAfterFailure(FBXEncoderState& state) const;
-  void createMaterials(FBXEncoderState& state);
   fbxio::Model& createNode(FBXEncoderState& state, fbxio::Model& parent, const std::wstring& name, const char* failure);
   void createMeshNode(FBXEncoderState& state, fbxio::Model& parent, const std::string& nodeName, fbxio::Mesh& mesh,
                       const std::shared_ptr<vrdx::Material>& material);

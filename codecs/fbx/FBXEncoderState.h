@@ -4,6 +4,7 @@
 
 #include "codecs/fbx/FBXNamePreparator.h"
 #include "codecs/fbx/FBXSdkGuard.h"
+#include "codecs/fbx/FBXTextureKey.h"
 #include "codecs/fbx/fbxio/Scene.h"
 
 #include "vrdx/EncodePreparator.h"
@@ -96,7 +97,14 @@ struct FBXEncoderState {
   std::array<double, 3> offset{0, 0, 0};
 
   /// Material of the mesh nodes; without includeMaterials the one default.
-  std::vector<std::pair<std::shared_ptr<vrdx::Material>, fbxio::Material*>> materialMap;
+  std::map<std::shared_ptr<vrdx::Material>, fbxio::Material*, ContentOrder> materialMap;
+  /// The texture objects of the file being built.
+  std::map<TextureKey, fbxio::Texture*> textureMap;
+  /// Every texture of the run and where it went: written once, reused by
+  /// the later files.
+  std::map<std::shared_ptr<vrdx::Texture>, TextureFileNames, ContentOrder> textureFiles;
+  /// The position of the next material among the file's materials.
+  size_t materialIndex = 0;
 
   int32_t fileCount = 0;
 

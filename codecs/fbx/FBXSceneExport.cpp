@@ -114,6 +114,8 @@ void FBXEncoder::exportScene(FBXEncoderState& s, const wchar_t* initialShapeName
   }
 
   s.materialMap.clear();
+  s.textureMap.clear();
+  s.materialIndex = 0;
   s.initialShapeIndices.clear();
   s.shapes->clear();
   s.nodes->clear();

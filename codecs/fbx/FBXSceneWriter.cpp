@@ -3,6 +3,7 @@
 
 #include "codecs/common/OptionReaders.h"
 #include "codecs/fbx/FBXEncoderState.h"
+#include "codecs/fbx/FBXMaterialConversion.h"
 #include "codecs/fbx/FBXMeshConversion.h"
 #include "codecs/fbx/FBXNodeTransform.h"
 
@@ -36,16 +37,6 @@ constexpr fbxio::ObjectId FIRST_OBJECT_ID = 2000000000;
 
 std::string utf8(const std::wstring& text) {
   return util::toUTF8FromUTF16(text);
-}
-
-bool sameMaterial(const std::shared_ptr<vrdx::Material>& a, const std::shared_ptr<vrdx::Material>& b) {
-  if (a == b)
-    return true;
-  if (a == nullptr || b == nullptr)
-    return false;
-  const auto& x = static_cast<const vrdx::ComparableContent&>(*a);
-  const auto& y = static_cast<const vrdx::ComparableContent&>(*b);
-  return !(x < y) && !(y < x);
 }
 
 void setTransformation(fbxio::Model& node, const std::vector<double>& values) {
@@ -117,33 +108,27 @@ void FBXEncoder::createMeshNode(FBXEncoderState& s, fbxio::Model& parent, const 
   s.scene->attach(node, fbxio::AttributeType::Mesh, mesh.id);
   fbxio::Material* fbxMaterial = nullptr;
   if (s.includeMaterials) {
-    for (const auto& [key, value] : s.materialMap)
-      if (sameMaterial(key, material))
-        fbxMaterial = value;
+    const auto found = s.materialMap.find(material);
+    if (found != s.materialMap.end())
+      fbxMaterial = found->second;
   } else if (!s.materialMap.empty()) {
-    fbxMaterial = s.materialMap.front().second;
+    fbxMaterial = s.materialMap.begin()->second;
   }
   if (fbxMaterial == nullptr)
     fail("[fbx] Failed adding material '" + (material != nullptr ? utf8(material->name()) : std::string()) +
          "' to node '" + nodeName + "', aborting.");
   node.materials.push_back(fbxMaterial);
+  // Readers tie a node's material to the polygons through the mesh's
+  // material element: one material for all of them.
+  if (mesh.materials.empty()) {
+    fbxio::LayerElement<int32_t> element;
+    element.mapping = fbxio::MappingMode::AllSame;
+    element.reference = fbxio::ReferenceMode::IndexToDirect;
+    element.direct = {0};
+    mesh.materials.push_back(std::move(element));
+  }
   if (!s.scene->setParent(node, parent))
     fail("[fbx] Failed adding node for mesh '" + mesh.name + "', aborting.");
-}
-
-void FBXEncoder::createMaterials(FBXEncoderState& s) {
-  if (s.includeMaterials)
-    throw util::RuntimeErrorST("not implemented: FBXEncoder::createMaterials");
-  if (!s.materialMap.empty())
-    return;
-  // Every mesh node carries a material: without includeMaterials one
-  // default material stands for all of them.
-  const std::shared_ptr<vrdx::Material> material = vrdx::MaterialBuilder().createSharedAndReset();
-  const std::string name = utf8(material->name() + L"_mat");
-  fbxio::Material& fbxMaterial = s.scene->addMaterial(s.newId(), name, "lambert");
-  s.materialMap.emplace_back(material, &fbxMaterial);
-  if (s.writeLog)
-    s.materialNames.push_back(material->name() + L"_mat");
 }
 
 void FBXEncoder::writeScene(FBXEncoderState& s, vrdx::GenerateContext& context, const vrd::InitialShape* initialShape) {
@@ -188,7 +173,10 @@ void FBXEncoder::writeScene(FBXEncoderState& s, vrdx::GenerateContext& context, 
   s.preparator->fetchFinalizedInstances(instances, flags,
                                         s.writeLog ? &common::toSimpleOutputCallbacks(getCallbacks()) : nullptr);
   s.written = true;
-  createMaterials(s);
+  std::vector<std::shared_ptr<vrdx::Material>> materials;
+  for (const vrdx::EncodePreparator::FinalizedInstance& instance : instances)
+    materials.insert(materials.end(), instance.getMaterials().begin(), instance.getMaterials().end());
+  createMaterials(s, materials, &common::toSimpleOutputCallbacks(getCallbacks()));
 
   MeshConversionSettings settings;
   settings.writeHoles = !s.triangulateMeshes && s.facesWithHoles == choice::HOLES_PASS;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
+#include <strings.h>
 #include <unordered_map>
 
 namespace fbxio {
@@ -298,7 +299,8 @@ Document writeScene(const Scene& scene, const IOSettings& settings, const Clock&
       r.add("ShadingModel", {Property(material->shadingModel)});
       r.add("MultiLayer", {Property(int32_t{0})});
       r.children.push_back(material->properties.toRecord());
-      definitions.count("Material", material->shadingModel == "phong" ? "FbxSurfacePhong" : "FbxSurfaceLambert");
+      definitions.count("Material", ::strcasecmp(material->shadingModel.c_str(), "phong") == 0 ? "FbxSurfacePhong"
+                                                                                               : "FbxSurfaceLambert");
     }
   if (textures) {
     for (const auto& video : scene.videos()) {

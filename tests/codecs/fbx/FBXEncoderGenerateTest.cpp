@@ -9,6 +9,8 @@
 
 #include "support/NullCallbacks.h"
 
+#include "util/StringConversion.h"
+
 #include "vrd/FileOutputCallbacks.h"
 #include "vrdx/Encoder.h"
 #include "vrdx/ExtensionManager.h"
@@ -598,4 +600,73 @@ TEST_F(FBXEncoderGenerateTest, StatisticsBeforeClose) {
     EXPECT_EQ(entries(c.stats), entries(callbacks.stats));
     EXPECT_EQ(L"closed base_name.fbx 0 1", callbacks.calls.back());
   }
+}
+
+// Test the materials and textures of a generate call as libassimp and the structural reader see them: a
+// textured lot with its host texture gets the rules' material with the texture on "DiffuseColor"; collected,
+// the PNG encoder's file is the one block beside the model, and the texture names it; embedded (binary,
+// collectTextures false), nothing is written beside the model, the Video's Content is that same file, and
+// libassimp's embedded texture holds its bytes.
+TEST_F(FBXEncoderGenerateTest, MaterialsAndTexturesAsAssimpReadsThem) {
+  Footprint lot = box(L"lot", 0);
+  lot.textures = {L"assets/example.png"};
+  const auto run = [&](bool embed) {
+    return generateBoth({lot}, [&](vrd::AttributeMapBuilder& b) {
+      b.setBool(L"includeMaterials", true);
+      b.setBool(L"collectTextures", !embed);
+      b.setBool(L"embedTextures", embed);
+    });
+  };
+  // The OBJ encoder of the same call writes its own copy of the texture.
+  const auto images = [](const std::vector<Block>& blocks) {
+    std::vector<const Block*> found;
+    for (const Block& block : blocks)
+      if (block.name.size() > 4 && block.name.compare(block.name.size() - 4, 4, L".png") == 0)
+        found.push_back(&block);
+    return found;
+  };
+  const std::vector<Block> collected = run(false);
+  EXPECT_EQ((std::vector<std::wstring>{L"base_name.fbx"}), namesOf(collected, FBX_ENCODER));
+  const Block* model = nullptr;
+  for (const Block& block : collected)
+    if (block.name == L"base_name.fbx")
+      model = &block;
+  ASSERT_NE(nullptr, model);
+  const std::vector<const Block*> collectedImages = images(collected);
+  ASSERT_EQ(2u, collectedImages.size());
+  const Block* image = collectedImages.front();
+  const std::wstring imageName = image->name;
+  EXPECT_EQ(image->bytes, collectedImages.back()->bytes);
+  EXPECT_EQ(0, image->bytes.compare(1, 3, "PNG"));
+  {
+    Assimp::Importer importer;
+    const aiScene* scene = readFbx(importer, *model);
+    ASSERT_NE(nullptr, scene);
+    bool textured = false;
+    for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
+      aiString path;
+      if (scene->mMaterials[m]->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS) {
+        textured = true;
+        EXPECT_EQ(util::toUTF8FromUTF16(imageName), std::filesystem::path(path.C_Str()).filename().string());
+      }
+    }
+    EXPECT_TRUE(textured);
+  }
+
+  const std::vector<Block> embedded = run(true);
+  EXPECT_EQ(1u, images(embedded).size());
+  const Block* withContent = nullptr;
+  for (const Block& block : embedded)
+    if (block.name == L"base_name.fbx")
+      withContent = &block;
+  ASSERT_NE(nullptr, withContent);
+  expectStructurallySound(withContent->bytes);
+  Assimp::Importer importer;
+  const aiScene* scene = readFbx(importer, *withContent);
+  ASSERT_NE(nullptr, scene);
+  ASSERT_EQ(1u, scene->mNumTextures);
+  const aiTexture& texture = *scene->mTextures[0];
+  EXPECT_EQ(0u, texture.mHeight);
+  ASSERT_EQ(image->bytes.size(), texture.mWidth);
+  EXPECT_EQ(0, std::memcmp(image->bytes.data(), texture.pcData, image->bytes.size()));
 }

@@ -115,10 +115,10 @@ TEST_F(FBXGenerateTest, InitialShapeCheck) {
   EXPECT_TRUE(mLog.texts().empty());
 }
 
-// Test that a generate call with the FBX encoder and its defaults reaches the material conversion, whose failure
-// names the missing member, and
-// that the same holds after a shut-down and a new start (fresh factories, nothing freed in use).
-TEST_F(FBXGenerateTest, GenerateReachesMaterialConversion) {
+// Test that a generate call with the FBX encoder and all its defaults (materials included) writes one file
+// without errors, and that the same holds after a shut-down and a new start (fresh factories, nothing freed in
+// use).
+TEST_F(FBXGenerateTest, GenerateWithTheDefaults) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     if (round == 1) {
@@ -133,12 +133,12 @@ TEST_F(FBXGenerateTest, GenerateReachesMaterialConversion) {
     }
     mLog.clear();
     LoggingOutputCallbacks callbacks;
-    const vrd::Status status = generateFbx(callbacks);
-    EXPECT_NE(vrd::STATUS_OK, status);
-    std::vector<std::wstring> named = logged(L"not implemented: FBXEncoder::createMaterials");
-    for (const std::wstring& error : callbacks.errors)
-      if (error.find(L"not implemented: FBXEncoder::createMaterials") != std::wstring::npos)
-        named.push_back(error);
-    EXPECT_FALSE(named.empty());
+    EXPECT_EQ(vrd::STATUS_OK, generateFbx(callbacks));
+    EXPECT_TRUE(callbacks.errors.empty());
+    std::vector<std::wstring> fbxOpens;
+    for (const std::wstring& call : callbacks.calls)
+      if (call.rfind(L"open ", 0) == 0 && call.find(L".fbx") != std::wstring::npos)
+        fbxOpens.push_back(call);
+    EXPECT_EQ(1u, fbxOpens.size());
   }
 }
