@@ -670,3 +670,52 @@ TEST_F(FBXEncoderGenerateTest, MaterialsAndTexturesAsAssimpReadsThem) {
   ASSERT_EQ(image->bytes.size(), texture.mWidth);
   EXPECT_EQ(0, std::memcmp(image->bytes.data(), texture.pcData, image->bytes.size()));
 }
+
+// Test that embedding writes no file anywhere: tempPath, outputPath, TMPDIR and the working directory are each
+// a fresh empty folder during the run and are still empty after it, and the one written model carries the
+// texture; the TEXT file type writes no Content (init turns embedding off).
+TEST_F(FBXEncoderGenerateTest, EmbeddingLeavesNoFileBehind) {
+  const auto freshFolder = []() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vrd-fbx-embed-XXXXXX").string();
+    return std::filesystem::path(mkdtemp(pattern.data()));
+  };
+  const std::filesystem::path temp = freshFolder(), output = freshFolder(), tmpdir = freshFolder(),
+                              work = freshFolder();
+  const std::filesystem::path previous = std::filesystem::current_path();
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string savedTmp = oldTmp != nullptr ? oldTmp : "";
+  setenv("TMPDIR", tmpdir.c_str(), 1);
+  std::filesystem::current_path(work);
+  Footprint lot = box(L"lot", 0);
+  lot.textures = {L"assets/example.png"};
+  std::map<std::wstring, std::vector<Block>> byType;
+  for (const wchar_t* fileType : {L"BINARY", L"TEXT"})
+    byType[fileType] = generateBoth({lot}, [&](vrd::AttributeMapBuilder& b) {
+      b.setBool(L"includeMaterials", true);
+      b.setBool(L"collectTextures", false);
+      b.setBool(L"embedTextures", true);
+      b.setString(L"fileType", fileType);
+      b.setString(L"tempPath", temp.wstring().c_str());
+      b.setString(L"outputPath", output.wstring().c_str());
+    });
+  std::filesystem::current_path(previous);
+  if (oldTmp != nullptr)
+    setenv("TMPDIR", savedTmp.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  for (const auto& folder : {temp, output, tmpdir, work}) {
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+    std::filesystem::remove_all(folder);
+  }
+  for (const auto& [fileType, blocks] : byType) {
+    SCOPED_TRACE(util::toUTF8FromUTF16(fileType));
+    EXPECT_EQ((std::vector<std::wstring>{L"base_name.fbx"}), namesOf(blocks, FBX_ENCODER));
+    for (const Block& block : blocks)
+      if (block.name == L"base_name.fbx") {
+        Assimp::Importer importer;
+        const aiScene* scene = readFbx(importer, block);
+        ASSERT_NE(nullptr, scene);
+        EXPECT_EQ(fileType == std::wstring(L"BINARY") ? 1u : 0u, scene->mNumTextures);
+      }
+  }
+}

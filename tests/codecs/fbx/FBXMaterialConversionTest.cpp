@@ -385,7 +385,7 @@ TEST_F(FBXMaterialConversion, WrittenOncePerRun) {
 
 // Test embedding: the texture is rendered in memory, its bytes become the Video's Content and equal what the
 // same encoder writes into memory callbacks; Texture and Video carry the written name as both file names and
-// the host's callbacks see nothing. With collectTextures too: the log line and status 30.
+// the host's callbacks see nothing, also for a file texture. With collectTextures too: the log line and status 30.
 TEST_F(FBXMaterialConversion, EmbeddedTextures) {
   s.collectTextures = false;
   s.embedTextures = true;
@@ -411,6 +411,17 @@ TEST_F(FBXMaterialConversion, EmbeddedTextures) {
   EXPECT_EQ(t.fileName, t.relativeFileName);
   EXPECT_EQ(t.fileName, video->fileName);
   EXPECT_EQ(t.fileName, video->relativeFileName);
+
+  // A file texture is rendered too: the file carries what the encoder makes of it, not a path.
+  openFile();
+  const TexturePtr file = rgb(L"file:///maps/color.png", 77);
+  convert({material([&](vrdx::MaterialBuilder& b) { setMaps(b, DIFFUSE, {file}); })});
+  const fbxio::Texture& fileTexture = *s.scene->textures().front();
+  EXPECT_EQ("color.png", fileTexture.fileName);
+  ASSERT_NE(nullptr, s.scene->video(fileTexture.video));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file->getBuffer()), file->getBufferSize()),
+            s.scene->video(fileTexture.video)->content);
+  EXPECT_TRUE(opened().empty());
 
   openFile();
   s.textureFiles.clear();
