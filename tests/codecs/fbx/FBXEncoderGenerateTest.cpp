@@ -554,6 +554,7 @@ TEST_F(FBXEncoderGenerateTest, StatisticsBeforeClose) {
     const wchar_t* meshGranularity;
     bool writeLog;
     std::vector<std::wstring> stats;
+    bool textured = false;
   };
   const std::vector<Case> cases = {
       {L"INSTANCED",
@@ -567,13 +568,24 @@ TEST_F(FBXEncoderGenerateTest, StatisticsBeforeClose) {
         L"Polygons=[1,1] | Material=[PlenwickMaterial_mat,PlenwickMaterial_mat]",
         L"base_name.fbx type 2 shapes | Total Materials=1 | Name=[PlenwickMaterial_mat]"}},
       {L"INSTANCED", false, {}},
+      // Materials included, the first lot textured: a texture column padded to the two materials.
+      {L"AS_GENERATED",
+       true,
+       {L"base_name.fbx type 1 shapes 0 1 | Total Polygons=2 | Total Meshes=2 | Name=[a,b] | "
+        L"Polygons=[1,1] | Material=[PlenwickMaterial_mat,PlenwickMaterial_1_mat]",
+        L"base_name.fbx type 2 shapes | Total Materials=2 | Name=[PlenwickMaterial_mat,PlenwickMaterial_1_mat] | "
+        L"Texture_0=[example.png,]"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(util::toUTF8FromUTF16(c.meshGranularity));
-    const auto shapes = makeShapes({box(L"a", 0), box(L"b", 10)});
+    Footprint first = box(L"a", 0);
+    if (c.textured)
+      first.textures = {L"assets/example.png"};
+    const auto shapes = makeShapes({first, box(L"b", 10)});
     std::vector<const vrd::InitialShape*> pointers{shapes[0].get(), shapes[1].get()};
     const Map options = validate(FBX_ENCODER, makeMap([&](vrd::AttributeMapBuilder& b) {
-                                                b.setBool(L"includeMaterials", false);
+                                                b.setBool(L"includeMaterials", c.textured);
                                                 b.setBool(L"writeLog", c.writeLog);
                                                 b.setInt(L"memoryBudget", 0);
                                                 b.setString(L"meshGranularity", c.meshGranularity);
