@@ -10,7 +10,11 @@
 #include "codecs/common/RecordingOutputCallbacks.h"
 #include "codecs/common/TestTextures.h"
 #include "codecs/fbx/FBXEncoderState.h"
+#include "codecs/fbx/fbxio/Exporter.h"
+#include "codecs/fbx/fbxio/FormatRegistry.h"
+#include "codecs/fbx/fbxio/IOSettings.h"
 #include "codecs/fbx/fbxio/Manager.h"
+#include "codecs/fbx/fbxio/MemoryStream.h"
 
 #include "codecs/common/TextureExport.h"
 #include "util/StringConversion.h"
@@ -18,6 +22,11 @@
 #include "vrdx/Material.h"
 #include "vrdx/MaterialBuilder.h"
 #include "vrdx/StatusException.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 
 #include <gtest/gtest.h>
 
@@ -439,4 +448,60 @@ TEST_F(FBXMaterialConversion, EmbeddedTextures) {
     found = found || text.find(L"Encoder 'com.ostrell.vrd.codecs.FBXEncoder' : illegal combination of options "
                                L"embedTextures (1) and collectTextures (1).") != std::wstring::npos;
   EXPECT_TRUE(found);
+}
+
+// Test with libassimp as the reader: one node's material written by the binary writer gives its diffuse,
+// normal, opacity and specular texture paths (the collected files' names, which it reads as relative names), the linear
+// diffuse colour as a float, and the Phong model.
+TEST_F(FBXMaterialConversion, LibassimpReadsTheMapsOfAMaterial) {
+  const auto m = material([](vrdx::MaterialBuilder& b) {
+    b.name(L"wall");
+    b.diffuseColor({0.5, 0.5, 0.5});
+    setMaps(b, DIFFUSE, {rgb(L"file:///maps/color.png")});
+    setMaps(b, NORMAL, {rgb(L"file:///maps/normal.png", 1)});
+    setMaps(b, OPACITY, {rgba(L"file:///maps/alpha.png")});
+    setMaps(b, SPECULAR, {rgb(L"file:///maps/spec.png", 2)});
+  });
+  convert({m});
+  fbxio::Mesh& mesh = s.scene->addMesh(s.newId(), "quad");
+  mesh.controlPoints = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  mesh.addPolygon({0, 1, 2});
+  fbxio::LayerElement<int32_t> element;
+  element.mapping = fbxio::MappingMode::AllSame;
+  element.reference = fbxio::ReferenceMode::IndexToDirect;
+  element.direct = {0};
+  mesh.materials.push_back(element);
+  fbxio::Model& node = s.scene->addModel(s.newId(), "node", "Mesh");
+  s.scene->attach(node, fbxio::AttributeType::Mesh, mesh.id);
+  node.materials.push_back(s.materialMap.begin()->second);
+  ASSERT_TRUE(s.scene->setParent(node, s.scene->root()));
+
+  fbxio::IOSettings settings;
+  fbxio::MemoryStream stream;
+  fbxio::Exporter& exporter = mManager.createExporter("");
+  ASSERT_TRUE(exporter.initialize(stream, "scene.fbx", fbxio::FormatRegistry::WRITER_BINARY, settings));
+  ASSERT_TRUE(exporter.exportScene(*s.scene)) << exporter.status();
+  const std::string bytes = stream.bytes();
+  Assimp::Importer importer;
+  const aiScene* scene =
+      importer.ReadFileFromMemory(bytes.data(), bytes.size(), aiProcess_ValidateDataStructure, "fbx");
+  ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+  ASSERT_EQ(1u, scene->mNumMeshes);
+  const aiMaterial& read = *scene->mMaterials[scene->mMeshes[0]->mMaterialIndex];
+  EXPECT_STREQ("wall_mat", read.GetName().C_Str());
+  const std::pair<aiTextureType, const char*> maps[] = {{aiTextureType_DIFFUSE, "color.png"},
+                                                        {aiTextureType_NORMALS, "normal.png"},
+                                                        {aiTextureType_OPACITY, "alpha.png"},
+                                                        {aiTextureType_SPECULAR, "spec.png"}};
+  for (const auto& [type, path] : maps) {
+    aiString got;
+    EXPECT_EQ(AI_SUCCESS, read.GetTexture(type, 0, &got)) << path;
+    EXPECT_STREQ(path, got.C_Str());
+  }
+  aiColor3D diffuse;
+  ASSERT_EQ(AI_SUCCESS, read.Get(AI_MATKEY_COLOR_DIFFUSE, diffuse));
+  EXPECT_EQ(static_cast<float>(std::pow(0.5, 2.2)), diffuse.r);
+  int shading = 0;
+  ASSERT_EQ(AI_SUCCESS, read.Get(AI_MATKEY_SHADING_MODEL, shading));
+  EXPECT_EQ(aiShadingMode_Phong, shading);
 }
