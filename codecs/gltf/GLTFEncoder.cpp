@@ -163,15 +163,16 @@ void GLTFEncoder::writeOutput(GLTFEncodeState& s, const wchar_t* initialShapeNam
   settings.instanced = instanced;
   settings.includeMaterials = s.options.includeMaterials;
   settings.generator = util::toUTF8FromUTF16(s.options.applicationString);
+  const gltf::OutputTarget target{callbacks, getID(), s.openMode, s.initialShapeIndices};
+  const gltf::TextureExport textures{target, glb, s.namePreparator, s.textureNamespace, s.options.baseName};
   gltfio::Document document;
-  const bool hasScene = gltf::assembleScene(instances, settings, document, s.maps, stats);
+  const bool hasScene = gltf::assembleScene(instances, settings, textures, document, s.maps, stats);
 
   if (!hasScene) {
     for (size_t index : s.initialShapeIndices)
       (void)getCallbacks()->generateError(index, vrd::STATUS_NO_GEOMETRY,
                                           L"Shape generated no glTF-compatible geometry.");
   } else {
-    const gltf::OutputTarget target{callbacks, getID(), s.openMode, s.initialShapeIndices};
     const auto fileName = [&](const wchar_t* extension, const vrdx::NamePreparator::NamespaceInfoPtr& nameSpace) {
       return common::createFileName(s.options.baseName, extension, s.options.fileGranularity, s.options.memoryBudget,
                                     static_cast<uint32_t>(s.fileIndex), initialShapeName, s.namePreparator, nameSpace);

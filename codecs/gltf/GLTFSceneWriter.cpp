@@ -155,12 +155,15 @@ void writeNormals(const vrdx::Mesh& mesh, Document& document, Primitive& primiti
   primitive.attributes["NORMAL"] = addAccessor(document, block.offset(), corners, Accessor::Type::VEC3);
 }
 
-void writeTexCoords(const vrdx::Mesh& mesh, Document& document, Primitive& primitive) {
+/// A face without coordinates of the chosen set gets (0, 1) at its corners.
+/// \p required: a mesh with no set at all gets that block as well, since
+/// every texture of its material samples TEXCOORD_0.
+void writeTexCoords(const vrdx::Mesh& mesh, Document& document, Primitive& primitive, bool required) {
+  const uint64_t corners = writtenFaces(mesh) * 3;
   for (uint32_t set : UV_SET_ORDER) {
     if (set >= mesh.getUVSetsCount() || mesh.getUVCoords(set).empty())
       continue;
     const std::vector<double>& uvs = mesh.getUVCoords(set);
-    const uint64_t corners = writtenFaces(mesh) * 3;
     FloatBlock block(document.buffers.back().data, corners * 2);
     for (uint32_t f = 0; f < mesh.getFaceCount(); ++f) {
       if (mesh.getFaceVertexCount(f) < 3)
@@ -183,6 +186,14 @@ void writeTexCoords(const vrdx::Mesh& mesh, Document& document, Primitive& primi
     primitive.attributes["TEXCOORD_0"] = addAccessor(document, block.offset(), corners, Accessor::Type::VEC2);
     return;
   }
+  if (!required)
+    return;
+  FloatBlock block(document.buffers.back().data, corners * 2);
+  for (uint64_t corner = 0; corner < corners; ++corner) {
+    block.put(0.0f);
+    block.put(1.0f);
+  }
+  primitive.attributes["TEXCOORD_0"] = addAccessor(document, block.offset(), corners, Accessor::Type::VEC2);
 }
 
 int32_t addMesh(const vrdx::Mesh& mesh, int32_t material, Document& document) {
@@ -197,7 +208,8 @@ int32_t addMesh(const vrdx::Mesh& mesh, int32_t material, Document& document) {
     document.buffers.emplace_back();
   writePositions(mesh, document, primitive);
   writeNormals(mesh, document, primitive);
-  writeTexCoords(mesh, document, primitive);
+  const bool textured = material != gltfio::NO_INDEX && hasTexture(document.materials.at(size_t(material)));
+  writeTexCoords(mesh, document, primitive, textured);
   document.buffers.back().byteLength = document.buffers.back().data.size();
   out.primitives.push_back(std::move(primitive));
   document.meshes.push_back(std::move(out));
@@ -215,8 +227,8 @@ std::wstring nameOf(const std::shared_ptr<vrdx::Material>& material) {
 
 } // namespace
 
-bool assembleScene(const std::vector<GLTFInstanceRecord>& all, const SceneSettings& settings, Document& document,
-                   SceneMaps& maps, GLTFExportStats& stats) {
+bool assembleScene(const std::vector<GLTFInstanceRecord>& all, const SceneSettings& settings,
+                   const TextureExport& textures, Document& document, SceneMaps& maps, GLTFExportStats& stats) {
   std::vector<const GLTFInstanceRecord*> instances;
   for (const GLTFInstanceRecord& instance : all) {
     bool polygonal = false;
@@ -229,17 +241,18 @@ bool assembleScene(const std::vector<GLTFInstanceRecord>& all, const SceneSettin
   document.scenes.emplace_back();
   document.scene = 0;
 
+  MaterialWriter materials(textures, maps.textureIndices, document, stats);
   if (settings.includeMaterials) {
     for (const GLTFInstanceRecord* instance : instances)
       for (size_t m = 0; m < instance->geometry->getMeshes().size(); ++m) {
         std::shared_ptr<vrdx::Material> material = materialOf(*instance, m);
         if (material == nullptr || maps.materialIndices.count(material) > 0)
           continue;
-        maps.materialIndices[material] = addMaterial(*material, document, stats);
+        maps.materialIndices[material] = materials.addMaterial(*material);
       }
   } else {
     const std::shared_ptr<vrdx::Material> defaults = vrdx::MaterialBuilder().createShared();
-    addMaterial(*defaults, document, stats);
+    materials.addMaterial(*defaults);
   }
   const auto materialIndex = [&](const std::shared_ptr<vrdx::Material>& material) -> int32_t {
     if (!settings.includeMaterials)

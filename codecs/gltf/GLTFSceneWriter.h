@@ -11,6 +11,7 @@
 #define VRD_CODECS_GLTF_GLTFSCENEWRITER_H
 
 #include "codecs/gltf/GLTFExportStats.h"
+#include "codecs/gltf/GLTFMaterials.h"
 #include "codecs/gltf/gltfio/Document.h"
 
 #include <cstdint>
@@ -56,15 +57,17 @@ struct SceneSettings {
 struct SceneMaps {
   MaterialIndices materialIndices;
   PrototypeNodes prototypeNodes;
+  TextureIndices textureIndices;
 };
 
 /// Whether a mesh has a face of three or more vertices.
 bool isPolygonal(const vrdx::Mesh& mesh);
 
-/// Builds the document of one file. Instances without a polygonal mesh are
-/// dropped; answers false when no node is left (nothing to write).
+/// Builds the document of one file, its images placed through \p textures.
+/// Instances without a polygonal mesh are dropped; answers false when no
+/// node is left (nothing to write). Throws what the texture export throws.
 bool assembleScene(const std::vector<GLTFInstanceRecord>& instances, const SceneSettings& settings,
-                   gltfio::Document& document, SceneMaps& maps, GLTFExportStats& stats);
+                   const TextureExport& textures, gltfio::Document& document, SceneMaps& maps, GLTFExportStats& stats);
 
 } // namespace gltf
 

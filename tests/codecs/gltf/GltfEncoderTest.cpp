@@ -5,6 +5,7 @@
 // reader, tinygltf and the Khronos validator, statistics and failures.
 //
 //===----------------------------------------------------------------------===//
+#include "GltfTexturePeers.h"
 #include "GltfValidator.h"
 #include "TinyGltfOracle.h"
 
@@ -580,18 +581,104 @@ TEST_F(GltfEncoderTest, FailedWriteDropsThePendingData) {
   EXPECT_THAT(recorder.calls, testing::Contains(L"closed base_name_1.glb 1"));
 }
 
-// Test the materials interim: a footprint with a colour map makes the file fail with status 1 and
-// "not implemented: GLTFEncoder::getTexture" instead of a file without its texture.
-TEST_F(GltfEncoderTest, TexturedMaterialIsNotImplementedYet) {
-  Footprint textured = rectangle(0, 0, 10, 10);
+Footprint texturedLot(double x0, const wchar_t* name = L"Lot") {
+  Footprint textured = rectangle(x0, 0, x0 + 10, 10, name);
   textured.uvs = {0, 0, 0, 1, 1, 1, 1, 0};
   textured.uvIndices = {0, 1, 2, 3};
   textured.textures = {L"assets/example.png"};
-  vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> memory(vrd::MemoryOutputCallbacks::create());
-  EXPECT_NE(vrd::STATUS_OK, generateGltf(
-                                {textured}, [](auto&) {}, *memory));
-  EXPECT_EQ(0u, memory->getNumBlocks());
-  EXPECT_FALSE(logged(L"not implemented: GLTFEncoder::getTexture").empty());
+  return textured;
+}
+
+/// The open calls among the recorded calls.
+std::vector<std::wstring> openCalls(const LoggingOutputCallbacks& recorder) {
+  std::vector<std::wstring> opens;
+  for (const std::wstring& call : recorder.calls)
+    if (call.rfind(L"open ", 0) == 0)
+      opens.push_back(call);
+  return opens;
+}
+
+// Test a footprint with the example's PNG as colour map, as GLB and as JSON: the image (PNG by its name,
+// embedded or written first as a texture output, then the .bin, then the .gltf) passes the validator,
+// tinygltf decodes it at 64 x 64 and libassimp finds the material's texture.
+TEST_F(GltfEncoderTest, TexturedFootprintIsReadByThePeers) {
+  VRD_REQUIRE_GLTF_VALIDATOR();
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "json" : "glb");
+    const auto options = [json](vrd::AttributeMapBuilder& b) {
+      if (json)
+        (void)b.setString(L"outputFormat", L"GLTF_JSON_WITH_EXTERNAL_DATA");
+    };
+    LoggingOutputCallbacks recorder;
+    ASSERT_EQ(vrd::STATUS_OK, generateGltf({texturedLot(0)}, options, recorder));
+    const std::vector<std::wstring> glbOpens = {L"open com.ostrell.vrd.codecs.GLTFEncoder 1 base_name_0.glb 0"};
+    const std::vector<std::wstring> jsonOpens = {L"open com.ostrell.vrd.codecs.GLTFEncoder 3 example.png 0",
+                                                 L"open com.ostrell.vrd.codecs.GLTFEncoder 0 base_name_0.bin 0",
+                                                 L"open com.ostrell.vrd.codecs.GLTFEncoder 1 base_name_0.gltf 0"};
+    EXPECT_EQ(json ? jsonOpens : glbOpens, openCalls(recorder));
+    const std::vector<Block> blocks = gltfBlocks({texturedLot(0)}, options);
+    const std::wstring main = json ? L"base_name_0.gltf" : L"base_name_0.glb";
+    const auto found = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) { return b.name == main; });
+    ASSERT_NE(blocks.end(), found);
+    const gltfio::Document document =
+        json ? gltfio::readJsonDocument(found->bytes) : gltfio::readGlbDocument(found->bytes);
+    ASSERT_EQ(1u, document.images.size());
+    EXPECT_EQ("example.png", document.images[0].name);
+    EXPECT_EQ(json ? "example.png" : "", document.images[0].uri);
+    EXPECT_EQ(json ? "" : "image/png", document.images[0].mimeType);
+    ASSERT_EQ(1u, document.materials.size());
+    EXPECT_EQ(0, document.materials[0].pbrMetallicRoughness.baseColorTexture.index);
+    vrdtest::TempFolder folder("vrd-gltf-");
+    const std::filesystem::path path = writeBlocks(blocks, folder.path(), main);
+    EXPECT_THAT(gltftest::validateGltf(path), testing::HasSubstr("errors 0 "));
+    gltftest::expectPeersReadTheImages(path.string(), !json, {{64, 64}}, 1);
+  }
+}
+
+// Test START_SHAPE in JSON mode with one texture on two initial shapes: the lookup is per file, the names
+// are per run, so the image is written once per file, the second time under a uniquified name.
+TEST_F(GltfEncoderTest, EachFileWritesItsOwnImages) {
+  const auto options = [](vrd::AttributeMapBuilder& b) {
+    (void)b.setString(L"outputFormat", L"GLTF_JSON_WITH_EXTERNAL_DATA");
+    (void)b.setString(L"fileGranularity", L"START_SHAPE");
+  };
+  const std::vector<Block> blocks = gltfBlocks({texturedLot(0, L"A"), texturedLot(20, L"B")}, options);
+  EXPECT_EQ((std::vector<std::wstring>{L"example.png", L"base_name_A.bin", L"base_name_A.gltf", L"example_1.png",
+                                       L"base_name_B.bin", L"base_name_B.gltf"}),
+            blockNames(blocks));
+  EXPECT_EQ(blocks[0].bytes, blocks[3].bytes);
+  EXPECT_EQ("example.png", gltfio::readJsonDocument(blocks[2].bytes).images.at(0).uri);
+  EXPECT_EQ("example_1.png", gltfio::readJsonDocument(blocks[5].bytes).images.at(0).uri);
+}
+
+// Test SKIP with an existing image file: the warning, the file kept, the document still naming it; and an
+// image whose open fails: the error line and the open status out of generate, no main file.
+TEST_F(GltfEncoderTest, ImageFilesUnderSkipAndOpenFailure) {
+  const auto json = [](vrd::AttributeMapBuilder& b) {
+    (void)b.setString(L"outputFormat", L"GLTF_JSON_WITH_EXTERNAL_DATA");
+    (void)b.setString(L"existingFiles", L"SKIP");
+  };
+  vrdtest::TempFolder folder("vrd-gltf-");
+  std::ofstream(folder.path() / "example.png") << "old";
+  const std::wstring base = util::toUTF16FromOSNarrow(folder.path().string());
+  vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> files(vrd::FileOutputCallbacks::create(base.c_str()));
+  ASSERT_EQ(vrd::STATUS_OK, generateGltf({texturedLot(0)}, json, *files));
+  EXPECT_EQ("old", vrdtest::readFile((folder.path() / "example.png").string()));
+  EXPECT_EQ(1u, logged(L"Encoder 'com.ostrell.vrd.codecs.GLTFEncoder' : must not override, skipping write "
+                       L"operation of 'example.png'.")
+                    .size());
+  EXPECT_EQ(
+      "example.png",
+      gltfio::readJsonDocument(vrdtest::readFile((folder.path() / "base_name_0.gltf").string())).images.at(0).uri);
+
+  LoggingOutputCallbacks recorder;
+  recorder.failOpenOf = L"example.png";
+  recorder.openFailure = vrd::STATUS_COULD_NOT_OPEN_FILE;
+  EXPECT_EQ(vrd::STATUS_COULD_NOT_OPEN_FILE, generateGltf({texturedLot(0)}, json, recorder));
+  EXPECT_EQ(1u,
+            logged(L"Encoder 'com.ostrell.vrd.codecs.GLTFEncoder' : failed to open texture file/block 'example.png'.")
+                .size());
+  EXPECT_EQ(std::vector<std::wstring>{L"open com.ostrell.vrd.codecs.GLTFEncoder 3 example.png 1"}, openCalls(recorder));
 }
 
 // Test the image placement: in a GLB the bytes join buffer 0 at a multiple of 4 with a view and the MIME type;

@@ -7,8 +7,11 @@
 // assembled document goes through the Khronos validator as a GLB.
 //
 //===----------------------------------------------------------------------===//
+#include "GltfTextureExportHarness.h"
+#include "GltfTexturePeers.h"
 #include "GltfValidator.h"
 
+#include "codecs/common/TextureConversions.h"
 #include "codecs/gltf/GLTFSceneWriter.h"
 #include "codecs/gltf/gltfio/DocumentWriter.h"
 #include "codecs/obj/ObjTestSupport.h"
@@ -67,11 +70,23 @@ std::vector<float> floatsOf(const gltfio::Document& document, int32_t accessorIn
   return values;
 }
 
+/// A material with an RGB8 colour map of w × h pixels.
+std::shared_ptr<vrdx::Material> texturedMaterial(const std::wstring& name, uint32_t w, uint32_t h) {
+  std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t(w) * h * 3]);
+  for (size_t i = 0; i < size_t(w) * h * 3; ++i)
+    pixels[i] = static_cast<uint8_t>(i * 7);
+  vrdx::MaterialBuilder builder;
+  builder.name(name);
+  builder.setTextureArrayItem(L"diffuseMap", 0, common::createRawTexture(pixels, w, h, vrdx::Texture::RGB8, L""), name);
+  return builder.createShared();
+}
+
 class GltfSceneWriter : public objtest::ObjRuntimeTest {
 protected:
-  /// Assembles, and has the validator read the document as a GLB.
+  /// Assembles, and has the validator read the document as a GLB (kept in \p glbPath when given).
   gltfio::Document assemble(const std::vector<GLTFInstanceRecord>& instances, bool instanced, bool materials,
-                            gltf::GLTFExportStats* statistics = nullptr, bool* hasScene = nullptr) {
+                            gltf::GLTFExportStats* statistics = nullptr, bool* hasScene = nullptr,
+                            const std::filesystem::path* glbPath = nullptr) {
     gltf::SceneSettings settings;
     settings.instanced = instanced;
     settings.includeMaterials = materials;
@@ -81,12 +96,13 @@ protected:
     stats.includeMaterials = materials;
     stats.instanced = instanced;
     gltfio::Document document;
-    const bool scene = gltf::assembleScene(instances, settings, document, maps, stats);
+    gltftest::TextureExportHarness textures;
+    const bool scene = gltf::assembleScene(instances, settings, textures.exporter, document, maps, stats);
     if (hasScene != nullptr)
       *hasScene = scene;
     if (scene && !gltftest::validatorScript().empty() && access(VRD_NODE_PROGRAM, X_OK) == 0) {
       vrdtest::TempFolder folder("vrd-gltf-scene-");
-      const std::filesystem::path path = folder.path() / "scene.glb";
+      const std::filesystem::path path = glbPath != nullptr ? *glbPath : folder.path() / "scene.glb";
       {
         std::ofstream out(path, std::ios::binary);
         gltfio::writeGlb(document, [&](const uint8_t* data, size_t size) {
@@ -203,6 +219,51 @@ TEST_F(GltfSceneWriter, VertexBlocksNormalsAndTexCoords) {
   EXPECT_EQ(72u, d.bufferViews.at(1).byteOffset);
   EXPECT_EQ(144u, d.bufferViews.at(2).byteOffset);
   EXPECT_EQ(192u, d.buffers.at(0).byteLength);
+}
+
+// Test a GLB with two textured materials: both images at the start of buffer 0, each at a multiple of 4,
+// with a view (no target) and the MIME type, the vertex blocks after them; a textured mesh without texture
+// coordinates gets TEXCOORD_0 (0, 1) at every corner, which the validator asks for. tinygltf decodes both
+// images at their sizes and libassimp finds each material's texture.
+TEST_F(GltfSceneWriter, TexturedMaterialsPlaceImagesBeforeTheVertices) {
+  VRD_REQUIRE_GLTF_VALIDATOR();
+  vrdx::MeshBuilder bare;
+  bare.setName(L"bare");
+  bare.addVertexCoords(std::vector<double>{0, 0, 0, 1, 0, 0, 0, 0, -1});
+  bare.addFace({0, 1, 2}, {}, 0, {}, {});
+  const std::vector<GLTFInstanceRecord> instances = {
+      {geometry({triangle(L"a")}), translation(0), {texturedMaterial(L"eight", 8, 8)}, -1, L"a"},
+      {geometry({bare.createShared()}), translation(1), {texturedMaterial(L"odd", 5, 3)}, -1, L"b"}};
+  vrdtest::TempFolder folder("vrd-gltf-textured-");
+  const std::filesystem::path glb = folder.path() / "textured.glb";
+  const gltfio::Document d = assemble(instances, false, true, nullptr, nullptr, &glb);
+  ASSERT_EQ(2u, d.images.size());
+  uint64_t end = 0;
+  for (const gltfio::Image& image : d.images) {
+    const gltfio::BufferView& view = d.bufferViews.at(size_t(image.bufferView));
+    EXPECT_EQ(0, view.buffer);
+    EXPECT_EQ(end, view.byteOffset);
+    EXPECT_EQ(0u, view.byteOffset % 4);
+    EXPECT_EQ(0, view.target);
+    EXPECT_EQ("image/jpeg", image.mimeType);
+    EXPECT_TRUE(image.uri.empty());
+    end = (view.byteOffset + view.byteLength + 3) / 4 * 4;
+  }
+  for (size_t v = 2; v < d.bufferViews.size(); ++v)
+    EXPECT_GE(d.bufferViews[v].byteOffset, end);
+  const gltfio::Primitive& bareTriangle = d.meshes.at(1).primitives.at(0);
+  ASSERT_EQ(1u, bareTriangle.attributes.count("TEXCOORD_0"));
+  EXPECT_EQ((std::vector<float>{0, 1, 0, 1, 0, 1}), floatsOf(d, bareTriangle.attributes.at("TEXCOORD_0")));
+  ASSERT_TRUE(std::filesystem::exists(glb));
+
+  gltftest::expectPeersReadTheImages(glb.string(), true, {{8, 8}, {5, 3}}, 2);
+}
+
+// Test that an untextured mesh without texture coordinates still gets no TEXCOORD_0.
+TEST_F(GltfSceneWriter, UntexturedMeshWithoutUVsHasNoTexCoords) {
+  const gltfio::Document d =
+      assemble({{geometry({triangle(L"t")}), translation(0), {material(L"m", 1)}, -1, L"t"}}, false, true);
+  EXPECT_EQ(0u, d.meshes.at(0).primitives.at(0).attributes.count("TEXCOORD_0"));
 }
 
 // Test the statistics of an instanced mesh used four times with one material: occurrences 4 and "Mat(4),".

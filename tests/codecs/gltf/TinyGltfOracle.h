@@ -28,6 +28,18 @@ inline tinygltf::Model loadWithTinyGltf(const std::string& bytes, bool binary) {
   return model;
 }
 
+/// tinygltf's model of a GLB file or a .gltf file with its resources beside it, decoding the images itself
+/// (stb_image); a refusal fails the test.
+inline tinygltf::Model loadFileWithTinyGltfImages(const std::string& path, bool binary) {
+  tinygltf::TinyGLTF loader;
+  tinygltf::Model model;
+  std::string error, warning;
+  const bool loaded = binary ? loader.LoadBinaryFromFile(&model, &error, &warning, path)
+                             : loader.LoadASCIIFromFile(&model, &error, &warning, path);
+  EXPECT_TRUE(loaded) << error;
+  return model;
+}
+
 } // namespace gltftest
 
 #endif // VRD_TESTS_CODECS_GLTF_TINYGLTFORACLE_H
