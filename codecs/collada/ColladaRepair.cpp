@@ -1,0 +1,196 @@
+//===- codecs/collada/ColladaRepair.cpp - Two schema violations mended -----===//
+#include "codecs/collada/ColladaRepair.h"
+
+#include "vrdx/LogFormatter.h"
+#include "vrdx/LogFwd.h"
+
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
+#include <tinyxml2.h>
+
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace collada {
+
+namespace {
+
+using Warning = vrdx::LogFwd<1, vrd::LOG_WARNING, vrdx::LogFormatter>;
+
+bool parse(tinyxml2::XMLDocument& document, const std::string& text, const ElementExtent& extent) {
+  return document.Parse(text.data() + extent.start, extent.end - extent.start) == tinyxml2::XML_SUCCESS;
+}
+
+tinyxml2::XMLElement* newElement(tinyxml2::XMLDocument& document, const char* name, tinyxml2::XMLElement& parent) {
+  tinyxml2::XMLElement* element = document.NewElement(name);
+  parent.InsertEndChild(element);
+  return element;
+}
+
+/// Puts the surface parameter (over \p imageId) and then its sampler first
+/// into \p profile and answers the sampler's id.
+std::string createSamplerSurfaceParams(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& profile,
+                                       const std::string& imageId, const IdSource& ids) {
+  const std::string id = ids();
+  const std::string sampler = id + "-sampler";
+  const std::string surface = id + "-surface";
+  tinyxml2::XMLElement* samplerParam = document.NewElement("newparam");
+  samplerParam->SetAttribute("sid", sampler.c_str());
+  newElement(document, "source", *newElement(document, "sampler2D", *samplerParam))->SetText(surface.c_str());
+  profile.InsertFirstChild(samplerParam);
+  tinyxml2::XMLElement* surfaceParam = document.NewElement("newparam");
+  surfaceParam->SetAttribute("sid", surface.c_str());
+  tinyxml2::XMLElement* surfaceElement = newElement(document, "surface", *surfaceParam);
+  surfaceElement->SetAttribute("type", "2D");
+  newElement(document, "init_from", *surfaceElement)->SetText(imageId.c_str());
+  profile.InsertFirstChild(surfaceParam);
+  return sampler;
+}
+
+/// Collects, in document order, the `texture` elements naming an image, each
+/// with the `profile_COMMON` last met before it.
+void collectTextureReferences(tinyxml2::XMLElement& element, const std::unordered_set<std::string>& images,
+                              tinyxml2::XMLElement*& profile,
+                              std::vector<std::pair<tinyxml2::XMLElement*, tinyxml2::XMLElement*>>& found) {
+  // Iterative: effects nest deep enough in hostile documents to exhaust the stack.
+  std::vector<tinyxml2::XMLElement*> pending = {&element};
+  while (!pending.empty()) {
+    tinyxml2::XMLElement* current = pending.back();
+    pending.pop_back();
+    const char* name = current->Name();
+    if (std::string(name) == "profile_COMMON") {
+      profile = current;
+    } else if (std::string(name) == "texture") {
+      const char* image = current->Attribute("texture");
+      if (image != nullptr && profile != nullptr && images.count(image) > 0)
+        found.emplace_back(current, profile);
+    }
+    std::vector<tinyxml2::XMLElement*> children;
+    for (tinyxml2::XMLElement* child = current->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+      children.push_back(child);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+}
+
+bool isXmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+/// The index text with each whole token "-1" replaced by "0", separators kept.
+std::string replaceNegativeOnes(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (isXmlSpace(text[i])) {
+      out += text[i++];
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && !isXmlSpace(text[end]))
+      ++end;
+    if (text.compare(i, end - i, "-1") == 0)
+      out += '0';
+    else
+      out.append(text, i, end - i);
+    i = end;
+  }
+  return out;
+}
+
+} // namespace
+
+ElementExtent findElementExtent(const std::string& text, const std::string& name, size_t from) {
+  ElementExtent extent;
+  const std::string open = "<" + name;
+  extent.start = text.find(open, from);
+  if (extent.start == std::string::npos)
+    return extent;
+  const std::string close = "</" + name + ">";
+  const size_t closing = text.find(close, extent.start + open.size());
+  if (closing != std::string::npos)
+    extent.end = closing + close.size();
+  return extent;
+}
+
+std::string randomUuidText() {
+  boost::uuids::random_generator generator;
+  return boost::uuids::to_string(generator());
+}
+
+void repairTextureReferences(std::string& text, const IdSource& ids) {
+  const ElementExtent imagesExtent = findElementExtent(text, "library_images", 0);
+  if (!imagesExtent.found())
+    return;
+  tinyxml2::XMLDocument document;
+  if (!parse(document, text, imagesExtent) || document.RootElement() == nullptr)
+    return;
+  std::unordered_set<std::string> images;
+  for (const tinyxml2::XMLElement* image = document.RootElement()->FirstChildElement("image"); image != nullptr;
+       image = image->NextSiblingElement("image"))
+    if (const char* id = image->Attribute("id"))
+      images.insert(id);
+  if (images.empty())
+    return;
+  const ElementExtent effectsExtent = findElementExtent(text, "library_effects", 0);
+  if (!effectsExtent.found() || !parse(document, text, effectsExtent) || document.RootElement() == nullptr)
+    return;
+  std::vector<std::pair<tinyxml2::XMLElement*, tinyxml2::XMLElement*>> references;
+  tinyxml2::XMLElement* profile = nullptr;
+  collectTextureReferences(*document.RootElement(), images, profile, references);
+  if (references.empty())
+    return;
+  for (const auto& [texture, owner] : references) {
+    const std::string image = texture->Attribute("texture");
+    texture->SetAttribute("texture", createSamplerSurfaceParams(document, *owner, image, ids).c_str());
+  }
+  tinyxml2::XMLPrinter printer;
+  document.Print(&printer);
+  text.replace(effectsExtent.start, effectsExtent.end - effectsExtent.start, printer.CStr());
+  Warning("collada decoder: recovered from %1% <texture> schema violation(s).") % uint64_t(references.size());
+}
+
+void repairNegativeTriangleIndices(std::string& text) {
+  std::string repaired;
+  size_t copied = 0; // text before this position is in repaired
+  uint64_t total = 0;
+  bool broken = false;
+  ElementExtent extent = findElementExtent(text, "triangles", 0);
+  while (extent.found()) {
+    tinyxml2::XMLDocument document;
+    if (!parse(document, text, extent) || document.RootElement() == nullptr) {
+      broken = true;
+      break;
+    }
+    uint64_t count = 0;
+    for (tinyxml2::XMLElement* p = document.RootElement()->FirstChildElement("p"); p != nullptr;
+         p = p->NextSiblingElement("p")) {
+      tinyxml2::XMLText* indices = p->FirstChild() != nullptr ? p->FirstChild()->ToText() : nullptr;
+      if (indices == nullptr || std::string(indices->Value()).find('-') == std::string::npos)
+        continue;
+      indices->SetValue(replaceNegativeOnes(indices->Value()).c_str());
+      ++count;
+    }
+    if (count != 0) {
+      tinyxml2::XMLPrinter printer(nullptr, true);
+      document.Print(&printer);
+      repaired.append(text, copied, extent.start - copied);
+      repaired.append(printer.CStr());
+      copied = extent.end;
+      total += count;
+    }
+    extent = findElementExtent(text, "triangles", extent.end);
+  }
+  if (total == 0)
+    return;
+  repaired.append(text, copied, std::string::npos);
+  text = std::move(repaired);
+  // A piece that does not parse ends the pass quietly; what was repaired before it stays.
+  if (broken)
+    return;
+  Warning("collada decoder: recovered from %1% <triangles> schema violation(s) (negative indices).") % total;
+}
+
+} // namespace collada
