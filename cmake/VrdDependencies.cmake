@@ -43,6 +43,19 @@ set_target_properties(NVTT::nvtt PROPERTIES
   INTERFACE_LINK_LIBRARIES "${NVTT_LIBRARY}")
 # The JSON of glTF documents (the glTF document layer, codecs/gltf/gltfio).
 find_package(nlohmann_json 3.11 REQUIRED CONFIG)                # nlohmann_json::nlohmann_json
+# COLLADA documents (codecs/collada): OpenCOLLADA's SAX loader over libxml2.
+# Only its static archives are linked, never OPENCOLLADA_LIBRARIES nor its
+# bundled zlib_static (it defines deflate/inflate and would shadow the
+# system zlib); OpenCOLLADA::Loader gathers the archives with their headers
+# as system headers.
+find_package(LibXml2 REQUIRED)                                  # LibXml2::LibXml2
+find_package(OpenCOLLADA REQUIRED CONFIG)
+add_library(OpenCOLLADA::Loader INTERFACE IMPORTED GLOBAL)      # OpenCOLLADA::Loader
+set_target_properties(OpenCOLLADA::Loader PROPERTIES
+  INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${OPENCOLLADA_INCLUDE_DIRS}"
+  INTERFACE_INCLUDE_DIRECTORIES "${OPENCOLLADA_INCLUDE_DIRS}"
+  INTERFACE_LINK_LIBRARIES
+    "OpenCOLLADASaxFrameworkLoader_static;OpenCOLLADAFramework_static;GeneratedSaxParser_static;OpenCOLLADABaseUtils_static;MathMLSolver_static;buffer_static;ftoa_static;UTF_static;LibXml2::LibXml2")
 
 if(VRD_BUILD_TESTS)
   find_package(GTest REQUIRED)

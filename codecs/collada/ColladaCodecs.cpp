@@ -1,6 +1,50 @@
 //===- codecs/collada/ColladaCodecs.cpp - The COLLADA rows of the plug-in ---===//
-#include "codecs/registration/FactoryRows.h"
+#include "codecs/collada/ColladaDecoder.h"
 
-// Row 22 (the decoder) stays unbound, and so fails as "not implemented",
-// until the decoder and its import writer are built over the repair pass.
-void bindColladaCodecs(codecs::FactoryRows& /*rows*/) {}
+#include "codecs/registration/FactoryRows.h"
+#include "codecs/registration/FactoryTemplates.h"
+
+#include "vrdx/ExtensionManager.h"
+
+#include <libxml/parser.h>
+
+namespace collada {
+
+/// Row 22: the decoder of ".dae" assets.
+class ColladaDecoderFactory : public codecs::TableDecoderFactory<ColladaDecoderFactory, ColladaDecoder, 22> {
+public:
+  static constexpr int POSITION = 22;
+};
+
+namespace {
+
+xmlExternalEntityLoader gPreviousEntityLoader = nullptr;
+
+/// No document's DOCTYPE reaches a file or the network.
+xmlParserInputPtr refuseExternalEntity(const char* /*url*/, const char* /*id*/, xmlParserCtxtPtr /*context*/) {
+  return nullptr;
+}
+
+void registerColladaDecoder(vrdx::ExtensionManager& manager) {
+  // The parser's process-wide state is set up once here, before any decode
+  // thread can reach it.
+  xmlInitParser();
+  gPreviousEntityLoader = xmlGetExternalEntityLoader();
+  xmlSetExternalEntityLoader(&refuseExternalEntity);
+  manager.addFactory(ColladaDecoderFactory::instance());
+}
+
+void releaseColladaDecoder() {
+  // What the plug-in set up in the process goes with it.
+  xmlSetExternalEntityLoader(gPreviousEntityLoader);
+  gPreviousEntityLoader = nullptr;
+}
+
+} // namespace
+
+} // namespace collada
+
+void bindColladaCodecs(codecs::FactoryRows& rows) {
+  rows.bindCall(collada::ColladaDecoderFactory::POSITION, &collada::registerColladaDecoder,
+                &collada::releaseColladaDecoder);
+}
