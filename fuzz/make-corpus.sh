@@ -15,6 +15,7 @@ mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip
   "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder" \
   "$C/gdal_decoder" "$C/obj_decoder" "$C/shapebuffer_decoder" "$C/embedded_resource_path" "$C/gltf_document" \
   "$C/gltf_decoder" "$C/fbx_reader"
+  "$C/gltf_decoder" "$C/collada_decoder"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -228,5 +229,7 @@ Objects:  {
 	}
 }
 EOF2
+# COLLADA documents: the decoder tests' hand-written ones.
+cp "$T"/codecs/collada/data/*.dae "$C/collada_decoder/"
 
 echo "corpora written to $C"

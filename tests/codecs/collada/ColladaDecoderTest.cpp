@@ -170,6 +170,19 @@ TEST_F(ColladaDecoderTest, FailuresNameTheCauseAndTheUri) {
   EXPECT_FALSE(truncated.geometry);
 }
 
+// Test the repair pass inside the decode: the "-1" index becomes 0, the effect's texture gets its
+// parameters, both logged; the geometry's extra attribute arrives.
+TEST_F(ColladaDecoderTest, RepairsRunBeforeLoading) {
+  const Decoded d = decodeFile(dataPath("repairs.dae"));
+  ASSERT_TRUE(d.error.empty()) << d.error;
+  ASSERT_EQ(1u, d.geometry->getMeshes().size());
+  EXPECT_EQ((std::vector<std::vector<uint32_t>>{{0, 1, 2}, {0, 2, 3}}), facesOf(*d.geometry->getMeshes()[0]));
+  EXPECT_EQ(1u,
+            logged(L"collada decoder: recovered from 1 <triangles> schema violation(s) (negative indices).").size());
+  EXPECT_EQ(1u, logged(L"collada decoder: recovered from 1 <texture> schema violation(s).").size());
+  EXPECT_EQ(12.5, d.geometry->getFloat(L"height"));
+}
+
 // Test a key with a query: decoded without it, with the warning, and the geometry's URI has no query.
 TEST_F(ColladaDecoderTest, QueryIsRemoved) {
   const Decoded d = decodeFile(dataPath("triangle_zup.dae"), L"?flip=1");

@@ -1,0 +1,152 @@
+//===- tests/codecs/collada/ColladaHostileInputTest.cpp - Hostile documents ===//
+//
+// Documents written to hurt the decoder: external entities naming a file and
+// a URL (nothing is read: the plug-in's libxml2 entity loader refuses
+// everything), 10^6 nested elements, indices past the sources, a
+// billion-laughs entity set. Each decode ends quickly, with a geometry or a
+// standard exception, and reads nothing out of range (the sanitizer runs).
+//
+//===----------------------------------------------------------------------===//
+#include "codecs/obj/ObjTestSupport.h"
+
+#include "support/TestFiles.h"
+#include "util/StringConversion.h"
+#include "vrdx/DataBackend.h"
+#include "vrdx/Geometry.h"
+#include "vrdx/Mesh.h"
+#include "vrdx/URIUtils.h"
+
+#include <gmock/gmock.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+class ColladaHostileInputTest : public objtest::ObjRuntimeTest {
+protected:
+  /// Decodes \p text as "<name>.dae"; answers the geometry or null, with the exception's text in \p error.
+  std::shared_ptr<vrdx::Geometry> decode(const std::string& text, const std::string& name, std::string& error) {
+    const std::filesystem::path path = mFolder.path() / (name + ".dae");
+    std::ofstream(path, std::ios::binary) << text;
+    std::wstring warnings;
+    try {
+      return vrdx::DataBackend::resolveGeometry(
+          nullptr, vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(path.string()))->wstring(), nullptr,
+          &warnings);
+    } catch (const std::exception& e) {
+      error = e.what();
+      return nullptr;
+    }
+  }
+
+  vrdtest::TempFolder mFolder{"vrd-collada-hostile-"};
+};
+
+const char* const PLAIN = R"(<?xml version="1.0" encoding="utf-8"?>
+%DOCTYPE%<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<asset><created>2026-12-28T00:00:00</created><modified>2026-12-28T00:00:00</modified></asset>
+<library_geometries><geometry id="g" name="g"><mesh><source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array>
+<technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/>
+<param name="Z" type="float"/></accessor></technique_common></source><vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+<triangles count="%COUNT%"><input semantic="VERTEX" source="#v" offset="0"/><p>%P%</p></triangles></mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node id="n">%NODE%<instance_geometry url="#g"/>
+<extra><technique profile="Plenwick"><attributes><attr key="leak" type="string"><v>%V%</v></attr></attributes></technique></extra>
+</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url="#s"/></scene></COLLADA>
+)";
+
+std::string fill(std::string text, const std::map<std::string, std::string>& values) {
+  for (const auto& [key, value] : values) {
+    const std::string mark = "%" + key + "%";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
+std::string plain(std::map<std::string, std::string> values) {
+  values.emplace("DOCTYPE", "");
+  values.emplace("COUNT", "1");
+  values.emplace("P", "0 1 2");
+  values.emplace("NODE", "");
+  values.emplace("V", "x");
+  return fill(PLAIN, values);
+}
+
+// Test external entities naming a file (with a marker) and a URL: the decode reads neither; it fails or
+// decodes without the marker.
+TEST_F(ColladaHostileInputTest, ExternalEntitiesReadNothing) {
+  const std::filesystem::path secret = mFolder.path() / "secret.txt";
+  std::ofstream(secret) << "MARKER-7f3a";
+  const std::string doctype = "<!DOCTYPE COLLADA [<!ENTITY file SYSTEM \"file://" + secret.string() +
+                              "\"><!ENTITY url SYSTEM \"http://127.0.0.1:9/x\">]>\n";
+  std::string error;
+  const auto geometry = decode(plain({{"DOCTYPE", doctype}, {"V", "&file;&url;"}}), "entities", error);
+  if (geometry != nullptr) {
+    const std::vector<std::wstring> keys = geometry->getKeys();
+    if (std::find(keys.begin(), keys.end(), L"leak") != keys.end()) {
+      EXPECT_EQ(std::wstring::npos, geometry->getString(L"leak").find(L"MARKER"));
+    }
+  } else {
+    EXPECT_EQ(std::string::npos, error.find("MARKER")) << error;
+  }
+}
+
+// Test the process-wide entity loader the plug-in installs: an external entity naming an existing file
+// loads nothing while the plug-in is registered.
+TEST_F(ColladaHostileInputTest, EntityLoaderRefusesFiles) {
+  const std::filesystem::path secret = mFolder.path() / "entity.txt";
+  std::ofstream(secret) << "MARKER";
+  xmlParserCtxtPtr context = xmlNewParserCtxt();
+  ASSERT_NE(nullptr, context);
+  xmlParserInputPtr input = xmlLoadExternalEntity(("file://" + secret.string()).c_str(), nullptr, context);
+  EXPECT_EQ(nullptr, input);
+  if (input != nullptr)
+    xmlFreeInputStream(input);
+  xmlFreeParserCtxt(context);
+}
+
+// Test the documents that must end quickly and cleanly: deep nesting, a billion laughs, indices past the
+// positions (the mesh builder refuses them; nothing is read out of range).
+TEST_F(ColladaHostileInputTest, HostileDocumentsEndCleanly) {
+  std::string nested;
+  nested.reserve(20000000);
+  for (int i = 0; i < 1000000; ++i)
+    nested += "<node>";
+  for (int i = 0; i < 1000000; ++i)
+    nested += "</node>";
+  std::string laughs = "<!DOCTYPE COLLADA [<!ENTITY l0 \"ha\">";
+  for (int i = 1; i < 12; ++i)
+    laughs += "<!ENTITY l" + std::to_string(i) + " \"" + [&] {
+      std::string ten;
+      for (int k = 0; k < 10; ++k)
+        ten += "&l" + std::to_string(i - 1) + ";";
+      return ten;
+    }() + "\">";
+  laughs += "]>\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"10^6 nested nodes", plain({{"NODE", nested}})},
+      {"billion laughs", plain({{"DOCTYPE", laughs}, {"V", "&l11;"}})},
+      {"indices past the sources", plain({{"COUNT", "2"}, {"P", "0 1 2 7 4000000000 9"}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    const auto geometry = decode(c.text, "hostile", error);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    if (geometry == nullptr)
+      continue;
+    for (const auto& mesh : geometry->getMeshes())
+      for (uint32_t f = 0; f < mesh->getFaceCount(); ++f)
+        for (uint32_t k = 0; k < mesh->getFaceVertexCount(f); ++k)
+          EXPECT_LT(mesh->getFaceVertexIndices(f)[k], mesh->getVertexCoords().size() / 3);
+  }
+}
+
+} // namespace

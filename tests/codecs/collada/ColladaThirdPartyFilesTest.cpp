@@ -1,0 +1,147 @@
+//===- tests/codecs/collada/ColladaThirdPartyFilesTest.cpp - Real files ----===//
+//
+// assimp-testmodels' COLLADA files decoded through the data backend against
+// libassimp (aiProcess_Triangulate | aiProcess_PreTransformVertices): the
+// same triangle count and world box. libassimp applies the unit scale and
+// turns Z-up documents to Y up as the decoder does ((x, y, z) to (x, z, -y)),
+// so the boxes compare directly.
+//
+//===----------------------------------------------------------------------===//
+#include "codecs/obj/ObjTestSupport.h"
+
+#include "support/TestFiles.h"
+#include "support/TestLocales.h"
+#include "util/StringConversion.h"
+#include "vrdx/DataBackend.h"
+#include "vrdx/Geometry.h"
+#include "vrdx/Mesh.h"
+#include "vrdx/URIUtils.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <gmock/gmock.h>
+
+#include <array>
+#include <filesystem>
+
+namespace {
+
+const char* const MODELS = "/usr/share/assimp/models/Collada/";
+
+struct Summary {
+  uint64_t triangles = 0;
+  std::array<double, 6> box = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+  void add(double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    for (int a = 0; a < 3; ++a) {
+      box[a] = std::min(box[a], p[a]);
+      box[3 + a] = std::max(box[3 + a], p[a]);
+    }
+  }
+};
+
+/// Triangles of our faces: an outer face of n corners with holes of h_i corners makes n + sum h_i + 2k - 2.
+Summary summarize(const vrdx::Geometry& geometry) {
+  Summary s;
+  for (const auto& mesh : geometry.getMeshes()) {
+    std::vector<bool> isHole(mesh->getFaceCount(), false);
+    for (uint32_t f = 0; f < mesh->getFaceCount(); ++f)
+      for (uint32_t h = 0; h < mesh->getFaceHolesCount(f); ++h)
+        isHole[mesh->getFaceHolesIndices(f)[h]] = true;
+    for (uint32_t f = 0; f < mesh->getFaceCount(); ++f) {
+      if (isHole[f] || mesh->getFaceVertexCount(f) < 3)
+        continue;
+      uint64_t corners = mesh->getFaceVertexCount(f);
+      for (uint32_t h = 0; h < mesh->getFaceHolesCount(f); ++h)
+        corners += mesh->getFaceVertexCount(mesh->getFaceHolesIndices(f)[h]) + 2;
+      s.triangles += corners - 2;
+    }
+    const std::vector<double>& v = mesh->getVertexCoords();
+    for (uint32_t f = 0; f < mesh->getFaceCount(); ++f)
+      for (uint32_t k = 0; k < mesh->getFaceVertexCount(f); ++k) {
+        const uint32_t i = mesh->getFaceVertexIndices(f)[k];
+        s.add(v[i * 3], v[i * 3 + 1], v[i * 3 + 2]);
+      }
+  }
+  return s;
+}
+
+Summary assimpSummary(const std::string& path) {
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_PreTransformVertices);
+  Summary s;
+  EXPECT_NE(nullptr, scene) << importer.GetErrorString();
+  if (scene == nullptr)
+    return s;
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiMesh* mesh = scene->mMeshes[m];
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+      if (mesh->mFaces[f].mNumIndices != 3)
+        continue;
+      ++s.triangles;
+      for (unsigned k = 0; k < 3; ++k) {
+        const aiVector3D& p = mesh->mVertices[mesh->mFaces[f].mIndices[k]];
+        s.add(p.x, p.y, p.z);
+      }
+    }
+  }
+  return s;
+}
+
+class ColladaThirdPartyFilesTest : public objtest::ObjRuntimeTest {};
+
+// Test ten files of assimp-testmodels: triangle count and world box equal libassimp's (1e-5 relative of the
+// box's largest side).
+TEST_F(ColladaThirdPartyFilesTest, TrianglesAndBoxesMatchLibassimp) {
+  if (!std::filesystem::exists(MODELS)) {
+    if (vrdtest::isCI())
+      FAIL() << MODELS << " is missing (Debian package assimp-testmodels)";
+    GTEST_SKIP() << MODELS << " is missing (Debian package assimp-testmodels)";
+  }
+  // libassimp 5.2 refuses the UTF-16 document ("Unable to read file, malformed XML"); it holds the cube of
+  // the UTF-8 one with a byte order mark, which stands in as its reference.
+  const struct {
+    const char* name;
+    const char* reference;
+  } files[] = {{"duck.dae", "duck.dae"},
+               {"teapot_instancenodes.DAE", "teapot_instancenodes.DAE"},
+               {"cube_tristrips.dae", "cube_tristrips.dae"},
+               {"ConcavePolygon.dae", "ConcavePolygon.dae"},
+               {"cube_UTF16LE.dae", "cube_UTF8BOM.dae"},
+               {"cube_UTF8BOM.dae", "cube_UTF8BOM.dae"},
+               {"cube_xmlspecialchars.dae", "cube_xmlspecialchars.dae"},
+               {"sphere.dae", "sphere.dae"},
+               {"cube_with_2UVs.DAE", "cube_with_2UVs.DAE"},
+               {"COLLADA.dae", "COLLADA.dae"}};
+  for (const auto& [name, reference] : files) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(MODELS) + name;
+    // Decoders are chosen by the extension ".dae" exactly.
+    vrdtest::TempFolder folder("vrd-collada-models-");
+    std::string lower = name;
+    lower.replace(lower.size() - 4, 4, ".dae");
+    std::filesystem::copy_file(path, folder.path() / lower);
+    std::wstring warnings;
+    std::shared_ptr<vrdx::Geometry> geometry;
+    try {
+      geometry = vrdx::DataBackend::resolveGeometry(
+          nullptr,
+          vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow((folder.path() / lower).string()))->wstring(),
+          nullptr, &warnings);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+      continue;
+    }
+    ASSERT_TRUE(geometry);
+    const Summary ours = summarize(*geometry);
+    const Summary theirs = assimpSummary(std::string(MODELS) + reference);
+    EXPECT_EQ(theirs.triangles, ours.triangles);
+    const double scale = std::max({std::abs(theirs.box[3] - theirs.box[0]), std::abs(theirs.box[4] - theirs.box[1]),
+                                   std::abs(theirs.box[5] - theirs.box[2]), 1e-30});
+    for (int i = 0; i < 6; ++i)
+      EXPECT_NEAR(theirs.box[i], ours.box[i], 1e-5 * scale) << i;
+  }
+}
+
+} // namespace
