@@ -25,6 +25,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace collada {
@@ -178,6 +179,27 @@ template <typename Number> Number numberOf(const ExtraAttributeRecord& record, c
   return out;
 }
 
+/// OpenCOLLADA's loader over zeroed storage. It leaves its version member
+/// unset until it reads a document's root element, and reading it then is
+/// undefined (an indeterminate enum); over zeroed bytes an unread version is
+/// COLLADA_UNKNOWN.
+class ZeroedLoader {
+public:
+  explicit ZeroedLoader(COLLADASaxFWL::IErrorHandler* errorHandler) {
+    std::memset(mStorage, 0, sizeof mStorage);
+    mLoader = new (mStorage) COLLADASaxFWL::Loader(errorHandler);
+  }
+  ~ZeroedLoader() { mLoader->~Loader(); }
+  ZeroedLoader(const ZeroedLoader&) = delete;
+  ZeroedLoader& operator=(const ZeroedLoader&) = delete;
+
+  COLLADASaxFWL::Loader* operator->() { return mLoader; }
+
+private:
+  alignas(COLLADASaxFWL::Loader) unsigned char mStorage[sizeof(COLLADASaxFWL::Loader)];
+  COLLADASaxFWL::Loader* mLoader;
+};
+
 /// The loader's text of an exception.
 std::string textOf(const std::exception_ptr& failure) {
   try {
@@ -245,18 +267,18 @@ void ColladaDecoder::decode(std::vector<std::shared_ptr<vrdx::Content>>& results
   ExtraDataCallbackHandler extras;
   std::shared_ptr<vrdx::GeometryBuilder> builder;
   {
-    COLLADASaxFWL::Loader loader(&collector);
+    ZeroedLoader loader(&collector);
     OCDAEImportWriter writer(key, resolveMap, cache);
-    loader.setObjectFlags(OBJECT_FLAGS);
-    if (!loader.registerExtraDataCallbackHandler(&extras))
+    loader->setObjectFlags(OBJECT_FLAGS);
+    if (!loader->registerExtraDataCallbackHandler(&extras))
       throw std::runtime_error("failed to register extra data handler");
     bool loaded = false;
     try {
-      loaded = loader.loadDocument(uriText, text.data(), static_cast<int>(text.size()), &writer.receiver());
+      loaded = loader->loadDocument(uriText, text.data(), static_cast<int>(text.size()), &writer.receiver());
       // A callback that failed kept its exception and stopped the load.
       if (const std::exception_ptr failure = writer.failure())
         std::rethrow_exception(failure);
-      switch (loader.getCOLLADAVersion()) {
+      switch (loader->getCOLLADAVersion()) {
       case COLLADASaxFWL::COLLADA_14: Debug("detected collada version 1.4.x"); break;
       case COLLADASaxFWL::COLLADA_15: Debug("detected collada version 1.5.0"); break;
       default: throw std::runtime_error("cannot read COLLADA files other than versions 1.4.x and 1.5.0");

@@ -345,9 +345,10 @@ private:
   void addInstance(const COLLADAFW::UniqueId& geometry, const Matrix& transform,
                    const COLLADAFW::MaterialBindingArray& bindings);
 
-  std::wstring mKey;
-  const vrdx::ResolveMap* mResolveMap;
-  vrd::Cache* mCache;
+  [[maybe_unused]] std::wstring mKey;
+  // For the texture lookups of the materials import.
+  [[maybe_unused]] const vrdx::ResolveMap* mResolveMap;
+  [[maybe_unused]] vrd::Cache* mCache;
   std::map<COLLADAFW::UniqueId, const COLLADAFW::Node*> mLibraryNodes;
   std::vector<COLLADAFW::UniqueId> mSceneReferences;
   std::map<COLLADAFW::UniqueId, const COLLADAFW::VisualScene*> mVisualScenes;

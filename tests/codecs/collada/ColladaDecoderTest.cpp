@@ -170,6 +170,64 @@ TEST_F(ColladaDecoderTest, FailuresNameTheCauseAndTheUri) {
   EXPECT_FALSE(truncated.geometry);
 }
 
+// Test the loader's errors: two unresolved sources give two collected lines; the two violations common
+// exporters write are read through.
+TEST_F(ColladaDecoderTest, LoaderErrorsAreCollected) {
+  const std::string brokenTriangles = primitive("g", "triangles", "count=\"1\"",
+                                                "<input semantic=\"TEXCOORD\" source=\"#nowhere\" offset=\"0\"/>"
+                                                "<p>0 1 2</p>");
+  const Decoded d =
+      decodeText(document(geometry("g", brokenTriangles + brokenTriangles), node("n", instance("g"))), "broken");
+  const std::string line = "COLLADA loader detected invalid file structure or references at location (0/0): "
+                           "SourceBase of tex coords with semantic TEXCOORD not valid!";
+  const std::string uri =
+      vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow((mFolder.path() / "broken.dae").string()))->string();
+  EXPECT_EQ("failed to load COLLADA file at URI '" + uri + "': " + line + "\n" + line, d.error);
+  EXPECT_FALSE(d.geometry);
+  // An effect without a profile (fewer children than the schema wants) is read through.
+  const std::string effect = "<library_effects><effect id=\"fx\"></effect></library_effects>";
+  const Decoded tolerated =
+      decodeText(document(geometry("g", triangles("g", "0 1 2")), node("n", instance("g")), asset(), effect), "effect");
+  EXPECT_EQ("", tolerated.error);
+  EXPECT_TRUE(tolerated.geometry);
+}
+
+// Test the scene references that resolve nothing or go through a controller: a controller skin places its
+// source geometry, a spline geometry gives the once-only warning, an unknown visual scene its warning and a
+// log line, and a document that places nothing fails as a geometry that cannot be created.
+TEST_F(ColladaDecoderTest, UnresolvedAndIndirectInstances) {
+  const std::string g = geometry("g", triangles("g", "0 1 2"));
+  const std::string spline =
+      R"(<geometry id="curve"><spline closed="false"><source id="cp"><float_array id="cpa" )"
+      R"(count="6">0 0 0 1 1 1</float_array><technique_common><accessor source="#cpa" )"
+      R"(count="2" stride="3"><param name="X" type="float"/><param name="Y" type="float"/>)"
+      R"(<param name="Z" type="float"/></accessor></technique_common></source><control_vertices>)"
+      R"(<input semantic="POSITION" source="#cp"/></control_vertices></spline></geometry>)";
+  const std::string controllers =
+      R"(<library_controllers><controller id="skin"><skin source="#g"><bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 )"
+      R"(0 1</bind_shape_matrix><source id="j"><Name_array id="ja" count="0"></Name_array><technique_common>)"
+      R"(<accessor source="#ja" count="0" stride="1"><param name="JOINT" type="name"/></accessor></technique_common>)"
+      R"(</source><joints><input semantic="JOINT" source="#j"/></joints><vertex_weights count="0"><input )"
+      R"(semantic="JOINT" source="#j" offset="0"/><vcount></vcount><v></v></vertex_weights></skin></controller>)"
+      R"(</library_controllers>)";
+  const Decoded skinned =
+      decodeText(document(g + spline, node("n", R"(<instance_controller url="#skin"/>)" + instance("curve")), asset(),
+                          controllers),
+                 "skin");
+  ASSERT_TRUE(skinned.error.empty()) << skinned.error;
+  EXPECT_EQ(1u, skinned.geometry->getMeshes().size());
+  EXPECT_THAT(skinned.warnings,
+              testing::HasSubstr(L"COLLADA Reader: ignored unsupported geometry type (e.g. lines)\n"));
+  std::string unresolved = document(g, node("n", instance("g")));
+  unresolved.replace(unresolved.find("url=\"#scene\""), 12, "url=\"#other\"");
+  // Nothing placed: the geometry without meshes cannot be created, and the failure names the warnings.
+  const Decoded lost = decodeText(unresolved, "lost");
+  EXPECT_EQ("COLLADA decoder: could not create geometry, warnings: COLLADA Decoder: could not resolve visual scene "
+            "reference, asset may be incomplete\n",
+            lost.error);
+  EXPECT_EQ(1u, logged(L"COLLADA Decoder: could not resolve visual scene reference, asset may be incomplete").size());
+}
+
 // Test the repair pass inside the decode: the "-1" index becomes 0, the effect's texture gets its
 // parameters, both logged; the geometry's extra attribute arrives.
 TEST_F(ColladaDecoderTest, RepairsRunBeforeLoading) {
