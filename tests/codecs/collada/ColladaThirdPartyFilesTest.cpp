@@ -9,11 +9,13 @@
 //===----------------------------------------------------------------------===//
 #include "codecs/obj/ObjTestSupport.h"
 
+#include "support/PythonOracle.h"
 #include "support/TestFiles.h"
 #include "support/TestLocales.h"
 #include "util/StringConversion.h"
 #include "vrdx/DataBackend.h"
 #include "vrdx/Geometry.h"
+#include "vrdx/GeometryBuilder.h"
 #include "vrdx/Mesh.h"
 #include "vrdx/URIUtils.h"
 
@@ -24,6 +26,9 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -89,7 +94,51 @@ Summary assimpSummary(const std::string& path) {
   return s;
 }
 
-class ColladaThirdPartyFilesTest : public objtest::ObjRuntimeTest {};
+/// Per geometry (by name): its triangles, or "REFUSED <reason>" for a file pycollada refuses; one
+/// "<file>\t<name>\t<count>" line each.
+const char* const PYCOLLADA = R"(
+import sys, collada
+for path in sys.stdin.read().split():
+    name = path.rsplit('/', 1)[-1]
+    try:
+        m = collada.Collada(path, ignore=[collada.DaeUnsupportedError, collada.DaeBrokenRefError])
+    except Exception as e:
+        print(name + '\tREFUSED\t' + type(e).__name__)
+        continue
+    for g in m.geometries:
+        n = 0
+        for p in g.primitives:
+            if isinstance(p, collada.triangleset.TriangleSet):
+                n += len(p)
+            elif isinstance(p, (collada.polylist.Polylist, collada.polygons.Polygons)):
+                n += len(p.triangleset())
+        print(name + '\t' + g.name + '\t' + str(n))
+)";
+
+class ColladaThirdPartyFilesTest : public objtest::ObjRuntimeTest {
+protected:
+  /// Decodes the model \p name (copied under a ".dae" name: decoders are chosen by that extension exactly).
+  std::shared_ptr<vrdx::Geometry> decodeModel(const std::string& name) {
+    vrdtest::TempFolder folder("vrd-collada-models-");
+    std::string lower = name;
+    lower.replace(lower.size() - 4, 4, ".dae");
+    std::filesystem::copy_file(std::string(MODELS) + name, folder.path() / lower);
+    std::wstring warnings;
+    try {
+      return vrdx::DataBackend::resolveGeometry(
+          nullptr,
+          vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow((folder.path() / lower).string()))->wstring(),
+          nullptr, &warnings);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+      return nullptr;
+    }
+  }
+};
+
+const char* const FILES[] = {
+    "duck.dae",         "teapot_instancenodes.DAE", "cube_tristrips.dae", "ConcavePolygon.dae", "cube_UTF16LE.dae",
+    "cube_UTF8BOM.dae", "cube_xmlspecialchars.dae", "sphere.dae",         "cube_with_2UVs.DAE", "COLLADA.dae"};
 
 // Test ten files of assimp-testmodels: triangle count and world box equal libassimp's (1e-5 relative of the
 // box's largest side).
@@ -116,23 +165,7 @@ TEST_F(ColladaThirdPartyFilesTest, TrianglesAndBoxesMatchLibassimp) {
                {"COLLADA.dae", "COLLADA.dae"}};
   for (const auto& [name, reference] : files) {
     SCOPED_TRACE(name);
-    const std::string path = std::string(MODELS) + name;
-    // Decoders are chosen by the extension ".dae" exactly.
-    vrdtest::TempFolder folder("vrd-collada-models-");
-    std::string lower = name;
-    lower.replace(lower.size() - 4, 4, ".dae");
-    std::filesystem::copy_file(path, folder.path() / lower);
-    std::wstring warnings;
-    std::shared_ptr<vrdx::Geometry> geometry;
-    try {
-      geometry = vrdx::DataBackend::resolveGeometry(
-          nullptr,
-          vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow((folder.path() / lower).string()))->wstring(),
-          nullptr, &warnings);
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << error.what();
-      continue;
-    }
+    const std::shared_ptr<vrdx::Geometry> geometry = decodeModel(name);
     ASSERT_TRUE(geometry);
     const Summary ours = summarize(*geometry);
     const Summary theirs = assimpSummary(std::string(MODELS) + reference);
@@ -141,6 +174,45 @@ TEST_F(ColladaThirdPartyFilesTest, TrianglesAndBoxesMatchLibassimp) {
                                    std::abs(theirs.box[5] - theirs.box[2]), 1e-30});
     for (int i = 0; i < 6; ++i)
       EXPECT_NEAR(theirs.box[i], ours.box[i], 1e-5 * scale) << i;
+  }
+}
+
+// Test pycollada's triangle count per geometry against the meshes of that name (one per placed instance).
+// pycollada refuses cube_tristrips.dae ("Missing common technique in light", DaeIncompleteError).
+TEST_F(ColladaThirdPartyFilesTest, TrianglesPerGeometryMatchPycollada) {
+  VRD_REQUIRE_PYTHON_MODULE("collada", "python3-collada");
+  if (!std::filesystem::exists(MODELS))
+    GTEST_SKIP() << MODELS << " is missing (Debian package assimp-testmodels)";
+  std::string paths;
+  for (const char* name : FILES)
+    paths += std::string(MODELS) + name + "\n";
+  std::istringstream lines(vrdtest::runPython(PYCOLLADA, paths));
+  std::map<std::string, std::map<std::wstring, uint64_t>> expected;
+  std::set<std::string> refused;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t a = line.find('\t'), b = line.rfind('\t');
+    if (line.substr(a + 1, b - a - 1) == "REFUSED") {
+      refused.insert(line.substr(0, a));
+      continue;
+    }
+    expected[line.substr(0, a)][util::toUTF16FromUTF8(line.substr(a + 1, b - a - 1))] = std::stoull(line.substr(b + 1));
+  }
+  EXPECT_EQ(std::set<std::string>{"cube_tristrips.dae"}, refused);
+  for (const auto& [file, geometries] : expected) {
+    SCOPED_TRACE(file);
+    const std::shared_ptr<vrdx::Geometry> geometry = decodeModel(file);
+    ASSERT_TRUE(geometry);
+    std::map<std::wstring, uint64_t> ours;
+    for (const auto& mesh : geometry->getMeshes()) {
+      vrdx::GeometryBuilder one;
+      one.addMesh(mesh);
+      ours[mesh->getName()] = summarize(*one.createShared()).triangles;
+    }
+    for (const auto& [name, triangles] : geometries) {
+      SCOPED_TRACE(util::toUTF8FromUTF16(name));
+      ASSERT_EQ(1u, ours.count(name));
+      EXPECT_EQ(triangles, ours[name]);
+    }
   }
 }
 
