@@ -8,6 +8,7 @@
 #include <boost/uuid/uuid_io.hpp>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -191,6 +192,30 @@ void repairNegativeTriangleIndices(std::string& text) {
   if (broken)
     return;
   Warning("collada decoder: recovered from %1% <triangles> schema violation(s) (negative indices).") % total;
+}
+
+bool hasUntypedAccessorParameter(const std::string& text) {
+  const std::string open = "<accessor";
+  const std::string close = "</accessor>";
+  for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + open.size())) {
+    const size_t end = std::min(text.find(close, at), text.size());
+    for (size_t param = text.find("<param", at); param < end; param = text.find("<param", param + 6)) {
+      const size_t tagEnd = std::min(text.find('>', param), end);
+      bool typed = false;
+      for (size_t t = text.find("type", param + 6); t < tagEnd && !typed; t = text.find("type", t + 4)) {
+        // A whole attribute name: white space before, "=" after (white space allowed).
+        if (!isXmlSpace(text[t - 1]))
+          continue;
+        size_t next = t + 4;
+        while (next < tagEnd && isXmlSpace(text[next]))
+          ++next;
+        typed = next < tagEnd && text[next] == '=';
+      }
+      if (!typed)
+        return true;
+    }
+  }
+  return false;
 }
 
 } // namespace collada

@@ -57,6 +57,12 @@ void repairTextureReferences(std::string& text, const IdSource& ids = randomUuid
 /// pass, so a document of many repaired elements costs no more than one copy.
 void repairNegativeTriangleIndices(std::string& text);
 
+/// Whether a `param` element inside an `accessor` lacks its `type` attribute
+/// (plain text scan; an `accessor` without its end tag runs to the end of
+/// the text). The loader dereferences that attribute unchecked and crashes
+/// on such a document, so the decoder refuses it before loading.
+bool hasUntypedAccessorParameter(const std::string& text);
+
 } // namespace collada
 
 #endif // VRD_CODECS_COLLADA_COLLADAREPAIR_H

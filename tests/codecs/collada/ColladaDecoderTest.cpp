@@ -164,6 +164,11 @@ TEST_F(ColladaDecoderTest, FailuresNameTheCauseAndTheUri) {
   EXPECT_THAT(xUp.error, testing::StartsWith("ColladaDecoder exception occurred: 'COLLADA decoder: cannot handle "
                                              "x-up scenes'"));
   EXPECT_THAT(xUp.error, testing::EndsWith(".dae"));
+  // The loader would crash on an accessor parameter without type: refused before loading.
+  std::string untyped = document(square, node("n", instance("g")));
+  untyped.replace(untyped.find("type=\"float\""), 4, "kind");
+  const Decoded refused = decodeText(untyped, "untyped");
+  EXPECT_THAT(refused.error, testing::EndsWith("': COLLADA decoder: an accessor parameter has no type"));
   std::string whole = document(square, node("n", instance("g")));
   const Decoded truncated = decodeText(whole.substr(0, whole.size() / 2), "truncated");
   EXPECT_FALSE(truncated.error.empty());

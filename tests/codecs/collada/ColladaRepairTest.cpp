@@ -271,6 +271,24 @@ TEST_F(ColladaRepair, TextureRepairLeavesTheseAlone) {
   EXPECT_TRUE(logged(L"<texture> schema violation").empty());
 }
 
+// Test the check for accessor parameters without type, which the loader would dereference.
+TEST(ColladaAccessorCheck, UntypedParameters) {
+  const struct {
+    const char* text;
+    bool untyped;
+  } cases[] = {
+      {R"(<accessor count="1"><param name="X" type="float"/><param name="Y" type = "float"/></accessor>)", false},
+      {R"(<accessor count="1"><param name="X" ype="float"/></accessor>)", true},
+      {R"(<accessor count="1"><param name="type"/></accessor>)", true},
+      {R"(<accessor count="1"><param name="X" subtype="a"/></accessor>)", true},
+      {R"(<accessor count="1"><param name="X")", true},
+      {R"(<technique><param ref="x"/></technique><accessor/>)", false},
+      {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.untyped, collada::hasUntypedAccessorParameter(c.text)) << c.text;
+}
+
 // Test the extent search: a plain text search (a longer name matches), the end after the closing tag,
 // and npos parts.
 TEST(ColladaElementExtent, PlainTextSearch) {
