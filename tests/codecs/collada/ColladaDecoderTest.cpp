@@ -150,6 +150,28 @@ TEST_F(ColladaDecoderTest, UnitUpAxisAndInstances) {
   EXPECT_EQ(L"", d.warnings);
 }
 
+// Test an asset without unit (the loader's 1.0, set whenever the asset was reported) and Y up (unturned),
+// and a mesh without positions (its log line and the once-only warning).
+TEST_F(ColladaDecoderTest, DefaultUnitAndMissingPositions) {
+  const std::string noPositions =
+      R"(<geometry id="bare" name="bare"><mesh><source id="bp"><float_array id="bpa" count="0"></float_array>)"
+      R"(<technique_common><accessor source="#bpa" count="0" stride="3"><param name="X" type="float"/>)"
+      R"(<param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>)"
+      R"(<vertices id="bv"><input semantic="POSITION" source="#bp"/></vertices><triangles count="1">)"
+      R"(<input semantic="VERTEX" source="#bv" offset="0"/><p>0 1 2</p></triangles></mesh></geometry>)";
+  const Decoded d = decodeText(document(geometry("g", triangles("g", "0 1 2")) + noPositions,
+                                        node("n", instance("g") + instance("bare")), asset("<up_axis>Y_UP</up_axis>")),
+                               "defaults");
+  ASSERT_TRUE(d.error.empty()) << d.error;
+  EXPECT_EQ(1.0, d.geometry->getFloat(L"/scale/appliedUnitToMeter"));
+  ASSERT_EQ(1u, d.geometry->getMeshes().size());
+  EXPECT_EQ((std::vector<double>{0, 0, 0, 1, 0, 0, 1, 1, 0}),
+            std::vector<double>(d.geometry->getMeshes()[0]->getVertexCoords().begin(),
+                                d.geometry->getMeshes()[0]->getVertexCoords().begin() + 9));
+  EXPECT_THAT(d.warnings, testing::HasSubstr(L"detected zero vertices in geometry\n"));
+  EXPECT_EQ(1u, logged(L"    detected zero vertices in geometry bare").size());
+}
+
 // Test the flow's failures: an empty stream (no version detected) and an X-up asset are wrapped with the
 // URI; a truncated document fails through the collected errors.
 TEST_F(ColladaDecoderTest, FailuresNameTheCauseAndTheUri) {

@@ -31,7 +31,7 @@ protected:
   std::shared_ptr<vrdx::Geometry> decode(const std::string& text, const std::string& name, std::string& error) {
     const std::filesystem::path path = mFolder.path() / (name + ".dae");
     std::ofstream(path, std::ios::binary) << text;
-    std::wstring warnings;
+    std::wstring& warnings = mWarningText;
     try {
       return vrdx::DataBackend::resolveGeometry(
           nullptr, vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(path.string()))->wstring(), nullptr,
@@ -43,6 +43,7 @@ protected:
   }
 
   vrdtest::TempFolder mFolder{"vrd-collada-hostile-"};
+  std::wstring mWarningText;
 };
 
 const char* const PLAIN = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -147,6 +148,27 @@ TEST_F(ColladaHostileInputTest, HostileDocumentsEndCleanly) {
         for (uint32_t k = 0; k < mesh->getFaceVertexCount(f); ++k)
           EXPECT_LT(mesh->getFaceVertexIndices(f)[k], mesh->getVertexCoords().size() / 3);
   }
+}
+
+// Test a 30-level DAG of library nodes, each instancing the next twice (2^30 paths): the walk stops at 10^6
+// instance records with its once-only warning, within seconds.
+TEST_F(ColladaHostileInputTest, ExplodingNodeGraphIsCapped) {
+  std::string library = "<library_nodes>";
+  for (int i = 0; i < 30; ++i) {
+    const std::string next = "<instance_node url=\"#d" + std::to_string(i + 1) + "\"/>";
+    library += "<node id=\"d" + std::to_string(i) + "\">" + next + next + "</node>";
+  }
+  library += "<node id=\"d30\"><instance_geometry url=\"#g\"/></node></library_nodes>";
+  std::string text = plain({{"NODE", "<instance_node url=\"#d0\"/>"}});
+  text.replace(text.find("<library_visual_scenes>"), 0, library);
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  const auto geometry = decode(text, "dag", error);
+  // About 7 s and 1.3 GB in a release build: a million one-triangle meshes.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50));
+  ASSERT_TRUE(geometry) << error;
+  EXPECT_EQ(1000000u, geometry->getMeshes().size());
+  EXPECT_EQ(L"COLLADA Reader: too many node instances, asset truncated\n", mWarningText);
 }
 
 } // namespace
