@@ -258,9 +258,8 @@ void ColladaDecoder::decode(std::vector<std::shared_ptr<vrdx::Content>>& results
   std::string text(bytes.begin(), bytes.end());
   repairTextureReferences(text);
   repairNegativeTriangleIndices(text);
-  if (hasUntypedAccessorParameter(text))
-    throw std::runtime_error("failed to load COLLADA file at URI '" + uriText +
-                             "': COLLADA decoder: an accessor parameter has no type");
+  if (const char* hazard = findLoaderHazard(text))
+    throw std::runtime_error("failed to load COLLADA file at URI '" + uriText + "': COLLADA decoder: " + hazard);
   if (text.size() > size_t(INT_MAX))
     throw std::runtime_error("failed to load COLLADA file at URI '" + uriText + "': the document exceeds 2 GiB");
 

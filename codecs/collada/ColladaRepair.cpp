@@ -194,28 +194,65 @@ void repairNegativeTriangleIndices(std::string& text) {
   Warning("collada decoder: recovered from %1% <triangles> schema violation(s) (negative indices).") % total;
 }
 
-bool hasUntypedAccessorParameter(const std::string& text) {
-  const std::string open = "<accessor";
-  const std::string close = "</accessor>";
-  for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + open.size())) {
-    const size_t end = std::min(text.find(close, at), text.size());
-    for (size_t param = text.find("<param", at); param < end; param = text.find("<param", param + 6)) {
-      const size_t tagEnd = std::min(text.find('>', param), end);
-      bool typed = false;
-      for (size_t t = text.find("type", param + 6); t < tagEnd && !typed; t = text.find("type", t + 4)) {
-        // A whole attribute name: white space before, "=" after (white space allowed).
-        if (!isXmlSpace(text[t - 1]))
-          continue;
-        size_t next = t + 4;
-        while (next < tagEnd && isXmlSpace(text[next]))
-          ++next;
-        typed = next < tagEnd && text[next] == '=';
-      }
-      if (!typed)
-        return true;
-    }
+namespace {
+
+/// Calls \p visit with the start and end of every element \p name (its end
+/// tag, or the end of the text); stops at the first true answer.
+template <typename Visit> bool anyElement(const std::string& text, const std::string& name, Visit visit) {
+  const std::string open = "<" + name;
+  const std::string close = "</" + name + ">";
+  for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + open.size()))
+    if (visit(at, std::min(text.find(close, at), text.size())))
+      return true;
+  return false;
+}
+
+/// Whether the tag starting at \p tag (before \p end) has the attribute \p name.
+bool hasAttribute(const std::string& text, size_t tag, size_t end, const std::string& name) {
+  const size_t tagEnd = std::min(text.find('>', tag), end);
+  for (size_t t = text.find(name, tag + 1); t < tagEnd; t = text.find(name, t + name.size())) {
+    // A whole attribute name: white space before, "=" after (white space allowed).
+    if (!isXmlSpace(text[t - 1]))
+      continue;
+    size_t next = t + name.size();
+    while (next < tagEnd && isXmlSpace(text[next]))
+      ++next;
+    if (next < tagEnd && text[next] == '=')
+      return true;
   }
   return false;
+}
+
+/// Whether an `input` between \p from and \p end names the semantic \p semantic.
+bool hasInput(const std::string& text, size_t from, size_t end, const std::string& semantic) {
+  for (const char quote : {'"', '\''}) {
+    const std::string attribute = std::string("semantic=") + quote + semantic + quote;
+    const size_t found = text.find(attribute, from);
+    if (found < end)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+const char* findLoaderHazard(const std::string& text) {
+  if (anyElement(text, "accessor", [&](size_t at, size_t end) {
+        for (size_t param = text.find("<param", at); param < end; param = text.find("<param", param + 6))
+          if (!hasAttribute(text, param, end, "type"))
+            return true;
+        return false;
+      }))
+    return "an accessor parameter has no type";
+  if (anyElement(text, "vertices", [&](size_t at, size_t end) { return !hasInput(text, at, end, "POSITION"); }))
+    return "a vertices element has no POSITION input";
+  for (const char* primitive : {"triangles", "polygons", "polylist", "trifans", "tristrips", "lines", "linestrips"})
+    if (anyElement(text, primitive, [&](size_t at, size_t end) {
+          const size_t indices = text.find("<p", at);
+          return indices < end && !hasInput(text, at, end, "VERTEX");
+        }))
+      return "a primitive has no VERTEX input";
+  return nullptr;
 }
 
 } // namespace collada

@@ -57,11 +57,14 @@ void repairTextureReferences(std::string& text, const IdSource& ids = randomUuid
 /// pass, so a document of many repaired elements costs no more than one copy.
 void repairNegativeTriangleIndices(std::string& text);
 
-/// Whether a `param` element inside an `accessor` lacks its `type` attribute
-/// (plain text scan; an `accessor` without its end tag runs to the end of
-/// the text). The loader dereferences that attribute unchecked and crashes
-/// on such a document, so the decoder refuses it before loading.
-bool hasUntypedAccessorParameter(const std::string& text);
+/// What in a document would crash OpenCOLLADA's loader, which dereferences
+/// these unchecked (found by fuzzing): a `param` of an `accessor` without
+/// `type` ("an accessor parameter has no type"), a `vertices` element without
+/// a POSITION input ("a vertices element has no POSITION input"), a
+/// primitive element with index lists but without a VERTEX input ("a
+/// primitive has no VERTEX input"). Plain text scans; an element without its
+/// end tag runs to the end of the text. Null when none is found.
+const char* findLoaderHazard(const std::string& text);
 
 } // namespace collada
 

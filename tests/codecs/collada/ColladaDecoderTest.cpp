@@ -17,6 +17,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -186,11 +187,20 @@ TEST_F(ColladaDecoderTest, FailuresNameTheCauseAndTheUri) {
   EXPECT_THAT(xUp.error, testing::StartsWith("ColladaDecoder exception occurred: 'COLLADA decoder: cannot handle "
                                              "x-up scenes'"));
   EXPECT_THAT(xUp.error, testing::EndsWith(".dae"));
-  // The loader would crash on an accessor parameter without type: refused before loading.
-  std::string untyped = document(square, node("n", instance("g")));
-  untyped.replace(untyped.find("type=\"float\""), 4, "kind");
-  const Decoded refused = decodeText(untyped, "untyped");
-  EXPECT_THAT(refused.error, testing::EndsWith("': COLLADA decoder: an accessor parameter has no type"));
+  // What the loader would crash on is refused before loading.
+  const struct {
+    const char* from;
+    const char* to;
+    const char* hazard;
+  } hazards[] = {{"type=\"float\"", "kind=\"float\"", "an accessor parameter has no type"},
+                 {"semantic=\"POSITION\"", "semantic=\"NORMAL\"", "a vertices element has no POSITION input"},
+                 {"semantic=\"VERTEX\"", "semantic=\"COLOR\"", "a primitive has no VERTEX input"}};
+  for (const auto& h : hazards) {
+    std::string text = document(square, node("n", instance("g")));
+    text.replace(text.find(h.from), std::strlen(h.from), h.to);
+    const Decoded refused = decodeText(text, "hazard");
+    EXPECT_THAT(refused.error, testing::EndsWith(std::string("': COLLADA decoder: ") + h.hazard));
+  }
   std::string whole = document(square, node("n", instance("g")));
   const Decoded truncated = decodeText(whole.substr(0, whole.size() / 2), "truncated");
   EXPECT_FALSE(truncated.error.empty());

@@ -271,22 +271,37 @@ TEST_F(ColladaRepair, TextureRepairLeavesTheseAlone) {
   EXPECT_TRUE(logged(L"<texture> schema violation").empty());
 }
 
-// Test the check for accessor parameters without type, which the loader would dereference.
-TEST(ColladaAccessorCheck, UntypedParameters) {
+// Test the checks for what the loader would dereference unchecked: accessor parameters without type,
+// vertices without POSITION, primitives with index lists but without VERTEX.
+TEST(ColladaLoaderHazards, FoundByPlainText) {
+  const char* const untyped = "an accessor parameter has no type";
+  const char* const noPosition = "a vertices element has no POSITION input";
+  const char* const noVertex = "a primitive has no VERTEX input";
   const struct {
     const char* text;
-    bool untyped;
+    const char* hazard;
   } cases[] = {
-      {R"(<accessor count="1"><param name="X" type="float"/><param name="Y" type = "float"/></accessor>)", false},
-      {R"(<accessor count="1"><param name="X" ype="float"/></accessor>)", true},
-      {R"(<accessor count="1"><param name="type"/></accessor>)", true},
-      {R"(<accessor count="1"><param name="X" subtype="a"/></accessor>)", true},
-      {R"(<accessor count="1"><param name="X")", true},
-      {R"(<technique><param ref="x"/></technique><accessor/>)", false},
-      {"", false},
+      {R"(<accessor count="1"><param name="X" type="float"/><param name="Y" type = "float"/></accessor>)", nullptr},
+      {R"(<accessor count="1"><param name="X" ype="float"/></accessor>)", untyped},
+      {R"(<accessor count="1"><param name="type"/></accessor>)", untyped},
+      {R"(<accessor count="1"><param name="X" subtype="a"/></accessor>)", untyped},
+      {R"(<accessor count="1"><param name="X")", untyped},
+      {R"(<technique><param ref="x"/></technique><accessor/>)", nullptr},
+      {R"(<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>)", nullptr},
+      {R"(<vertices id="v"><input semantic='POSITION' source="#p"/></vertices>)", nullptr},
+      {R"(<vertices id="v"><input semantic="POSIT@ON" source="#p"/></vertices>)", noPosition},
+      {R"(<triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>)", nullptr},
+      {R"(<triangles count="1"><p>0 1 2</p></triangles>)", noVertex},
+      {R"(<polygons count="1"><ph><p>0 1 2</p><h>3 4 5</h></ph></polygons>)", noVertex},
+      {R"(<triangles count="0"></triangles>)", nullptr},
+      {"", nullptr},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(c.untyped, collada::hasUntypedAccessorParameter(c.text)) << c.text;
+  for (const auto& c : cases) {
+    const char* found = collada::findLoaderHazard(c.text);
+    EXPECT_EQ(c.hazard == nullptr ? std::string("none") : std::string(c.hazard),
+              found == nullptr ? std::string("none") : std::string(found))
+        << c.text;
+  }
 }
 
 // Test the extent search: a plain text search (a longer name matches), the end after the closing tag,
