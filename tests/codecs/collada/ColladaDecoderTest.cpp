@@ -6,6 +6,8 @@
 // attributes, and the scene and geometry import.
 //
 //===----------------------------------------------------------------------===//
+#include "ColladaSchema.h"
+
 #include "codecs/obj/ObjTestSupport.h"
 
 #include "support/TestFiles.h"
@@ -171,6 +173,20 @@ TEST_F(ColladaDecoderTest, DefaultUnitAndMissingPositions) {
                                 d.geometry->getMeshes()[0]->getVertexCoords().begin() + 9));
   EXPECT_THAT(d.warnings, testing::HasSubstr(L"detected zero vertices in geometry\n"));
   EXPECT_EQ(1u, logged(L"    detected zero vertices in geometry bare").size());
+}
+
+// Test that the valid hand-written documents are schema-valid COLLADA 1.4.1: the data file and the
+// documents the tests build (the shape of every snippet here).
+TEST_F(ColladaDecoderTest, HandWrittenDocumentsAreSchemaValid) {
+  VRD_REQUIRE_COLLADA_SCHEMA();
+  colladatest::expectSchemaValid(dataPath("triangle_zup.dae"));
+  const std::string g = geometry(
+      "g", triangles("g", "0 1 2 0 2 3", "a") +
+               primitive("g", "polygons", "count=\"1\" material=\"a\"", "<ph><p>0 1 2 3</p><h>4 5 6</h></ph>") +
+               primitive("g", "tristrips", "count=\"1\"", "<p>0 1 2 3 4</p>"));
+  const std::string path = (mFolder.path() / "built.dae").string();
+  std::ofstream(path, std::ios::binary) << document(g, node("n", instance("g")), asset("<up_axis>Z_UP</up_axis>"));
+  colladatest::expectSchemaValid(path);
 }
 
 // Test the flow's failures: an empty stream (no version detected) and an X-up asset are wrapped with the
