@@ -7,6 +7,7 @@
 // so the boxes compare directly.
 //
 //===----------------------------------------------------------------------===//
+#include "codecs/obj/ObjHostPath.h"
 #include "codecs/obj/ObjTestSupport.h"
 
 #include "support/PythonOracle.h"
@@ -34,17 +35,7 @@ namespace {
 
 const char* const MODELS = "/usr/share/assimp/models/Collada/";
 
-struct Summary {
-  uint64_t triangles = 0;
-  std::array<double, 6> box = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
-  void add(double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    for (int a = 0; a < 3; ++a) {
-      box[a] = std::min(box[a], p[a]);
-      box[3 + a] = std::max(box[3 + a], p[a]);
-    }
-  }
-};
+using Summary = objtest::TriangleExtent;
 
 /// Triangles of our faces: an outer face of n corners with holes of h_i corners makes n + sum h_i + 2k - 2.
 Summary summarize(const vrdx::Geometry& geometry) {
@@ -214,6 +205,25 @@ TEST_F(ColladaThirdPartyFilesTest, TrianglesPerGeometryMatchPycollada) {
       EXPECT_EQ(triangles, ours[name]);
     }
   }
+}
+
+// Test the host's path: an initial shape resolved from "assets/duck.dae", generated with the example rule
+// and written by the OBJ encoder, reads back in tinyobjloader with libassimp's triangle count and box.
+TEST_F(ColladaThirdPartyFilesTest, DuckAsInitialShapeThroughTheObjEncoder) {
+  if (!std::filesystem::exists(std::string(MODELS) + "duck.dae"))
+    GTEST_SKIP() << MODELS << " is missing (Debian package assimp-testmodels)";
+  const std::wstring duck =
+      vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(std::string(MODELS) + "duck.dae"))->wstring();
+  const std::string obj = objtest::objOfAssetShape(L"assets/duck.dae", duck);
+  ASSERT_FALSE(obj.empty());
+  const Summary expected = assimpSummary(std::string(MODELS) + "duck.dae");
+  const Summary actual = objtest::tinyObjExtent(obj);
+  EXPECT_EQ(expected.triangles, actual.triangles);
+  const double scale = std::max(
+      {expected.box[3] - expected.box[0], expected.box[4] - expected.box[1], expected.box[5] - expected.box[2]});
+  // The OBJ encoder writes coordinates with three decimals by default: half a unit of the last one.
+  for (size_t k = 0; k < 6; ++k)
+    EXPECT_NEAR(expected.box[k], actual.box[k], 5e-4 + 1e-5 * scale) << k;
 }
 
 } // namespace
