@@ -9,6 +9,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -234,9 +235,53 @@ bool hasInput(const std::string& text, size_t from, size_t end, const std::strin
   return false;
 }
 
+/// The decimal value of the attribute \p name of the tag at \p tag (before
+/// \p end): false when it is absent; \p value is SIZE_MAX when it is not a
+/// plain decimal or does not fit.
+bool countAttribute(const std::string& text, size_t tag, size_t end, const std::string& name, size_t& value) {
+  const size_t tagEnd = std::min(text.find('>', tag), end);
+  for (size_t t = text.find(name, tag + 1); t < tagEnd; t = text.find(name, t + name.size())) {
+    if (!isXmlSpace(text[t - 1]))
+      continue;
+    size_t next = t + name.size();
+    while (next < tagEnd && isXmlSpace(text[next]))
+      ++next;
+    if (next >= tagEnd || text[next] != '=')
+      continue;
+    ++next;
+    while (next < tagEnd && isXmlSpace(text[next]))
+      ++next;
+    if (next >= tagEnd || (text[next] != '"' && text[next] != '\''))
+      return value = SIZE_MAX, true;
+    const char quote = text[next++];
+    value = 0;
+    bool digits = false;
+    for (; next < tagEnd && text[next] != quote; ++next) {
+      if (text[next] < '0' || text[next] > '9' || value > (SIZE_MAX - 9) / 10)
+        return value = SIZE_MAX, true;
+      value = value * 10 + size_t(text[next] - '0');
+      digits = true;
+    }
+    if (!digits)
+      value = SIZE_MAX;
+    return true;
+  }
+  return false;
+}
+
 } // namespace
 
 const char* findLoaderHazard(const std::string& text) {
+  // The loader allocates an array's storage from its count before reading a
+  // value; a value takes at least one character, so no sane count exceeds
+  // the document's length.
+  for (const char* array :
+       {"float_array", "int_array", "bool_array", "Name_array", "IDREF_array", "SIDREF_array", "token_array"})
+    if (anyElement(text, array, [&](size_t at, size_t end) {
+          size_t count = 0;
+          return !countAttribute(text, at, end, "count", count) || count > text.size();
+        }))
+      return "an array has no count or one larger than the document";
   if (anyElement(text, "accessor", [&](size_t at, size_t end) {
         for (size_t param = text.find("<param", at); param < end; param = text.find("<param", param + 6))
           if (!hasAttribute(text, param, end, "type"))

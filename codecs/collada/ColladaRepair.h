@@ -62,7 +62,10 @@ void repairNegativeTriangleIndices(std::string& text);
 /// `type` ("an accessor parameter has no type"), a `vertices` element without
 /// a POSITION input ("a vertices element has no POSITION input"), a
 /// primitive element with index lists but without a VERTEX input ("a
-/// primitive has no VERTEX input"). Plain text scans; an element without its
+/// primitive has no VERTEX input"), and an array (float_array, int_array, ...)
+/// whose count is missing or exceeds the document's length ("an array has no
+/// count or one larger than the document"; the loader allocates from it).
+/// Plain text scans; an element without its
 /// end tag runs to the end of the text. Null when none is found.
 const char* findLoaderHazard(const std::string& text);
 

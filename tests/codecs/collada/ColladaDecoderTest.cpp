@@ -210,7 +210,8 @@ TEST_F(ColladaDecoderTest, FailuresNameTheCauseAndTheUri) {
     const char* hazard;
   } hazards[] = {{"type=\"float\"", "kind=\"float\"", "an accessor parameter has no type"},
                  {"semantic=\"POSITION\"", "semantic=\"NORMAL\"", "a vertices element has no POSITION input"},
-                 {"semantic=\"VERTEX\"", "semantic=\"COLOR\"", "a primitive has no VERTEX input"}};
+                 {"semantic=\"VERTEX\"", "semantic=\"COLOR\"", "a primitive has no VERTEX input"},
+                 {"-pa\" count=", "-pa\" coent=", "an array has no count or one larger than the document"}};
   for (const auto& h : hazards) {
     std::string text = document(square, node("n", instance("g")));
     text.replace(text.find(h.from), std::strlen(h.from), h.to);

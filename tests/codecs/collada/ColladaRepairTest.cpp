@@ -272,11 +272,12 @@ TEST_F(ColladaRepair, TextureRepairLeavesTheseAlone) {
 }
 
 // Test the checks for what the loader would dereference unchecked: accessor parameters without type,
-// vertices without POSITION, primitives with index lists but without VERTEX.
+// vertices without POSITION, primitives with index lists but without VERTEX, arrays without a sane count.
 TEST(ColladaLoaderHazards, FoundByPlainText) {
   const char* const untyped = "an accessor parameter has no type";
   const char* const noPosition = "a vertices element has no POSITION input";
   const char* const noVertex = "a primitive has no VERTEX input";
+  const char* const noCount = "an array has no count or one larger than the document";
   const struct {
     const char* text;
     const char* hazard;
@@ -294,6 +295,11 @@ TEST(ColladaLoaderHazards, FoundByPlainText) {
       {R"(<triangles count="1"><p>0 1 2</p></triangles>)", noVertex},
       {R"(<polygons count="1"><ph><p>0 1 2</p><h>3 4 5</h></ph></polygons>)", noVertex},
       {R"(<triangles count="0"></triangles>)", nullptr},
+      {R"(<float_array id="a" count="3">1 2 3</float_array>)", nullptr},
+      {R"(<float_array id="a" coent="3">1 2 3</float_array>)", noCount},
+      {R"(<int_array id="a" count="99999999999">1</int_array>)", noCount},
+      {R"(<Name_array id="a" count="-1">a</Name_array>)", noCount},
+      {R"(<float_array id="a" count="">1</float_array>)", noCount},
       {"", nullptr},
   };
   for (const auto& c : cases) {
