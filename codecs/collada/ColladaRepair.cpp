@@ -224,13 +224,20 @@ bool hasAttribute(const std::string& text, size_t tag, size_t end, const std::st
   return false;
 }
 
-/// Whether an `input` between \p from and \p end names the semantic \p semantic.
+/// Whether an `input` element between \p from and \p end names the semantic
+/// \p semantic (the loader finds inputs by element name, exactly).
 bool hasInput(const std::string& text, size_t from, size_t end, const std::string& semantic) {
-  for (const char quote : {'"', '\''}) {
-    const std::string attribute = std::string("semantic=") + quote + semantic + quote;
-    const size_t found = text.find(attribute, from);
-    if (found < end)
-      return true;
+  for (size_t tag = text.find("<input", from); tag < end; tag = text.find("<input", tag + 6)) {
+    const size_t after = tag + 6;
+    if (after >= text.size() || !(isXmlSpace(text[after]) || text[after] == '/' || text[after] == '>'))
+      continue;
+    const size_t tagEnd = std::min(text.find('>', tag), end);
+    for (const char quote : {'"', '\''}) {
+      const std::string attribute = std::string("semantic=") + quote + semantic + quote;
+      const size_t found = text.find(attribute, tag);
+      if (found < tagEnd && isXmlSpace(text[found - 1]))
+        return true;
+    }
   }
   return false;
 }

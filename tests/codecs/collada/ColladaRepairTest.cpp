@@ -293,6 +293,8 @@ TEST(ColladaLoaderHazards, FoundByPlainText) {
       {R"(<vertices id="v"><input semantic="POSIT@ON" source="#p"/></vertices>)", noPosition},
       {R"(<triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>)", nullptr},
       {R"(<triangles count="1"><p>0 1 2</p></triangles>)", noVertex},
+      {R"(<triangles count="1"><inpuT semantic="VERTEX" source="#v"/><p>0 1 2</p></triangles>)", noVertex},
+      {R"(<vertices id="v"><inputs semantic="POSITION" source="#p"/></vertices>)", noPosition},
       {R"(<polygons count="1"><ph><p>0 1 2</p><h>3 4 5</h></ph></polygons>)", noVertex},
       {R"(<triangles count="0"></triangles>)", nullptr},
       {R"(<float_array id="a" count="3">1 2 3</float_array>)", nullptr},
