@@ -298,7 +298,16 @@ const char* findLoaderHazard(const std::string& text) {
     return "an accessor parameter has no type";
   if (anyElement(text, "vertices", [&](size_t at, size_t end) { return !hasInput(text, at, end, "POSITION"); }))
     return "a vertices element has no POSITION input";
-  for (const char* primitive : {"triangles", "polygons", "polylist", "trifans", "tristrips", "lines", "linestrips"})
+  static const char* const PRIMITIVES[] = {"triangles", "polygons", "polylist",  "trifans",
+                                           "tristrips", "lines",    "linestrips"};
+  if (anyElement(text, "mesh", [&](size_t at, size_t end) {
+        size_t first = end;
+        for (const char* primitive : PRIMITIVES)
+          first = std::min(first, text.find(std::string("<") + primitive, at));
+        return first < end && text.find("<vertices", at) >= first;
+      }))
+    return "a mesh has no vertices before its primitives";
+  for (const char* primitive : PRIMITIVES)
     if (anyElement(text, primitive, [&](size_t at, size_t end) {
           const size_t indices = text.find("<p", at);
           return indices < end && !hasInput(text, at, end, "VERTEX");

@@ -62,7 +62,9 @@ void repairNegativeTriangleIndices(std::string& text);
 /// `type` ("an accessor parameter has no type"), a `vertices` element without
 /// a POSITION input ("a vertices element has no POSITION input"), a
 /// primitive element with index lists but without a VERTEX input ("a
-/// primitive has no VERTEX input"), and an array (float_array, int_array, ...)
+/// primitive has no VERTEX input"), a `mesh` whose primitives come without
+/// a `vertices` element before them ("a mesh has no vertices before its
+/// primitives"), and an array (float_array, int_array, ...)
 /// whose count is missing or exceeds the document's length ("an array has no
 /// count or one larger than the document"; the loader allocates from it).
 /// Plain text scans; an element without its

@@ -272,7 +272,8 @@ TEST_F(ColladaRepair, TextureRepairLeavesTheseAlone) {
 }
 
 // Test the checks for what the loader would dereference unchecked: accessor parameters without type,
-// vertices without POSITION, primitives with index lists but without VERTEX, arrays without a sane count.
+// vertices without POSITION, primitives with index lists but without VERTEX, meshes without vertices before
+// their primitives, arrays without a sane count.
 TEST(ColladaLoaderHazards, FoundByPlainText) {
   const char* const untyped = "an accessor parameter has no type";
   const char* const noPosition = "a vertices element has no POSITION input";
@@ -298,6 +299,12 @@ TEST(ColladaLoaderHazards, FoundByPlainText) {
       {R"(<polygons count="1"><ph><p>0 1 2</p><h>3 4 5</h></ph></polygons>)", noVertex},
       {R"(<triangles count="0"></triangles>)", nullptr},
       {R"(<float_array id="a" count="3">1 2 3</float_array>)", nullptr},
+      {R"(<mesh><vertices id="v"><input semantic="POSITION" source="#p"/></vertices><triangles count="1">)"
+       R"(<input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles></mesh>)",
+       nullptr},
+      {R"(<mesh><triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>)"
+       R"(</mesh>)",
+       "a mesh has no vertices before its primitives"},
       {R"(<float_array id="a" coent="3">1 2 3</float_array>)", noCount},
       {R"(<int_array id="a" count="99999999999">1</int_array>)", noCount},
       {R"(<Name_array id="a" count="-1">a</Name_array>)", noCount},
