@@ -279,6 +279,17 @@ bool countAttribute(const std::string& text, size_t tag, size_t end, const std::
 } // namespace
 
 const char* findLoaderHazard(const std::string& text) {
+  // A control character garbles the tag it stands in (the parser hands the
+  // element on without its attributes), and the scans below would read the
+  // attributes after it. UTF-16 text holds zero bytes by nature; the loader
+  // decodes it, and these scans find nothing in it.
+  const bool utf16 = text.size() >= 2 &&
+                     (text[0] == '\0' || text[1] == '\0' || (uint8_t(text[0]) == 0xFF && uint8_t(text[1]) == 0xFE) ||
+                      (uint8_t(text[0]) == 0xFE && uint8_t(text[1]) == 0xFF));
+  if (!utf16)
+    for (const char c : text)
+      if (uint8_t(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        return "the document holds a control character XML does not allow";
   // The loader allocates an array's storage from its count before reading a
   // value; a value takes at least one character, so no sane count exceeds
   // the document's length.

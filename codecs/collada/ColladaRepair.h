@@ -67,6 +67,9 @@ void repairNegativeTriangleIndices(std::string& text);
 /// primitives"), and an array (float_array, int_array, ...)
 /// whose count is missing or exceeds the document's length ("an array has no
 /// count or one larger than the document"; the loader allocates from it).
+/// A UTF-8 (or other 8-bit) text with a control character other than tab,
+/// line feed and carriage return is refused first ("the document holds a
+/// control character XML does not allow"); UTF-16 text is not scanned.
 /// Plain text scans; an element without its
 /// end tag runs to the end of the text. Null when none is found.
 const char* findLoaderHazard(const std::string& text);

@@ -311,6 +311,12 @@ TEST(ColladaLoaderHazards, FoundByPlainText) {
       {R"(<float_array id="a" count="">1</float_array>)", noCount},
       {"", nullptr},
   };
+  // A control character inside a tag: the parser drops the tag's attributes.
+  const char withControl[] = "<accessor><param \x01\0 type=\"float\"/></accessor>";
+  const std::string controlled(withControl, sizeof withControl - 1);
+  EXPECT_STREQ("the document holds a control character XML does not allow", collada::findLoaderHazard(controlled));
+  // UTF-16 text is left to the loader.
+  EXPECT_EQ(nullptr, collada::findLoaderHazard(std::string("<\0a\0>\0", 6)));
   for (const auto& c : cases) {
     const char* found = collada::findLoaderHazard(c.text);
     EXPECT_EQ(c.hazard == nullptr ? std::string("none") : std::string(c.hazard),
