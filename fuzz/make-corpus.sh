@@ -14,8 +14,7 @@ rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
   "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder" \
   "$C/gdal_decoder" "$C/obj_decoder" "$C/shapebuffer_decoder" "$C/embedded_resource_path" "$C/gltf_document" \
-  "$C/gltf_decoder" "$C/fbx_reader"
-  "$C/gltf_decoder" "$C/collada_decoder"
+  "$C/gltf_decoder" "$C/fbx_reader" "$C/collada_decoder"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
