@@ -146,12 +146,21 @@ std::vector<gltf::GLTFInstanceRecord> prepare() {
 
 void BM_GLTFAssembleAndWriteGlb(benchmark::State& state) {
   const std::vector<gltf::GLTFInstanceRecord> records = prepare();
+  // The footprints carry no textures: the export only has to exist.
+  vrdtest::NullSimpleOutputCallbacks callbacks;
+  const std::wstring encoderId = L"com.ostrell.vrd.codecs.GLTFEncoder";
+  const std::vector<size_t> shapes{0};
+  const gltf::OutputTarget target{callbacks, encoderId, vrd::SimpleOutputCallbacks::REPLACE, shapes};
+  const vrdx::DefaultNamePreparator names;
+  const vrdx::NamePreparator::NamespaceInfoPtr textureNames = names.newNamespace();
+  const std::wstring baseName = L"combined";
+  const gltf::TextureExport textures{target, true, names, textureNames, baseName};
   uint64_t bytes = 0;
   for (auto _ : state) {
     gltfio::Document document;
     gltf::SceneMaps maps;
     gltf::GLTFExportStats stats;
-    gltf::assembleScene(records, gltf::SceneSettings{false, false, ""}, document, maps, stats);
+    gltf::assembleScene(records, gltf::SceneSettings{false, false, ""}, textures, document, maps, stats);
     bytes = 0;
     gltfio::writeGlb(document, [&](const uint8_t*, size_t size) {
       bytes += size;
