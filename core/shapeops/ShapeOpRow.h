@@ -43,6 +43,8 @@ void installTextureCoordinateRows();
 void installGeometryEditingRows();
 /// extrude(float) and extrude(AxisWorld, float).
 void installExtrusionRows();
+/// footprint.
+void installFootprintRows();
 
 } // namespace ShapeOps
 

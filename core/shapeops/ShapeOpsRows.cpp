@@ -36,6 +36,7 @@ void installRows() {
   installTextureCoordinateRows();
   installGeometryEditingRows();
   installExtrusionRows();
+  installFootprintRows();
 }
 
 } // namespace ShapeOps
