@@ -1,10 +1,13 @@
 //===- tests/core/shapeops/FootprintTest.cpp ------------------------------===//
+#include "core/tracking/GTNode.h"
+#include "core/tracking/MeshTracker.h"
 #include "support/PythonOracle.h"
 #include "support/ShapeOpsFixture.h"
 #include "util/FaceHoleMap.h"
 #include "util/FaceMeasures.h"
 #include "util/GeometryUtils.h"
 #include "util/mesh/GeometryAssetProxy.h"
+#include "util/mesh/SplitSlabRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +255,37 @@ for line in sys.stdin:
   for (size_t k = 0; k < areas.size(); ++k)
     // A corner moves by at most half a grid step (1/8192) in each axis.
     EXPECT_NEAR(areas[k], expected[k], 2e-3 + 1e-5 * expected[k]) << k;
+}
+
+} // namespace
+
+namespace {
+
+TEST(Footprint, StartsANewTrackedAssetWhetherOrNotTheGeometryChanges) {
+  util::Mesh walls = prism(kSquare, {}, 5.0);
+  walls.mFaces.erase(walls.mFaces.begin(), walls.mFaces.begin() + 2);
+  util::Mesh box = prism(kSquare, {}, 5.0);
+  for (const util::Mesh* mesh : {&walls, &box}) {
+    ShapeOpsFixture f;
+    util::Mesh tracked = *mesh;
+    IndexList ids(tracked.mVertexCoords.size());
+    for (uint32_t v = 0; v < ids.size(); ++v)
+      ids[v] = v;
+    tracked.setVertexLayer(0, ids);
+    setMesh(f.shape(), tracked);
+    SplitSlabRecord record;
+    record.mSourceIndices = {0};
+    record.mVertexMaps = {ids};
+    IndexList faces(tracked.mFaces.size());
+    for (uint32_t i = 0; i < faces.size(); ++i)
+      faces[i] = i;
+    record.mFaceIndices = {faces};
+    auto node = std::make_shared<GTNode>(MeshTrackerPtr(new MeshTracker(record)));
+    f.shape().setGTNode(node);
+    f.call("footprint", "");
+    ASSERT_EQ(node->mChildren.size(), 1u);
+    EXPECT_NE(f.shape().mGTNode, node);
+  }
 }
 
 } // namespace
