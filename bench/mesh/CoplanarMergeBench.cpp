@@ -6,14 +6,14 @@
 // growing face, so the strip is quadratic in n by design. Peer: GEOS's
 // GEOSUnaryUnion of the same quads as planar polygons (one polygon per
 // region), geometry creation included. The mesh copy each run starts from is
-// not timed. Target: at most 3 times GEOS on the grids.
+// not timed, nor is reading the quads for GEOS. Target: at most 3 times
+// GEOS on the grids.
 //
 //===----------------------------------------------------------------------===//
 #include "util/Mesh.h"
 
+#include "bench/support/GeosQuadUnion.h"
 #include "bench/support/PeakResidentSet.h"
-
-#include <geos_c.h>
 
 #include <benchmark/benchmark.h>
 
@@ -62,24 +62,9 @@ void BM_GeosUnaryUnion(benchmark::State& state) {
   GEOSContextHandle_t context = GEOS_init_r();
   vrdbench::PeakResidentSet rss;
   int parts = 0;
-  for (auto _ : state) {
-    std::vector<GEOSGeometry*> polygons;
-    polygons.reserve(input.mFaces.size());
-    for (const MeshFace& face : input.mFaces) {
-      GEOSCoordSequence* seq = GEOSCoordSeq_create_r(context, 5, 2);
-      for (unsigned k = 0; k < 5; ++k) {
-        const V& p = input.mVertexCoords[face.mVertexIndices[k % 4]];
-        GEOSCoordSeq_setXY_r(context, seq, k, p.x, p.y);
-      }
-      polygons.push_back(GEOSGeom_createPolygon_r(context, GEOSGeom_createLinearRing_r(context, seq), nullptr, 0));
-    }
-    GEOSGeometry* collection = GEOSGeom_createCollection_r(context, GEOS_GEOMETRYCOLLECTION, polygons.data(),
-                                                           static_cast<unsigned>(polygons.size()));
-    GEOSGeometry* united = GEOSUnaryUnion_r(context, collection);
-    parts = GEOSGetNumGeometries_r(context, united);
-    GEOSGeom_destroy_r(context, united);
-    GEOSGeom_destroy_r(context, collection);
-  }
+  const std::vector<vrdbench::PlanarQuad> quads = vrdbench::planarQuadsOf(input, false);
+  for (auto _ : state)
+    parts = vrdbench::geosUnaryUnionParts(context, quads);
   GEOS_finish_r(context);
   state.counters["faces"] = double(parts);
   rss.report(state);

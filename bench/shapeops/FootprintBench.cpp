@@ -13,7 +13,7 @@
 #include "core/shapeops/ShapeOps.h"
 #include "core/shapes/Shape.h"
 
-#include <geos_c.h>
+#include "bench/support/GeosQuadUnion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,24 +70,9 @@ void BM_GeosUnaryUnion(benchmark::State& state) {
   const util::Mesh input = extrudedGrid(int(state.range(0)));
   GEOSContextHandle_t context = GEOS_init_r();
   int parts = 0;
-  for (auto _ : state) {
-    std::vector<GEOSGeometry*> polygons;
-    polygons.reserve(input.mFaces.size());
-    for (const util::MeshFace& face : input.mFaces) {
-      GEOSCoordSequence* seq = GEOSCoordSeq_create_r(context, 5, 2);
-      for (unsigned k = 0; k < 5; ++k) {
-        const Vec& p = input.mVertexCoords[face.mVertexIndices[k % 4]];
-        GEOSCoordSeq_setXY_r(context, seq, k, p.x, p.z);
-      }
-      polygons.push_back(GEOSGeom_createPolygon_r(context, GEOSGeom_createLinearRing_r(context, seq), nullptr, 0));
-    }
-    GEOSGeometry* collection = GEOSGeom_createCollection_r(context, GEOS_GEOMETRYCOLLECTION, polygons.data(),
-                                                           static_cast<unsigned>(polygons.size()));
-    GEOSGeometry* united = GEOSUnaryUnion_r(context, collection);
-    parts = GEOSGetNumGeometries_r(context, united);
-    GEOSGeom_destroy_r(context, united);
-    GEOSGeom_destroy_r(context, collection);
-  }
+  const std::vector<vrdbench::PlanarQuad> quads = vrdbench::planarQuadsOf(input, true);
+  for (auto _ : state)
+    parts = vrdbench::geosUnaryUnionParts(context, quads);
   GEOS_finish_r(context);
   state.counters["faces"] = double(input.mFaces.size());
   state.counters["parts"] = double(parts);
