@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,32 @@ TEST(Footprint, StartsANewTrackedAssetWhetherOrNotTheGeometryChanges) {
     f.call("footprint", "");
     ASSERT_EQ(node->mChildren.size(), 1u);
     EXPECT_NE(f.shape().mGTNode, node);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Still to come with their kernels: the convex split and the inner
+// rectangles keep the dispatch's "not implemented" failure.
+TEST(PendingShapeOps, ConvexSplitAndInnerRectanglesAreNotImplementedYet) {
+  struct Row {
+    const char* name;
+    const char* types;
+  };
+  for (const Row& row : {Row{"convexify", ""}, Row{"convexify", "float"}, Row{"innerRect", ""}}) {
+    SCOPED_TRACE(row.name);
+    ShapeOpsFixture f;
+    try {
+      if (std::string(row.types).empty())
+        f.call(row.name, row.types);
+      else
+        f.call(row.name, row.types, 10.0);
+      ADD_FAILURE() << "expected the not-implemented failure";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("not implemented"), std::string::npos) << e.what();
+    }
   }
 }
 
