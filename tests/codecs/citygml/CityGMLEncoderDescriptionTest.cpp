@@ -1,4 +1,5 @@
 //===- tests/codecs/citygml/CityGMLEncoderDescriptionTest.cpp - The encoder's options ===//
+#include "codecs/citygml/CityGMLEncoderAnnotations.h"
 #include "codecs/citygml/CityGMLEncoderInfo.h"
 #include "codecs/common/EncoderOptionTable.h"
 
@@ -81,4 +82,52 @@ TEST(CityGMLEncoderDescription, DefaultsAreWrittenInTableOrder) {
       EXPECT_EQ(vrdtest::expectedDefault(rows[i].row), builder.written[i].second) << rows[i].key;
     }
   }
+}
+
+namespace {
+
+// Records the key of every option() chain and each call on it, in order.
+class RecordingAnnotator {
+public:
+  class Chain {
+  public:
+    explicit Chain(std::vector<std::string>& calls) : mCalls(calls) {}
+    Chain& setLabel(const std::wstring&) { return add("label"); }
+    Chain& setOrder(double) { return add("order"); }
+    Chain& setGroup(const std::wstring&, double) { return add("group"); }
+    Chain& setDescription(const std::wstring&) { return add("description"); }
+    Chain& setRange(double, double) { return add("range"); }
+    Chain& flagAsHidden() { return add("hidden"); }
+
+  private:
+    Chain& add(const char* call) {
+      mCalls.back() += std::string(" ") + call;
+      return *this;
+    }
+    std::vector<std::string>& mCalls;
+  };
+
+  Chain option(const std::wstring& key) {
+    calls.push_back(std::string(key.begin(), key.end()) + ":");
+    return Chain(calls);
+  }
+
+  std::vector<std::string> calls;
+};
+
+} // namespace
+
+// Test that the options are annotated key by key in the documented order,
+// each chain in the column order label, order, group, description, then
+// hidden or range; globalOffset is never annotated.
+TEST(CityGMLEncoderDescription, AnnotationCallsComeInKeyOrder) {
+  RecordingAnnotator annotator;
+  citygml::annotateCityGMLEncoderOptions(annotator);
+  const std::vector<std::string> expected = {"baseName: label order group description",
+                                             "LOD: label order group description",
+                                             "errorFallback: hidden",
+                                             "srsName: label order group description hidden",
+                                             "mergeVertices: label order group description",
+                                             "vertexPrecision: label order group description range"};
+  EXPECT_EQ(expected, annotator.calls);
 }

@@ -5,14 +5,20 @@
 #include "codecs/common/RecordingExtensionManager.h"
 #include "core/logging/RecordingLogHandler.h"
 
+#include "vrd/DecoderInfo.h"
 #include "vrd/Log.h"
+#include "vrdx/Decoder.h"
 #include "vrdx/DecoderFactory.h"
 #include "vrdx/EncoderFactory.h"
 #include "vrdx/ExtensionFactory.h"
+#include "vrdx/StatusException.h"
 #include "vrdx/URI.h"
+#include "vrdx/VRDUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -146,4 +152,32 @@ TEST_F(CityGMLPlugin, FailuresAreLoggedAndContained) {
     registerExtensionFactories(&manager);
     EXPECT_EQ((std::vector<std::wstring>{DECODER, DECODER, ENCODER}), ids(manager));
   }
+}
+
+// Test the decoder factory's description (no embedded resources) and that
+// the decoder, not written yet, fails with status 1 instead of giving empty
+// content.
+TEST_F(CityGMLPlugin, DecoderIsAnInterim) {
+  RecordingManager manager;
+  registerExtensionFactories(&manager);
+  const auto* factory = dynamic_cast<const vrdx::DecoderFactory*>(manager.mAdded.at(0));
+  ASSERT_NE(nullptr, factory);
+  const vrdx::VRDUtils::ObjectPtr<vrd::DecoderInfo> info(factory->createDecoderInfo());
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  EXPECT_FALSE(info->canHandleEmbeddedResources(&status));
+  EXPECT_EQ(vrd::STATUS_OK, status);
+  std::unique_ptr<vrdx::Extension> extension(factory->create());
+  auto* decoder = dynamic_cast<vrdx::Decoder*>(extension.get());
+  ASSERT_NE(nullptr, decoder);
+  std::vector<std::shared_ptr<vrdx::Content>> results;
+  std::istringstream stream("<CityModel/>");
+  std::wstring warnings;
+  try {
+    decoder->decode(results, stream, nullptr, L"a.gml", nullptr, warnings);
+    ADD_FAILURE() << "no exception";
+  } catch (const vrdx::StatusException& e) {
+    EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, e.getStatus());
+    EXPECT_STREQ("Unspecified error. not implemented: CityGMLDecoder::decode", e.what());
+  }
+  EXPECT_TRUE(results.empty());
 }
