@@ -6,8 +6,8 @@
 //===----------------------------------------------------------------------===//
 #include "core/logging/RecordingLogHandler.h"
 #include "support/BuildTree.h"
+#include "support/IconChecks.h"
 #include "support/PluginVersions.h"
-#include "support/PythonOracle.h"
 
 #include "util/StringConversion.h"
 #include "vrd/EncoderInfo.h"
@@ -70,17 +70,7 @@ TEST(CityGMLLoading, RegisteredAcrossARestart) {
         size_t icons = 0;
         const char* const* icon = info->getIcons(&icons);
         ASSERT_EQ(1u, icons);
-        // PIL decodes the icon as a 64 x 64 PNG.
-        if (!vrdtest::hasPythonModule("PIL")) {
-          if (vrdtest::isCI())
-            ADD_FAILURE() << "python module PIL is missing (Debian package python3-pil)";
-        } else {
-          EXPECT_EQ("PNG 64 64\n",
-                    vrdtest::runPython("import base64, io, sys\nfrom PIL import Image\n"
-                                       "im = Image.open(io.BytesIO(base64.b64decode(sys.stdin.read())))\n"
-                                       "print(im.format, *im.size)\n",
-                                       icon[0]));
-        }
+        vrdtest::expectPngIcon64(icon[0]);
       }
     }
     handle->destroy();
