@@ -5,13 +5,16 @@
 #include "codecs/common/EncoderBase.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace alembic {
 
-/// Writes the generated models into one Alembic archive. The encoder base
-/// keeps its description and the initial shapes' declared attributes. Not
-/// implemented yet: init, encode and finish throw.
+class AlembicEncoderContext;
+
+/// Writes the generated models of one generate call into one Alembic
+/// archive. The encoder base keeps its description and the initial shapes'
+/// declared attributes; the run's context lives from init to finish.
 class AlembicEncoder : public common::EncoderBase<AlembicEncoder> {
 public:
   AlembicEncoder(const std::wstring& id, const vrd::AttributeMap* options, vrd::Callbacks* callbacks);
@@ -20,6 +23,12 @@ public:
   void init(vrdx::GenerateContext& context) override;
   void encode(vrdx::GenerateContext& context, size_t initialShapeIndex) override;
   void finish(vrdx::GenerateContext& context) override;
+
+private:
+  bool errorFallback() const;
+  void writeStatistics(AlembicEncoderContext& context) const;
+
+  std::unique_ptr<AlembicEncoderContext> mContext;
 };
 
 } // namespace alembic

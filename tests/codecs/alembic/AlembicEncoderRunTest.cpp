@@ -1,0 +1,168 @@
+//===- codecs/alembic/AlembicEncoderRunTest.cpp - Alembic generate calls --===//
+//
+// The Alembic encoder of the built plug-in in vrd::generate; every archive
+// is read back by the walker. Initial shapes whose rule cannot be resolved
+// fall back to their footprints, which gives geometry without a rule file.
+//
+//===----------------------------------------------------------------------===//
+#include "AbcWalk.h"
+#include "codecs/common/PluginEncoderTesting.h"
+#include "support/ObjGeneration.h"
+
+#include "vrd/Generate.h"
+#include "vrd/MemoryOutputCallbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::json;
+const wchar_t* const ALEMBIC_ENCODER = L"com.ostrell.vrd.codecs.AlembicEncoder";
+
+class AlembicEncoderRun : public vrdtest::PluginRuntimeTest {
+protected:
+  AlembicEncoderRun() { mLogLevel = vrd::LOG_DEBUG; }
+
+  // Runs the encoder over \p footprints (their rules unresolved) with
+  // \p fill's options; the status of the call.
+  vrd::Status run(const std::vector<objtest::Footprint>& footprints,
+                  const std::function<void(vrd::AttributeMapBuilder&)>& fill) {
+    mCallbacks = vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks>(vrd::MemoryOutputCallbacks::create());
+    std::vector<objtest::Map> attributeMaps;
+    mShapes = objtest::makeShapes(footprints, nullptr, nullptr, attributeMaps);
+    std::vector<const vrd::InitialShape*> pointers;
+    for (const auto& shape : mShapes)
+      pointers.push_back(shape.get());
+    const objtest::Map options = validatedOptions(ALEMBIC_ENCODER, fill);
+    const vrd::AttributeMap* optionMaps[] = {options.get()};
+    const wchar_t* ids[] = {ALEMBIC_ENCODER};
+    return vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, optionMaps, mCallbacks.get(), nullptr,
+                         static_cast<const vrd::OcclusionSet*>(nullptr));
+  }
+
+  json archive(size_t block = 0) {
+    const auto blocks = objtest::blocksOf(*mCallbacks);
+    EXPECT_GT(blocks.size(), block);
+    return vrdtest::walkArchive(blocks.at(block).bytes);
+  }
+
+  std::vector<vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape>> mShapes;
+  vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> mCallbacks;
+};
+
+const json& child(const json& object, const std::string& name) {
+  for (const auto& c : object["children"])
+    if (c["name"] == name)
+      return c;
+  throw std::runtime_error("no child " + name);
+}
+
+std::string boundsOf(const json& xform) {
+  return vrdtest::walkedProperty(vrdtest::walkedProperty(xform["properties"], ".xform")["properties"],
+                                 ".childBnds")["sampleData"][0]["bytes"];
+}
+
+TEST_F(AlembicEncoderRun, EmptyRunWritesTheTopOfTheArchive) {
+  VRD_REQUIRE_PYTHON();
+  ASSERT_EQ(vrd::STATUS_OK, run({}, [](vrd::AttributeMapBuilder& b) {
+              (void)b.setString(L"applicationString", L"app");
+              (void)b.setString(L"author", L"me");
+            }));
+  const auto blocks = objtest::blocksOf(*mCallbacks);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].name, L"base_name.abc");
+  EXPECT_TRUE(blocks[0].initialShapes.empty());
+  const json tree = archive();
+  const json& plenwick = vrdtest::walkedProperty(tree["top"]["properties"], "Plenwick");
+  EXPECT_EQ(vrdtest::walkedProperty(plenwick["properties"], "source")["sampleData"][0]["bytes"], "61707000");
+  EXPECT_EQ(vrdtest::walkedProperty(plenwick["properties"], "author")["sampleData"][0]["bytes"], "6d6500");
+  const json& root = child(tree["top"], "PlenwickRoot");
+  const double big = std::numeric_limits<double>::max();
+  const double empty[6] = {big, big, big, -big, -big, -big};
+  EXPECT_EQ(boundsOf(root), vrdtest::hexOf(empty, sizeof empty));
+  EXPECT_TRUE(root["children"].empty());
+}
+
+TEST_F(AlembicEncoderRun, EmptyRunEqualsTheHandWrittenArchive) {
+  VRD_REQUIRE_PYTHON();
+  ASSERT_EQ(vrd::STATUS_OK, run({}, {}));
+  EXPECT_EQ(objtest::blocksOf(*mCallbacks).at(0).bytes, vrdtest::handWrittenArchive("empty_run.hex"));
+}
+
+TEST_F(AlembicEncoderRun, FallbackShapesLandInTheirCellsAtTheirOffsets) {
+  VRD_REQUIRE_PYTHON();
+  // Centres (-1, 2500), (999.9, 0) and (-2, 2600).
+  const std::vector<objtest::Footprint> lots = {objtest::rectangle(-2, 2499, 0, 2501, L"lot 1"),
+                                                objtest::rectangle(999.8, -1, 1000, 1, L"lot 2"),
+                                                objtest::rectangle(-3, 2599, -1, 2601, L"lot 3")};
+  ASSERT_EQ(vrd::STATUS_OK, run(lots, [](vrd::AttributeMapBuilder& b) {
+              const double offset[] = {100, 0, 0};
+              (void)b.setFloatArray(L"globalOffset", offset, 3);
+            }));
+  const auto blocks = objtest::blocksOf(*mCallbacks);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].initialShapes, (std::vector<size_t>{0, 1, 2}));
+  const json root = child(archive()["top"], "PlenwickRoot");
+  ASSERT_EQ(root["children"].size(), 2u);
+  // Bounds are translated by (100, 0, 0) before the cell is chosen.
+  const json& west = child(root, "c_0_2");
+  const json& east = child(root, "c_1_0");
+  EXPECT_EQ(west["children"].size(), 2u);
+  EXPECT_EQ(child(west, "lot 1")["name"], "lot 1");
+  const double westBounds[6] = {97, 0, 2499, 100, 0, 2601};
+  EXPECT_EQ(boundsOf(west), vrdtest::hexOf(westBounds, sizeof westBounds));
+  const json& lot2 = child(east, "lot 2");
+  const double lot2Bounds[6] = {999.8, 0, -1, 1000, 0, 1};
+  EXPECT_EQ(boundsOf(lot2), vrdtest::hexOf(lot2Bounds, sizeof lot2Bounds));
+  const double rootBounds[6] = {97, 0, -1, 1100, 0, 2601};
+  EXPECT_EQ(boundsOf(root), vrdtest::hexOf(rootBounds, sizeof rootBounds));
+  EXPECT_FALSE(mLog.textsStartingWith(L"global offset = [100, 0, 0]").empty());
+  EXPECT_FALSE(mLog.textsStartingWith(L"actual offset = [100, 0, 0]").empty());
+
+  const auto init = mLog.textsStartingWith(L"AlembicEncoder::init: #initial shapes = 3");
+  EXPECT_EQ(init.size(), 1u);
+  const auto begins = mLog.textsStartingWith(L"AlembicEncoder::encode begin: initial shape 'lot 1', index = 0");
+  EXPECT_EQ(begins.size(), 1u);
+  EXPECT_EQ(mLog.textsStartingWith(L"AlembicEncoder::encode done: mem usage = ").size(), 3u);
+  // The indents are part of the texts: 23 spaces after init, 30 after
+  // each encode begin.
+  const std::wregex initMemory(L" {23}mem usage = [0-9]+\\.[0-9]{6} MiB");
+  const std::wregex encodeMemory(L" {30}mem usage = [0-9]+\\.[0-9]{6} MiB");
+  size_t initLines = 0;
+  size_t encodeLines = 0;
+  for (const std::wstring& text : mLog.texts()) {
+    initLines += std::regex_match(text, initMemory);
+    encodeLines += std::regex_match(text, encodeMemory);
+  }
+  EXPECT_EQ(initLines, 1u);
+  EXPECT_EQ(encodeLines, 3u);
+  EXPECT_EQ(mLog.textsStartingWith(L"AlembicEncoder::finish done: mem usage = ").size(), 1u);
+}
+
+TEST_F(AlembicEncoderRun, WithoutErrorFallbackTheShapeFailsAndIsLeftOut) {
+  VRD_REQUIRE_PYTHON();
+  const vrd::Status status = run({objtest::rectangle(0, 0, 2, 2, L"lot 1")},
+                                 [](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"errorFallback", false); });
+  EXPECT_NE(vrd::STATUS_OK, status);
+  const json root = child(archive()["top"], "PlenwickRoot");
+  EXPECT_TRUE(root["children"].empty());
+  EXPECT_TRUE(objtest::blocksOf(*mCallbacks).at(0).initialShapes.empty());
+}
+
+TEST_F(AlembicEncoderRun, CellSizeZeroMakesOneCell) {
+  VRD_REQUIRE_PYTHON();
+  ASSERT_EQ(vrd::STATUS_OK, run({objtest::rectangle(-5000, -5000, -4000, -4000, L"a"),
+                                 objtest::rectangle(7000, 7000, 8000, 8000, L"b")},
+                                [](vrd::AttributeMapBuilder& b) { (void)b.setInt(L"cellSize", 0); }));
+  const json root = child(archive()["top"], "PlenwickRoot");
+  ASSERT_EQ(root["children"].size(), 1u);
+  EXPECT_EQ(root["children"][0]["name"], "c_0_0");
+  EXPECT_EQ(root["children"][0]["children"].size(), 2u);
+}
+
+} // namespace
