@@ -7,6 +7,7 @@
 //===----------------------------------------------------------------------===//
 #include "AbcWalk.h"
 #include "codecs/common/PluginEncoderTesting.h"
+#include "codecs/common/RecordingOutputCallbacks.h"
 #include "support/ObjGeneration.h"
 
 #include "vrd/Generate.h"
@@ -16,6 +17,7 @@
 
 #include <limits>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,10 @@ protected:
   vrd::Status run(const std::vector<objtest::Footprint>& footprints,
                   const std::function<void(vrd::AttributeMapBuilder&)>& fill) {
     mCallbacks = vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks>(vrd::MemoryOutputCallbacks::create());
+    return runOn(footprints, fill, *mCallbacks);
+  }
+  vrd::Status runOn(const std::vector<objtest::Footprint>& footprints,
+                    const std::function<void(vrd::AttributeMapBuilder&)>& fill, vrd::Callbacks& callbacks) {
     std::vector<objtest::Map> attributeMaps;
     mShapes = objtest::makeShapes(footprints, nullptr, nullptr, attributeMaps);
     std::vector<const vrd::InitialShape*> pointers;
@@ -41,7 +47,7 @@ protected:
     const objtest::Map options = validatedOptions(ALEMBIC_ENCODER, fill);
     const vrd::AttributeMap* optionMaps[] = {options.get()};
     const wchar_t* ids[] = {ALEMBIC_ENCODER};
-    return vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, optionMaps, mCallbacks.get(), nullptr,
+    return vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, optionMaps, &callbacks, nullptr,
                          static_cast<const vrd::OcclusionSet*>(nullptr));
   }
 
@@ -163,6 +169,115 @@ TEST_F(AlembicEncoderRun, CellSizeZeroMakesOneCell) {
   ASSERT_EQ(root["children"].size(), 1u);
   EXPECT_EQ(root["children"][0]["name"], "c_0_0");
   EXPECT_EQ(root["children"][0]["children"].size(), 2u);
+}
+
+/// Output callbacks that answer what a test sets and record the close's and
+/// the statistics' arguments.
+class StatsRecordingCallbacks : public vrdtest::RecordingOutputCallbacks {
+public:
+  vrd::Status close(uint64_t handle, const size_t* indices, size_t count) override {
+    closedIndices.emplace_back(indices, indices + count);
+    return RecordingOutputCallbacks::close(handle, indices, count);
+  }
+  vrd::Status logStats(uint64_t handle, const uint64_t* indices, size_t count, vrd::ContentType contentType,
+                       const vrd::AttributeMap* stats) override {
+    statsHandle = handle;
+    statsIndices.assign(indices, indices + count);
+    statsContentType = contentType;
+    size_t keyCount = 0;
+    const wchar_t* const* keys = stats->getKeys(&keyCount);
+    for (size_t i = 0; i < keyCount; ++i)
+      statsKeys.insert(keys[i]);
+    size_t n = 99;
+    totalPolygons = stats->getInt(L"Total Polygons");
+    totalMeshes = stats->getInt(L"Total Meshes");
+    (void)stats->getStringArray(L"Name", &n);
+    nameCount = n;
+    n = 99;
+    (void)stats->getIntArray(L"Polygons", &n);
+    polygonCount = n;
+    ++statsCalls;
+    return vrd::STATUS_OK;
+  }
+  std::vector<std::vector<size_t>> closedIndices;
+  int statsCalls = 0;
+  uint64_t statsHandle = 0;
+  std::vector<uint64_t> statsIndices;
+  vrd::ContentType statsContentType = vrd::CT_UNDEFINED;
+  std::set<std::wstring> statsKeys;
+  int32_t totalPolygons = -1, totalMeshes = -1;
+  size_t nameCount = 99, polygonCount = 99;
+};
+
+const std::vector<objtest::Footprint> twoLots = {objtest::rectangle(0, 0, 2, 2, L"lot 1"),
+                                                 objtest::rectangle(5, 5, 7, 7, L"lot 2")};
+
+TEST_F(AlembicEncoderRun, StatisticsOnlyWithWriteLogAndNamingEveryWrittenShape) {
+  StatsRecordingCallbacks callbacks;
+  ASSERT_EQ(vrd::STATUS_OK,
+            runOn(
+                twoLots, [](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"writeLog", true); }, callbacks));
+  EXPECT_EQ(callbacks.statsCalls, 1);
+  EXPECT_EQ(callbacks.statsHandle, callbacks.openHandle);
+  EXPECT_EQ(callbacks.statsContentType, vrd::CT_GEOMETRY);
+  EXPECT_EQ(callbacks.statsIndices, (std::vector<uint64_t>{0, 1}));
+  EXPECT_EQ(callbacks.statsKeys, (std::set<std::wstring>{L"Total Polygons", L"Total Meshes", L"Name", L"Polygons"}));
+  EXPECT_EQ(callbacks.totalPolygons, 0);
+  EXPECT_EQ(callbacks.totalMeshes, 0);
+  EXPECT_EQ(callbacks.nameCount, 0u);
+  EXPECT_EQ(callbacks.polygonCount, 0u);
+  ASSERT_EQ(callbacks.closedIndices.size(), 1u);
+  EXPECT_EQ(callbacks.closedIndices[0], (std::vector<size_t>{0, 1}));
+
+  StatsRecordingCallbacks silent;
+  ASSERT_EQ(vrd::STATUS_OK, runOn(twoLots, {}, silent));
+  EXPECT_EQ(silent.statsCalls, 0);
+}
+
+TEST_F(AlembicEncoderRun, OutputFailuresAreNeverReportedAsSuccess) {
+  const std::wstring prefix = L"Encoder 'com.ostrell.vrd.codecs.AlembicEncoder' : failed to ";
+  {
+    StatsRecordingCallbacks refused;
+    refused.openStatus = vrd::STATUS_COULD_NOT_OPEN_FILE;
+    EXPECT_NE(vrd::STATUS_OK, runOn(twoLots, {}, refused));
+    EXPECT_FALSE(mLog.textsStartingWith(prefix + L"open file/block 'base_name.abc'.").empty());
+    EXPECT_TRUE(refused.closedIndices.empty());
+  }
+  {
+    StatsRecordingCallbacks failing;
+    failing.writeStatus = vrd::STATUS_FILE_WRITE_FAILED;
+    EXPECT_NE(vrd::STATUS_OK, runOn(twoLots, {}, failing));
+    EXPECT_FALSE(mLog.textsStartingWith(prefix + L"write file/block 'base_name.abc'.").empty());
+    EXPECT_EQ(failing.closedIndices.size(), 1u);
+  }
+  {
+    StatsRecordingCallbacks unclosed;
+    unclosed.closeStatus = vrd::STATUS_COULD_NOT_CLOSE_FILE;
+    EXPECT_NE(vrd::STATUS_OK, runOn(twoLots, {}, unclosed));
+    EXPECT_FALSE(mLog.textsStartingWith(prefix + L"close file/block.").empty());
+  }
+}
+
+TEST_F(AlembicEncoderRun, ExistingTargetWithSkipWritesNothing) {
+  StatsRecordingCallbacks existing;
+  existing.openStatus = vrd::STATUS_FILE_ALREADY_EXISTS;
+  EXPECT_EQ(vrd::STATUS_OK, runOn(
+                                twoLots,
+                                [](vrd::AttributeMapBuilder& b) {
+                                  (void)b.setString(L"existingFiles", L"SKIP");
+                                  (void)b.setBool(L"writeLog", true);
+                                },
+                                existing));
+  EXPECT_EQ(existing.calls,
+            (std::vector<std::wstring>{L"open com.ostrell.vrd.codecs.AlembicEncoder 1 base_name.abc 1"}));
+  EXPECT_EQ(existing.statsCalls, 0);
+  EXPECT_TRUE(mLog.textsStartingWith(L"AlembicEncoder::encode begin").empty());
+  EXPECT_EQ(mLog.textsStartingWith(L"AlembicEncoder::finish done").size(), 1u);
+}
+
+TEST_F(AlembicEncoderRun, CallbacksOtherThanOutputCallbacksAreRefused) {
+  vrdtest::NullCallbacksOf<vrd::Callbacks> plain;
+  EXPECT_EQ(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT, runOn(twoLots, {}, plain));
 }
 
 } // namespace
