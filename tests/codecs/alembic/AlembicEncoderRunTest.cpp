@@ -12,6 +12,7 @@
 
 #include "vrd/Generate.h"
 #include "vrd/MemoryOutputCallbacks.h"
+#include "vrdx/AsciiFileNamePreparator.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,37 @@ TEST_F(AlembicEncoderRun, FallbackShapesLandInTheirCellsAtTheirOffsets) {
   EXPECT_EQ(initLines, 1u);
   EXPECT_EQ(encodeLines, 3u);
   EXPECT_EQ(mLog.textsStartingWith(L"AlembicEncoder::finish done: mem usage = ").size(), 1u);
+}
+
+TEST_F(AlembicEncoderRun, ModelCentroidMovesTheModelToTheOrigin) {
+  VRD_REQUIRE_PYTHON();
+  // Centred at (10, 0, 5): with cells of 8 the untranslated bounds would
+  // lie in c_1_0, the translated ones (centre 0, 0) lie in c_0_0.
+  ASSERT_EQ(vrd::STATUS_OK, run({objtest::rectangle(5, 0, 15, 10, L"lot 1")}, [](vrd::AttributeMapBuilder& b) {
+              (void)b.setString(L"localOffset", L"MODEL_CENTROID");
+              (void)b.setInt(L"cellSize", 8);
+            }));
+  EXPECT_FALSE(mLog.textsStartingWith(L"actual offset = [-10, 0, -5]").empty());
+  const json root = child(archive()["top"], "PlenwickRoot");
+  ASSERT_EQ(root["children"].size(), 1u);
+  EXPECT_EQ(root["children"][0]["name"], "c_0_0");
+  const json& lot = child(root["children"][0], "lot 1");
+  const json& ops = vrdtest::walkedProperty(lot["properties"], ".xform");
+  bool translated = false;
+  const double by[3] = {-10, 0, -5};
+  for (const auto& p : ops["properties"])
+    if (p["kind"] != "compound" && !p["sampleData"].empty() && p["sampleData"][0].contains("bytes"))
+      translated = translated || p["sampleData"][0]["bytes"] == vrdtest::hexOf(by, sizeof by);
+  EXPECT_TRUE(translated) << ops.dump();
+}
+
+TEST_F(AlembicEncoderRun, OutputNameIsTheBaseNameAsAnAsciiFileName) {
+  ASSERT_EQ(vrd::STATUS_OK,
+            run({}, [](vrd::AttributeMapBuilder& b) { (void)b.setString(L"baseName", L"m\u00f6del"); }));
+  std::wstring expected = L"m\u00f6del.abc";
+  vrdx::AsciiFileNamePreparator().legalize(expected, 5);
+  EXPECT_EQ(objtest::blocksOf(*mCallbacks).at(0).name, expected);
+  EXPECT_EQ(expected.find(L'\u00f6'), std::wstring::npos);
 }
 
 TEST_F(AlembicEncoderRun, WithoutErrorFallbackTheShapeFailsAndIsLeftOut) {
