@@ -307,6 +307,25 @@ TEST_F(AlembicEncoderRun, ExistingTargetWithSkipWritesNothing) {
   EXPECT_EQ(mLog.textsStartingWith(L"AlembicEncoder::finish done").size(), 1u);
 }
 
+TEST_F(AlembicEncoderRun, ArchivesAreWholeAcrossAShutDownAndRestart) {
+  VRD_REQUIRE_PYTHON();
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      mHandle->destroy();
+      mHandle = nullptr;
+      const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
+      const wchar_t* paths[] = {dir.c_str()};
+      vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+      mHandle = vrd::init(paths, 1, mLogLevel, &status);
+      ASSERT_EQ(vrd::STATUS_OK, status);
+    }
+    ASSERT_EQ(vrd::STATUS_OK, run(twoLots, {})) << "round " << round;
+    const json root = child(archive()["top"], "PlenwickRoot");
+    ASSERT_EQ(root["children"].size(), 1u) << "round " << round;
+    EXPECT_EQ(root["children"][0]["children"].size(), 2u) << "round " << round;
+  }
+}
+
 TEST_F(AlembicEncoderRun, CallbacksOtherThanOutputCallbacksAreRefused) {
   vrdtest::NullCallbacksOf<vrd::Callbacks> plain;
   EXPECT_EQ(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT, runOn(twoLots, {}, plain));
