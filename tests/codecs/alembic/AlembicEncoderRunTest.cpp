@@ -39,9 +39,11 @@ protected:
     return runOn(footprints, fill, *mCallbacks);
   }
   vrd::Status runOn(const std::vector<objtest::Footprint>& footprints,
-                    const std::function<void(vrd::AttributeMapBuilder&)>& fill, vrd::Callbacks& callbacks) {
+                    const std::function<void(vrd::AttributeMapBuilder&)>& fill, vrd::Callbacks& callbacks,
+                    objtest::ObjGeneration* rules = nullptr) {
     std::vector<objtest::Map> attributeMaps;
-    mShapes = objtest::makeShapes(footprints, nullptr, nullptr, attributeMaps);
+    mShapes = rules != nullptr ? rules->makeShapes(footprints)
+                               : objtest::makeShapes(footprints, nullptr, nullptr, attributeMaps);
     std::vector<const vrd::InitialShape*> pointers;
     for (const auto& shape : mShapes)
       pointers.push_back(shape.get());
@@ -324,6 +326,26 @@ TEST_F(AlembicEncoderRun, ArchivesAreWholeAcrossAShutDownAndRestart) {
     ASSERT_EQ(root["children"].size(), 1u) << "round " << round;
     EXPECT_EQ(root["children"][0]["children"].size(), 2u) << "round " << round;
   }
+}
+
+TEST_F(AlembicEncoderRun, ShapesWithoutLeavesAreNamedNowhere) {
+  VRD_REQUIRE_PYTHON();
+  // Lot 1's rule ends in NIL: no leaves. Lots 0 and 2 have no rule file and
+  // fall back to their footprints.
+  objtest::ObjGeneration rules({{L"bin/Readers.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Readers.srb"}});
+  std::vector<objtest::Footprint> lots = {objtest::rectangle(0, 0, 2, 2, L"lot 0"),
+                                          objtest::rectangle(3, 3, 5, 5, L"lot 1"),
+                                          objtest::rectangle(6, 6, 8, 8, L"lot 2")};
+  lots[1].ruleKey = L"bin/Readers.srb";
+  StatsRecordingCallbacks callbacks;
+  ASSERT_EQ(vrd::STATUS_OK,
+            runOn(
+                lots, [](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"writeLog", true); }, callbacks, &rules));
+  ASSERT_EQ(callbacks.closedIndices.size(), 1u);
+  EXPECT_EQ(callbacks.closedIndices[0], (std::vector<size_t>{0, 2}));
+  EXPECT_EQ(callbacks.statsIndices, (std::vector<uint64_t>{0, 2}));
+  EXPECT_EQ(mLog.textsStartingWith(L"AlembicEncoder::encode begin").size(), 3u);
+  EXPECT_EQ(mLog.textsStartingWith(L"AlembicEncoder::encode done").size(), 2u);
 }
 
 TEST_F(AlembicEncoderRun, CallbacksOtherThanOutputCallbacksAreRefused) {
