@@ -114,10 +114,11 @@ TEST_F(VOBPlugin, RegistrationFailuresAreLogged) {
   }
 }
 
-// Test that the encoder's three operations fail as not implemented yet.
-using VOBEncoderInterim = vrdtest::InitializedRuntimeTest;
+// Test that an encoder without options refuses to start (no output folder),
+// and that encode before a successful init fails instead of writing.
+using VOBEncoderStart = vrdtest::InitializedRuntimeTest;
 
-TEST_F(VOBEncoderInterim, OperationsAreNotImplementedYet) {
+TEST_F(VOBEncoderStart, NeedsAnOutputFolder) {
   RecordingManager manager;
   registerExtensionFactories(&manager);
   ASSERT_EQ(1u, manager.mAdded.size());
@@ -126,17 +127,19 @@ TEST_F(VOBEncoderInterim, OperationsAreNotImplementedYet) {
   std::unique_ptr<vrdx::Encoder> encoder(factory->create(nullptr, nullptr));
   ASSERT_NE(nullptr, encoder);
   PlainContext context;
-  const std::function<void()> calls[] = {[&] { encoder->init(context); }, [&] { encoder->encode(context, 0); },
-                                         [&] { encoder->finish(context); }};
-  for (const auto& call : calls) {
-    try {
-      call();
-      ADD_FAILURE() << "no exception";
-    } catch (const vrdx::StatusException& e) {
-      EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, e.getStatus());
-      EXPECT_NE(std::string::npos, std::string(e.what()).find("not implemented: VOBEncoder")) << e.what();
-    }
+  try {
+    encoder->init(context);
+    ADD_FAILURE() << "no exception";
+  } catch (const vrdx::StatusException& e) {
+    EXPECT_EQ(vrd::STATUS_FILE_NOT_FOUND, e.getStatus());
   }
+  try {
+    encoder->encode(context, 0);
+    ADD_FAILURE() << "no exception";
+  } catch (const vrdx::StatusException& e) {
+    EXPECT_EQ(vrd::STATUS_ENCODE_FAILED, e.getStatus());
+  }
+  EXPECT_NO_THROW(encoder->finish(context));
 }
 
 } // namespace

@@ -1,0 +1,201 @@
+//===- tests/codecs/vob/VOBEncoderGenerateTest.cpp - VOB files of generate calls ===//
+//
+// The VOB encoder in vrd::generate with the built plug-ins, writing into a
+// mkdtemp folder; every file is read back by read_vob_export.py, which is
+// written from the format document alone.
+//
+//===----------------------------------------------------------------------===//
+#include "codecs/obj/ObjTestSupport.h"
+#include "support/ProgramRunner.h"
+#include "support/PythonOracle.h"
+#include "support/TestFiles.h"
+
+#include "vrd/FileOutputCallbacks.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace objtest;
+
+const wchar_t* const VOB_ENCODER = L"com.ostrell.vrd.codecs.VOBEncoder";
+
+nlohmann::json readBack(const std::filesystem::path& path) {
+  return nlohmann::json::parse(vrdtest::runProgram(VRD_PYTHON3, {VRD_VOB_READER_SCRIPT, path.string()}));
+}
+
+float fromHex(const std::string& hex) {
+  const uint32_t bits = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+Footprint square(const std::wstring& name, double x0, double size = 10) {
+  Footprint f;
+  f.vertices = {x0, 0, 0, x0, 0, size, x0 + size, 0, size, x0 + size, 0, 0};
+  f.indices = {0, 1, 2, 3};
+  f.faceCounts = {4};
+  f.name = name;
+  return f;
+}
+
+std::set<std::string> filesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+class VOBEncoderGenerate : public ObjGenerateTest {
+protected:
+  void SetUp() override {
+    VRD_REQUIRE_PYTHON();
+    ObjGenerateTest::SetUp();
+  }
+
+  /// The VOB encoder alone over \p footprints, with "outputPath" the test's
+  /// folder unless \p options sets it, into file callbacks on that folder.
+  vrd::Status generateVob(const std::vector<Footprint>& footprints,
+                          const std::function<void(vrd::AttributeMapBuilder&)>& options) {
+    const auto shapes = makeShapes(footprints);
+    std::vector<const vrd::InitialShape*> pointers;
+    for (const auto& shape : shapes)
+      pointers.push_back(shape.get());
+    const std::wstring folder = mFolder.path().wstring();
+    const Map host = makeMap([&](vrd::AttributeMapBuilder& b) {
+      b.setString(L"outputPath", folder.c_str());
+      options(b);
+    });
+    const Map validated = validate(VOB_ENCODER, host.get());
+    EXPECT_TRUE(validated);
+    const vrd::AttributeMap* maps[] = {validated.get()};
+    const wchar_t* ids[] = {VOB_ENCODER};
+    vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> callbacks(vrd::FileOutputCallbacks::create(folder.c_str()));
+    return vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, maps, callbacks.get(), nullptr,
+                         static_cast<const vrd::OcclusionSet*>(nullptr));
+  }
+
+  vrdtest::TempFolder mFolder{"vrd-vob-"};
+};
+
+// Test that the file splits follow the granularity: one file at the end
+// without a budget, and one per initial shape under START_SHAPE with the
+// second of two alike names made unique.
+TEST_F(VOBEncoderGenerate, FilesAreSplitAsAsked) {
+  struct Case {
+    const char* name;
+    std::function<void(vrd::AttributeMapBuilder&)> options;
+    std::set<std::string> files;
+  };
+  const Case cases[] = {
+      {"budget 0",
+       [](vrd::AttributeMapBuilder& b) {
+         b.setString(L"fileGranularity", L"MEMORY_BUDGET");
+         b.setInt(L"memoryBudget", 0);
+       },
+       {"base_name.vob"}},
+      {"start shape",
+       [](vrd::AttributeMapBuilder& b) { b.setString(L"fileGranularity", L"START_SHAPE"); },
+       {"base_name_Lot.vob", "base_name_Lot_1.vob"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.path()))
+      std::filesystem::remove_all(entry.path());
+    ASSERT_EQ(vrd::STATUS_OK, generateVob({square(L"Lot", 0), square(L"Lot", 20)}, c.options));
+    EXPECT_EQ(c.files, filesIn(mFolder.path()));
+    for (const std::string& file : c.files)
+      EXPECT_NO_THROW(readBack(mFolder.path() / file)) << file;
+  }
+}
+
+// Test that a footprint arrives in Vue axes, triangulated, with one
+// sub-mesh spanning the whole mesh and its material index in range.
+TEST_F(VOBEncoderGenerate, FootprintIsWrittenInVueAxes) {
+  ASSERT_EQ(vrd::STATUS_OK,
+            generateVob({square(L"Lot", 1, 4)}, [](vrd::AttributeMapBuilder& b) { b.setInt(L"memoryBudget", 0); }));
+  const nlohmann::json file = readBack(mFolder.path() / "base_name.vob");
+  EXPECT_EQ("base_name", file["name"]);
+  ASSERT_EQ(1u, file["nodes"].size());
+  const nlohmann::json& mesh = file["nodes"][0]["mesh"];
+  ASSERT_FALSE(mesh.is_null());
+  const auto& positions = mesh["positions"];
+  const size_t n = positions.size() / 3;
+  ASSERT_GE(n, 4u);
+  for (size_t i = 0; i < n; ++i) {
+    // (x, y, z) -> (x, -z, y): the footprint lies at y = 0 with z in 0..4.
+    const float x = fromHex(positions[3 * i]), y = fromHex(positions[3 * i + 1]), z = fromHex(positions[3 * i + 2]);
+    EXPECT_TRUE(x == 1.0f || x == 5.0f) << x;
+    EXPECT_TRUE(y == 0.0f || y == -4.0f) << y;
+    EXPECT_EQ(0.0f, z);
+    // The normal (0, 1, 0) of the face becomes (0, 0, 1).
+    EXPECT_NEAR(1.0f, fromHex(mesh["normals"][3 * i + 2]), 1e-6);
+  }
+  EXPECT_EQ(6u, mesh["indices"].size());
+  ASSERT_EQ(1u, mesh["submeshes"].size());
+  const auto& sub = mesh["submeshes"][0];
+  EXPECT_EQ(0u, sub[0]);
+  EXPECT_EQ(6u, sub[1]);
+  EXPECT_EQ(0u, sub[2]);
+  EXPECT_EQ(n, sub[3].get<size_t>());
+  EXPECT_LT(sub[4].get<size_t>(), file["materials"].size());
+  for (const auto& material : file["materials"])
+    EXPECT_EQ(1.0f, fromHex(material["ior"]));
+}
+
+// Test that an existing target is kept under SKIP, byte for byte, with the
+// warning, and that the next file still takes the next index.
+TEST_F(VOBEncoderGenerate, SkipKeepsAnExistingFile) {
+  const std::filesystem::path existing = mFolder.path() / "base_name_Lot.vob";
+  { std::ofstream(existing) << "keep"; }
+  const auto before = std::filesystem::last_write_time(existing);
+  ASSERT_EQ(vrd::STATUS_OK, generateVob({square(L"Lot", 0), square(L"Lot", 20)}, [](vrd::AttributeMapBuilder& b) {
+              b.setString(L"fileGranularity", L"START_SHAPE");
+              b.setString(L"existingFiles", L"SKIP");
+            }));
+  EXPECT_EQ("keep", vrdtest::readFile(existing.string()));
+  EXPECT_EQ(before, std::filesystem::last_write_time(existing));
+  EXPECT_EQ(1u, logged(L"Encoder 'com.ostrell.vrd.codecs.VOBEncoder' : must not override, skipping write operation "
+                       L"of 'base_name_Lot.vob'.")
+                    .size());
+  EXPECT_NO_THROW(readBack(mFolder.path() / "base_name_Lot_1.vob"));
+}
+
+// Test that init refuses an output path that is not an existing folder
+// instead of writing into the working directory or failing late.
+TEST_F(VOBEncoderGenerate, OutputPathMustBeAFolder) {
+  const std::filesystem::path regular = mFolder.path() / "plain";
+  { std::ofstream(regular) << "x"; }
+  const std::wstring paths[] = {L"", (mFolder.path() / "missing").wstring(), regular.wstring()};
+  for (const std::wstring& path : paths) {
+    SCOPED_TRACE(util::toUTF8FromUTF16(path));
+    const size_t before = logged(L"VOB encoder: invalid output path: " + path).size();
+    EXPECT_EQ(vrd::STATUS_FILE_NOT_FOUND, generateVob({square(L"Lot", 0)}, [&](vrd::AttributeMapBuilder& b) {
+                b.setString(L"outputPath", path.c_str());
+              }));
+    EXPECT_EQ(before + 1, logged(L"VOB encoder: invalid output path: " + path).size());
+  }
+  EXPECT_EQ((std::set<std::string>{"plain"}), filesIn(mFolder.path()));
+}
+
+// Test that a base name that climbs is legalized and its file stays inside
+// the folder.
+TEST_F(VOBEncoderGenerate, ClimbingBaseNameStaysInside) {
+  ASSERT_EQ(vrd::STATUS_OK, generateVob({square(L"Lot", 0)}, [](vrd::AttributeMapBuilder& b) {
+              b.setString(L"baseName", L"../up");
+              b.setInt(L"memoryBudget", 0);
+            }));
+  EXPECT_EQ((std::set<std::string>{"_._up.vob"}), filesIn(mFolder.path()));
+}
+
+} // namespace
