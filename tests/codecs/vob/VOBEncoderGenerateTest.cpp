@@ -6,6 +6,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "codecs/obj/ObjTestSupport.h"
+#include "support/NullCallbacks.h"
 #include "support/ProgramRunner.h"
 #include "support/PythonOracle.h"
 #include "support/TestFiles.h"
@@ -19,13 +20,67 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using namespace objtest;
+
+/// Output callbacks that keep every statistics record and error report;
+/// with \p removeAtStats set, the first record removes that folder, so the
+/// write of the same export fails.
+class StatsCallbacks : public vrdtest::NullSimpleOutputCallbacks {
+public:
+  struct Record {
+    uint64_t handle;
+    std::vector<uint64_t> indices;
+    vrd::ContentType type;
+    std::set<std::wstring> keys;
+    std::map<std::wstring, std::vector<std::wstring>> strings;
+    std::map<std::wstring, int32_t> ints;
+  };
+  std::vector<Record> records;
+  std::vector<std::tuple<size_t, vrd::Status, std::wstring>> errors;
+  std::filesystem::path removeAtStats;
+
+  vrd::Status logStats(uint64_t handle, const uint64_t* indices, size_t count, vrd::ContentType type,
+                       const vrd::AttributeMap* stats) override {
+    Record record{handle, std::vector<uint64_t>(indices, indices + count), type, {}, {}, {}};
+    size_t keyCount = 0;
+    const wchar_t* const* keys = stats->getKeys(&keyCount);
+    for (size_t k = 0; k < keyCount; ++k) {
+      record.keys.insert(keys[k]);
+      size_t n = 0;
+      vrd::Status status = vrd::STATUS_OK;
+      const wchar_t* const* values = stats->getStringArray(keys[k], &n, &status);
+      if (status == vrd::STATUS_OK)
+        record.strings[keys[k]] = std::vector<std::wstring>(values, values + n);
+      const int32_t value = stats->getInt(keys[k], &status);
+      if (status == vrd::STATUS_OK)
+        record.ints[keys[k]] = value;
+    }
+    records.push_back(std::move(record));
+    if (!removeAtStats.empty())
+      std::filesystem::remove_all(std::exchange(removeAtStats, {}));
+    return vrd::STATUS_OK;
+  }
+  vrd::Status generateError(size_t index, vrd::Status status, const wchar_t* message) override {
+    errors.emplace_back(index, status, message);
+    return vrd::STATUS_OK;
+  }
+};
+
+size_t faceTotal(const nlohmann::json& file) {
+  size_t faces = 0;
+  for (const auto& node : file["nodes"])
+    faces += node["mesh"]["indices"].size() / 3;
+  return faces;
+}
 
 const wchar_t* const VOB_ENCODER = L"com.ostrell.vrd.codecs.VOBEncoder";
 
@@ -66,7 +121,8 @@ protected:
   /// The VOB encoder alone over \p footprints, with "outputPath" the test's
   /// folder unless \p options sets it, into file callbacks on that folder.
   vrd::Status generateVob(const std::vector<Footprint>& footprints,
-                          const std::function<void(vrd::AttributeMapBuilder&)>& options) {
+                          const std::function<void(vrd::AttributeMapBuilder&)>& options,
+                          vrd::Callbacks* hostCallbacks = nullptr) {
     const auto shapes = makeShapes(footprints);
     std::vector<const vrd::InitialShape*> pointers;
     for (const auto& shape : shapes)
@@ -81,7 +137,8 @@ protected:
     const vrd::AttributeMap* maps[] = {validated.get()};
     const wchar_t* ids[] = {VOB_ENCODER};
     vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> callbacks(vrd::FileOutputCallbacks::create(folder.c_str()));
-    return vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, maps, callbacks.get(), nullptr,
+    return vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, maps,
+                         hostCallbacks != nullptr ? hostCallbacks : callbacks.get(), nullptr,
                          static_cast<const vrd::OcclusionSet*>(nullptr));
   }
 
@@ -196,6 +253,109 @@ TEST_F(VOBEncoderGenerate, ClimbingBaseNameStaysInside) {
               b.setInt(L"memoryBudget", 0);
             }));
   EXPECT_EQ((std::set<std::string>{"_._up.vob"}), filesIn(mFolder.path()));
+}
+
+// Test the two statistics records of a file exactly, and that the polygon
+// total matches the faces the file holds.
+TEST_F(VOBEncoderGenerate, StatisticsRecordsOfAFile) {
+  StatsCallbacks callbacks;
+  ASSERT_EQ(vrd::STATUS_OK, generateVob(
+                                {square(L"a", 0), square(L"b", 20)},
+                                [](vrd::AttributeMapBuilder& b) {
+                                  b.setInt(L"memoryBudget", 0);
+                                  b.setBool(L"writeLog", true);
+                                },
+                                &callbacks));
+  ASSERT_EQ(2u, callbacks.records.size());
+  const StatsCallbacks::Record& geometry = callbacks.records[0];
+  EXPECT_EQ(0u, geometry.handle);
+  EXPECT_EQ((std::vector<uint64_t>{0, 1}), geometry.indices);
+  EXPECT_EQ(vrd::CT_GEOMETRY, geometry.type);
+  EXPECT_EQ((std::set<std::wstring>{L"Total Polygons", L"Total Meshes", L"Name", L"Polygons", L"Material"}),
+            geometry.keys);
+  const StatsCallbacks::Record& materials = callbacks.records[1];
+  EXPECT_EQ(0u, materials.handle);
+  EXPECT_TRUE(materials.indices.empty());
+  EXPECT_EQ(vrd::CT_MATERIAL, materials.type);
+  EXPECT_EQ(1u, materials.keys.count(L"Total Materials"));
+  EXPECT_EQ(1u, materials.keys.count(L"Name"));
+
+  const nlohmann::json file = readBack(mFolder.path() / "base_name.vob");
+  EXPECT_EQ(faceTotal(file), static_cast<size_t>(geometry.ints.at(L"Total Polygons")));
+  EXPECT_EQ(file["nodes"].size(), static_cast<size_t>(geometry.ints.at(L"Total Meshes")));
+  EXPECT_EQ(file["materials"].size(), static_cast<size_t>(materials.ints.at(L"Total Materials")));
+  ASSERT_EQ(file["materials"].size(), materials.strings.at(L"Name").size());
+}
+
+// Test that statistics need output callbacks: plain callbacks fail the
+// first export with status 27.
+TEST_F(VOBEncoderGenerate, WriteLogNeedsOutputCallbacks) {
+  vrdtest::NullCallbacks plain;
+  EXPECT_EQ(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT, generateVob(
+                                                     {square(L"Lot", 0)},
+                                                     [](vrd::AttributeMapBuilder& b) {
+                                                       b.setInt(L"memoryBudget", 0);
+                                                       b.setBool(L"writeLog", true);
+                                                     },
+                                                     &plain));
+}
+
+// Test that a write that fails (the folder is gone) is reported as status
+// 10 with an error line, and that the export lock is free again afterwards.
+TEST_F(VOBEncoderGenerate, FailedWriteIsReported) {
+  const std::filesystem::path doomed = mFolder.path() / "doomed";
+  std::filesystem::create_directory(doomed);
+  StatsCallbacks callbacks;
+  callbacks.removeAtStats = doomed;
+  EXPECT_EQ(vrd::STATUS_FILE_WRITE_FAILED, generateVob(
+                                               {square(L"Lot", 0)},
+                                               [&](vrd::AttributeMapBuilder& b) {
+                                                 b.setString(L"outputPath", doomed.wstring().c_str());
+                                                 b.setInt(L"memoryBudget", 0);
+                                                 b.setBool(L"writeLog", true);
+                                               },
+                                               &callbacks));
+  EXPECT_EQ(1u, logged(L"VOB encoder: could not write file: " + (doomed / "base_name.vob").wstring()).size());
+  EXPECT_FALSE(std::filesystem::exists(doomed));
+  // A second export would wait forever on a lock left held.
+  ASSERT_EQ(vrd::STATUS_OK,
+            generateVob({square(L"Lot", 0)}, [](vrd::AttributeMapBuilder& b) { b.setInt(L"memoryBudget", 0); }));
+  const nlohmann::json file = readBack(mFolder.path() / "base_name.vob");
+  EXPECT_EQ(1u, file["nodes"].size());
+}
+
+// Test the error fallback of a failing initial shape: reported and written
+// as its footprint, or, without the fallback, leaving nothing behind.
+TEST_F(VOBEncoderGenerate, FailingShapeFallsBackToItsFootprint) {
+  Footprint broken = square(L"Lot", 0);
+  broken.startRule = L"Default$NoSuchRule";
+  for (const bool fallback : {true, false}) {
+    SCOPED_TRACE(fallback);
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.path()))
+      std::filesystem::remove_all(entry.path());
+    StatsCallbacks callbacks;
+    const vrd::Status status = generateVob(
+        {broken},
+        [&](vrd::AttributeMapBuilder& b) {
+          b.setInt(L"memoryBudget", 0);
+          b.setBool(L"errorFallback", fallback);
+        },
+        &callbacks);
+    if (fallback) {
+      EXPECT_EQ(vrd::STATUS_OK, status);
+      ASSERT_EQ(1u, callbacks.errors.size());
+      EXPECT_EQ(0u, std::get<0>(callbacks.errors[0]));
+      // The status exception's own status is handed on.
+      EXPECT_EQ(vrd::STATUS_UNKNOWN_RULE, std::get<1>(callbacks.errors[0]));
+      EXPECT_EQ(0u, std::get<2>(callbacks.errors[0]).find(L"VOBEncoder::encode failed, exception caught: '"))
+          << util::toUTF8FromUTF16(std::get<2>(callbacks.errors[0]));
+      const nlohmann::json file = readBack(mFolder.path() / "base_name.vob");
+      EXPECT_EQ(2u, faceTotal(file));
+    } else {
+      EXPECT_NE(vrd::STATUS_OK, status);
+      EXPECT_TRUE(filesIn(mFolder.path()).empty());
+    }
+  }
 }
 
 } // namespace
