@@ -104,6 +104,22 @@ Footprint square(const std::wstring& name, double x0, double size = 10) {
   return f;
 }
 
+/// A dense grid of \p cells x \p cells quads of 1 m, from x = \p x0.
+Footprint grid(const std::wstring& name, double x0, uint32_t cells) {
+  Footprint f;
+  f.name = name;
+  for (uint32_t j = 0; j <= cells; ++j)
+    for (uint32_t i = 0; i <= cells; ++i)
+      f.vertices.insert(f.vertices.end(), {x0 + i, 0, double(j)});
+  for (uint32_t j = 0; j < cells; ++j)
+    for (uint32_t i = 0; i < cells; ++i) {
+      const uint32_t a = j * (cells + 1) + i;
+      f.indices.insert(f.indices.end(), {a, a + cells + 1, a + cells + 2, a + 1});
+      f.faceCounts.push_back(4);
+    }
+  return f;
+}
+
 std::set<std::string> filesIn(const std::filesystem::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -356,6 +372,27 @@ TEST_F(VOBEncoderGenerate, FailingShapeFallsBackToItsFootprint) {
       EXPECT_TRUE(filesIn(mFolder.path()).empty());
     }
   }
+}
+
+// Test the memory budget: each dense grid brings the estimate past 1 MiB
+// and is written at its encode under the next index; the small rest goes
+// at finish.
+TEST_F(VOBEncoderGenerate, BudgetSplitsAfterEachLargeShape) {
+  StatsCallbacks callbacks;
+  ASSERT_EQ(vrd::STATUS_OK, generateVob(
+                                {grid(L"a", 0, 300), grid(L"b", 400, 300), grid(L"c", 800, 300), square(L"d", 1200)},
+                                [](vrd::AttributeMapBuilder& b) {
+                                  b.setInt(L"memoryBudget", 1);
+                                  b.setBool(L"writeLog", true);
+                                },
+                                &callbacks));
+  EXPECT_EQ((std::set<std::string>{"base_name_0.vob", "base_name_1.vob", "base_name_2.vob", "base_name_3.vob"}),
+            filesIn(mFolder.path()));
+  ASSERT_EQ(8u, callbacks.records.size());
+  for (uint64_t file = 0; file < 4; ++file)
+    EXPECT_EQ(std::vector<uint64_t>{file}, callbacks.records[2 * file].indices) << file;
+  EXPECT_EQ(2u, faceTotal(readBack(mFolder.path() / "base_name_3.vob")));
+  EXPECT_EQ(2u * 300 * 300, faceTotal(readBack(mFolder.path() / "base_name_0.vob")));
 }
 
 } // namespace
