@@ -4,6 +4,7 @@
 #include "codecs/common/TextureExport.h"
 #include "codecs/vob/VOBEncoder.h"
 #include "codecs/vob/VOBEncoderState.h"
+#include "codecs/vob/VOBMeshConversion.h"
 #include "codecs/vob/vxp/FunctionTable.h"
 
 #include "vrdx/Material.h"
@@ -11,8 +12,10 @@
 #include "vrdx/Texture.h"
 #include "vrdx/URI.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 
 namespace vob {
 
@@ -128,7 +131,7 @@ vxp::Handle VOBEncoder::writeMaterial(VOBEncoderState& s, const std::shared_ptr<
   return handle;
 }
 
-vxp::Handle VOBEncoder::writeMesh(VOBEncoderState& s, const vrdx::Mesh& mesh, int32_t materialIndex) const {
+vxp::Handle convertMesh(const vrdx::Mesh& mesh, bool textureCoordinates, int32_t materialIndex, uint32_t& faceCount) {
   const vxp::FunctionTable& vxp = vxp::builtinFunctionTable();
   const std::vector<double>& vertices = mesh.getVertexCoords();
   const std::vector<double>& normals = mesh.getVertexNormalsCoords();
@@ -137,12 +140,13 @@ vxp::Handle VOBEncoder::writeMesh(VOBEncoderState& s, const vrdx::Mesh& mesh, in
   uint32_t f = 0;
   for (uint32_t corners : mesh.getFaceVertexCounts())
     f += corners == 3 ? 1 : 0;
-  const bool withUVs =
-      s.textureCoordinates != choice::UVS_NONE && mesh.getUVSetsCount() > 0 && !mesh.getUVCoords(0).empty();
+  faceCount = f;
+  const bool withUVs = textureCoordinates && mesh.getUVSetsCount() > 0 && !mesh.getUVCoords(0).empty();
 
   const vxp::Handle handle = vxp.VXPMeshCreate(n, f, withUVs, 0);
   if (handle == nullptr)
     throw std::bad_alloc();
+  // Vue axes: (x, y, z) -> (x, -z, y).
   float* positions = vxp.VXPMeshGetPositions(handle);
   for (uint32_t i = 0; i < n; ++i) {
     positions[3 * i] = static_cast<float>(vertices[3 * i]);
@@ -173,6 +177,12 @@ vxp::Handle VOBEncoder::writeMesh(VOBEncoderState& s, const vrdx::Mesh& mesh, in
       indices[next++] = static_cast<int32_t>(corners[c]);
   }
   vxp.VXPMeshAddSubMesh(handle, 0, f * 3, 0, n, materialIndex);
+  return handle;
+}
+
+vxp::Handle VOBEncoder::writeMesh(VOBEncoderState& s, const vrdx::Mesh& mesh, int32_t materialIndex) const {
+  uint32_t f = 0;
+  const vxp::Handle handle = convertMesh(mesh, s.textureCoordinates != choice::UVS_NONE, materialIndex, f);
   if (s.writeLog) {
     s.meshNames.push_back(mesh.getName());
     s.meshMaterialNames.push_back(static_cast<size_t>(materialIndex) < s.fileMaterials.size()
