@@ -13,6 +13,9 @@
 
 #include "vrd/FileOutputCallbacks.h"
 
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -393,6 +396,77 @@ TEST_F(VOBEncoderGenerate, BudgetSplitsAfterEachLargeShape) {
     EXPECT_EQ(std::vector<uint64_t>{file}, callbacks.records[2 * file].indices) << file;
   EXPECT_EQ(2u, faceTotal(readBack(mFolder.path() / "base_name_3.vob")));
   EXPECT_EQ(2u * 300 * 300, faceTotal(readBack(mFolder.path() / "base_name_0.vob")));
+}
+
+// Test the geometry against the OBJ encoder of the same generate call (both
+// with a global offset): every VOB position mapped back to the rule's axes
+// is an OBJ position as libassimp reads it, and the face totals agree with
+// each other and with the statistics.
+TEST_F(VOBEncoderGenerate, GeometryMatchesTheObjEncoder) {
+  const auto shapes = makeShapes({grid(L"a", 0, 3), square(L"b", 20)});
+  std::vector<const vrd::InitialShape*> pointers;
+  for (const auto& shape : shapes)
+    pointers.push_back(shape.get());
+  const std::wstring folder = mFolder.path().wstring();
+  const double offset[] = {10, 0, 0};
+  const Map vobRaw = makeMap([&](vrd::AttributeMapBuilder& b) {
+    b.setString(L"outputPath", folder.c_str());
+    b.setInt(L"memoryBudget", 0);
+    b.setBool(L"writeLog", true);
+    b.setFloatArray(L"globalOffset", offset, 3);
+    b.setString(L"localOffset", L"NONE");
+  });
+  const Map objRaw = makeMap([&](vrd::AttributeMapBuilder& b) {
+    b.setBool(L"triangulateMeshes", true);
+    b.setFloatArray(L"globalOffset", offset, 3);
+    b.setString(L"localOffset", L"NONE");
+  });
+  const Map vobOptions = validate(VOB_ENCODER, vobRaw.get());
+  const Map objOptions = validate(OBJ_ENCODER, objRaw.get());
+  ASSERT_TRUE(vobOptions && objOptions);
+  const vrd::AttributeMap* maps[] = {vobOptions.get(), objOptions.get()};
+  const wchar_t* ids[] = {VOB_ENCODER, OBJ_ENCODER};
+  StatsCallbacks stats;
+  {
+    vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> files(vrd::FileOutputCallbacks::create(folder.c_str()));
+    ASSERT_EQ(vrd::STATUS_OK, vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 2, maps, files.get(),
+                                            nullptr, static_cast<const vrd::OcclusionSet*>(nullptr)));
+  }
+  ASSERT_EQ(vrd::STATUS_OK, vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, maps, &stats, nullptr,
+                                          static_cast<const vrd::OcclusionSet*>(nullptr)));
+
+  std::filesystem::path objPath;
+  for (const auto& entry : std::filesystem::directory_iterator(mFolder.path()))
+    if (entry.path().extension() == ".obj")
+      objPath = entry.path();
+  ASSERT_FALSE(objPath.empty());
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(objPath.string(), aiProcess_ValidateDataStructure);
+  ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+  std::vector<aiVector3D> objPositions;
+  size_t objTriangles = 0;
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiMesh* mesh = scene->mMeshes[m];
+    objPositions.insert(objPositions.end(), mesh->mVertices, mesh->mVertices + mesh->mNumVertices);
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+      objTriangles += mesh->mFaces[f].mNumIndices == 3 ? 1 : 0;
+  }
+
+  const nlohmann::json file = readBack(mFolder.path() / "base_name.vob");
+  for (const auto& node : file["nodes"]) {
+    const auto& positions = node["mesh"]["positions"];
+    for (size_t i = 0; i + 2 < positions.size(); i += 3) {
+      // (x, -z, y) back to (x, y, z).
+      const aiVector3D p(fromHex(positions[i]), fromHex(positions[i + 2]), -fromHex(positions[i + 1]));
+      const bool found = std::any_of(objPositions.begin(), objPositions.end(),
+                                     [&](const aiVector3D& q) { return (p - q).Length() <= 1e-5f; });
+      EXPECT_TRUE(found) << p.x << " " << p.y << " " << p.z;
+    }
+  }
+  EXPECT_EQ(2u * 3 * 3 + 2, objTriangles);
+  EXPECT_EQ(objTriangles, faceTotal(file));
+  ASSERT_FALSE(stats.records.empty());
+  EXPECT_EQ(objTriangles, static_cast<size_t>(stats.records[0].ints.at(L"Total Polygons")));
 }
 
 } // namespace
