@@ -469,4 +469,62 @@ TEST_F(VOBEncoderGenerate, GeometryMatchesTheObjEncoder) {
   EXPECT_EQ(objTriangles, static_cast<size_t>(stats.records[0].ints.at(L"Total Polygons")));
 }
 
+/// square() with uvs over the example's texture.
+Footprint textured(const std::wstring& name, double x0) {
+  Footprint f = square(name, x0);
+  f.uvs = {0, 0, 0, 1, 1, 1, 1, 0};
+  f.uvIndices = {0, 1, 2, 3};
+  f.textures = {L"assets/example.png"};
+  return f;
+}
+
+// Test texture layers: the shared texture is written once through the
+// callbacks and every file of the run refers to it by the same name, as a
+// colour-map layer of strength 1; without texture coordinates there are no
+// layers, no texture file and no "Texture_" statistics.
+TEST_F(VOBEncoderGenerate, TextureIsWrittenOnceAndReferenced) {
+  ASSERT_EQ(vrd::STATUS_OK, generateVob({textured(L"Lot", 0), textured(L"Lot", 20)}, [](vrd::AttributeMapBuilder& b) {
+              b.setString(L"fileGranularity", L"START_SHAPE");
+            }));
+  std::set<std::string> images;
+  for (const std::string& name : filesIn(mFolder.path()))
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".vob")
+      images.insert(name);
+  ASSERT_EQ(1u, images.size());
+  for (const char* name : {"base_name_Lot.vob", "base_name_Lot_1.vob"}) {
+    SCOPED_TRACE(name);
+    const nlohmann::json file = readBack(mFolder.path() / name);
+    size_t layers = 0;
+    for (const auto& material : file["materials"])
+      for (const auto& layer : material["layers"]) {
+        ++layers;
+        EXPECT_EQ(2, layer["type"]);
+        EXPECT_EQ(*images.begin(), layer["reference"]);
+        EXPECT_EQ(1.0f, fromHex(layer["strength"]));
+      }
+    EXPECT_EQ(1u, layers);
+    EXPECT_FALSE(file["nodes"][0]["mesh"]["uvs"].is_null());
+  }
+
+  for (const auto& entry : std::filesystem::directory_iterator(mFolder.path()))
+    std::filesystem::remove_all(entry.path());
+  StatsCallbacks stats;
+  ASSERT_EQ(vrd::STATUS_OK, generateVob(
+                                {textured(L"Lot", 0)},
+                                [](vrd::AttributeMapBuilder& b) {
+                                  b.setInt(L"memoryBudget", 0);
+                                  b.setString(L"textureCoordinates", L"NONE");
+                                  b.setBool(L"writeLog", true);
+                                },
+                                &stats));
+  EXPECT_EQ((std::set<std::string>{"base_name.vob"}), filesIn(mFolder.path()));
+  const nlohmann::json file = readBack(mFolder.path() / "base_name.vob");
+  for (const auto& material : file["materials"])
+    EXPECT_TRUE(material["layers"].empty());
+  EXPECT_TRUE(file["nodes"][0]["mesh"]["uvs"].is_null());
+  ASSERT_EQ(2u, stats.records.size());
+  for (const std::wstring& key : stats.records[1].keys)
+    EXPECT_EQ(std::wstring::npos, key.find(L"Texture_")) << util::toUTF8FromUTF16(key);
+}
+
 } // namespace
