@@ -373,7 +373,7 @@ TEST_F(I3sOptions, ValidatorTable) {
   }
   // Authorities: four characters stay.
   for (const auto& [in, out] : std::vector<std::pair<const wchar_t*, const char*>>{
-           {L"IGNF", "IGNF"}, {L"EPSG:", "EPSG"}, {L"", "EPSG"}, {L"ESRI", "ESRI"}}) {
+           {L"IGNF", "IGNF"}, {L"EPSG:", "EPSG"}, {L"", "EPSG"}, {L"WXYZ", "WXYZ"}}) {
     const Map input = makeMap([in = in](vrd::AttributeMapBuilder& b) { (void)b.setString(L"sceneAuth", in); });
     const Map validated = objtest::validate(I3S_ENCODER, input.get());
     ASSERT_TRUE(validated);
