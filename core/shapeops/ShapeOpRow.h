@@ -45,6 +45,8 @@ void installGeometryEditingRows();
 void installExtrusionRows();
 /// footprint.
 void installFootprintRows();
+/// convexify() and convexify(float).
+void installConvexifyRows();
 
 } // namespace ShapeOps
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Processor;
+class Shape;
 
 namespace ShapeOps {
 
@@ -41,6 +42,12 @@ void rotateScope(Processor& processor, double dx, double dy, double dz);
 void mirror(Processor& processor, bool x, bool y, bool z);
 /// Reverses the flagged scope axes while the geometry keeps its place.
 void mirrorScope(Processor& processor, bool x, bool y, bool z);
+
+/// Splits every concave face and every face with holes of \p shape's
+/// geometry into convex faces without holes, cutting only along cuts at
+/// most \p limit long. Answers false when the geometry has no faces (it
+/// stays as it was) or a face could not be split (it is kept whole).
+bool splitToConvexPolys(Processor& processor, Shape& shape, double limit);
 
 /// Binds every operation of this component to its builtin row. Meant for
 /// start-up, before any rule runs; calling it again installs the same.

@@ -37,6 +37,7 @@ void installRows() {
   installGeometryEditingRows();
   installExtrusionRows();
   installFootprintRows();
+  installConvexifyRows();
 }
 
 } // namespace ShapeOps

@@ -1,4 +1,5 @@
 //===- tests/core/shapeops/FootprintTest.cpp ------------------------------===//
+#include "StarRing.h"
 #include "core/tracking/GTNode.h"
 #include "core/tracking/MeshTracker.h"
 #include "support/PythonOracle.h"
@@ -168,20 +169,6 @@ TEST(Footprint, KeepsTheGeometryWithAnErrorWhenNothingCanBeUnited) {
   }
 }
 
-/// Random star-shaped rings around (cx, cz): radii in [rMin, rMax] times r.
-Ring starRing(std::mt19937& random, double cx, double cz, double r, double rMin, double rMax, bool clockwise) {
-  std::uniform_int_distribution<int> count(5, 12);
-  std::uniform_real_distribution<double> radius(rMin, rMax);
-  const int n = count(random);
-  Ring ring;
-  for (int i = 0; i < n; ++i) {
-    const double angle = 2 * M_PI * (clockwise ? n - i : i) / n;
-    const double k = r * radius(random);
-    ring.push_back({cx + k * std::sin(angle), cz + k * std::cos(angle)});
-  }
-  return ring;
-}
-
 TEST(Footprint, AreaMatchesTheUnionOfTheProjectedFacesOfTurnedPrisms) {
   if (!vrdtest::hasPythonModule("shapely"))
     GTEST_SKIP() << "shapely is not installed";
@@ -192,8 +179,8 @@ TEST(Footprint, AreaMatchesTheUnionOfTheProjectedFacesOfTurnedPrisms) {
   for (int k = 0; k < 60; ++k) {
     std::vector<Ring> holes;
     if (k % 2 == 1)
-      holes.push_back(starRing(random, 0, 0, 10, 0.1, 0.3, true));
-    util::Mesh mesh = prism(starRing(random, 0, 0, 10, 0.5, 1.0, false), holes, height(random));
+      holes.push_back(vrdtest::starRing(random, 0, 0, 10, 0.1, 0.3, true));
+    util::Mesh mesh = prism(vrdtest::starRing(random, 0, 0, 10, 0.5, 1.0, false), holes, height(random));
     util::Matrix<double> rotation;
     util::rotationMatrixXYZ(rotation, tilt(random) * 57.29, turn(random) * 57.29, tilt(random) * 57.29);
     for (Vector3<double>& v : mesh.mVertexCoords) {

@@ -1,0 +1,147 @@
+//===- tests/core/shapeops/ShapeCutsEndToEndTest.cpp - footprint and convexify through vrd::generate ===//
+//
+// The rules of tests/data/srb/ShapeCuts.java over an L and a U footprint:
+// Lot extrudes by 10 and takes the footprint of the solid, Convex splits
+// the footprint into convex faces. The codecs plug-in's OBJ encoder writes
+// the leaves into memory; libassimp reads them back.
+//
+//===----------------------------------------------------------------------===//
+#include "support/BuildTree.h"
+#include "support/ObjGeneration.h"
+
+#include "util/StringConversion.h"
+
+#include "vrd/Init.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outline {
+  const char* name;
+  std::vector<double> xz;
+  double area;
+};
+
+/// Rings counter-clockwise seen from above (+y), as setGeometry takes them.
+const Outline kL{"L", {0, 0, 0, 10, 4, 10, 4, 4, 10, 4, 10, 0}, 64.0};
+const Outline kU{"U", {0, 0, 0, 10, 3, 10, 3, 3, 7, 3, 7, 10, 10, 10, 10, 0}, 72.0};
+
+objtest::Footprint footprintOf(const Outline& outline, const wchar_t* startRule) {
+  objtest::Footprint f;
+  const size_t n = outline.xz.size() / 2;
+  // The list walks clockwise in (x, z); reversed it faces up.
+  for (size_t i = n; i-- > 0;) {
+    f.vertices.insert(f.vertices.end(), {outline.xz[2 * i], 0.0, outline.xz[2 * i + 1]});
+    f.indices.push_back(static_cast<uint32_t>(n - 1 - i));
+  }
+  f.faceCounts = {static_cast<uint32_t>(n)};
+  f.ruleKey = L"bin/ShapeCuts.srb";
+  f.startRule = startRule;
+  return f;
+}
+
+/// Twice the signed area of a face projected along y, and its extent in y.
+double projectedArea(const std::vector<aiVector3D>& corners, double& minY, double& maxY) {
+  double twice = 0;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const aiVector3D& a = corners[i];
+    const aiVector3D& b = corners[(i + 1) % corners.size()];
+    twice += a.z * b.x - a.x * b.z;
+    minY = std::min(minY, static_cast<double>(a.y));
+    maxY = std::max(maxY, static_cast<double>(a.y));
+  }
+  return twice / 2;
+}
+
+/// Whether every corner of the face turns the same way (projected along y).
+bool isConvex(const std::vector<aiVector3D>& corners) {
+  int sign = 0;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const aiVector3D& a = corners[i];
+    const aiVector3D& b = corners[(i + 1) % corners.size()];
+    const aiVector3D& c = corners[(i + 2) % corners.size()];
+    const double turn = (b.x - a.x) * (c.z - b.z) - (b.z - a.z) * (c.x - b.x);
+    if (std::abs(turn) < 1e-9)
+      continue;
+    const int s = turn > 0 ? 1 : -1;
+    if (sign != 0 && s != sign)
+      return false;
+    sign = s;
+  }
+  return true;
+}
+
+class ShapeCutsEndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
+    const wchar_t* paths[] = {dir.c_str()};
+    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>(vrd::init(paths, 1, vrd::LOG_WARNING, &status));
+    ASSERT_EQ(vrd::STATUS_OK, status);
+    mGeneration = std::make_unique<objtest::ObjGeneration>(std::vector<std::pair<std::wstring, std::string>>{
+        {L"bin/ShapeCuts.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/ShapeCuts.srb"}});
+  }
+  void TearDown() override {
+    mGeneration.reset();
+    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>();
+  }
+
+  /// The faces of the model \p startRule derives from \p outline.
+  std::vector<std::vector<aiVector3D>> generate(const Outline& outline, const wchar_t* startRule) {
+    const objtest::FixedClock clock;
+    const std::vector<objtest::Block> blocks =
+        mGeneration->generateBlocks({footprintOf(outline, startRule)}, [](vrd::AttributeMapBuilder& o) {
+          (void)o.setString(L"meshGranularity", L"AS_GENERATED");
+          (void)o.setBool(L"mergeVertices", false);
+        });
+    std::wstring objName;
+    for (const objtest::Block& block : blocks)
+      if (block.name.size() > 4 && block.name.compare(block.name.size() - 4, 4, L".obj") == 0)
+        objName = block.name;
+    EXPECT_FALSE(objName.empty());
+    const objtest::ReadModel model = objtest::readObj(blocks, objName);
+    EXPECT_TRUE(model.valid) << model.error;
+    std::vector<std::vector<aiVector3D>> faces;
+    for (const objtest::ReadMesh& mesh : model.meshes)
+      faces.insert(faces.end(), mesh.faces.begin(), mesh.faces.end());
+    return faces;
+  }
+
+  vrdx::VRDUtils::ObjectPtr<const vrd::Object> mRuntime;
+  std::unique_ptr<objtest::ObjGeneration> mGeneration;
+};
+
+TEST_F(ShapeCutsEndToEnd, FootprintOfTheSolidIsTheOutlineOnce) {
+  for (const Outline* outline : {&kL, &kU}) {
+    SCOPED_TRACE(outline->name);
+    double area = 0, minY = 1e300, maxY = -1e300;
+    for (const std::vector<aiVector3D>& face : generate(*outline, L"Default$Lot"))
+      area += std::abs(projectedArea(face, minY, maxY));
+    EXPECT_NEAR(area, outline->area, 1e-3);
+    // The footprint lies in one plane: the ground of the solid's scope.
+    EXPECT_NEAR(maxY - minY, 0.0, 1e-6);
+  }
+}
+
+TEST_F(ShapeCutsEndToEnd, ConvexifySplitsTheOutlineIntoConvexFaces) {
+  for (const Outline* outline : {&kL, &kU}) {
+    SCOPED_TRACE(outline->name);
+    double area = 0, minY = 1e300, maxY = -1e300;
+    const std::vector<std::vector<aiVector3D>> faces = generate(*outline, L"Default$Convex");
+    EXPECT_GE(faces.size(), 2u);
+    for (const std::vector<aiVector3D>& face : faces) {
+      EXPECT_TRUE(isConvex(face));
+      area += std::abs(projectedArea(face, minY, maxY));
+    }
+    EXPECT_NEAR(area, outline->area, 1e-3);
+  }
+}
+
+} // namespace
