@@ -47,6 +47,8 @@ void installExtrusionRows();
 void installFootprintRows();
 /// convexify() and convexify(float).
 void installConvexifyRows();
+/// innerRectangle(AlignmentMode, SplitNode) and innerRect().
+void installInnerRectangleRows();
 
 } // namespace ShapeOps
 

@@ -9,9 +9,14 @@
 #define VRD_CORE_SHAPEOPS_SHAPEOPS_H
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class Processor;
 class Shape;
+namespace util {
+class Mesh;
+}
 
 namespace ShapeOps {
 
@@ -48,6 +53,28 @@ void mirrorScope(Processor& processor, bool x, bool y, bool z);
 /// most \p limit long. Answers false when the geometry has no faces (it
 /// stays as it was) or a face could not be split (it is kept whole).
 bool splitToConvexPolys(Processor& processor, Shape& shape, double limit);
+
+/// How computeInnerRectangles simplifies rings and searches: the largest
+/// axis-parallel rectangle inside the face with its holes, after dropping
+/// corners near the chord of their neighbours; or, after dropping nearly
+/// straight corners, the older chain-based search on each convex piece.
+enum class InnerRectangleSearch { kLargestAxisRectangle, kLegacy };
+/// The frame a face is searched in: the face's own (normal on z), or the
+/// signed world axis nearest its normal.
+enum class InnerRectangleFrame { kFaceNormal, kDominantAxis };
+/// Values of the rule language's AlignmentMode.
+enum AlignmentMode : int32_t { ALIGN_SCOPE = 0, ALIGN_EDGE = 1 };
+
+/// The inner rectangle of every face of \p shape's geometry, in scope
+/// coordinates, into \p rectangles, and each face minus its rectangle into
+/// \p remainders; a null list is not asked for. The merge flags collect one
+/// mesh per source mesh (util::Mesh::appendFaceAsMesh). Answers false when
+/// a face yielded no rectangle (the face itself goes to \p rectangles) or
+/// could not be split.
+bool computeInnerRectangles(Processor& processor, const Shape& shape, InnerRectangleSearch search,
+                            AlignmentMode alignment, InnerRectangleFrame frame,
+                            std::vector<std::unique_ptr<util::Mesh>>* rectangles, bool mergeRectangles,
+                            std::vector<std::unique_ptr<util::Mesh>>* remainders, bool mergeRemainders);
 
 /// Binds every operation of this component to its builtin row. Meant for
 /// start-up, before any rule runs; calling it again installs the same.

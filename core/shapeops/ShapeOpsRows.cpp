@@ -38,6 +38,7 @@ void installRows() {
   installExtrusionRows();
   installFootprintRows();
   installConvexifyRows();
+  installInnerRectangleRows();
 }
 
 } // namespace ShapeOps

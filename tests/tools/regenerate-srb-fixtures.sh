@@ -28,7 +28,7 @@
 #   Readers                     the shape readers and the shape stack end to end; its PopTwice rule pops twice
 #                               after one push (setcode), which the interpreter must refuse
 #   Texturing                   a projection, projectUV and a colour end to end
-#   ShapeCuts                   footprint and convexify end to end
+#   ShapeCuts                   footprint, convexify and innerRectangle end to end
 #   Extrude                     extrude along the face normal and down the world's up axis end to end
 #   AssetFiles                  files, tables and asset queries of a rule package, a split pattern in a static
 #   SplitPattern                split patterns built in compiled code and handed to split(x), end to end

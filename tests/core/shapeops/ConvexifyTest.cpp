@@ -1,4 +1,5 @@
 //===- tests/core/shapeops/ConvexifyTest.cpp ------------------------------===//
+#include "FlatFaces.h"
 #include "StarRing.h"
 #include "core/shapeops/ShapeOps.h"
 #include "core/tracking/GTNode.h"
@@ -30,66 +31,11 @@ using util::Vector2;
 using util::Vector3;
 using vrdtest::ShapeOpsFixture;
 
-using Ring = std::vector<Vector2<double>>; // (x, z) in the ground plane
-
-/// A mesh of flat faces at y = 0, one per outer ring with its holes (given
-/// in the opposite turn), uv set 0 the ground coordinates over ten.
-util::Mesh flatMesh(const std::vector<std::pair<Ring, std::vector<Ring>>>& polygons) {
-  std::vector<Vector3<double>> coords;
-  std::vector<MeshFace> faces;
-  IndexList holes;
-  std::vector<std::vector<Vector2<double>>> uvs(util::Mesh::kUVSetCount);
-  auto face = [&](const Ring& ring) {
-    IndexList corners;
-    for (const Vector2<double>& p : ring) {
-      corners.push_back(static_cast<uint32_t>(coords.size()));
-      coords.push_back({p.x, 0, p.y});
-      uvs[0].push_back({p.x / 10, p.y / 10});
-    }
-    MeshFace f(corners);
-    f.mIndexLayers.setLayer(0, corners.data(), static_cast<uint32_t>(corners.size()));
-    faces.push_back(f);
-    return static_cast<uint32_t>(faces.size() - 1);
-  };
-  for (const auto& [outer, inner] : polygons) {
-    const uint32_t o = face(outer);
-    if (inner.empty())
-      continue;
-    holes.push_back(o);
-    for (const Ring& hole : inner)
-      holes.push_back(face(hole));
-    holes.push_back(kNoIndex);
-  }
-  util::Mesh mesh("flat", coords, {}, uvs, faces, util::Material(util::Shader::getDefaultShader()), holes);
-  mesh.updateFaceNormals();
-  return mesh;
-}
-
-void setMeshes(Shape& shape, const std::vector<util::Mesh>& meshes) {
-  std::vector<util::Mesh*> owned;
-  Vector3<double> low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
-  for (const util::Mesh& mesh : meshes) {
-    owned.push_back(new util::Mesh(mesh));
-    for (const Vector3<double>& v : mesh.mVertexCoords) {
-      low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
-      high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
-    }
-  }
-  shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("g", owned)));
-  shape.mScopeSize = {high.x - low.x, high.y - low.y, high.z - low.z};
-}
-
-double faceArea(const util::Mesh& mesh, uint32_t i) {
-  return util::computeFaceArea(mesh.mVertexCoords, mesh.mFaces[i], mesh.mFaces[i].mNormal);
-}
-
-double netArea(const util::Mesh& mesh) {
-  const util::FaceHoleMap holes(mesh.mHoles);
-  double area = 0;
-  for (uint32_t i = 0; i < mesh.mFaces.size(); ++i)
-    area += holes.isHole(i) ? -faceArea(mesh, i) : faceArea(mesh, i);
-  return area;
-}
+using flatfaces::faceArea;
+using flatfaces::flatMesh;
+using flatfaces::netArea;
+using flatfaces::Ring;
+using flatfaces::setMeshes;
 
 void expectConvexWithoutHoles(const util::Mesh& mesh) {
   EXPECT_TRUE(mesh.mHoles.empty());
@@ -341,18 +287,11 @@ TEST(Convexify, PiecesTileRandomHoledPolygonsOnTurnedPlanes) {
   }
   // Per polygon: the area the pieces' union misses or adds, and the area
   // the pieces overlap (their summed areas over the union's).
-  const std::string script = R"(
-import sys
-from shapely.geometry import Polygon
-from shapely.ops import unary_union
-for line in sys.stdin:
-    if not line.split(): continue
-    it = iter(float(x) for x in line.split())
-    def ring():
-        return [(next(it), next(it)) for _ in range(int(next(it)))]
-    outer = ring()
-    face = Polygon(outer, [ring() for _ in range(int(next(it)))])
-    pieces = [Polygon(ring()) for _ in range(int(next(it)))]
+  const std::string script = std::string(flatfaces::kGroundPolygonReader) + R"(
+for it in lines():
+    outer = ring(it)
+    face = Polygon(outer, [ring(it) for _ in range(int(next(it)))])
+    pieces = [Polygon(ring(it)) for _ in range(int(next(it)))]
     union = unary_union(pieces)
     print(repr(union.symmetric_difference(face).area), repr(sum(q.area for q in pieces) - union.area))
 )";

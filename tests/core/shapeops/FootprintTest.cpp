@@ -1,4 +1,5 @@
 //===- tests/core/shapeops/FootprintTest.cpp ------------------------------===//
+#include "FlatFaces.h"
 #include "StarRing.h"
 #include "core/tracking/GTNode.h"
 #include "core/tracking/MeshTracker.h"
@@ -89,16 +90,7 @@ void setMesh(Shape& shape, const util::Mesh& mesh) {
   shape.mScopeSize = {high.x - low.x, high.y - low.y, high.z - low.z};
 }
 
-/// Outer faces minus their holes.
-double netArea(const util::Mesh& mesh) {
-  const util::FaceHoleMap holes(mesh.mHoles);
-  double area = 0;
-  for (uint32_t i = 0; i < mesh.mFaces.size(); ++i) {
-    const double a = util::computeFaceArea(mesh.mVertexCoords, mesh.mFaces[i], mesh.mFaces[i].mNormal);
-    area += holes.isHole(i) ? -a : a;
-  }
-  return area;
-}
+using flatfaces::netArea;
 
 const util::Mesh& onlyMesh(const Shape& shape) {
   EXPECT_EQ(shape.mGeometry->mMeshes.size(), 1u);
@@ -190,27 +182,7 @@ TEST(Footprint, AreaMatchesTheUnionOfTheProjectedFacesOfTurnedPrisms) {
     }
     mesh.updateFaceNormals();
     // The oracle's polygons: every face with its holes, dropped along y.
-    const util::FaceHoleMap holeMap(mesh.mHoles);
-    std::vector<double> numbers;
-    uint32_t polygons = 0;
-    for (uint32_t i = 0; i < mesh.mFaces.size(); ++i) {
-      if (holeMap.isHole(i))
-        continue;
-      ++polygons;
-      std::vector<uint32_t> rings{i};
-      if (const IndexList* list = holeMap.getHoles(i))
-        rings.insert(rings.end(), list->begin(), list->end());
-      numbers.push_back(static_cast<double>(rings.size()));
-      for (uint32_t r : rings) {
-        numbers.push_back(static_cast<double>(mesh.mFaces[r].getCornerCount()));
-        for (uint32_t v : mesh.mFaces[r].mVertexIndices) {
-          numbers.push_back(mesh.mVertexCoords[v].x);
-          numbers.push_back(mesh.mVertexCoords[v].z);
-        }
-      }
-    }
-    input += std::to_string(polygons) + " ";
-    vrdtest::appendOracleNumbers(input, numbers);
+    flatfaces::appendGroundPolygons(input, {&mesh});
     input += "\n";
 
     ShapeOpsFixture f;
@@ -273,32 +245,6 @@ TEST(Footprint, StartsANewTrackedAssetWhetherOrNotTheGeometryChanges) {
     f.call("footprint", "");
     ASSERT_EQ(node->mChildren.size(), 1u);
     EXPECT_NE(f.shape().mGTNode, node);
-  }
-}
-
-} // namespace
-
-namespace {
-
-// Still to come with their kernels: the convex split and the inner
-// rectangles keep the dispatch's "not implemented" failure.
-TEST(PendingShapeOps, ConvexSplitAndInnerRectanglesAreNotImplementedYet) {
-  struct Row {
-    const char* name;
-    const char* types;
-  };
-  for (const Row& row : {Row{"convexify", ""}, Row{"convexify", "float"}, Row{"innerRect", ""}}) {
-    SCOPED_TRACE(row.name);
-    ShapeOpsFixture f;
-    try {
-      if (std::string(row.types).empty())
-        f.call(row.name, row.types);
-      else
-        f.call(row.name, row.types, 10.0);
-      ADD_FAILURE() << "expected the not-implemented failure";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("not implemented"), std::string::npos) << e.what();
-    }
   }
 }
 

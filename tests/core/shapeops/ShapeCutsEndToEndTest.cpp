@@ -2,7 +2,8 @@
 //
 // The rules of tests/data/srb/ShapeCuts.java over an L and a U footprint:
 // Lot extrudes by 10 and takes the footprint of the solid, Convex splits
-// the footprint into convex faces. The codecs plug-in's OBJ encoder writes
+// the footprint into convex faces, Inner lifts the footprint's inner
+// rectangle by 5 and keeps the remainder on the ground. The codecs plug-in's OBJ encoder writes
 // the leaves into memory; libassimp reads them back.
 //
 //===----------------------------------------------------------------------===//
@@ -26,11 +27,13 @@ struct Outline {
   const char* name;
   std::vector<double> xz;
   double area;
+  /// Of the largest axis-parallel rectangle inside.
+  double rectangle;
 };
 
 /// Rings counter-clockwise seen from above (+y), as setGeometry takes them.
-const Outline kL{"L", {0, 0, 0, 10, 4, 10, 4, 4, 10, 4, 10, 0}, 64.0};
-const Outline kU{"U", {0, 0, 0, 10, 3, 10, 3, 3, 7, 3, 7, 10, 10, 10, 10, 0}, 72.0};
+const Outline kL{"L", {0, 0, 0, 10, 4, 10, 4, 4, 10, 4, 10, 0}, 64.0, 40.0};
+const Outline kU{"U", {0, 0, 0, 10, 3, 10, 3, 3, 7, 3, 7, 10, 10, 10, 10, 0}, 72.0, 30.0};
 
 objtest::Footprint footprintOf(const Outline& outline, const wchar_t* startRule) {
   objtest::Footprint f;
@@ -141,6 +144,28 @@ TEST_F(ShapeCutsEndToEnd, ConvexifySplitsTheOutlineIntoConvexFaces) {
       area += std::abs(projectedArea(face, minY, maxY));
     }
     EXPECT_NEAR(area, outline->area, 1e-3);
+  }
+}
+
+TEST_F(ShapeCutsEndToEnd, InnerRectangleAndRemainderGoToTheirSuccessors) {
+  for (const Outline* outline : {&kL, &kU}) {
+    SCOPED_TRACE(outline->name);
+    double lifted = 0, ground = 0;
+    for (const std::vector<aiVector3D>& face : generate(*outline, L"Default$Inner")) {
+      double minY = 1e300, maxY = -1e300;
+      const double area = std::abs(projectedArea(face, minY, maxY));
+      EXPECT_NEAR(maxY - minY, 0.0, 1e-6);
+      if (std::abs(minY - 5.0) < 1e-6) {
+        EXPECT_EQ(face.size(), 4u);
+        lifted += area;
+      } else {
+        EXPECT_NEAR(minY, 0.0, 1e-6);
+        ground += area;
+      }
+    }
+    // The search counts corners within 8e-4 of a side as touching it.
+    EXPECT_NEAR(lifted, outline->rectangle, 5e-3);
+    EXPECT_NEAR(ground, outline->area - outline->rectangle, 5e-3);
   }
 }
 
