@@ -304,7 +304,7 @@ TEST_F(FBXEncoderGenerateTest, StartShapeWritesOneFilePerShape) {
 }
 
 // Test the node layouts assimp reads: INSTANCED per-shape nodes with "_m" mesh nodes, AS_GENERATED shape names,
-// and createShapeGroups' chain root, initial shape, groups, meshes.
+// PER_MATERIAL material names, and createShapeGroups' chain root, initial shape, groups, meshes.
 TEST_F(FBXEncoderGenerateTest, NodeLayouts) {
   struct Case {
     std::function<void(vrd::AttributeMapBuilder&)> options;
@@ -316,6 +316,9 @@ TEST_F(FBXEncoderGenerateTest, NodeLayouts) {
       {[](vrd::AttributeMapBuilder&) {}, {"RootNode", ".node", "..PlenwickMaterial_m"}},
       {[](vrd::AttributeMapBuilder& b) { b.setString(L"meshGranularity", L"AS_GENERATED"); },
        {"RootNode", ".Building", ".Building_1"}},
+      // Merged per material like INSTANCED's generated geometry, but named by the material alone.
+      {[](vrd::AttributeMapBuilder& b) { b.setString(L"meshGranularity", L"PER_MATERIAL"); },
+       {"RootNode", ".PlenwickMaterial"}},
       {[](vrd::AttributeMapBuilder& b) { b.setBool(L"createShapeGroups", true); },
        {"RootNode", ".a", "..Building", "...PlenwickMaterial_m", ".b", "..Building_1", "...PlenwickMaterial_m_1"}},
   };
