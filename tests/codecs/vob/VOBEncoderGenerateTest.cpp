@@ -527,4 +527,24 @@ TEST_F(VOBEncoderGenerate, TextureIsWrittenOnceAndReferenced) {
     EXPECT_EQ(std::wstring::npos, key.find(L"Texture_")) << util::toUTF8FromUTF16(key);
 }
 
+// Test collectTextures false: a texture that lies in a file is referred to
+// by that file's path, and nothing is written beside the scene file.
+TEST_F(VOBEncoderGenerate, UncollectedTextureIsReferredToWhereItLies) {
+  ASSERT_EQ(vrd::STATUS_OK, generateVob({textured(L"Lot", 0)}, [](vrd::AttributeMapBuilder& b) {
+              b.setInt(L"memoryBudget", 0);
+              b.setBool(L"collectTextures", false);
+            }));
+  EXPECT_EQ((std::set<std::string>{"base_name.vob"}), filesIn(mFolder.path()));
+  const nlohmann::json file = readBack(mFolder.path() / "base_name.vob");
+  size_t layers = 0;
+  for (const auto& material : file["materials"])
+    for (const auto& layer : material["layers"]) {
+      ++layers;
+      const std::string reference = layer["reference"];
+      EXPECT_EQ(std::filesystem::path(reference).filename(), "example.png");
+      EXPECT_TRUE(std::filesystem::is_regular_file(reference)) << reference;
+    }
+  EXPECT_EQ(1u, layers);
+}
+
 } // namespace
