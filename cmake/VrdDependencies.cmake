@@ -26,6 +26,8 @@ find_package(CGAL 5.5 REQUIRED CONFIG)
 find_package(LibArchive 3.6 REQUIRED)                          # LibArchive::LibArchive
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)    # PkgConfig::MINIZIP, <minizip/unzip.h>
 find_package(tinyxml2 REQUIRED CONFIG)                         # tinyxml2::tinyxml2
+# LZ4 blocks of the USD layer's crate files.
+pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)         # PkgConfig::LZ4, <lz4.h>
 # In-memory gzip streams of the codec layer.
 find_package(ZLIB REQUIRED)                                     # ZLIB::ZLIB
 # Raster images of every format an image-library driver reads from memory

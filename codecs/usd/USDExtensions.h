@@ -1,0 +1,52 @@
+//===- codecs/usd/USDExtensions.h - The encoder and the three reading extensions ===//
+//
+// The factories are complete; what the extensions do lands with the
+// encoder's run state and the reading side. Until then each operation
+// throws "not implemented: <class>::<operation>".
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_CODECS_USD_USDEXTENSIONS_H
+#define VRD_CODECS_USD_USDEXTENSIONS_H
+
+#include "codecs/common/EncoderBase.h"
+
+#include "vrdx/GeometryDecoder.h"
+#include "vrdx/ResolveMapProvider.h"
+#include "vrdx/StreamAdaptor.h"
+
+#include <cstddef>
+#include <string>
+
+namespace usd {
+
+/// The USD encoder; the description's attribute lists come from its base.
+class USDEncoder : public common::EncoderBase<USDEncoder> {
+public:
+  USDEncoder(const std::wstring& id, const vrd::AttributeMap* options, vrd::Callbacks* callbacks);
+  ~USDEncoder() override;
+
+  void init(vrdx::GenerateContext& context) override;
+  void encode(vrdx::GenerateContext& context, size_t initialShapeIndex) override;
+  void finish(vrdx::GenerateContext& context) override;
+};
+
+class USDDecoder : public vrdx::GeometryDecoder {
+public:
+  void decode(std::vector<std::shared_ptr<vrdx::Content>>& results, std::istream& stream, vrd::Cache* cache,
+              const std::wstring& key, const vrdx::ResolveMap* resolveMap, std::wstring& warnings) override;
+};
+
+class USDResolveMapProvider : public vrdx::ResolveMapProvider {
+public:
+  const vrd::ResolveMap* createResolveMap(const std::shared_ptr<vrdx::URI>& uri) const override;
+};
+
+class USDAdaptor : public vrdx::StreamAdaptor {
+public:
+  std::istream* createStream(const std::shared_ptr<vrdx::URI>& uri) const override;
+  void destroyStream(std::istream* stream) const override;
+};
+
+} // namespace usd
+
+#endif // VRD_CODECS_USD_USDEXTENSIONS_H
