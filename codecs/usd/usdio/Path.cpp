@@ -98,7 +98,7 @@ Path Path::appendChild(std::string_view name) const {
 Path Path::appendProperty(std::string_view name) const {
   if (!isValidNamespacedIdentifier(name))
     refuse("invalid property name", name);
-  if (!isPrimPath())
+  if (!isPrimPath() && !(isPrimVariantSelectionPath() && !mElements.back().variant.empty()))
     refuse("a property cannot follow", mText);
   std::vector<Element> elements = mElements;
   elements.push_back({ElementKind::Property, std::string(name), {}});

@@ -2,7 +2,6 @@
 #include "GoldenLayer.h"
 #include "TempDir.h"
 
-#include "codecs/usd/usdio/CrateWriter.h"
 #include "codecs/usd/usdio/UsdaWriter.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +212,8 @@ TEST(UsdioStage, CreateSaveAndRealPath) {
   for (const char* name : {"b.usdc", "c.usd", "D.USDC"}) {
     std::unique_ptr<usdio::Stage> crate = usdio::Stage::createNew(dir.file(name));
     ASSERT_TRUE(crate) << name;
-    EXPECT_THROW(crate->save(), std::runtime_error) << name;
+    crate->definePrim(usdtest::path("/A"));
+    crate->save();
+    EXPECT_EQ("PXR-USDC", usdtest::readFile(crate->getRealPath()).substr(0, 8)) << name;
   }
 }

@@ -12,11 +12,16 @@ with a message naming file, line and reason on the first refusal.
 On the way every prim and property name is checked against the identifier
 grammar, no prim may declare a property twice and no two children of one
 parent may share a name. The model is normalised: specs by path, each with
-its kind and fields; numbers keep their text as the grammar reads it.
+its kind and fields in the form of usd_model.py, which crate_reader.py
+produces from crate files.
 """
 import json
+import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import usd_model  # noqa: E402
 
 IDENT = r"[A-Za-z_][A-Za-z0-9_]*"
 IDENT_RE = re.compile(r"^%s$" % IDENT)
@@ -501,6 +506,194 @@ def parse(text):
     return specs
 
 
+# --- normalisation into usd_model's form ---------------------------------
+FIELD_TYPES = {"documentation": "String", "defaultPrim": "Token", "upAxis": "Token", "kind": "Token",
+               "typeName": "Token", "interpolation": "Token", "endTimeCode": "Double", "startTimeCode": "Double",
+               "framesPerSecond": "Double", "timeCodesPerSecond": "Double", "metersPerUnit": "Double",
+               "active": "Bool", "hidden": "Bool", "instanceable": "Bool", "custom": "Bool", "elementSize": "Int"}
+RENAMED = {"doc": "documentation", "inherits": "inheritPaths", "variants": "variantSelection",
+           "variantSets": "variantSetNames"}
+
+
+def scalar(raw, kind):
+    if "number" in raw:
+        text = raw["number"]
+        if kind in ("half", "float", "double"):
+            return usd_model.real(float(text), kind)
+        if kind == "bool":
+            if text not in ("0", "1"):
+                raise Refusal("bool %s" % text)
+            return text == "1"
+        if kind == "int":
+            if not re.match(r"^-?\d+$", text):
+                raise Refusal("integer %s" % text)
+            return int(text)
+    if "word" in raw and kind == "bool" and raw["word"] in ("true", "false"):
+        return raw["word"] == "true"
+    if kind == "str":
+        for key in ("string", "asset"):
+            if key in raw:
+                return raw[key]
+    raise Refusal("value %r does not fit %s" % (raw, kind))
+
+
+def flatten(raw):
+    if "tuple" in raw:
+        out = []
+        for item in raw["tuple"]:
+            out.extend(flatten(item))
+        return out
+    return [raw]
+
+
+def typed(type_name, raw):
+    if type_name == "dictionary":
+        if "dictionary" not in raw:
+            raise Refusal("a dictionary expected")
+        return dictionary(raw["dictionary"])
+    array = type_name.endswith("[]")
+    base = type_name[:-2] if array else type_name
+    if base not in usd_model.TYPES:
+        raise Refusal("unknown type %s" % type_name)
+    crate, kind, n = usd_model.TYPES[base]
+
+    def element(item):
+        if n == 1:
+            return scalar(item, kind)
+        parts = flatten(item)
+        if len(parts) != n:
+            raise Refusal("%d components for %s" % (len(parts), base))
+        return [scalar(c, kind) for c in parts]
+
+    if array:
+        if "list" not in raw:
+            raise Refusal("an array expected for %s" % type_name)
+        return [crate + "[]", [element(x) for x in raw["list"]]]
+    return [crate, element(raw)]
+
+
+def dictionary(entries):
+    return {key: typed(entry["type"], entry["value"]) for key, entry in entries.items()}
+
+
+def items_of(value):
+    if "list" in value:
+        return value["list"]
+    if value.get("word") == "None":
+        return []
+    return [value]
+
+
+def arc(item):
+    offsets = item.get("layerOffset", {})
+    return {"asset": item.get("asset", ""), "path": item.get("path", ""),
+            "offset": usd_model.real(float(offsets.get("offset", 0)), "double"),
+            "scale": usd_model.real(float(offsets.get("scale", 1)), "double")}
+
+
+def metadata_list_op(value, convert):
+    lists = {}
+    if "listOp" in value:
+        ops = value["listOp"].items()
+    else:
+        ops = [("explicit", value)]
+    for op, v in ops:
+        lists[op] = [convert(item) for item in items_of(v)]
+    return usd_model.list_op(lists)
+
+
+def path_item(item):
+    if "path" not in item or "asset" in item:
+        raise Refusal("a path expected")
+    return item["path"]
+
+
+def string_item(item):
+    if "string" not in item:
+        raise Refusal("a string expected")
+    return item["string"]
+
+
+def metadata_field(name, value):
+    if name in ("apiSchemas", "variantSetNames"):
+        return metadata_list_op(value, string_item)
+    if name in ("inheritPaths", "specializes"):
+        return metadata_list_op(value, path_item)
+    if name in ("references", "payload"):
+        return metadata_list_op(value, arc)
+    if name in ("customData", "customLayerData"):
+        return dictionary(value["dictionary"])
+    if name == "variantSelection":
+        return {k: v["value"]["string"] for k, v in value["dictionary"].items()}
+    if name in FIELD_TYPES:
+        return typed(FIELD_TYPES[name].lower(), value)
+    raise Refusal("unknown metadata field %s" % name)
+
+
+def listed(op):
+    out = []
+    for key in ("explicit", "add", "prepend", "append"):
+        for item in op.get(key, []):
+            if item not in out:
+                out.append(item)
+    return out
+
+
+def normalise(raw):
+    model = {}
+    for path, spec in raw.items():
+        kind = spec["kind"]
+        fields = {}
+        if kind == "variantSet":
+            model[path] = {"spec": "variantSet", "fields": {"variantChildren": spec["variants"]}}
+            continue
+        if kind in ("layer", "prim", "variant"):
+            for name, value in spec["fields"].items():
+                name = RENAMED.get(name, name)
+                if name == "specifier":
+                    fields[name] = value
+                elif name == "typeName":
+                    fields[name] = ["Token", value]
+                elif name == "subLayers":
+                    layers = items_of(value)
+                    fields["subLayers"] = [item["asset"] for item in layers]
+                    fields["subLayerOffsets"] = [[arc(item)["offset"], arc(item)["scale"]] for item in layers]
+                else:
+                    fields[name] = metadata_field(name, value)
+            if spec.get("children"):
+                fields["primChildren"] = spec["children"]
+            if spec.get("properties"):
+                fields["properties"] = spec["properties"]
+            if spec.get("variantSets"):
+                fields["variantSetChildren"] = spec["variantSets"]
+            model[path] = {"spec": {"layer": "pseudoRoot"}.get(kind, kind), "fields": fields}
+            continue
+        f = spec["fields"]
+        fields["custom"] = ["Bool", f.pop("custom")]
+        fields["variability"] = f.pop("variability")
+        type_name = f.pop("typeName", None)
+        if type_name:
+            fields["typeName"] = ["Token", type_name]
+        targets_field, children_field, target_kind = (
+            ("connectionPaths", "connectionChildren", "connection") if kind == "attribute"
+            else ("targetPaths", "targetChildren", "relationshipTarget"))
+        for name, value in f.items():
+            name = RENAMED.get(name, name)
+            if name == "default":
+                fields[name] = typed(type_name, value)
+            elif name == "timeSamples":
+                fields[name] = [[usd_model.real(float(t), "double"), typed(type_name, v)] for t, v in value]
+            elif name == targets_field:
+                fields[name] = usd_model.list_op(value)
+                fields[children_field] = listed(value)
+                for target in fields[children_field]:
+                    model[path + "[" + target + "]"] = {"spec": target_kind, "fields": {}}
+            else:
+                fields[name] = metadata_field(name, value)
+        model[path] = {"spec": kind, "fields": fields}
+    return model
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
@@ -513,7 +706,7 @@ def main():
                 text = raw.decode("utf-8")
             except UnicodeDecodeError:
                 raise Refusal("not UTF-8 text")
-            model = parse(text)
+            model = normalise(parse(text))
         except Refusal as refusal:
             print("%s: %s" % (name, refusal), file=sys.stderr)
             return 1
