@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
+// Arrays of reals are copied as stored: the file is little-endian.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "crate files are little-endian");
+
 namespace usdio {
 
 namespace {
@@ -132,6 +135,8 @@ struct PathNode {
 class Builder {
 public:
   std::vector<uint8_t> build(const Layer& layer) {
+    // Growing a buffer of large arrays copies it again and again.
+    mOut.reserve(88 + 4096 + estimate(layer.rootPrims));
     mOut.assign(88, 0);
     std::memcpy(mOut.data(), "PXR-USDC", 8);
     mOut[8] = 0;
@@ -212,6 +217,46 @@ private:
     int32_t type;
   };
   using Fields = std::vector<std::pair<uint32_t, uint64_t>>;
+
+  // The bytes of a value's out-of-line data, roughly: each component at its
+  // stored size (64-bit integers counted at 8, the others at 4).
+  static size_t estimate(const Value& v) {
+    if (v.isEmpty())
+      return 0;
+    const Scalar scalar = v.type()->scalar;
+    return std::visit(
+        [scalar](const auto& x) -> size_t {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, std::shared_ptr<const Dictionary>>)
+            return 0;
+          else if constexpr (std::is_same_v<T, std::vector<int64_t>>)
+            return x.size() * (scalar == Scalar::Int64 ? 8 : 4);
+          else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+            return x.size() * 4;
+          else
+            return x.size() * sizeof(typename T::value_type);
+        },
+        v.storage());
+  }
+  static size_t estimate(const std::list<PrimSpec>& prims) {
+    size_t bytes = 0;
+    for (const PrimSpec& p : prims)
+      bytes += estimate(p);
+    return bytes;
+  }
+  static size_t estimate(const PrimSpec& p) {
+    size_t bytes = estimate(p.children);
+    for (const PropertySpec& property : p.properties)
+      if (const auto* a = std::get_if<AttributeSpec>(&property)) {
+        bytes += 64 + estimate(a->defaultValue);
+        for (const auto& [time, sample] : a->timeSamples)
+          bytes += 16 + estimate(sample);
+      }
+    for (const VariantSetSpec& set : p.variantSets)
+      for (const VariantSpec& variant : set.variants)
+        bytes += estimate(variant.prim);
+    return bytes;
+  }
 
   // --- bytes ----------------------------------------------------------
   void u8(uint8_t v) { mOut.push_back(v); }
@@ -461,8 +506,9 @@ private:
         return rep(type, false, true, 0);
       const uint64_t at = here();
       u64(count);
-      for (size_t e = 0; e < count; ++e)
-        element(s, t, e * t.components);
+      if (!bulk(s, t))
+        for (size_t e = 0; e < count; ++e)
+          element(s, t, e * t.components);
       return rep(type, false, true, at);
     }
     if (t.components == 1) {
@@ -487,6 +533,43 @@ private:
     const uint64_t at = here();
     element(s, t, 0);
     return rep(type, false, false, at);
+  }
+
+  // Reals as they are stored (little-endian, as the file) and 32-bit
+  // integers in one pass; false for the other kinds.
+  bool bulk(const Value::Storage& s, const ValueType& t) {
+    if (t.quaternion)
+      return false;
+    auto raw = [&](const void* data, size_t bytes) {
+      const size_t start = mOut.size();
+      mOut.resize(start + bytes);
+      std::memcpy(&mOut[start], data, bytes);
+    };
+    if (const auto* f = std::get_if<std::vector<float>>(&s)) {
+      raw(f->data(), f->size() * sizeof(float));
+      return true;
+    }
+    if (const auto* d = std::get_if<std::vector<double>>(&s)) {
+      raw(d->data(), d->size() * sizeof(double));
+      return true;
+    }
+    if (const auto* h = std::get_if<std::vector<uint16_t>>(&s)) {
+      raw(h->data(), h->size() * sizeof(uint16_t));
+      return true;
+    }
+    if (t.scalar == Scalar::Int || t.scalar == Scalar::UInt) {
+      const auto& ints = std::get<std::vector<int64_t>>(s);
+      const size_t start = mOut.size();
+      mOut.resize(start + ints.size() * 4);
+      uint8_t* outPtr = &mOut[start];
+      for (int64_t v : ints) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        std::memcpy(outPtr, &u, 4);
+        outPtr += 4;
+      }
+      return true;
+    }
+    return false;
   }
 
   uint64_t doubleRep(double d) {

@@ -12,14 +12,22 @@ namespace usdio {
 
 namespace {
 
+template <typename T> void appendReal(std::string& out, T value) {
+  if (std::isnan(value)) {
+    out += "nan";
+  } else if (std::isinf(value)) {
+    out += value < 0 ? "-inf" : "inf";
+  } else {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    out.append(buffer, result.ptr);
+  }
+}
+
 template <typename T> std::string shortestReal(T value) {
-  if (std::isnan(value))
-    return "nan";
-  if (std::isinf(value))
-    return value < 0 ? "-inf" : "inf";
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  return std::string(buffer, result.ptr);
+  std::string text;
+  appendReal(text, value);
+  return text;
 }
 
 template <typename T> void appendInteger(std::string& out, T value) {
@@ -582,10 +590,10 @@ private:
     case Scalar::UInt:
     case Scalar::Int64: appendInteger(mOut, std::get<std::vector<int64_t>>(s)[i]); break;
     case Scalar::UInt64: appendInteger(mOut, std::get<std::vector<uint64_t>>(s)[i]); break;
-    case Scalar::Half: mOut += formatFloat(halfToFloat(std::get<std::vector<uint16_t>>(s)[i])); break;
-    case Scalar::Float: mOut += formatFloat(std::get<std::vector<float>>(s)[i]); break;
+    case Scalar::Half: appendReal(mOut, halfToFloat(std::get<std::vector<uint16_t>>(s)[i])); break;
+    case Scalar::Float: appendReal(mOut, std::get<std::vector<float>>(s)[i]); break;
     case Scalar::Double:
-    case Scalar::TimeCode: mOut += formatDouble(std::get<std::vector<double>>(s)[i]); break;
+    case Scalar::TimeCode: appendReal(mOut, std::get<std::vector<double>>(s)[i]); break;
     case Scalar::String:
     case Scalar::Token: appendQuoted(mOut, std::get<std::vector<std::string>>(s)[i]); break;
     case Scalar::Asset: appendAsset(mOut, std::get<std::vector<std::string>>(s)[i]); break;
@@ -595,6 +603,33 @@ private:
 
   std::string& mOut;
 };
+
+size_t componentCount(const Value& v) {
+  return std::visit(
+      [](const auto& x) -> size_t {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, std::shared_ptr<const Dictionary>>)
+          return 0;
+        else
+          return x.size();
+      },
+      v.storage());
+}
+
+// About the text of the layer's values: twelve characters a component.
+size_t textEstimate(const std::list<PrimSpec>& prims) {
+  size_t bytes = 0;
+  for (const PrimSpec& p : prims) {
+    bytes += 256 + textEstimate(p.children);
+    for (const PropertySpec& property : p.properties)
+      if (const auto* a = std::get_if<AttributeSpec>(&property)) {
+        bytes += 64 + 12 * componentCount(a->defaultValue);
+        for (const auto& [time, sample] : a->timeSamples)
+          bytes += 16 + 12 * componentCount(sample);
+      }
+  }
+  return bytes;
+}
 
 } // namespace
 
@@ -608,6 +643,8 @@ std::string formatDouble(double value) {
 
 std::string UsdaWriter::write(const Layer& layer) {
   std::string out;
+  // Growing a text of large arrays copies it again and again.
+  out.reserve(4096 + textEstimate(layer.rootPrims));
   Writer(out).layer(layer);
   return out;
 }
