@@ -20,18 +20,9 @@ struct ScriptRun {
   std::string out;
 };
 
-// \p script on \p file; its standard output, or its message when it fails.
 ScriptRun runScript(const char* script, const std::string& file) {
-  const std::string command = std::string(VRD_PYTHON3) + " " + script + " '" + file + "' 2>&1";
-  ScriptRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return run;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-    run.out.append(buffer, n);
-  run.status = pclose(pipe);
-  return run;
+  const std::pair<int, std::string> run = usdtest::runOracleScript(script, {file});
+  return {run.first, run.second};
 }
 
 std::vector<uint8_t> goldenCrate(const usdtest::TempDir& dir, const char* name) {
@@ -58,6 +49,25 @@ TEST(CrateWriter, GoldenModelEqualsTheTextModel) {
   const ScriptRun text = runScript(VRD_USDA_GRAMMAR_SCRIPT, VRD_USD_GOLDEN_USDA);
   ASSERT_EQ(0, text.status) << text.out;
   EXPECT_EQ(text.out, crate.out);
+}
+
+// Test list edits of every kind, payloads without a prim path, inherits and specializes, relationship and
+// connection targets: the same layer saved as text and as crate gives one model through the two readers.
+TEST(CrateWriter, ListEditsEqualTheTextModel) {
+  VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
+  usdtest::TempDir dir;
+  std::string models[2];
+  const char* names[2] = {"edits.usda", "edits.usdc"};
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<usdio::Stage> stage = usdio::Stage::createNew(dir.file(names[i]));
+    ASSERT_TRUE(stage);
+    usdtest::buildEditsLayer(*stage);
+    stage->save();
+    const ScriptRun run = runScript(i == 0 ? VRD_USDA_GRAMMAR_SCRIPT : VRD_CRATE_READER_SCRIPT, stage->getRealPath());
+    ASSERT_EQ(0, run.status) << run.out;
+    models[i] = run.out;
+  }
+  EXPECT_EQ(models[0], models[1]);
 }
 
 // Test that saving the same model twice, and under ".usd", gives equal bytes that start with the bootstrap.

@@ -125,6 +125,43 @@ inline void buildGoldenLayer(usdio::Stage& stage) {
   usdio::setSurfaceOutput(material, surface);
 }
 
+/// A small layer of list edits of every kind, arcs and metadata the golden
+/// layer does not have.
+inline void buildEditsLayer(usdio::Stage& stage) {
+  usdio::Prim a = stage.definePrim(path("/A/B/C"), "Mesh");
+  usdio::RelationshipSpec& rel = a.createRelationship("r", true);
+  rel.targets.deletedItems = {path("/X")};
+  rel.targets.appendedItems = {path("/Y"), path("/Z")};
+  usdio::AttributeSpec& attr = a.createAttribute("c", "float");
+  attr.connections.prependedItems = {path("/A.x")};
+  attr.connections.orderedItems = {path("/A.x"), path("/A.y")};
+  attr.elementSize = 2;
+  attr.documentation = "two";
+  attr.hidden = true;
+  a.spec().inherits.appendedItems = {path("/Template")};
+  a.spec().specializes.setExplicit({path("/Base")});
+  a.spec().payloads.prepend({"p.usda", usdio::Path(), {}});
+  a.spec().active = false;
+  a.spec().hidden = false;
+  a.spec().documentation = "doc";
+  a.spec().apiSchemas.addedItems = {"X"};
+  a.spec().apiSchemas.deletedItems = {"Y"};
+  usdio::AttributeSpec& q = a.createAttribute("q", "quatf");
+  usdio::setDefault(q, usdio::Value::make("quatf", std::vector<float>{1, 0.5f, 0.25f, 0.125f}));
+  usdio::AttributeSpec& h = a.createAttribute("h", "half3[]");
+  usdio::setDefault(h, usdio::Value::make("half3[]", std::vector<uint16_t>{0x3C00, 0x3800, 0x0001}));
+  usdio::AttributeSpec& m = a.createAttribute("m", "matrix2d");
+  usdio::setDefault(m, usdio::Value::make("matrix2d", std::vector<double>{1, 2, 3, 4.5}));
+  usdio::AttributeSpec& big = a.createAttribute("big", "int64");
+  usdio::setDefault(big, usdio::Value::make("int64", std::vector<int64_t>{-(int64_t(1) << 40)}));
+  usdio::AttributeSpec& u = a.createAttribute("u", "uchar[]");
+  usdio::setDefault(u, usdio::Value::make("uchar[]", std::vector<int64_t>{0, 255}));
+  usdio::AttributeSpec& e = a.createAttribute("e", "token[]");
+  usdio::setDefault(e, usdio::Value::make("token[]", std::vector<std::string>{}));
+  usdio::AttributeSpec& d = a.createAttribute("d", "double");
+  usdio::setDefault(d, usdio::Value::fromDouble(0.1));
+}
+
 } // namespace usdtest
 
 #endif // VRD_TESTS_CODECS_USD_GOLDENLAYER_H

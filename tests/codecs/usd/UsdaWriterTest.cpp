@@ -19,6 +19,7 @@
 
 namespace {
 
+using usdtest::grammarRefusal;
 using usdtest::readFile;
 using usdtest::TempDir;
 
@@ -34,24 +35,6 @@ std::string writtenGolden() {
   usdtest::buildGoldenLayer(*stage);
   stage->save();
   return readFile(stage->getRealPath());
-}
-
-// Runs the grammar on \p files; answers "" when it accepts all, else its
-// message.
-std::string grammarRefusal(const std::vector<std::string>& files) {
-  std::string command = std::string(VRD_PYTHON3) + " " + VRD_USDA_GRAMMAR_SCRIPT;
-  for (const std::string& file : files)
-    command += " '" + file + "'";
-  command += " 2>&1 >/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return "cannot run the grammar";
-  std::string output;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-    output.append(buffer, n);
-  const int status = pclose(pipe);
-  return status == 0 ? std::string() : (output.empty() ? std::string("refused") : output);
 }
 
 } // namespace
@@ -158,18 +141,7 @@ TEST(UsdaGrammar, AcceptsEveryWrittenLayer) {
   {
     std::unique_ptr<usdio::Stage> stage = usdio::Stage::createNew(dir.file("edits.usda"));
     ASSERT_TRUE(stage);
-    usdio::Prim a = stage->definePrim(usdtest::path("/A/B/C"), "Mesh");
-    usdio::RelationshipSpec& rel = a.createRelationship("r", true);
-    rel.targets.deletedItems = {usdtest::path("/X")};
-    rel.targets.appendedItems = {usdtest::path("/Y"), usdtest::path("/Z")};
-    usdio::AttributeSpec& attr = a.createAttribute("c", "float");
-    attr.connections.prependedItems = {usdtest::path("/A.x")};
-    attr.connections.orderedItems = {usdtest::path("/A.x"), usdtest::path("/A.y")};
-    a.spec().inherits.appendedItems = {usdtest::path("/Template")};
-    a.spec().specializes.setExplicit({usdtest::path("/Base")});
-    a.spec().payloads.prepend({"p.usda", usdio::Path(), {}});
-    a.spec().active = false;
-    a.spec().documentation = "doc";
+    usdtest::buildEditsLayer(*stage);
     stage->save();
     files.push_back(stage->getRealPath());
   }

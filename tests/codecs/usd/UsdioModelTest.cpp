@@ -66,6 +66,7 @@ TEST(UsdioIdentifiers, PrimAndPropertyNames) {
   EXPECT_TRUE(first.defaultValue.isEmpty());
   stage->save();
   EXPECT_EQ(std::string::npos, usdio::UsdaWriter::write(stage->getRootLayer()).find("a-b"));
+  EXPECT_EQ("", usdtest::grammarRefusal({stage->getRealPath()}));
 }
 
 // Test path parsing and building: the forms, the refusals, parents and prim paths.
@@ -204,6 +205,7 @@ TEST(UsdioStage, CreateSaveAndRealPath) {
   EXPECT_TRUE(std::filesystem::path(text->getRealPath()).is_absolute());
   text->definePrim(usdtest::path("/A"));
   text->save();
+  EXPECT_EQ("", usdtest::grammarRefusal({text->getRealPath()}));
   std::ifstream in(text->getRealPath(), std::ios::binary);
   std::string head(9, '\0');
   in.read(head.data(), 9);
