@@ -2,9 +2,9 @@
 #include "codecs/usd/usdio/CrateWriter.h"
 
 #include "codecs/usd/usdio/CrateCoding.h"
+#include "codecs/usd/usdio/FileOutput.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -901,12 +901,7 @@ std::vector<uint8_t> CrateWriter::write(const Layer& layer) {
 
 void CrateWriter::writeFile(const Layer& layer, const std::string& path) {
   const std::vector<uint8_t> bytes = write(layer);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file)
-    throw std::runtime_error("cannot create '" + path + "'");
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (!written || std::fclose(file.release()) != 0)
-    throw std::runtime_error("cannot write '" + path + "'");
+  writeWholeFile(path, bytes.data(), bytes.size());
 }
 
 } // namespace usdio

@@ -1,9 +1,10 @@
 //===- codecs/usd/usdio/UsdaWriter.cpp - Layers as USDA text --------------===//
 #include "codecs/usd/usdio/UsdaWriter.h"
 
+#include "codecs/usd/usdio/FileOutput.h"
+
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -651,12 +652,7 @@ std::string UsdaWriter::write(const Layer& layer) {
 
 void UsdaWriter::writeFile(const Layer& layer, const std::string& path) {
   const std::string text = write(layer);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file)
-    throw std::runtime_error("cannot create '" + path + "'");
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  if (!written || std::fclose(file.release()) != 0)
-    throw std::runtime_error("cannot write '" + path + "'");
+  writeWholeFile(path, text.data(), text.size());
 }
 
 } // namespace usdio

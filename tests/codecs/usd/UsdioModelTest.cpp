@@ -211,6 +211,15 @@ TEST(UsdioStage, CreateSaveAndRealPath) {
   in.read(head.data(), 9);
   EXPECT_EQ("#usda 1.0", head);
 
+  // A file that can no longer be written is a failure, for both formats.
+  for (const char* name : {"gone.usda", "gone.usdc"}) {
+    std::unique_ptr<usdio::Stage> stage = usdio::Stage::createNew(dir.file(name));
+    ASSERT_TRUE(stage) << name;
+    std::filesystem::remove(stage->getRealPath());
+    std::filesystem::create_directory(stage->getRealPath());
+    EXPECT_THROW(stage->save(), std::runtime_error) << name;
+  }
+
   for (const char* name : {"b.usdc", "c.usd", "D.USDC"}) {
     std::unique_ptr<usdio::Stage> crate = usdio::Stage::createNew(dir.file(name));
     ASSERT_TRUE(crate) << name;
