@@ -23,6 +23,7 @@
 #include "core/values/Array.h"
 
 #include "util/Shader.h"
+#include "util/triangulation/UVUnwarper.h"
 #include "vrd/ContentType.h"
 #include "vrdx/DataBackend.h"
 #include "vrdx/Geometry.h"
@@ -88,8 +89,10 @@ double uvExtent(Processor& p, double value, int32_t parameterization, int axis) 
     return 0.0;
   if (parameterization == UV_SPACE)
     return max - min;
-  if (parameterization == UNIT_SPACE)
-    throw std::runtime_error("not implemented: util::UVUnwarper");
+  if (parameterization == UNIT_SPACE) {
+    const util::UVUnwarper unwarper(proxy, current(p).mScopeSize, static_cast<uint32_t>(set), axis);
+    return unwarper.unwarpedEnd() - unwarper.unwarpedStart();
+  }
   return 0.0;
 }
 

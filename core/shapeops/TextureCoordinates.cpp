@@ -15,6 +15,7 @@
 #include "core/shapes/Shape.h"
 
 #include "util/GeometryUtils.h"
+#include "util/triangulation/UVUnwarper.h"
 
 #include <cfloat>
 #include <charconv>
@@ -172,14 +173,22 @@ void projectUV(Processor& processor, double value) {
     shape.applyProjection(set);
 }
 
-/// The factor that makes one tile of \p size (of \p kind) along a uv axis.
-double tileFactor(int32_t kind, double size) {
+/// The factor that makes one tile of \p size (of \p kind) along a uv axis;
+/// ABS and FLT sizes are scope units: the surface length that \p shape's
+/// coordinates of \p set span along \p axis.
+double tileFactor(int32_t kind, double size, const Shape& shape, uint32_t set, int axis) {
   switch (kind) {
   case ABS:
-  case FLT:
-    // The length the set's coordinates span in scope units is the
-    // unwarper's measure, which is not there yet.
-    throw std::runtime_error("not implemented: util::UVUnwarper");
+  case FLT: {
+    const util::UVUnwarper unwarper(*shape.mGeometry, shape.mScopeSize, set, axis);
+    if (!unwarper.hasRanges())
+      return 1.0;
+    const double spanned = unwarper.unwarpedEnd() - unwarper.unwarpedStart();
+    if (kind == ABS)
+      return spanned / size;
+    const double tiles = std::rint(spanned / size);
+    return tiles == 0.0 ? 1.0 : tiles;
+  }
   case REL: return 1.0 / size;
   default: return 0.0;
   }
@@ -202,8 +211,8 @@ void tileUV(Processor& processor, double value, int32_t uKind, double uSize, int
     return;
   }
   // The factors first: a failing measure then leaves the coordinates alone.
-  const double uFactor = hasU ? tileFactor(uKind, uSize) : 1.0;
-  const double vFactor = hasV ? tileFactor(vKind, vSize) : 1.0;
+  const double uFactor = hasU ? tileFactor(uKind, uSize, shape, set, 0) : 1.0;
+  const double vFactor = hasV ? tileFactor(vKind, vSize, shape, set, 1) : 1.0;
   const int32_t mode = !hasU ? KERNEL_V : !hasV ? KERNEL_U : KERNEL_UV;
   std::wstring errors;
   if (!shape.normalizeUVs(set, mode, true, errors)) {

@@ -10,7 +10,9 @@
 #include "core/splits/SplitPatternRows.h"
 
 #include "core/processor/BuiltinDispatch.h"
+#include "core/splits/AxisSplit.h"
 #include "core/splits/SplitNode.h"
+#include "core/splits/UVSplit.h"
 
 #include <stdexcept>
 #include <string>
@@ -97,6 +99,36 @@ void addOpSeq(Processor&, Args& a, Result&) {
   nodeArgument(a, 0, "_$addOpSeq")->mOpSeq = a.i(1);
 }
 
+/// The sized pattern of a split row. A component pattern, or none, is no
+/// pattern to lay out: the split then leaves the shape alone.
+GC::SSplitNode* sizedPattern(const Args& a, std::size_t k, std::shared_ptr<GC::SplitNode>& keep) {
+  keep = a.as<GC::SplitNode>(k);
+  return dynamic_cast<GC::SSplitNode*>(keep.get());
+}
+
+constexpr int32_t kAdjust = 0;
+constexpr int32_t kUnitSpace = 0;
+
+/// Rows 472 and 473: (SplitAxis, [AdjustSelector,] SplitNode).
+template <bool GivenAdjust> void axisSplit(Processor& processor, Args& a, Result&) {
+  std::shared_ptr<GC::SplitNode> keep;
+  GC::SSplitNode* pattern = sizedPattern(a, GivenAdjust ? 2 : 1, keep);
+  const int32_t axis = a.i(0);
+  if (pattern == nullptr || axis < 0 || axis > 2)
+    return;
+  splitXYZ(processor, axis, GivenAdjust ? a.i(1) == kAdjust : true, *pattern);
+}
+
+/// Row 474: (SplitDirection, SurfaceParameterization, uv set, SplitNode).
+void uvSplit(Processor& processor, Args& a, Result&) {
+  std::shared_ptr<GC::SplitNode> keep;
+  GC::SSplitNode* pattern = sizedPattern(a, 3, keep);
+  const int32_t direction = a.i(0);
+  if (pattern == nullptr || direction < 0 || direction > 1)
+    return;
+  splitUV(processor, a.f(2), a.i(1) == kUnitSpace, direction, *pattern);
+}
+
 struct SplitRow {
   const char* mName;
   const char* mTypes;
@@ -127,6 +159,9 @@ const SplitRow kSplitRows[] = {
     {"_$createSplitNode", "ShapeLUO,int,bool,int", &componentNode<F, false>},
     {"_$addSplitNode", "SplitNode,SplitNode", &addSplitNode},
     {"_$addOpSeq", "SplitNode,int", &addOpSeq},
+    {"split", "SplitAxis,AdjustSelector,SplitNode", &axisSplit<true>},
+    {"split", "SplitAxis,SplitNode", &axisSplit<false>},
+    {"split", "SplitDirection,SurfaceParameterization,float,SplitNode", &uvSplit},
 };
 
 } // namespace

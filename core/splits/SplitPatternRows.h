@@ -5,7 +5,8 @@
 namespace splits {
 
 /// Binds the pattern-construction rows (_$createSplitRoot,
-/// _$createSplitNode, _$addSplitNode, _$addOpSeq) to the builtin dispatch.
+/// _$createSplitNode, _$addSplitNode, _$addOpSeq) and the split rows to the
+/// builtin dispatch.
 /// Meant for start-up, before any rule runs; calling it again installs the
 /// same.
 void installSplitRows();

@@ -30,6 +30,23 @@ struct EnumArgument {
   int32_t mValue;
 };
 
+/// The texts of \p processor's error and warning records, each without the
+/// prefix that names the running method and builtin.
+inline std::vector<std::wstring> messageTexts(const Processor& processor) {
+  std::vector<std::wstring> texts;
+  for (const auto& record : processor.mErrors) {
+    std::wstring text = record->message;
+    const size_t method = text.find(L"] ");
+    if (method != std::wstring::npos)
+      text.erase(0, method + 2);
+    const size_t builtin = text.find(L"(): ");
+    if (builtin != std::wstring::npos)
+      text.erase(0, builtin + 4);
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
 class ShapeOpsFixture {
 public:
   ShapeOpsFixture() : mProcessor(vrdproc::makeContext(), nullptr) {
@@ -72,20 +89,7 @@ public:
 
   /// The texts of the error and warning records, each without the prefix
   /// that names the running method and builtin.
-  std::vector<std::wstring> messages() const {
-    std::vector<std::wstring> texts;
-    for (const auto& record : mProcessor.mErrors) {
-      std::wstring text = record->message;
-      const size_t method = text.find(L"] ");
-      if (method != std::wstring::npos)
-        text.erase(0, method + 2);
-      const size_t builtin = text.find(L"(): ");
-      if (builtin != std::wstring::npos)
-        text.erase(0, builtin + 4);
-      texts.push_back(std::move(text));
-    }
-    return texts;
-  }
+  std::vector<std::wstring> messages() const { return messageTexts(mProcessor); }
 
 private:
   template <typename T> void push(T value) {

@@ -113,10 +113,20 @@ TEST(GeometryRowsTest, TextureCoordinates) {
   run.stack().pushDouble(1);
   run.pushEnum(1);
   EXPECT_EQ(run.floatOf("geometry$du", "float,SurfaceParameterization"), 0.5);
+  // Unit space: u runs along z, so du is the z length in the scope, 1 in
+  // the unit scope and 4 once the scope is stretched.
   run.stack().pushDouble(1);
   run.pushEnum(0);
-  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { run.call("geometry$du", "float,SurfaceParameterization"); }),
-            "not implemented: util::UVUnwarper");
+  EXPECT_NEAR(run.floatOf("geometry$du", "float,SurfaceParameterization"), 1.0, 1e-12);
+  run.shape().mScopeSize = util::Vector3<double>(2, 1, 4);
+  run.stack().pushDouble(1);
+  run.pushEnum(0);
+  EXPECT_NEAR(run.floatOf("geometry$du", "float,SurfaceParameterization"), 4.0, 1e-12);
+  // v runs along x, stretched to 2.
+  run.stack().pushDouble(1);
+  run.pushEnum(0);
+  EXPECT_NEAR(run.floatOf("geometry$dv", "float,SurfaceParameterization"), 2.0, 1e-12);
+  EXPECT_TRUE(run.messages().empty());
   // Coordinates no face references: the range is empty, du is 0.
   util::Mesh unreferenced = unitSquare();
   unreferenced.mUVSets[0] = {{0, 0}, {5, 5}};

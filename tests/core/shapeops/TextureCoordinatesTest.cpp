@@ -266,7 +266,7 @@ TEST(TextureCoordinates, DeleteAndCopy) {
 // Test tileUV: two sizes below 1e-8 do nothing, not even the index check;
 // a set no face references warns; REL gives 1 / size after the collective
 // normalisation, RATIO 0; a failing normalisation is an error with the
-// mesh's text and no scaling; ABS and FLT need the unwarper.
+// mesh's text and no scaling.
 TEST(TextureCoordinates, TileUV) {
   {
     ShapeOpsFixture fixture;
@@ -296,10 +296,67 @@ TEST(TextureCoordinates, TileUV) {
               fixture.messages());
     expectUVs({UV(0, 0), UV(1, 0), UV(1, 0), UV(0, 0)}, cornerUVs(shape, 0), 0.0);
   }
+}
+
+/// A strip of 10 quads over x in [0, 10], z in [0, 1], whose u runs from 0
+/// to 1 piecewise linearly (x^2 / 100 at the vertices) and v from 0 to 1
+/// across; the scope is the strip's box.
+void giveStrip(Shape& shape) {
+  std::vector<Vec> coords;
+  std::vector<UV> uvs;
+  for (int i = 0; i <= 10; ++i)
+    for (int k = 0; k < 2; ++k) {
+      coords.emplace_back(i, 0, k);
+      uvs.emplace_back(i * i / 100.0, k);
+    }
+  std::vector<util::MeshFace> faces;
+  for (uint32_t i = 0; i < 10; ++i) {
+    const uint32_t a = 2 * i;
+    util::MeshFace face(util::IndexList{a, a + 1, a + 3, a + 2});
+    const uint32_t layer[] = {a, a + 1, a + 3, a + 2};
+    face.mIndexLayers.setLayer(0, layer, 4);
+    faces.push_back(face);
+  }
+  util::Mesh mesh("strip", coords, faces);
+  mesh.mUVSets[0] = uvs;
+  shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("strip", new util::Mesh(mesh))));
+  shape.mScopeSize = Vec(10, 0, 1);
+}
+
+// Test tileUV's real-unit sizes on the 10 long strip: ABS 2.5 makes four
+// tiles along u, FLT 3 rint(10 / 3) = 3, FLT 40 one (0 becomes 1); along
+// v the strip is 1 wide, so ABS 0.25 makes four; faces without uv area
+// (every v 0) collect nothing and keep the factor 1.
+TEST(TextureCoordinates, TileUVInScopeUnits) {
+  struct Case {
+    EnumArgument kind;
+    double size;
+    double factor;
+  };
+  for (const Case& c : {Case{kABS, 2.5, 4.0}, Case{kFLT, 3.0, 3.0}, Case{kFLT, 40.0, 1.0}}) {
+    ShapeOpsFixture fixture;
+    giveStrip(fixture.shape());
+    fixture.call("tileUV", "float,Scale,float,Scale,float", 0.0, c.kind, c.size, kABS, 0.25);
+    EXPECT_TRUE(fixture.messages().empty());
+    double uMax = 0.0, vMax = 0.0;
+    for (const UV& uv : fixture.shape().mGeometry->mMeshes[0]->mUVSets[0]) {
+      uMax = std::max(uMax, uv.x);
+      vMax = std::max(vMax, uv.y);
+    }
+    EXPECT_NEAR(uMax, c.factor, 1e-9) << c.size;
+    EXPECT_NEAR(vMax, 4.0, 1e-9) << c.size;
+  }
   ShapeOpsFixture fixture;
-  giveQuadWithUVs(fixture.shape());
-  EXPECT_THROW(fixture.call("tileUV", "float,Scale,float,Scale,float", 0.0, kABS, 2.5, kREL, 1.0), std::runtime_error);
-  expectUVs({UV(0, 0), UV(1, 0), UV(1, 1), UV(0, 1)}, cornerUVs(fixture.shape(), 0), 0.0);
+  Shape& shape = fixture.shape();
+  giveStrip(shape);
+  for (UV& uv : shape.mGeometry->mMeshes[0]->mUVSets[0])
+    uv.y = 0.0;
+  fixture.call("tileUV", "float,Scale,float,Scale,float", 0.0, kABS, 2.5, kABS, 0.0);
+  EXPECT_TRUE(fixture.messages().empty());
+  double uMax = 0.0;
+  for (const UV& uv : shape.mGeometry->mMeshes[0]->mUVSets[0])
+    uMax = std::max(uMax, uv.x);
+  EXPECT_NEAR(uMax, 1.0, 1e-12);
 }
 
 // Test normalizeUV: collective and per face, the mode mapping, and a
