@@ -18,6 +18,7 @@
 
 #include "support/MeshFixtures.h"
 #include "support/Thrown.h"
+#include "support/UVStrip.h"
 
 #include "util/Shader.h"
 #include "vrd/Cache.h"
@@ -127,6 +128,12 @@ TEST(GeometryRowsTest, TextureCoordinates) {
   run.pushEnum(0);
   EXPECT_NEAR(run.floatOf("geometry$dv", "float,SurfaceParameterization"), 2.0, 1e-12);
   EXPECT_TRUE(run.messages().empty());
+  // On a strip whose u is x^2 / 100 du is its length, not its u range.
+  run.setMeshes({vrdtest::uvStrip()});
+  run.shape().mScopeSize = util::Vector3<double>(10, 0, 1);
+  run.stack().pushDouble(0);
+  run.pushEnum(0);
+  EXPECT_NEAR(run.floatOf("geometry$du", "float,SurfaceParameterization"), 10.0, 1e-9);
   // Coordinates no face references: the range is empty, du is 0.
   util::Mesh unreferenced = unitSquare();
   unreferenced.mUVSets[0] = {{0, 0}, {5, 5}};

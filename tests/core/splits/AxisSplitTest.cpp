@@ -9,7 +9,9 @@
 //===----------------------------------------------------------------------===//
 #include "core/splits/AxisSplit.h"
 #include "core/splits/SplitNode.h"
+#include "core/splits/SplitPatternRows.h"
 
+#include "core/processor/BuiltinDispatch.h"
 #include "core/processor/Processor.h"
 #include "core/processor/ProcessorFixtures.h"
 #include "core/shapes/Shape.h"
@@ -326,4 +328,27 @@ TEST(AxisSplit, Tracking) {
   ASSERT_EQ(nodes.size(), 2u);
   EXPECT_EQ(nodes[0], nullptr);
   EXPECT_EQ(untracked.shape().mGTNode, nullptr);
+}
+
+// Test the row split(x, pattern) (the compiled fixtures run it end to end):
+// a component pattern, or none, is no pattern to lay out and leaves the
+// shape alone, its generator included.
+TEST(AxisSplit, Rows) {
+  splits::installSplitRows();
+  const uint32_t row = BuiltinDispatch::findRow("split", "SplitAxis,SplitNode");
+  const auto call = [row](SplitFixture& run, std::shared_ptr<GC::SplitNode> pattern) {
+    auto axis = std::make_shared<SRB::Enum>();
+    axis->mValue = 0;
+    run.processor().mOperandStack.pushObject(StackObject(axis));
+    run.processor().mOperandStack.pushObject(StackObject(std::move(pattern)));
+    run.processor().callBuiltin(run.processor().mOperandStack, row);
+  };
+  for (std::shared_ptr<GC::SplitNode> pattern :
+       {std::shared_ptr<GC::SplitNode>(std::make_shared<GC::CSplitNode>()), std::shared_ptr<GC::SplitNode>()}) {
+    SplitFixture run;
+    const uint32_t state = run.shape().mRandom.mState;
+    call(run, pattern);
+    EXPECT_EQ(run.shape().mRandom.mState, state);
+    EXPECT_TRUE(run.messages().empty());
+  }
 }

@@ -1,20 +1,13 @@
 //===- tests/core/splits/SplitPatternEndToEndTest.cpp - Split patterns through vrd::generate ===//
 //
 // tests/data/srb/SplitPattern.java builds its patterns in compiled code and
-// calls split(x, pattern). The split operation itself is not in this folder,
-// so the test puts a stand-in into its row: it lays the pattern out over
-// the scope's x size, gives each part's child the part's x interval as its
-// scope and runs the part's successor on it. The OBJ encoder (linked into
-// this executable, which runs the static core) writes the leaves and
-// libassimp reads them back.
+// calls split(x, pattern); tests/data/srb/SplitAxes.java splits an extruded
+// lot into floors and a lot into parts with noAdjust. The OBJ encoder
+// (linked into this executable, which runs the static core) writes the
+// leaves and libassimp reads them back.
 //
 //===----------------------------------------------------------------------===//
 #include "core/entrypoints/Runtime.h"
-#include "core/processor/BuiltinDispatch.h"
-#include "core/processor/Processor.h"
-#include "core/processor/SRTracker.h"
-#include "core/shapes/Shape.h"
-#include "core/splits/SplitNode.h"
 
 #include "codecs/registration/FactoryRows.h"
 #include "support/ObjGeneration.h"
@@ -34,43 +27,6 @@ void bindOBJCodecs(codecs::FactoryRows& rows);
 
 namespace {
 
-/// split(SplitAxis, SplitNode) along x, as far as this test needs it.
-void standInSplit(Processor& processor, BuiltinArguments& arguments, BuiltinResult&) {
-  const auto node = arguments.as<GC::SplitNode>(1);
-  auto* pattern = dynamic_cast<GC::SSplitNode*>(node.get());
-  if (pattern == nullptr)
-    return;
-  Shape& current = *processor.mShapeStack.top(true);
-  const std::shared_ptr<GC::SSplitNode> replacement =
-      GC::layoutSplitPattern(processor, *pattern, std::abs(current.mScopeSize.x));
-  std::vector<SplitLeafRecord> records;
-  SplitTracking tracking;
-  SRTracker* tracker = processor.mSRTracker.get();
-  if (tracker) {
-    tracking.mProcessor = &processor;
-    tracking.mTracker = tracker;
-    tracking.mCurrentShape = &current;
-  }
-  (replacement ? *replacement : *pattern).collectLeaves(records, tracker ? &tracking : nullptr);
-  double start = 0.0;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const SplitLeafRecord& record = records[i];
-    Shape& source = tracker ? *tracking.mShapes[i] : current;
-    auto child = std::make_unique<Shape>(source, false);
-    child->translateScopeLocal({start, 0.0, 0.0});
-    child->mScopeSize.x = record.mSize;
-    start += record.mSize;
-    if (record.mOpSeq == -1)
-      continue;
-    SRTrackerNode* const before = tracker ? tracker->mCurrent : nullptr;
-    if (tracker)
-      tracker->mCurrent = tracking.mTrackerNodes[i];
-    processor.deriveChildShape(*child, record.mOpSeq);
-    if (tracker)
-      tracker->mCurrent = before;
-  }
-}
-
 /// The static core with the OBJ and MTL encoders registered.
 class SplitPatternGenerateTest : public ::testing::Test {
 protected:
@@ -84,7 +40,8 @@ protected:
       if (binding.factory != nullptr)
         vrd::getExtensionManager()->addFactory(binding.factory());
     mGeneration = std::make_unique<objtest::ObjGeneration>(std::vector<std::pair<std::wstring, std::string>>{
-        {L"bin/SplitPattern.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/SplitPattern.srb"}});
+        {L"bin/SplitPattern.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/SplitPattern.srb"},
+        {L"bin/SplitAxes.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/SplitAxes.srb"}});
   }
   void TearDown() override {
     mGeneration.reset();
@@ -97,12 +54,12 @@ protected:
     std::string mErrors;
   };
 
-  /// Derives the 10 x 10 lot from \p startRule with the stand-in split and
-  /// the host's \p attributes.
-  Run generate(const wchar_t* startRule, const std::function<void(vrd::AttributeMapBuilder&)>& attributes = {}) {
-    const ScopedBuiltinHandler split(BuiltinDispatch::findRow("split", "SplitAxis,SplitNode"), &standInSplit);
-    objtest::Footprint lot = objtest::rectangle(0, 0, 10, 10);
-    lot.ruleKey = L"bin/SplitPattern.srb";
+  /// Derives \p lot (10 x 10 by default) from \p startRule of \p ruleKey
+  /// with the host's \p attributes.
+  Run generate(const wchar_t* startRule, const std::function<void(vrd::AttributeMapBuilder&)>& attributes = {},
+               const wchar_t* ruleKey = L"bin/SplitPattern.srb",
+               objtest::Footprint lot = objtest::rectangle(0, 0, 10, 10)) {
+    lot.ruleKey = ruleKey;
     lot.startRule = startRule;
     lot.attributes = attributes;
     const objtest::FixedClock clock;
@@ -153,6 +110,22 @@ std::vector<Extent> extents(const objtest::ReadModel& model, int axis) {
       out.push_back(e);
     }
   return out;
+}
+
+/// |The divergence-theorem volume of one mesh's faces|, fanned from each
+/// face's first corner.
+double volumeOf(const objtest::ReadMesh& mesh) {
+  double sum = 0.0;
+  for (const auto& face : mesh.faces)
+    for (std::size_t k = 1; k + 1 < face.size(); ++k) {
+      const aiVector3D& a = face[0];
+      const aiVector3D& b = face[k];
+      const aiVector3D& c = face[k + 1];
+      sum += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) + double(a.y) * (double(b.z) * c.x - double(b.x) * c.z) +
+              double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /
+             6.0;
+    }
+  return std::abs(sum);
 }
 
 std::vector<std::size_t> cornerCounts(const objtest::ReadModel& model) {
@@ -211,4 +184,43 @@ TEST_F(SplitPatternGenerateTest, RepeatAndLocalEdit) {
     start += widths[i];
   }
   EXPECT_EQ(edited.mPrinted, "Floor7\nFloor7\nFloor7\n");
+}
+
+// Test Lot --> extrude(9) split(y) { ~3: Floor }* on a 20 x 10 lot: three
+// closed boxes of 6 faces over y [0, 3], [3, 6], [6, 9], each of volume
+// 600; the floors print split index 0, 1, 2 and total 3.
+TEST_F(SplitPatternGenerateTest, FloorsOfAnExtrudedLot) {
+  const Run run = generate(L"Default$Lot", {}, L"bin/SplitAxes.srb", objtest::rectangle(0, 0, 20, 10));
+  ASSERT_EQ(run.mModel.meshes.size(), 3u);
+  double total = 0.0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const objtest::ReadMesh& mesh = run.mModel.meshes[i];
+    EXPECT_EQ(mesh.faces.size(), 6u) << i;
+    double low = 1e300, high = -1e300;
+    for (const auto& face : mesh.faces)
+      for (const aiVector3D& corner : face) {
+        low = std::min<double>(low, corner.y);
+        high = std::max<double>(high, corner.y);
+      }
+    EXPECT_NEAR(low, 3.0 * static_cast<double>(i), 1e-5) << i;
+    EXPECT_NEAR(high, 3.0 * static_cast<double>(i + 1), 1e-5) << i;
+    EXPECT_NEAR(volumeOf(mesh), 600.0, 1e-3) << i;
+    total += volumeOf(mesh);
+  }
+  EXPECT_NEAR(total, 1800.0, 1e-3);
+  EXPECT_EQ(run.mPrinted, "Floor03\nFloor13\nFloor23\n");
+}
+
+// Test split(x, noAdjust) { 2 | ~1 | 2 } on the 10 x 10 lot: the quads are
+// cut at 2 and 8, the parts numbered 0, 1, 2 of 3.
+TEST_F(SplitPatternGenerateTest, PartsWithoutAdjust) {
+  const Run run = generate(L"Default$Parts", {}, L"bin/SplitAxes.srb");
+  const std::vector<Extent> x = extents(run.mModel, 0);
+  ASSERT_EQ(x.size(), 3u);
+  const double bounds[][2] = {{0, 2}, {2, 8}, {8, 10}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(x[i].mLow, bounds[i][0], 1e-5) << i;
+    EXPECT_NEAR(x[i].mHigh, bounds[i][1], 1e-5) << i;
+  }
+  EXPECT_EQ(run.mPrinted, "Part03\nPart13\nPart23\n");
 }

@@ -9,6 +9,8 @@
 
 #include "SplitTestSupport.h"
 
+#include "support/UVStrip.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,41 +23,6 @@ using namespace splittest;
 namespace {
 
 using UV = util::Vector2<double>;
-
-/// 100 quads over x in [0, 10], z in [0, 1]; u = x^2 / 100, v = z at the
-/// vertices, in uv set 0.
-util::Mesh strip() {
-  std::vector<Vec> coords;
-  std::vector<UV> uvs;
-  for (int i = 0; i <= 100; ++i)
-    for (int k = 0; k < 2; ++k) {
-      const double x = i / 10.0;
-      coords.emplace_back(x, 0, k);
-      uvs.emplace_back(x * x / 100.0, k);
-    }
-  std::vector<util::MeshFace> faces;
-  for (uint32_t i = 0; i < 100; ++i) {
-    const uint32_t corners[] = {2 * i, 2 * i + 1, 2 * i + 3, 2 * i + 2};
-    util::MeshFace face{util::IndexList(corners, corners + 4)};
-    face.mIndexLayers.setLayer(0, corners, 4);
-    faces.push_back(face);
-  }
-  util::Mesh mesh("strip", coords, faces);
-  mesh.mUVSets[0] = uvs;
-  mesh.updateFaceNormals();
-  return mesh;
-}
-
-/// The strip's x at coordinate \p u, interpolated as the triangles do.
-double stripX(double u) {
-  for (int i = 0; i < 100; ++i) {
-    const double x0 = i / 10.0, x1 = (i + 1) / 10.0;
-    const double u0 = x0 * x0 / 100.0, u1 = x1 * x1 / 100.0;
-    if (u <= u1 || i == 99)
-      return x0 + (u - u0) / (u1 - u0) * (x1 - x0);
-  }
-  return 10.0;
-}
 
 void giveMeshes(Shape& shape, const std::vector<util::Mesh>& meshes) {
   std::vector<util::Mesh*> owned;
@@ -78,7 +45,7 @@ std::vector<Child> splitUV(SplitFixture& run, double set, bool unitSpace, int di
 // fitted to its piece.
 TEST(UVSplit, UnitSpace) {
   SplitFixture run;
-  giveMeshes(run.shape(), {strip()});
+  giveMeshes(run.shape(), {vrdtest::uvStrip()});
   const auto pattern = repeat(std::vector<PartSpec>{fixed(2.5)});
   const std::vector<Child> children = splitUV(run, 0, true, 0, *pattern);
   ASSERT_EQ(children.size(), 4u);
@@ -98,18 +65,18 @@ TEST(UVSplit, UnitSpace) {
 // a part of 1e-8 is skipped with the uv text, one of 2e-8 is kept.
 TEST(UVSplit, UVSpace) {
   SplitFixture run;
-  giveMeshes(run.shape(), {strip()});
+  giveMeshes(run.shape(), {vrdtest::uvStrip()});
   const auto pattern = sized(std::vector<PartSpec>{fixed(0.25), fixed(1e-8), fixed(0.25), fixed(0.25), floating(1)});
   const std::vector<Child> children = splitUV(run, 0, false, 0, *pattern);
   ASSERT_EQ(children.size(), 4u);
   EXPECT_EQ(run.messages(), std::vector<std::wstring>{L"SplitUV: leaf 1 has size 0.000000, too small, ignored"});
   for (std::size_t i = 0; i < 4; ++i) {
     const util::BoundingBox box = children[i].placedBox();
-    EXPECT_NEAR(box[0], stripX(0.25 * static_cast<double>(i)), 1e-9) << i;
-    EXPECT_NEAR(box[3], stripX(0.25 * static_cast<double>(i + 1)), 1e-9) << i;
+    EXPECT_NEAR(box[0], vrdtest::uvStripX(0.25 * static_cast<double>(i)), 1e-9) << i;
+    EXPECT_NEAR(box[3], vrdtest::uvStripX(0.25 * static_cast<double>(i + 1)), 1e-9) << i;
   }
   SplitFixture kept;
-  giveMeshes(kept.shape(), {strip()});
+  giveMeshes(kept.shape(), {vrdtest::uvStrip()});
   const auto small = sized(std::vector<PartSpec>{fixed(0.5), fixed(2e-8), floating(1)});
   // Kept without a warning, but its piece is thinner than the kernel's
   // welding distance and stays empty: no child for it.
@@ -140,7 +107,7 @@ TEST(UVSplit, UVSetArgument) {
   for (const Case& c : cases) {
     SplitFixture run;
     run.processor().mFloatCheck = 0;
-    giveMeshes(run.shape(), {strip()});
+    giveMeshes(run.shape(), {vrdtest::uvStrip()});
     const auto pattern = sized(std::vector<PartSpec>{floating(1)});
     EXPECT_TRUE(splitUV(run, c.mSet, false, 0, *pattern).empty()) << c.mSet;
     EXPECT_EQ(run.messages(), std::vector<std::wstring>{c.mText}) << c.mSet;
@@ -151,7 +118,7 @@ TEST(UVSplit, UVSetArgument) {
 // points in any mesh (even when the others are fine), and a set that no
 // face references; an empty geometry says nothing.
 TEST(UVSplit, Refusals) {
-  util::Mesh bare = strip();
+  util::Mesh bare = vrdtest::uvStrip();
   bare.mUVSets[0].clear();
   util::Mesh lines("lines", {Vec(0, 0, 0), Vec(1, 0, 0)}, std::vector<util::MeshFace>{});
   lines.mLines = {util::MeshFace(0, 1, Vec(0, 1, 0))};
@@ -159,7 +126,7 @@ TEST(UVSplit, Refusals) {
   util::Mesh points("points", {Vec(0, 0, 0)}, std::vector<util::MeshFace>{});
   points.mPoints = {util::MeshFace(0, Vec(0, 1, 0))};
   points.mUVSets[0] = {UV(0, 0)};
-  util::Mesh unreferenced = strip();
+  util::Mesh unreferenced = vrdtest::uvStrip();
   for (util::MeshFace& face : unreferenced.mFaces)
     face.mIndexLayers.removeLayer(0);
   struct Case {
@@ -167,10 +134,10 @@ TEST(UVSplit, Refusals) {
     const wchar_t* mText;
   };
   const Case cases[] = {
-      {{strip(), bare},
+      {{vrdtest::uvStrip(), bare},
        L"splitUV operation: mesh 1 has no texture coords on uv set 0,  aborting execution of operation."},
-      {{strip(), lines}, L"split operation on edges not supported yet, aborting execution of operation."},
-      {{strip(), points}, L"split operation on vertices not supported yet, aborting execution of operation."},
+      {{vrdtest::uvStrip(), lines}, L"split operation on edges not supported yet, aborting execution of operation."},
+      {{vrdtest::uvStrip(), points}, L"split operation on vertices not supported yet, aborting execution of operation."},
       {{unreferenced}, L"splitUV operation did not find any uv coordinates, aborting execution of operation."},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,8 @@
 
 #include "util/Mesh.h"
 
+#include "support/UVStrip.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -52,36 +54,6 @@ GeometryAssetProxyRef proxyOf(const std::vector<util::Mesh>& meshes) {
 util::Mesh rectangle() {
   return texturedMesh({Vec(0, 0, 0), Vec(10, 0, 0), Vec(10, 0, 2), Vec(0, 0, 2)},
                       {UV(0, 0), UV(1, 0), UV(1, 1), UV(0, 1)}, {{0, 3, 2, 1}});
-}
-
-/// 100 quads over x in [0, 10], z in [0, 1]; u = x^2 / 100 at the
-/// vertices, v = z.
-util::Mesh strip() {
-  std::vector<Vec> coords;
-  std::vector<UV> uvs;
-  std::vector<std::vector<uint32_t>> faces;
-  for (int i = 0; i <= 100; ++i) {
-    const double x = i / 10.0;
-    for (int k = 0; k < 2; ++k) {
-      coords.emplace_back(x, 0, k);
-      uvs.emplace_back(x * x / 100.0, k);
-    }
-  }
-  for (uint32_t i = 0; i < 100; ++i)
-    faces.push_back({2 * i, 2 * i + 1, 2 * i + 3, 2 * i + 2});
-  return texturedMesh(coords, uvs, faces);
-}
-
-/// The strip's x at coordinate \p u: the vertex u values interpolated
-/// linearly, as the triangles do.
-double stripX(double u) {
-  for (int i = 0; i < 100; ++i) {
-    const double x0 = i / 10.0, x1 = (i + 1) / 10.0;
-    const double u0 = x0 * x0 / 100.0, u1 = x1 * x1 / 100.0;
-    if (u <= u1 || i == 99)
-      return x0 + (u - u0) / (u1 - u0) * (x1 - x0);
-  }
-  return 10.0;
 }
 
 void expectNoNaN(const UVUnwarper& unwarper) {
@@ -216,7 +188,7 @@ TEST(UVUnwarper, RangeCollector) {
 // Test the oracle strip: the total is the strip's length and, for 1000
 // random unwarped positions s, the strip's x at toUV(s) is s.
 TEST(UVUnwarper, StripOracle) {
-  const GeometryAssetProxyRef proxy = proxyOf({strip()});
+  const GeometryAssetProxyRef proxy = proxyOf({vrdtest::uvStrip()});
   const UVUnwarper unwarper(*proxy, Vec(10, 0, 1), 0, 0);
   EXPECT_EQ(unwarper.unwarpedStart(), 0.0);
   EXPECT_NEAR(unwarper.unwarpedEnd(), 10.0, 1e-9);
@@ -226,7 +198,7 @@ TEST(UVUnwarper, StripOracle) {
     const double s = position(random);
     const double u = unwarper.toUV(s);
     ASSERT_FALSE(std::isnan(u));
-    EXPECT_NEAR(stripX(u), s, 1e-9) << s;
+    EXPECT_NEAR(vrdtest::uvStripX(u), s, 1e-9) << s;
   }
   expectNoNaN(unwarper);
 }
