@@ -153,3 +153,17 @@ TEST(UVSplit, Refusals) {
   EXPECT_TRUE(splitUV(run, 42, true, 0, *pattern).empty());
   EXPECT_TRUE(run.messages().empty());
 }
+
+// Test unit space over faces without uv area (every v 0): the unwarper
+// measures no length, so the pattern is laid out over none and its one
+// part is skipped as too small; nothing is cut.
+TEST(UVSplit, UnitSpaceWithoutLength) {
+  SplitFixture run;
+  util::Mesh flat = vrdtest::uvStrip();
+  for (UV& uv : flat.mUVSets[0])
+    uv.y = 0.0;
+  giveMeshes(run.shape(), {flat});
+  const auto pattern = repeat(std::vector<PartSpec>{fixed(2.5)});
+  EXPECT_TRUE(splitUV(run, 0, true, 0, *pattern).empty());
+  EXPECT_EQ(run.messages(), std::vector<std::wstring>{L"SplitUV: leaf 0 has size 0.000000, too small, ignored"});
+}
