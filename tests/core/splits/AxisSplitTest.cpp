@@ -15,6 +15,7 @@
 #include "core/processor/Processor.h"
 #include "core/processor/ProcessorFixtures.h"
 #include "core/shapes/Shape.h"
+#include "core/tracking/ComponentTracker.h"
 #include "core/tracking/GTNSubdivision.h"
 #include "core/tracking/GTNode.h"
 #include "core/tracking/MeshTracker.h"
@@ -22,6 +23,7 @@
 #include "SplitTestSupport.h"
 
 #include "util/GeometryUtils.h"
+#include "util/mesh/SplitSlabRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -350,5 +352,44 @@ TEST(AxisSplit, Rows) {
     call(run, pattern);
     EXPECT_EQ(run.shape().mRandom.mState, state);
     EXPECT_TRUE(run.messages().empty());
+  }
+}
+
+// Test a split of a shape whose vertices are tracked one by one: the cut
+// puts a vertex on each of the box's four edges along x; the shape's
+// tracker learns them as splits of those edges (in its own vertex
+// numbering) with their placed positions, and every child's tracker
+// tracks its vertices.
+TEST(AxisSplit, TrackedVertices) {
+  SplitFixture run;
+  Shape& shape = run.shape();
+  util::Mesh box = vrdtest::boxMesh(Vec(0, 0, 0), Vec(1, 1, 1));
+  box.mVertexLayers.assign(1, util::IndexList{0, 1, 2, 3, 4, 5, 6, 7});
+  shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("box", new util::Mesh(box))));
+  shape.mScopeSize = Vec(10, 1, 1);
+  SplitSlabRecord root;
+  root.mSourceIndices = {0};
+  root.mVertexMaps = {util::IndexList{0, 1, 2, 3, 4, 5, 6, 7}};
+  root.mFaceIndices = {util::IndexList{0, 1, 2, 3, 4, 5}};
+  shape.mGTNode = std::make_shared<GTNode>(MeshTrackerPtr(new MeshTracker(root)));
+  const auto pattern = sized(std::vector<PartSpec>{fixed(5), floating(1)});
+  std::vector<std::shared_ptr<GTNode>> nodes;
+  splits::splitXYZ(run.processor(), 0, true, *pattern, [&](Shape& child, int32_t) { nodes.push_back(child.mGTNode); });
+  const MeshTracker& tracker = *shape.mGTNode->mMeshTracker;
+  ASSERT_TRUE(tracker.hasComponentTrackers());
+  const ComponentTracker& vertices = *tracker.mMeshInfos[0].mComponentTracker;
+  const EdgeSplitTracker& splits = vertices.mEdgeSplitTracker;
+  EXPECT_EQ(splits.mSplitEdges.size(), 4u);
+  for (const auto& [a, b] : {std::pair<uint32_t, uint32_t>{0, 1}, {2, 3}, {4, 5}, {6, 7}}) {
+    uint32_t edge = 0;
+    EXPECT_TRUE(splits.findEdge(a, b, edge)) << a << "-" << b;
+  }
+  ASSERT_EQ(vertices.mVertexInfos.size(), 12u);
+  for (std::size_t v = 8; v < 12; ++v)
+    EXPECT_NEAR(vertices.mVertexInfos[v].mPosition.x, 5.0, 1e-12) << v;
+  ASSERT_EQ(nodes.size(), 2u);
+  for (const std::shared_ptr<GTNode>& node : nodes) {
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->hasComponentTracker());
   }
 }
