@@ -58,6 +58,13 @@ set_target_properties(OpenCOLLADA::Loader PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${OPENCOLLADA_INCLUDE_DIRS}"
   INTERFACE_LINK_LIBRARIES
     "OpenCOLLADASaxFrameworkLoader_static;OpenCOLLADAFramework_static;GeneratedSaxParser_static;OpenCOLLADABaseUtils_static;MathMLSolver_static;buffer_static;ftoa_static;UTF_static;LibXml2::LibXml2")
+# The stream writer of the COLLADA encoder (codecs/collada), on the same
+# base utilities.
+add_library(OpenCOLLADA::StreamWriter INTERFACE IMPORTED GLOBAL)  # OpenCOLLADA::StreamWriter
+set_target_properties(OpenCOLLADA::StreamWriter PROPERTIES
+  INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${OPENCOLLADA_INCLUDE_DIRS}"
+  INTERFACE_INCLUDE_DIRECTORIES "${OPENCOLLADA_INCLUDE_DIRS}"
+  INTERFACE_LINK_LIBRARIES "OpenCOLLADAStreamWriter_static;OpenCOLLADA::Loader")
 
 if(VRD_BUILD_TESTS)
   find_package(GTest REQUIRED)

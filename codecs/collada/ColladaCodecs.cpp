@@ -1,5 +1,7 @@
 //===- codecs/collada/ColladaCodecs.cpp - The COLLADA rows of the plug-in ---===//
 #include "codecs/collada/ColladaDecoder.h"
+#include "codecs/collada/ColladaEncoder.h"
+#include "codecs/collada/ColladaEncoderOptions.h"
 
 #include "codecs/registration/FactoryRows.h"
 #include "codecs/registration/FactoryTemplates.h"
@@ -14,6 +16,17 @@ namespace collada {
 class ColladaDecoderFactory : public codecs::TableDecoderFactory<ColladaDecoderFactory, ColladaDecoder, 22> {
 public:
   static constexpr int POSITION = 22;
+};
+
+/// Row 23: the encoder of ".dae" documents.
+class ColladaEncoderFactory
+    : public codecs::EncoderFactorySingleton<ColladaEncoderFactory, ColladaEncoder, ColladaEncoderOptionsValidator> {
+public:
+  static constexpr int POSITION = 23;
+  static void writeFormatDefaults(vrd::AttributeMapBuilder& options) { setColladaEncoderDefaultOptions(options); }
+  static void annotateFormatOptions(vrdx::EncodeOptionsAnnotator& annotator, vrdx::EncoderInfoBuilder&) {
+    annotateColladaEncoderOptions(annotator);
+  }
 };
 
 namespace {
@@ -47,4 +60,5 @@ void releaseColladaDecoder() {
 void bindColladaCodecs(codecs::FactoryRows& rows) {
   rows.bindCall(collada::ColladaDecoderFactory::POSITION, &collada::registerColladaDecoder,
                 &collada::releaseColladaDecoder);
+  rows.bind<collada::ColladaEncoderFactory>(collada::ColladaEncoderFactory::POSITION);
 }

@@ -1,6 +1,7 @@
 //===- codecs/obj/OBJEncoder.cpp - Generated models as Wavefront OBJ files ===//
 #include "codecs/obj/OBJEncoder.h"
 
+#include "codecs/common/CreationTime.h"
 #include "codecs/common/EncoderUtils.h"
 #include "codecs/common/ExceptionMapping.h"
 #include "codecs/common/OptionReaders.h"
@@ -321,7 +322,7 @@ void OBJEncoder::writeFile(OBJEncoderState& s, const wchar_t* initialShapeName) 
       common::SimpleOutputCallbackOStream<wchar_t, 0> out(&callbacks, handle);
       const std::wstring mtlBaseName = obj::readString(*s.mtlOptions, opts::baseName::key(), L"");
       obj::writeOBJHeader(out, common::getApplicationString(s.applicationString),
-                          obj::formatCreationDate(obj::creationTime()), s.includeMaterials ? &mtlBaseName : nullptr);
+                          obj::formatCreationDate(common::creationTime()), s.includeMaterials ? &mtlBaseName : nullptr);
       obj::writeOBJMeshes(out, instances, settings, namer, s.writeLog ? &statistics : nullptr);
       written = out.buffer().flushBuffer() && out.good();
     }

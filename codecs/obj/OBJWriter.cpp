@@ -112,18 +112,6 @@ std::wstring formatCreationDate(std::time_t time) {
   return text;
 }
 
-std::time_t creationTime() {
-  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-  if (epoch != nullptr && *epoch != '\0') {
-    int64_t seconds = 0;
-    const char* end = epoch + std::char_traits<char>::length(epoch);
-    const auto result = std::from_chars(epoch, end, seconds);
-    if (result.ec == std::errc() && result.ptr == end && seconds >= 0)
-      return static_cast<std::time_t>(seconds);
-  }
-  return std::time(nullptr);
-}
-
 void writeOBJHeader(std::wostream& out, const std::wstring& applicationString, const std::wstring& creationDate,
                     const std::wstring* mtlBaseName) {
   out << L"# created with " << applicationString << L"\n";

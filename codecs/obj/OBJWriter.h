@@ -56,10 +56,6 @@ char* formatFixed(double value, const common::OutputPrecision& precision, char* 
 /// padded with a blank.
 std::wstring formatCreationDate(std::time_t time);
 
-/// The time written as creation date: now, or SOURCE_DATE_EPOCH when it
-/// holds a number of seconds (reproducible output).
-std::time_t creationTime();
-
 /// The header: "# created with", "# creation date:" and, when
 /// \p mtlBaseName is not null, the "mtllib" line.
 void writeOBJHeader(std::wostream& out, const std::wstring& applicationString, const std::wstring& creationDate,

@@ -1,0 +1,191 @@
+//===- tests/codecs/collada/ColladaDocumentWriterTest.cpp - Document layout ===//
+//
+// The document writer on shape groups built directly from instance records
+// (shared geometries, instance nodes, uv sets, reports, statistics), every
+// document checked against the schema.
+//
+//===----------------------------------------------------------------------===//
+#include "ColladaSchema.h"
+
+#include "codecs/collada/ColladaDocumentWriter.h"
+#include "codecs/collada/ColladaEncoder.h"
+#include "codecs/obj/ObjTestSupport.h"
+
+#include "vrdx/EncodePreparator.h"
+#include "vrdx/GeometryBuilder.h"
+#include "vrdx/Material.h"
+#include "vrdx/MaterialBuilder.h"
+#include "vrdx/MeshBuilder.h"
+#include "vrdx/Reports.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+std::shared_ptr<vrdx::Material> material(const std::wstring& name) {
+  vrdx::MaterialBuilder builder;
+  builder.setString(L"name", name);
+  return builder.createSharedAndReset();
+}
+
+/// A unit quad named \p name, with \p uvSets uv sets (the empty ones listed in \p emptySets).
+std::shared_ptr<vrdx::Mesh> quad(const std::wstring& name, uint32_t uvSets = 0,
+                                 const std::vector<uint32_t>& emptySets = {}) {
+  vrdx::MeshBuilder builder;
+  builder.setName(name);
+  builder.addVertexCoords({0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0});
+  std::vector<std::vector<uint32_t>> uvIndices(uvSets);
+  for (uint32_t s = 0; s < uvSets; ++s) {
+    if (std::find(emptySets.begin(), emptySets.end(), s) != emptySets.end())
+      continue;
+    builder.addUVCoords(s, {0, 0, 0, 1, 1, 1, 1, 0});
+    uvIndices[s] = s == 0 ? std::vector<uint32_t>{3, 2, 1, 0} : std::vector<uint32_t>{0, 1, 2, 3};
+  }
+  builder.addFace({0, 1, 2, 3}, {}, 0, {}, uvIndices);
+  return builder.createSharedAndReset();
+}
+
+std::shared_ptr<vrdx::Geometry> geometryOf(const std::vector<std::shared_ptr<vrdx::Mesh>>& meshes) {
+  vrdx::GeometryBuilder builder;
+  builder.addMeshes(meshes);
+  return builder.createSharedAndReset();
+}
+
+std::vector<double> translation(double x, double y, double z) {
+  std::vector<double> m = vrdx::EncodePreparator::IDENTITY;
+  m[12] = x;
+  m[13] = y;
+  m[14] = z;
+  return m;
+}
+
+class ColladaDocumentWriterTest : public objtest::ObjRuntimeTest {
+protected:
+  void SetUp() override {
+    objtest::ObjRuntimeTest::SetUp();
+    mContext.callbacks = &mRecorder;
+    mContext.outputHandle = 7;
+    mContext.pendingInitialShapes = {0, 2};
+  }
+
+  /// Writes the context's groups; xmllint checks the document.
+  std::string write() {
+    const std::filesystem::path path = mFolder.path() / ("doc" + std::to_string(mCount++) + ".dae");
+    collada::writeDocument(mContext, path);
+    colladatest::expectSchemaValid(path);
+    EXPECT_EQ(nullptr, mContext.writer);
+    EXPECT_TRUE(mContext.materialIds.empty());
+    return vrdtest::readFile(path);
+  }
+
+  ColladaEncoder::Context mContext;
+  objtest::LoggingOutputCallbacks mRecorder;
+  vrdtest::TempFolder mFolder{"vrd-collada-doc-"};
+  int mCount = 0;
+};
+
+// Test three instances of one prototype geometry: one geometry element, three mesh nodes naming the mesh and
+// pointing at it, no matrix for the identity and the rows in order for a translation, and the statistics of
+// INSTANCED with their materials counted per mesh node.
+TEST_F(ColladaDocumentWriterTest, InstancesShareOneGeometry) {
+  VRD_REQUIRE_COLLADA_SCHEMA();
+  const auto shared = geometryOf({quad(L"box")});
+  mContext.settings.writeLog = true;
+  mContext.groups.push_back({"", {{shared, vrdx::EncodePreparator::IDENTITY, {material(L"Brick")}, 0, L"a", nullptr},
+                                  {shared, translation(5, 6, 7), {material(L"Glass")}, 0, L"b", nullptr},
+                                  {shared, translation(1, 2, 3), {material(L"Brick")}, 0, L"c", nullptr}}});
+  const std::string text = write();
+  ASSERT_NE(std::string::npos, text.find("<geometry "));
+  EXPECT_EQ(std::string::npos, text.find("<geometry ", text.find("<geometry ") + 1));
+  EXPECT_THAT(text, HasSubstr("<node name=\"box\" type=\"NODE\">\n        <scale>1 1 1</scale>\n        "
+                              "<instance_geometry url=\"#Geometry0\">"));
+  EXPECT_THAT(text, HasSubstr("<node name=\"box_1\" type=\"NODE\">\n        <scale>1 1 1</scale>\n        "
+                              "<matrix>1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1</matrix>"));
+  EXPECT_THAT(text, HasSubstr("<node name=\"box_2\" type=\"NODE\">"));
+  ASSERT_EQ(1u, mRecorder.stats.size());
+  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"type 1 shapes 0 2"));
+  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Total Polygons=1"));
+  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Total Meshes=1"));
+  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Name=[box]"));
+  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Polygons=[1]"));
+  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Instance Occurrences=[3]"));
+  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Material=[Brick(2),Glass(1),]"));
+}
+
+// Test the uv sets: ALL skips the empty set 1 and numbers sets 0 and 2 as k = 0 and 1, each corner writing
+// its index of each set; FIRST writes set 0 only, NONE none.
+TEST_F(ColladaDocumentWriterTest, UvSetsAndTheirBindings) {
+  VRD_REQUIRE_COLLADA_SCHEMA();
+  mContext.settings.meshGranularity = collada::AS_GENERATED;
+  mContext.groups.push_back({"", {{geometryOf({quad(L"m", 3, {1})}), {}, {nullptr}, -1, L"", nullptr}}});
+  const std::string all = write();
+  EXPECT_THAT(all, HasSubstr("<source id=\"GeometrySource1\" name=\"uvSet0_uv\">"));
+  EXPECT_THAT(all, HasSubstr("<source id=\"GeometrySource2\" name=\"uvSet2_uv\">"));
+  EXPECT_THAT(all, HasSubstr("<input semantic=\"TEXCOORD\" source=\"#GeometrySource1\" offset=\"1\" set=\"0\"/>"));
+  EXPECT_THAT(all, HasSubstr("<input semantic=\"TEXCOORD\" source=\"#GeometrySource2\" offset=\"2\" set=\"1\"/>"));
+  EXPECT_THAT(all, HasSubstr("<p>0 3 0 1 2 1 2 1 2 3 0 3 </p>"));
+  EXPECT_THAT(all, HasSubstr("<bind_vertex_input semantic=\"uvSet0\" input_semantic=\"TEXCOORD\" input_set=\"0\"/>"));
+  EXPECT_THAT(all, HasSubstr("<bind_vertex_input semantic=\"uvSet2\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"));
+  EXPECT_THAT(all, HasSubstr("count=\"4\" stride=\"2\">\n              <param name=\"S\" type=\"float\"/>"));
+  mContext.settings.textureCoordinates = collada::UVS_FIRST;
+  const std::string first = write();
+  EXPECT_THAT(first, HasSubstr("name=\"uvSet0_uv\""));
+  EXPECT_THAT(first, testing::Not(HasSubstr("uvSet2")));
+  mContext.settings.textureCoordinates = collada::UVS_NONE;
+  EXPECT_THAT(write(), testing::Not(HasSubstr("TEXCOORD")));
+}
+
+// Test an instance of a two-mesh geometry: an instance node named after the shape with scale and matrix, its
+// mesh nodes inside without them; with createShapeGroups a group node holds the scale instead.
+TEST_F(ColladaDocumentWriterTest, InstanceAndGroupNodes) {
+  VRD_REQUIRE_COLLADA_SCHEMA();
+  mContext.settings.meshGranularity = collada::AS_GENERATED;
+  mContext.groups.push_back(
+      {"Lot & 1", {{geometryOf({quad(L"wall"), quad(L"roof")}), translation(1, 0, 0), {nullptr, nullptr}, -1,
+                    L"House", nullptr}}});
+  const std::string plain = write();
+  EXPECT_THAT(plain, HasSubstr("<node name=\"House\" type=\"NODE\">\n        <scale>1 1 1</scale>\n        "
+                               "<matrix>1 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1</matrix>\n        "
+                               "<node name=\"wall\" type=\"NODE\">\n          <instance_geometry url=\"#Geometry0\">"));
+  EXPECT_THAT(plain, HasSubstr("<node name=\"roof\" type=\"NODE\">\n          <instance_geometry url=\"#Geometry1\">"));
+  mContext.settings.createShapeGroups = true;
+  mContext.settings.globalScalingFactor = 2.5;
+  const std::string grouped = write();
+  EXPECT_THAT(grouped, HasSubstr("<node name=\"Lot___1\" type=\"NODE\">\n        <scale>2.5 2.5 2.5</scale>\n        "
+                                 "<node name=\"House\" type=\"NODE\">\n          <matrix>"));
+}
+
+// Test the report extra of PROPAGATE_TO_LEAF: bools, floats and strings in report order, texts escaped.
+TEST_F(ColladaDocumentWriterTest, ReportExtras) {
+  VRD_REQUIRE_COLLADA_SCHEMA();
+  mContext.settings.meshGranularity = collada::AS_GENERATED;
+  mContext.settings.reportMode = collada::PROPAGATE_TO_LEAF;
+  const auto text = [](const wchar_t* t) { return std::make_shared<const std::wstring>(t); };
+  auto reports = std::make_shared<vrdx::Reports>();
+  reports->mBools = {{text(L"on"), true}, {text(L"off"), false}};
+  reports->mFloats = {{text(L"area"), 12.5}};
+  reports->mStrings = {{text(L"kind"), text(L"a<b & \"c\"")}};
+  mContext.groups.push_back({"", {{geometryOf({quad(L"m")}), {}, {nullptr}, -1, L"", reports}}});
+  const std::string document = write();
+  EXPECT_THAT(document, HasSubstr("<technique profile=\"Plenwick\">\n            <reports>\n              <bools>\n"
+                                  "                <rep key=\"on\" val=\"1\"/>\n                <rep key=\"off\" "
+                                  "val=\"0\"/>\n              </bools>\n              <floats>\n                "
+                                  "<rep key=\"area\" val=\"12.5\"/>\n              </floats>\n              <strings>\n"
+                                  "                <rep key=\"kind\" val=\"a&lt;b &amp; &quot;c&quot;\"/>"));
+  mContext.settings.reportMode = collada::REPORTS_NONE;
+  EXPECT_THAT(write(), testing::Not(HasSubstr("profile=\"Plenwick\"")));
+}
+
+// Test that groups without a mesh make no document to write.
+TEST_F(ColladaDocumentWriterTest, GroupsWithoutMeshes) {
+  mContext.groups.push_back({"", {}});
+  EXPECT_FALSE(collada::hasMeshes(mContext));
+  mContext.groups.push_back({"", {{nullptr, {}, {}, -1, L"", nullptr}}});
+  EXPECT_FALSE(collada::hasMeshes(mContext));
+  mContext.groups.push_back({"", {{geometryOf({quad(L"m")}), {}, {nullptr}, -1, L"", nullptr}}});
+  EXPECT_TRUE(collada::hasMeshes(mContext));
+}
+
+} // namespace
