@@ -11,14 +11,19 @@
 #include "codecs/collada/ColladaEncoder.h"
 #include "codecs/obj/ObjTestSupport.h"
 
+#include "vrdx/DataBackend.h"
 #include "vrdx/EncodePreparator.h"
 #include "vrdx/GeometryBuilder.h"
 #include "vrdx/Material.h"
 #include "vrdx/MaterialBuilder.h"
 #include "vrdx/MeshBuilder.h"
 #include "vrdx/Reports.h"
+#include "vrdx/URIUtils.h"
 
 #include <gmock/gmock.h>
+
+#include <cmath>
+#include <random>
 
 using testing::HasSubstr;
 
@@ -93,9 +98,10 @@ TEST_F(ColladaDocumentWriterTest, InstancesShareOneGeometry) {
   VRD_REQUIRE_COLLADA_SCHEMA();
   const auto shared = geometryOf({quad(L"box")});
   mContext.settings.writeLog = true;
-  mContext.groups.push_back({"", {{shared, vrdx::EncodePreparator::IDENTITY, {material(L"Brick")}, 0, L"a", nullptr},
-                                  {shared, translation(5, 6, 7), {material(L"Glass")}, 0, L"b", nullptr},
-                                  {shared, translation(1, 2, 3), {material(L"Brick")}, 0, L"c", nullptr}}});
+  mContext.groups.push_back({"",
+                             {{shared, vrdx::EncodePreparator::IDENTITY, {material(L"Brick")}, 0, L"a", nullptr},
+                              {shared, translation(5, 6, 7), {material(L"Glass")}, 0, L"b", nullptr},
+                              {shared, translation(1, 2, 3), {material(L"Brick")}, 0, L"c", nullptr}}});
   const std::string text = write();
   ASSERT_NE(std::string::npos, text.find("<geometry "));
   EXPECT_EQ(std::string::npos, text.find("<geometry ", text.find("<geometry ") + 1));
@@ -142,9 +148,13 @@ TEST_F(ColladaDocumentWriterTest, UvSetsAndTheirBindings) {
 TEST_F(ColladaDocumentWriterTest, InstanceAndGroupNodes) {
   VRD_REQUIRE_COLLADA_SCHEMA();
   mContext.settings.meshGranularity = collada::AS_GENERATED;
-  mContext.groups.push_back(
-      {"Lot & 1", {{geometryOf({quad(L"wall"), quad(L"roof")}), translation(1, 0, 0), {nullptr, nullptr}, -1,
-                    L"House", nullptr}}});
+  mContext.groups.push_back({"Lot & 1",
+                             {{geometryOf({quad(L"wall"), quad(L"roof")}),
+                               translation(1, 0, 0),
+                               {nullptr, nullptr},
+                               -1,
+                               L"House",
+                               nullptr}}});
   const std::string plain = write();
   EXPECT_THAT(plain, HasSubstr("<node name=\"House\" type=\"NODE\">\n        <scale>1 1 1</scale>\n        "
                                "<matrix>1 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1</matrix>\n        "
@@ -189,3 +199,129 @@ TEST_F(ColladaDocumentWriterTest, GroupsWithoutMeshes) {
 }
 
 } // namespace
+
+namespace {
+
+struct RandomMesh {
+  std::shared_ptr<vrdx::Mesh> mesh;
+  /// Per outer face: its corners' positions, then per hole the hole's.
+  std::vector<std::vector<std::vector<double>>> rings;
+};
+
+/// A mesh of 1-4 planar polygons of 3-8 corners, each with 0-2 triangular holes, with normals and two uv sets.
+RandomMesh randomMesh(std::mt19937& random) {
+  std::uniform_int_distribution<int> faces(1, 4), corners(3, 8), holes(0, 2);
+  std::uniform_real_distribution<double> jitter(0.8, 1.2), offset(-100.0, 100.0);
+  vrdx::MeshBuilder builder;
+  builder.setName(L"random");
+  RandomMesh out;
+  uint32_t vertex = 0;
+  uint32_t face = 0;
+  const int faceCount = faces(random);
+  for (int f = 0; f < faceCount; ++f) {
+    const double cx = offset(random), cz = offset(random), y = offset(random);
+    const int n = corners(random);
+    const int h = holes(random);
+    std::vector<std::vector<uint32_t>> loops;
+    std::vector<std::vector<double>> positions;
+    std::vector<uint32_t> outer;
+    std::vector<double> ring;
+    for (int k = 0; k < n; ++k) {
+      // Clockwise seen from above, as footprints face up.
+      const double a = -2.0 * M_PI * k / n;
+      const double r = 10.0 * jitter(random);
+      const double p[3] = {cx + r * std::cos(a), y, cz + r * std::sin(a)};
+      builder.addVertexCoords(p);
+      ring.insert(ring.end(), p, p + 3);
+      outer.push_back(vertex++);
+    }
+    loops.push_back(outer);
+    positions.push_back(ring);
+    for (int k = 0; k < h; ++k) {
+      // Small triangles left and right of the centre, well inside the polygon.
+      const double hx = cx + (k == 0 ? -3.0 : 3.0);
+      std::vector<uint32_t> hole;
+      std::vector<double> holeRing;
+      for (int c = 0; c < 3; ++c) {
+        const double a = 2.0 * M_PI * c / 3;
+        const double p[3] = {hx + std::cos(a), y, cz + std::sin(a)};
+        builder.addVertexCoords(p);
+        holeRing.insert(holeRing.end(), p, p + 3);
+        hole.push_back(vertex++);
+      }
+      loops.push_back(hole);
+      positions.push_back(holeRing);
+    }
+    std::vector<uint32_t> holeFaces;
+    for (int k = 0; k < h; ++k)
+      holeFaces.push_back(face + 1 + uint32_t(k));
+    const double up[3] = {0, 1, 0};
+    const uint32_t normal = builder.addNormalCoords(up);
+    for (size_t l = 0; l < loops.size(); ++l) {
+      std::vector<std::vector<uint32_t>> uvs(2);
+      for (uint32_t corner : loops[l]) {
+        for (uint32_t s = 0; s < 2; ++s) {
+          const double uv[2] = {double(corner) / 16.0, double(s)};
+          uvs[s].push_back(builder.addUVCoords(s, uv));
+        }
+      }
+      builder.addFace(loops[l], l == 0 ? holeFaces : std::vector<uint32_t>{}, 0,
+                      std::vector<uint32_t>(loops[l].size(), normal), uvs);
+    }
+    face += uint32_t(loops.size());
+    out.rings.push_back(positions);
+  }
+  out.mesh = builder.createSharedAndReset();
+  return out;
+}
+
+std::vector<double> ringOf(const vrdx::Mesh& mesh, uint32_t f) {
+  std::vector<double> ring;
+  const uint32_t* v = mesh.getFaceVertexIndices(f);
+  for (uint32_t k = 0; k < mesh.getFaceVertexCount(f); ++k)
+    ring.insert(ring.end(), mesh.getVertexCoords().begin() + v[k] * 3, mesh.getVertexCoords().begin() + v[k] * 3 + 3);
+  return ring;
+}
+
+} // namespace
+
+// Test the round trip through our decoder on 200 seeded random meshes, indexed and separated: every polygon and
+// every hole comes back with its corners in order within the vertex precision, and the normals with them.
+TEST_F(ColladaDocumentWriterTest, RandomMeshesRoundTrip) {
+  std::mt19937 random(20261229);
+  mContext.settings.meshGranularity = collada::AS_GENERATED;
+  for (int i = 0; i < 200; ++i) {
+    const RandomMesh made = randomMesh(random);
+    mContext.settings.vertexIndexing = i % 2 == 0 ? collada::INDEXED : collada::SEPARATED;
+    mContext.groups = {{"", {{geometryOf({made.mesh}), {}, {nullptr}, -1, L"", nullptr}}}};
+    const std::filesystem::path path = mFolder.path() / ("random" + std::to_string(i) + ".dae");
+    collada::writeDocument(mContext, path);
+    std::wstring warnings;
+    const std::shared_ptr<vrdx::Geometry> decoded = vrdx::DataBackend::resolveGeometry(
+        nullptr, vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(path.string()))->wstring(), nullptr,
+        &warnings);
+    ASSERT_NE(nullptr, decoded) << i;
+    ASSERT_EQ(1u, decoded->getMeshes().size()) << i;
+    const vrdx::Mesh& mesh = *decoded->getMeshes()[0];
+    EXPECT_FALSE(mesh.getVertexNormalsCoords().empty()) << i;
+    std::vector<std::vector<std::vector<double>>> rings;
+    for (uint32_t f = 0; f < mesh.getFaceCount(); ++f) {
+      if (mesh.getFaceEncirclingFace(f) >= 0)
+        continue;
+      std::vector<std::vector<double>> face = {ringOf(mesh, f)};
+      const uint32_t* holes = mesh.getFaceHolesCount(f) > 0 ? mesh.getFaceHolesIndices(f) : nullptr;
+      for (uint32_t h = 0; holes != nullptr && h < mesh.getFaceHolesCount(f); ++h)
+        face.push_back(ringOf(mesh, holes[h]));
+      rings.push_back(face);
+    }
+    ASSERT_EQ(made.rings.size(), rings.size()) << i;
+    for (size_t f = 0; f < rings.size(); ++f) {
+      ASSERT_EQ(made.rings[f].size(), rings[f].size()) << i << " face " << f;
+      for (size_t r = 0; r < rings[f].size(); ++r) {
+        ASSERT_EQ(made.rings[f][r].size(), rings[f][r].size()) << i << " face " << f << " ring " << r;
+        for (size_t c = 0; c < rings[f][r].size(); ++c)
+          EXPECT_NEAR(made.rings[f][r][c], rings[f][r][c], 0.001) << i << " face " << f << " ring " << r;
+      }
+    }
+  }
+}
