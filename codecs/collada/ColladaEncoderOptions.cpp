@@ -65,24 +65,10 @@ bool holds(const vrd::AttributeMap& options, const std::wstring& key, vrd::Attri
   return options.getType(key.c_str(), &status) == type && status == vrd::STATUS_OK;
 }
 
-bool readBool(const vrd::AttributeMap& options, const std::wstring& key, bool fallback) {
-  return holds(options, key, vrd::Attributable::PT_BOOL) ? options.getBool(key.c_str()) : fallback;
-}
-
-int32_t readInt(const vrd::AttributeMap& options, const std::wstring& key, int32_t fallback) {
-  return holds(options, key, vrd::Attributable::PT_INT) ? options.getInt(key.c_str()) : fallback;
-}
-
-double readFloat(const vrd::AttributeMap& options, const std::wstring& key, double fallback) {
-  return holds(options, key, vrd::Attributable::PT_FLOAT) ? options.getFloat(key.c_str()) : fallback;
-}
-
-std::wstring readString(const vrd::AttributeMap& options, const std::wstring& key, const std::wstring& fallback) {
-  if (!holds(options, key, vrd::Attributable::PT_STRING))
-    return fallback;
-  const wchar_t* value = options.getString(key.c_str());
-  return value != nullptr ? std::wstring(value) : fallback;
-}
+using common::readBoolOption;
+using common::readFloatOption;
+using common::readIntOption;
+using common::readStringOption;
 
 double clampPrecision(double value) {
   // NaN compares false both ways: it becomes the lower bound.
@@ -102,16 +88,16 @@ ColladaSettings readColladaSettings(const vrd::AttributeMap* map) {
   (void)common::getStringOptionUtf8(options, opts::author::key(), s.author);
   common::getBaseNameOption(options, s.baseName);
   s.fileGranularity = common::readFileGranularity(options);
-  s.memoryBudget = readInt(options, opts::memoryBudget::key(), 500);
+  s.memoryBudget = readIntOption(options, opts::memoryBudget::key(), 500);
   s.skipExisting = common::readExistingFiles(options) == 1;
-  s.createShapeGroups = readBool(options, opts::createShapeGroups::key(), false);
+  s.createShapeGroups = readBoolOption(options, opts::createShapeGroups::key(), false);
   s.meshGranularity = common::getMeshGranularityOption(options);
-  s.writeLog = readBool(options, opts::writeLog::key(), false);
-  s.includeMaterials = readBool(options, opts::includeMaterials::key(), true);
-  s.collectTextures = readBool(options, opts::collectTextures::key(), true);
-  s.createTextureAtlases = readBool(options, opts::createTextureAtlases::key(), false);
-  s.maxAtlasDim = std::clamp(readInt(options, opts::maxAtlasDim::key(), 11), MIN_ATLAS_DIM, MAX_ATLAS_DIM);
-  s.atlasAddWrapBorder = readBool(options, opts::atlasAddWrapBorder::key(), true);
+  s.writeLog = readBoolOption(options, opts::writeLog::key(), false);
+  s.includeMaterials = readBoolOption(options, opts::includeMaterials::key(), true);
+  s.collectTextures = readBoolOption(options, opts::collectTextures::key(), true);
+  s.createTextureAtlases = readBoolOption(options, opts::createTextureAtlases::key(), false);
+  s.maxAtlasDim = std::clamp(readIntOption(options, opts::maxAtlasDim::key(), 11), MIN_ATLAS_DIM, MAX_ATLAS_DIM);
+  s.atlasAddWrapBorder = readBoolOption(options, opts::atlasAddWrapBorder::key(), true);
   s.vertexIndexing = common::getVertexIndexingOption(options);
   s.vertexNormals = common::readVertexNormals(options);
   s.textureCoordinates = common::getTextureCoordinatesOption(options);
@@ -122,7 +108,7 @@ ColladaSettings readColladaSettings(const vrd::AttributeMap* map) {
     if (values != nullptr && count == 3)
       s.globalOffset = {values[0], values[1], values[2]};
   }
-  const double factor = readFloat(options, opts::globalScalingFactor::key(), 1.0);
+  const double factor = readFloatOption(options, opts::globalScalingFactor::key(), 1.0);
   // A NaN factor counts as "off", like 0.
   if (!(factor >= MIN_SCALING_FACTOR)) {
     s.globalScalingFactor = 1.0;
@@ -132,15 +118,15 @@ ColladaSettings readColladaSettings(const vrd::AttributeMap* map) {
     s.writeUnit = false;
   }
   s.colladaVersion = ColladaEncoder::getColladaVersionOption(options);
-  s.shapeNameDelimiter = readString(options, opts::shapeNameDelimiter::key(), L"_");
+  s.shapeNameDelimiter = readStringOption(options, opts::shapeNameDelimiter::key(), L"_");
   s.reportMode = ColladaEncoder::getReportModeOption(options);
-  s.mergeVertices = readBool(options, opts::mergeVertices::key(), true);
-  s.mergeNormals = readBool(options, opts::mergeNormals::key(), true);
-  s.mergeTexcoords = readBool(options, opts::mergeTexcoords::key(), true);
-  s.vertexPrecision = clampPrecision(readFloat(options, opts::vertexPrecision::key(), 0.001));
-  s.normalPrecision = clampPrecision(readFloat(options, opts::normalPrecision::key(), 0.001));
-  s.texcoordPrecision = clampPrecision(readFloat(options, opts::texcoordPrecision::key(), 0.0001));
-  s.triangulateMeshes = readBool(options, opts::triangulateMeshes::key(), false);
+  s.mergeVertices = readBoolOption(options, opts::mergeVertices::key(), true);
+  s.mergeNormals = readBoolOption(options, opts::mergeNormals::key(), true);
+  s.mergeTexcoords = readBoolOption(options, opts::mergeTexcoords::key(), true);
+  s.vertexPrecision = clampPrecision(readFloatOption(options, opts::vertexPrecision::key(), 0.001));
+  s.normalPrecision = clampPrecision(readFloatOption(options, opts::normalPrecision::key(), 0.001));
+  s.texcoordPrecision = clampPrecision(readFloatOption(options, opts::texcoordPrecision::key(), 0.0001));
+  s.triangulateMeshes = readBoolOption(options, opts::triangulateMeshes::key(), false);
   s.facesWithHoles = common::readFacesWithHoles(options);
   return s;
 }
@@ -358,32 +344,32 @@ void ColladaEncoderOptionsValidator::validate(const vrdx::VRDUtils::ObjectPtr<co
   setState(states, opts::mergeNormals::key(), vertexNormals != NORMALS_NONE);
   setState(states, opts::mergeTexcoords::key(), textureCoordinates != UVS_NONE);
 
-  const bool mergeVertices = readBool(options, opts::mergeVertices::key(), true);
-  const bool mergeNormals = readBool(options, opts::mergeNormals::key(), true);
-  const bool mergeTexcoords = readBool(options, opts::mergeTexcoords::key(), true);
+  const bool mergeVertices = readBoolOption(options, opts::mergeVertices::key(), true);
+  const bool mergeNormals = readBoolOption(options, opts::mergeNormals::key(), true);
+  const bool mergeTexcoords = readBoolOption(options, opts::mergeTexcoords::key(), true);
   setState(states, opts::vertexPrecision::key(), mergeVertices);
   setState(states, opts::normalPrecision::key(), mergeNormals && vertexNormals != NORMALS_NONE);
   setState(states, opts::texcoordPrecision::key(), mergeTexcoords && textureCoordinates != UVS_NONE);
 
   writeFloat(builder, opts::vertexPrecision::key(),
-             clampPrecision(readFloat(options, opts::vertexPrecision::key(), 0.001)));
+             clampPrecision(readFloatOption(options, opts::vertexPrecision::key(), 0.001)));
   writeFloat(builder, opts::normalPrecision::key(),
-             clampPrecision(readFloat(options, opts::normalPrecision::key(), 0.001)));
+             clampPrecision(readFloatOption(options, opts::normalPrecision::key(), 0.001)));
   writeFloat(builder, opts::texcoordPrecision::key(),
-             clampPrecision(readFloat(options, opts::texcoordPrecision::key(), 0.0001)));
+             clampPrecision(readFloatOption(options, opts::texcoordPrecision::key(), 0.0001)));
   writeInt(builder, opts::maxAtlasDim::key(),
-           std::clamp(readInt(options, opts::maxAtlasDim::key(), 11), MIN_ATLAS_DIM, MAX_ATLAS_DIM));
+           std::clamp(readIntOption(options, opts::maxAtlasDim::key(), 11), MIN_ATLAS_DIM, MAX_ATLAS_DIM));
 
-  const bool includeMaterials = readBool(options, opts::includeMaterials::key(), true);
-  const bool collectTextures = readBool(options, opts::collectTextures::key(), true);
-  const bool createTextureAtlases = readBool(options, opts::createTextureAtlases::key(), false);
+  const bool includeMaterials = readBoolOption(options, opts::includeMaterials::key(), true);
+  const bool collectTextures = readBoolOption(options, opts::collectTextures::key(), true);
+  const bool createTextureAtlases = readBoolOption(options, opts::createTextureAtlases::key(), false);
   setState(states, opts::collectTextures::key(), includeMaterials);
   setState(states, opts::createTextureAtlases::key(), includeMaterials && collectTextures);
   const bool atlasing = includeMaterials && collectTextures && createTextureAtlases;
   setState(states, opts::maxAtlasDim::key(), atlasing);
   setState(states, opts::atlasAddWrapBorder::key(), atlasing);
 
-  setState(states, opts::facesWithHoles::key(), !readBool(options, opts::triangulateMeshes::key(), false));
+  setState(states, opts::facesWithHoles::key(), !readBoolOption(options, opts::triangulateMeshes::key(), false));
 
   const bool reportsPossible = meshGranularity == AS_GENERATED;
   setState(states, Opt::reportMode::key(), reportsPossible);

@@ -18,7 +18,31 @@ const wchar_t* readString(const vrd::AttributeMap& options, const std::wstring& 
   return status == vrd::STATUS_OK ? value : nullptr;
 }
 
+bool holds(const vrd::AttributeMap& options, const std::wstring& key, vrd::Attributable::PrimitiveType type) {
+  vrd::Status status = vrd::STATUS_OK;
+  return options.getType(key.c_str(), &status) == type && status == vrd::STATUS_OK;
+}
+
 } // namespace
+
+bool readBoolOption(const vrd::AttributeMap& options, const std::wstring& key, bool fallback) {
+  return holds(options, key, vrd::Attributable::PT_BOOL) ? options.getBool(key.c_str()) : fallback;
+}
+
+int32_t readIntOption(const vrd::AttributeMap& options, const std::wstring& key, int32_t fallback) {
+  return holds(options, key, vrd::Attributable::PT_INT) ? options.getInt(key.c_str()) : fallback;
+}
+
+double readFloatOption(const vrd::AttributeMap& options, const std::wstring& key, double fallback) {
+  return holds(options, key, vrd::Attributable::PT_FLOAT) ? options.getFloat(key.c_str()) : fallback;
+}
+
+std::wstring readStringOption(const vrd::AttributeMap& options, const std::wstring& key, const std::wstring& fallback) {
+  if (!holds(options, key, vrd::Attributable::PT_STRING))
+    return fallback;
+  const wchar_t* value = options.getString(key.c_str());
+  return value != nullptr ? std::wstring(value) : fallback;
+}
 
 void getBaseNameOption(const vrd::AttributeMap& options, std::wstring& baseName) {
   const wchar_t* value = readString(options, options::baseName::key());

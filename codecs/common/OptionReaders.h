@@ -9,6 +9,7 @@
 #ifndef VRD_CODECS_COMMON_OPTIONREADERS_H
 #define VRD_CODECS_COMMON_OPTIONREADERS_H
 
+#include <cstdint>
 #include <string>
 
 namespace vrd {
@@ -21,6 +22,13 @@ class StringEnum;
 }
 
 namespace common {
+
+/// The value of \p key when the map holds it with that type, else
+/// \p fallback.
+bool readBoolOption(const vrd::AttributeMap& options, const std::wstring& key, bool fallback);
+int32_t readIntOption(const vrd::AttributeMap& options, const std::wstring& key, int32_t fallback);
+double readFloatOption(const vrd::AttributeMap& options, const std::wstring& key, double fallback);
+std::wstring readStringOption(const vrd::AttributeMap& options, const std::wstring& key, const std::wstring& fallback);
 
 /// "baseName" into \p baseName; "base_name" when unset.
 void getBaseNameOption(const vrd::AttributeMap& options, std::wstring& baseName);

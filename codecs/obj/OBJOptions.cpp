@@ -2,6 +2,7 @@
 #include "codecs/obj/OBJOptions.h"
 
 #include "codecs/common/OptionHelpers.h"
+#include "codecs/common/OptionReaders.h"
 #include "codecs/common/Options.h"
 
 #include "util/StringConversion.h"
@@ -24,22 +25,19 @@ bool hasOption(const vrd::AttributeMap& options, const std::wstring& key, vrd::A
 }
 
 bool readBool(const vrd::AttributeMap& options, const std::wstring& key, bool fallback) {
-  return hasOption(options, key, vrd::Attributable::PT_BOOL) ? options.getBool(key.c_str()) : fallback;
+  return common::readBoolOption(options, key, fallback);
 }
 
 int32_t readInt(const vrd::AttributeMap& options, const std::wstring& key, int32_t fallback) {
-  return hasOption(options, key, vrd::Attributable::PT_INT) ? options.getInt(key.c_str()) : fallback;
+  return common::readIntOption(options, key, fallback);
 }
 
 double readFloat(const vrd::AttributeMap& options, const std::wstring& key, double fallback) {
-  return hasOption(options, key, vrd::Attributable::PT_FLOAT) ? options.getFloat(key.c_str()) : fallback;
+  return common::readFloatOption(options, key, fallback);
 }
 
 std::wstring readString(const vrd::AttributeMap& options, const std::wstring& key, const std::wstring& fallback) {
-  if (!hasOption(options, key, vrd::Attributable::PT_STRING))
-    return fallback;
-  const wchar_t* value = options.getString(key.c_str());
-  return value != nullptr ? std::wstring(value) : fallback;
+  return common::readStringOption(options, key, fallback);
 }
 
 int readEnum(const vrd::AttributeMap& options, const std::wstring& key, const vrdx::StringEnum& enumerants,

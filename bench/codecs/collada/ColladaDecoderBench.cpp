@@ -11,6 +11,7 @@
 //   of 10^4 `triangles` elements, each holding one "-1".
 //
 //===----------------------------------------------------------------------===//
+#include "AssimpGrid.h"
 #include "codecs/collada/ColladaDecoder.h"
 #include "codecs/collada/ColladaRepair.h"
 
@@ -35,45 +36,10 @@ namespace {
 
 constexpr unsigned SIDE = 708; // 2 * 707^2 = 999,698 triangles
 
-std::unique_ptr<aiScene> gridScene() {
-  auto s = std::make_unique<aiScene>();
-  s->mRootNode = new aiNode();
-  s->mRootNode->mNumMeshes = 1;
-  s->mRootNode->mMeshes = new unsigned[1]{0};
-  s->mNumMaterials = 1;
-  s->mMaterials = new aiMaterial* [1] { new aiMaterial() };
-  s->mNumMeshes = 1;
-  auto* mesh = new aiMesh();
-  s->mMeshes = new aiMesh* [1] { mesh };
-  const unsigned n = SIDE * SIDE;
-  mesh->mNumVertices = n;
-  mesh->mVertices = new aiVector3D[n];
-  mesh->mNormals = new aiVector3D[n];
-  for (unsigned j = 0; j < SIDE; ++j)
-    for (unsigned i = 0; i < SIDE; ++i) {
-      const unsigned v = j * SIDE + i;
-      mesh->mVertices[v] = aiVector3D(i * 0.37f, 0, -(j * 0.41f));
-      mesh->mNormals[v] = aiVector3D(0, 1, 0);
-    }
-  mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
-  mesh->mNumFaces = 2 * (SIDE - 1) * (SIDE - 1);
-  mesh->mFaces = new aiFace[mesh->mNumFaces];
-  unsigned f = 0;
-  for (unsigned j = 0; j + 1 < SIDE; ++j)
-    for (unsigned i = 0; i + 1 < SIDE; ++i) {
-      const unsigned a = j * SIDE + i, b = a + 1, c = a + SIDE + 1, d = a + SIDE;
-      mesh->mFaces[f].mNumIndices = 3;
-      mesh->mFaces[f++].mIndices = new unsigned[3]{a, b, c};
-      mesh->mFaces[f].mNumIndices = 3;
-      mesh->mFaces[f++].mIndices = new unsigned[3]{a, c, d};
-    }
-  return s;
-}
-
 /// The document, once per process.
 const std::string& dae() {
   static const std::string bytes = [] {
-    const std::unique_ptr<aiScene> scene = gridScene();
+    const std::unique_ptr<aiScene> scene = collada_bench::gridScene(SIDE, false);
     Assimp::Exporter exporter;
     const aiExportDataBlob* blob = exporter.ExportToBlob(scene.get(), "collada");
     return blob != nullptr ? std::string(static_cast<const char*>(blob->data), blob->size) : std::string();

@@ -8,6 +8,7 @@
 // - BM_AssimpExportToBlob: libassimp's "collada" exporter on the same mesh.
 //
 //===----------------------------------------------------------------------===//
+#include "AssimpGrid.h"
 #include "codecs/collada/ColladaDocumentWriter.h"
 #include "codecs/collada/ColladaEncoder.h"
 #include "codecs/collada/ColladaOutput.h"
@@ -103,46 +104,8 @@ void BM_ColladaCopyToHost(benchmark::State& state) {
 }
 BENCHMARK(BM_ColladaCopyToHost)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-std::unique_ptr<aiScene> gridScene() {
-  auto s = std::make_unique<aiScene>();
-  s->mRootNode = new aiNode();
-  s->mRootNode->mNumMeshes = 1;
-  s->mRootNode->mMeshes = new unsigned[1]{0};
-  s->mNumMaterials = 1;
-  s->mMaterials = new aiMaterial* [1] { new aiMaterial() };
-  s->mNumMeshes = 1;
-  auto* mesh = new aiMesh();
-  s->mMeshes = new aiMesh* [1] { mesh };
-  const unsigned n = SIDE * SIDE;
-  mesh->mNumVertices = n;
-  mesh->mVertices = new aiVector3D[n];
-  mesh->mNormals = new aiVector3D[n];
-  mesh->mTextureCoords[0] = new aiVector3D[n];
-  mesh->mNumUVComponents[0] = 2;
-  for (unsigned j = 0; j < SIDE; ++j)
-    for (unsigned i = 0; i < SIDE; ++i) {
-      const unsigned v = j * SIDE + i;
-      mesh->mVertices[v] = aiVector3D(i * 0.37f, 0, -(j * 0.41f));
-      mesh->mNormals[v] = aiVector3D(0, 1, 0);
-      mesh->mTextureCoords[0][v] = aiVector3D(i / float(SIDE), j / float(SIDE), 0);
-    }
-  mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
-  mesh->mNumFaces = 2 * (SIDE - 1) * (SIDE - 1);
-  mesh->mFaces = new aiFace[mesh->mNumFaces];
-  unsigned f = 0;
-  for (unsigned j = 0; j + 1 < SIDE; ++j)
-    for (unsigned i = 0; i + 1 < SIDE; ++i) {
-      const unsigned a = j * SIDE + i, b = a + 1, c = a + SIDE + 1, d = a + SIDE;
-      mesh->mFaces[f].mNumIndices = 3;
-      mesh->mFaces[f++].mIndices = new unsigned[3]{a, b, c};
-      mesh->mFaces[f].mNumIndices = 3;
-      mesh->mFaces[f++].mIndices = new unsigned[3]{a, c, d};
-    }
-  return s;
-}
-
 void BM_AssimpExportToBlob(benchmark::State& state) {
-  const std::unique_ptr<aiScene> scene = gridScene();
+  const std::unique_ptr<aiScene> scene = collada_bench::gridScene(SIDE, true);
   size_t bytes = 0;
   for (auto _ : state) {
     Assimp::Exporter exporter;

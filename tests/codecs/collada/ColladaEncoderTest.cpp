@@ -258,6 +258,38 @@ TEST_F(ColladaEncoderTest, ForeignCallbacksAreRefused) {
                                                      {rectangle(0, 0, 1, 1)}, [](auto&) {}, foreign));
 }
 
+// Test errorFallback: an unknown start rule puts the footprint into the file and reports the error for its
+// index; without the fallback nothing of it is written and the call fails.
+TEST_F(ColladaEncoderTest, ErrorFallbackWritesTheFootprint) {
+  Footprint broken = rectangle(0, 0, 10, 10, L"Broken");
+  broken.startRule = L"Default$NoSuchRule";
+  LoggingOutputCallbacks recorder;
+  EXPECT_EQ(vrd::STATUS_OK, generateDae(
+                                {rectangle(20, 0, 30, 5), broken}, [](auto&) {}, recorder));
+  ASSERT_EQ(1u, recorder.errors.size());
+  EXPECT_THAT(recorder.errors[0], testing::StartsWith(L"1 "));
+  EXPECT_THAT(recorder.errors[0], HasSubstr(L"ColladaEncoder::encode failed, exception caught: '"));
+  EXPECT_THAT(recorder.calls, Contains(L"closed base_name_0.dae 0 1"));
+  EXPECT_EQ(0u, daeBlocks(
+                    {broken}, [](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"errorFallback", false); },
+                    vrd::STATUS_NOT_ALL_IS_GENERATED)
+                    .size());
+}
+
+// Test a failing write during encode: its shapes leave the pending lists, the next file starts afresh.
+TEST_F(ColladaEncoderTest, FailedWriteInEncodeDropsItsShapes) {
+  LoggingOutputCallbacks recorder;
+  recorder.failOpenOf = L"base_name_A.dae";
+  EXPECT_NE(vrd::STATUS_OK,
+            generateDae(
+                {rectangle(0, 0, 10, 10, L"A"), rectangle(20, 0, 30, 5, L"B")},
+                [](vrd::AttributeMapBuilder& b) { (void)b.setString(L"fileGranularity", L"START_SHAPE"); }, recorder));
+  EXPECT_EQ((std::vector<std::wstring>{L"open com.ostrell.vrd.codecs.ColladaEncoder 1 base_name_A.dae 0",
+                                       L"open com.ostrell.vrd.codecs.ColladaEncoder 1 base_name_B.dae 0",
+                                       L"closed base_name_B.dae 1"}),
+            opensAndCloses(recorder.calls));
+}
+
 // --- documents -----------------------------------------------------------------------------
 
 // Test a small default document byte for byte against one written by hand: asset with the fixed clock, the
@@ -485,6 +517,38 @@ TEST_F(ColladaEncoderTest, ReadersAgree) {
   EXPECT_EQ(1u, holeFaces);
   EXPECT_NEAR(10.0, maxX, 0.001);
   EXPECT_NEAR(10.0, maxZ, 0.001);
+}
+
+// Test reports with PROPAGATE_TO_LEAF and AS_GENERATED over the report fixture: one "Plenwick" extra per mesh
+// node of the three leaves (B, C, D), each with bools, floats and strings, the leaves' own and inherited keys
+// among them; NONE writes no extra.
+TEST_F(ColladaEncoderTest, ReportExtrasPerMeshNode) {
+  mGeneration = std::make_unique<ObjGeneration>(std::vector<std::pair<std::wstring, std::string>>{
+      {L"bin/Reports.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Reports.srb"}});
+  Footprint lot = rectangle(0, 0, 10, 10, L"Lot");
+  lot.ruleKey = L"bin/Reports.srb";
+  lot.startRule = L"Default$Lot";
+  const Block block = daeBlocks({lot}, [](vrd::AttributeMapBuilder& b) {
+                        (void)b.setString(L"meshGranularity", L"AS_GENERATED");
+                        (void)b.setString(L"reportMode", L"PROPAGATE_TO_LEAF");
+                      }).at(0);
+  saved(block);
+  const auto count = [&](const std::string& part) {
+    size_t n = 0;
+    for (size_t at = block.text.find(part); at != std::string::npos; at = block.text.find(part, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(3u, count("<technique profile=\"Plenwick\">\n            <reports>\n              <bools"));
+  EXPECT_EQ(3u, count("<node name="));
+  EXPECT_GE(count("<rep key=\"area\" val="), 2u);
+  EXPECT_EQ(1u, count("<rep key=\"h\" val=\"2\"/>"));
+  EXPECT_GE(count("<rep key=\"p\" val=\"1\"/>"), 1u);
+  EXPECT_GE(count("<rep key=\"kind\" val="), 2u);
+  const Block none = daeBlocks({lot}, [](vrd::AttributeMapBuilder& b) {
+                       (void)b.setString(L"meshGranularity", L"AS_GENERATED");
+                     }).at(0);
+  EXPECT_THAT(none.text, testing::Not(HasSubstr("profile=\"Plenwick\"")));
 }
 
 // Test that the document's bytes do not change under a German global locale.
