@@ -501,6 +501,8 @@ TEST_F(ColladaEncoderTest, ReadersAgree) {
   const std::shared_ptr<vrdx::Geometry> decoded = vrdx::DataBackend::resolveGeometry(
       nullptr, vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(path.string()))->wstring(), nullptr, &warnings);
   ASSERT_NE(nullptr, decoded);
+  // OpenCOLLADA's loader under our decoder reports nothing.
+  EXPECT_EQ(L"", warnings);
   uint32_t faces = 0, holeFaces = 0;
   double maxX = -1e300, maxZ = -1e300;
   for (const auto& mesh : decoded->getMeshes()) {
@@ -551,7 +553,7 @@ TEST_F(ColladaEncoderTest, ReportExtrasPerMeshNode) {
   EXPECT_THAT(none.text, testing::Not(HasSubstr("profile=\"Plenwick\"")));
 }
 
-// Test that the document's bytes do not change under a German global locale.
+// Test that the document's bytes do not change under a German global locale, nor under one that groups digits.
 TEST_F(ColladaEncoderTest, SameBytesUnderGermanLocale) {
   const std::vector<Footprint> lots = {circle(0, 0, 10.5, 7, L"A")};
   const std::string plain = daeBlocks(lots, [](auto&) {}).at(0).bytes;
@@ -561,7 +563,11 @@ TEST_F(ColladaEncoderTest, SameBytesUnderGermanLocale) {
       FAIL() << "de_DE.UTF-8 missing (scripts/make-test-locales.sh, LOCPATH)";
     GTEST_SKIP() << "de_DE.UTF-8 missing";
   }
-  const vrdtest::ScopedGlobalLocale scoped(*german);
+  {
+    const vrdtest::ScopedGlobalLocale scoped(*german);
+    EXPECT_EQ(plain, daeBlocks(lots, [](auto&) {}).at(0).bytes);
+  }
+  const vrdtest::ScopedGlobalLocale grouping(vrdtest::makeGroupingLocale());
   EXPECT_EQ(plain, daeBlocks(lots, [](auto&) {}).at(0).bytes);
 }
 
