@@ -163,6 +163,12 @@ TEST_F(ColladaEncoderTest, StartShapeWritesOneFilePerShape) {
   EXPECT_THAT(blocks[0].text, HasSubstr("<visual_scene id=\"VisualSceneNode\" name=\"scene_base_name_A\">"));
   EXPECT_THAT(blocks[1].text, HasSubstr("<visual_scene id=\"VisualSceneNode\" name=\"scene_base_name_B\">"));
   saved(blocks[0]);
+  // The scene name keeps printable ASCII only, "&" not.
+  const Block odd = daeBlocks({rectangle(0, 0, 10, 10, L"a&\u00E9")}, [](vrd::AttributeMapBuilder& b) {
+                      (void)b.setString(L"fileGranularity", L"START_SHAPE");
+                    }).at(0);
+  EXPECT_THAT(odd.text, HasSubstr("<visual_scene id=\"VisualSceneNode\" name=\"scene_base_name_a___\">"));
+  saved(odd);
 }
 
 // Test the memory budget: 1 MB cuts after each large lot, 0 never cuts and names the file without index.
@@ -551,6 +557,46 @@ TEST_F(ColladaEncoderTest, ReportExtrasPerMeshNode) {
                        (void)b.setString(L"meshGranularity", L"AS_GENERATED");
                      }).at(0);
   EXPECT_THAT(none.text, testing::Not(HasSubstr("profile=\"Plenwick\"")));
+}
+
+// Test an extruded footprint (tests/data/srb/Simple.srb): libassimp reads as many faces as "Total Polygons"
+// counts and the box of the footprint extruded by 10; pycollada loads it with the same geometry count.
+TEST_F(ColladaEncoderTest, ExtrudedFootprintIsReadByThePeers) {
+  VRD_REQUIRE_PYTHON_MODULE("collada", "python3-collada");
+  Footprint lot = rectangle(0, 0, 10, 10, L"Lot");
+  lot.ruleKey = L"bin/Simple.srb";
+  LoggingOutputCallbacks recorder;
+  ASSERT_EQ(vrd::STATUS_OK,
+            generateDae(
+                {lot}, [](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"writeLog", true); }, recorder));
+  const Block block = daeBlocks({lot}, [](vrd::AttributeMapBuilder& b) {
+                        (void)b.setString(L"meshGranularity", L"AS_GENERATED");
+                      }).at(0);
+  const std::filesystem::path path = saved(block);
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(path.string(), aiProcess_ValidateDataStructure);
+  ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+  unsigned faces = 0;
+  float low[3] = {1e30f, 1e30f, 1e30f}, high[3] = {-1e30f, -1e30f, -1e30f};
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    faces += scene->mMeshes[m]->mNumFaces;
+    for (unsigned v = 0; v < scene->mMeshes[m]->mNumVertices; ++v)
+      for (int a = 0; a < 3; ++a) {
+        low[a] = std::min(low[a], scene->mMeshes[m]->mVertices[v][a]);
+        high[a] = std::max(high[a], scene->mMeshes[m]->mVertices[v][a]);
+      }
+  }
+  if (high[1] == 0.0f)
+    GTEST_SKIP() << "extrude is not in the runtime yet: the footprint stays flat";
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_NEAR(0.0, low[a], 0.001) << a;
+    EXPECT_NEAR(10.0, high[a], 0.001) << a;
+  }
+  ASSERT_EQ(1u, recorder.stats.size());
+  EXPECT_THAT(recorder.stats[0], HasSubstr(L"Total Polygons=" + std::to_wstring(faces) + L" "));
+  const std::string summary = vrdtest::runProgram(
+      VRD_PYTHON3, {std::string(VRD_TEST_SOURCE_DIR) + "/codecs/collada/dae_check.py", path.string()});
+  EXPECT_THAT(summary, HasSubstr("pycollada geometries " + std::to_string(scene->mNumMeshes) + " "));
 }
 
 // Test that the document's bytes do not change under a German global locale, nor under one that groups digits.
