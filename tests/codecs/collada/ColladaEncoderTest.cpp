@@ -171,6 +171,30 @@ TEST_F(ColladaEncoderTest, StartShapeWritesOneFilePerShape) {
   saved(odd);
 }
 
+// Test an initial shape whose rule ends in NIL (no leaf): it is in no file's list and starts no file.
+TEST_F(ColladaEncoderTest, ShapeWithoutLeavesStartsNoFile) {
+  mGeneration = std::make_unique<ObjGeneration>(std::vector<std::pair<std::wstring, std::string>>{
+      {L"bin/Example.srb", std::string(VRD_TEST_SOURCE_DIR) + "/../examples/data/Example.srb"},
+      {L"bin/Readers.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Readers.srb"}});
+  std::vector<Footprint> lots = {rectangle(0, 0, 2, 2, L"A"), rectangle(3, 3, 5, 5, L"B"), rectangle(6, 6, 8, 8, L"C")};
+  lots[1].ruleKey = L"bin/Readers.srb";
+  LoggingOutputCallbacks merged;
+  ASSERT_EQ(vrd::STATUS_OK, generateDae(
+                                lots, [](auto&) {}, merged));
+  EXPECT_EQ((std::vector<std::wstring>{L"open com.ostrell.vrd.codecs.ColladaEncoder 1 base_name_0.dae 0",
+                                       L"closed base_name_0.dae 0 2"}),
+            opensAndCloses(merged.calls));
+  LoggingOutputCallbacks perShape;
+  ASSERT_EQ(
+      vrd::STATUS_OK,
+      generateDae(
+          lots, [](vrd::AttributeMapBuilder& b) { (void)b.setString(L"fileGranularity", L"START_SHAPE"); }, perShape));
+  EXPECT_EQ((std::vector<std::wstring>{
+                L"open com.ostrell.vrd.codecs.ColladaEncoder 1 base_name_A.dae 0", L"closed base_name_A.dae 0",
+                L"open com.ostrell.vrd.codecs.ColladaEncoder 1 base_name_C.dae 0", L"closed base_name_C.dae 2"}),
+            opensAndCloses(perShape.calls));
+}
+
 // Test the memory budget: 1 MB cuts after each large lot, 0 never cuts and names the file without index.
 TEST_F(ColladaEncoderTest, MemoryBudgetCutsFiles) {
   const std::vector<Footprint> large = {circle(0, 0, 10, 50000, L"A"), circle(30, 0, 10, 50000, L"B"),
