@@ -3,6 +3,7 @@
 
 #include "codecs/common/OptionHelpers.h"
 #include "codecs/common/OptionReaders.h"
+#include "codecs/common/OptionWriters.h"
 #include "codecs/common/Options.h"
 
 #include "util/StringConversion.h"
@@ -147,31 +148,11 @@ enum OptionGroup {
   GROUP_ADVANCED = 5
 };
 
-void check(vrd::Status status, const std::wstring& key) {
-  if (status != vrd::STATUS_OK)
-    throw vrdx::StatusException(status, "cannot write option '" + util::toUTF8FromUTF16(key) + "'");
-}
-
-void writeString(vrd::AttributeMapBuilder& options, const std::wstring& key, const std::wstring& value) {
-  check(options.setString(key.c_str(), value.c_str()), key);
-}
-
-void writeBool(vrd::AttributeMapBuilder& options, const std::wstring& key, bool value) {
-  check(options.setBool(key.c_str(), value), key);
-}
-
-void writeInt(vrd::AttributeMapBuilder& options, const std::wstring& key, int32_t value) {
-  check(options.setInt(key.c_str(), value), key);
-}
-
-void writeFloat(vrd::AttributeMapBuilder& options, const std::wstring& key, double value) {
-  check(options.setFloat(key.c_str(), value), key);
-}
-
-void writeEnumerant(vrd::AttributeMapBuilder& options, const std::wstring& key, const vrdx::StringEnum& enumerants,
-                    int id) {
-  writeString(options, key, enumerants.getValueById(id));
-}
+using common::writeBoolOption;
+using common::writeEnumerantOption;
+using common::writeFloatOption;
+using common::writeIntOption;
+using common::writeStringOption;
 
 void annotate(vrdx::EncodeOptionsAnnotator& annotator, const std::wstring& key, const std::wstring& label,
               const std::wstring& description, double order, OptionGroup group) {
@@ -190,39 +171,39 @@ void annotateHidden(vrdx::EncodeOptionsAnnotator& annotator, const std::wstring&
 } // namespace
 
 void setColladaEncoderDefaultOptions(vrd::AttributeMapBuilder& options) {
-  writeString(options, opts::applicationString::key(), opts::applicationString::defaultValue());
-  writeString(options, opts::applicationVendor::key(), opts::applicationVendor::defaultValue());
-  writeString(options, opts::author::key(), opts::author::defaultValue());
-  writeString(options, opts::baseName::key(), L"base_name");
-  writeEnumerant(options, opts::fileGranularity::key(), opts::fileGranularity::enumerants(), MEMORY_BUDGET);
-  writeInt(options, opts::memoryBudget::key(), 500);
-  writeBool(options, opts::createShapeGroups::key(), false);
-  writeEnumerant(options, opts::meshGranularity::key(), opts::meshGranularity::enumerants(), INSTANCED);
-  writeBool(options, opts::includeMaterials::key(), true);
-  writeBool(options, opts::collectTextures::key(), true);
-  writeBool(options, opts::createTextureAtlases::key(), false);
-  writeInt(options, opts::maxAtlasDim::key(), 11);
-  writeBool(options, opts::atlasAddWrapBorder::key(), true);
-  writeEnumerant(options, opts::vertexIndexing::key(), opts::vertexIndexing::enumerants(), INDEXED);
-  writeEnumerant(options, opts::vertexNormals::key(), opts::vertexNormals::enumerants(), 0);
-  writeEnumerant(options, opts::textureCoordinates::key(), opts::textureCoordinates::enumerants(), UVS_ALL);
-  writeEnumerant(options, opts::localOffset::key(), opts::localOffset::enumerants(), 0);
+  writeStringOption(options, opts::applicationString::key(), opts::applicationString::defaultValue());
+  writeStringOption(options, opts::applicationVendor::key(), opts::applicationVendor::defaultValue());
+  writeStringOption(options, opts::author::key(), opts::author::defaultValue());
+  writeStringOption(options, opts::baseName::key(), L"base_name");
+  writeEnumerantOption(options, opts::fileGranularity::key(), opts::fileGranularity::enumerants(), MEMORY_BUDGET);
+  writeIntOption(options, opts::memoryBudget::key(), 500);
+  writeBoolOption(options, opts::createShapeGroups::key(), false);
+  writeEnumerantOption(options, opts::meshGranularity::key(), opts::meshGranularity::enumerants(), INSTANCED);
+  writeBoolOption(options, opts::includeMaterials::key(), true);
+  writeBoolOption(options, opts::collectTextures::key(), true);
+  writeBoolOption(options, opts::createTextureAtlases::key(), false);
+  writeIntOption(options, opts::maxAtlasDim::key(), 11);
+  writeBoolOption(options, opts::atlasAddWrapBorder::key(), true);
+  writeEnumerantOption(options, opts::vertexIndexing::key(), opts::vertexIndexing::enumerants(), INDEXED);
+  writeEnumerantOption(options, opts::vertexNormals::key(), opts::vertexNormals::enumerants(), 0);
+  writeEnumerantOption(options, opts::textureCoordinates::key(), opts::textureCoordinates::enumerants(), UVS_ALL);
+  writeEnumerantOption(options, opts::localOffset::key(), opts::localOffset::enumerants(), 0);
   const double origin[3] = {0.0, 0.0, 0.0};
-  check(options.setFloatArray(opts::globalOffset::key().c_str(), origin, 3), opts::globalOffset::key());
-  writeFloat(options, opts::globalScalingFactor::key(), 1.0);
-  writeEnumerant(options, Opt::colladaVersion::key(), Opt::colladaVersion::enumerants(), COLLADA_1_4_1);
-  writeString(options, opts::shapeNameDelimiter::key(), opts::shapeNameDelimiter::defaultValue());
-  writeEnumerant(options, opts::existingFiles::key(), opts::existingFiles::enumerants(), 0);
-  writeEnumerant(options, Opt::reportMode::key(), Opt::reportMode::enumerants(), REPORTS_NONE);
-  writeBool(options, opts::writeLog::key(), false);
-  writeFloat(options, opts::vertexPrecision::key(), 0.001);
-  writeFloat(options, opts::normalPrecision::key(), 0.001);
-  writeFloat(options, opts::texcoordPrecision::key(), 0.0001);
-  writeBool(options, opts::mergeVertices::key(), true);
-  writeBool(options, opts::mergeNormals::key(), true);
-  writeBool(options, opts::mergeTexcoords::key(), true);
-  writeBool(options, opts::triangulateMeshes::key(), false);
-  writeEnumerant(options, opts::facesWithHoles::key(), opts::facesWithHoles::enumerants(), 0);
+  common::writeFloatArrayOption(options, opts::globalOffset::key(), origin, 3);
+  writeFloatOption(options, opts::globalScalingFactor::key(), 1.0);
+  writeEnumerantOption(options, Opt::colladaVersion::key(), Opt::colladaVersion::enumerants(), COLLADA_1_4_1);
+  writeStringOption(options, opts::shapeNameDelimiter::key(), opts::shapeNameDelimiter::defaultValue());
+  writeEnumerantOption(options, opts::existingFiles::key(), opts::existingFiles::enumerants(), 0);
+  writeEnumerantOption(options, Opt::reportMode::key(), Opt::reportMode::enumerants(), REPORTS_NONE);
+  writeBoolOption(options, opts::writeLog::key(), false);
+  writeFloatOption(options, opts::vertexPrecision::key(), 0.001);
+  writeFloatOption(options, opts::normalPrecision::key(), 0.001);
+  writeFloatOption(options, opts::texcoordPrecision::key(), 0.0001);
+  writeBoolOption(options, opts::mergeVertices::key(), true);
+  writeBoolOption(options, opts::mergeNormals::key(), true);
+  writeBoolOption(options, opts::mergeTexcoords::key(), true);
+  writeBoolOption(options, opts::triangulateMeshes::key(), false);
+  writeEnumerantOption(options, opts::facesWithHoles::key(), opts::facesWithHoles::enumerants(), 0);
 }
 
 void annotateColladaEncoderOptions(vrdx::EncodeOptionsAnnotator& annotator) {
@@ -313,32 +294,34 @@ void ColladaEncoderOptionsValidator::validate(const vrdx::VRDUtils::ObjectPtr<co
   std::wstring baseName;
   common::getBaseNameOption(options, baseName);
   if (common::legalizeBaseName(baseName, L".dae", mNamePreparator))
-    writeString(builder, opts::baseName::key(), baseName);
+    writeStringOption(builder, opts::baseName::key(), baseName);
 
   const int fileGranularity = common::readFileGranularity(options);
   const int meshGranularity = common::getMeshGranularityOption(options);
   const int vertexNormals = common::readVertexNormals(options);
   const int textureCoordinates = common::getTextureCoordinatesOption(options);
-  writeEnumerant(builder, opts::fileGranularity::key(), opts::fileGranularity::enumerants(), fileGranularity);
-  writeEnumerant(builder, opts::meshGranularity::key(), opts::meshGranularity::enumerants(), meshGranularity);
-  writeEnumerant(builder, opts::vertexIndexing::key(), opts::vertexIndexing::enumerants(),
-                 common::getVertexIndexingOption(options));
-  writeEnumerant(builder, opts::vertexNormals::key(), opts::vertexNormals::enumerants(), vertexNormals);
-  writeEnumerant(builder, opts::textureCoordinates::key(), opts::textureCoordinates::enumerants(), textureCoordinates);
-  writeEnumerant(builder, opts::facesWithHoles::key(), opts::facesWithHoles::enumerants(),
-                 common::readFacesWithHoles(options));
-  writeEnumerant(builder, opts::localOffset::key(), opts::localOffset::enumerants(), common::readLocalOffset(options));
-  writeEnumerant(builder, Opt::colladaVersion::key(), Opt::colladaVersion::enumerants(),
-                 ColladaEncoder::getColladaVersionOption(options));
-  writeEnumerant(builder, opts::existingFiles::key(), opts::existingFiles::enumerants(),
-                 common::readExistingFiles(options));
-  writeEnumerant(builder, Opt::reportMode::key(), Opt::reportMode::enumerants(),
-                 ColladaEncoder::getReportModeOption(options));
+  writeEnumerantOption(builder, opts::fileGranularity::key(), opts::fileGranularity::enumerants(), fileGranularity);
+  writeEnumerantOption(builder, opts::meshGranularity::key(), opts::meshGranularity::enumerants(), meshGranularity);
+  writeEnumerantOption(builder, opts::vertexIndexing::key(), opts::vertexIndexing::enumerants(),
+                       common::getVertexIndexingOption(options));
+  writeEnumerantOption(builder, opts::vertexNormals::key(), opts::vertexNormals::enumerants(), vertexNormals);
+  writeEnumerantOption(builder, opts::textureCoordinates::key(), opts::textureCoordinates::enumerants(),
+                       textureCoordinates);
+  writeEnumerantOption(builder, opts::facesWithHoles::key(), opts::facesWithHoles::enumerants(),
+                       common::readFacesWithHoles(options));
+  writeEnumerantOption(builder, opts::localOffset::key(), opts::localOffset::enumerants(),
+                       common::readLocalOffset(options));
+  writeEnumerantOption(builder, Opt::colladaVersion::key(), Opt::colladaVersion::enumerants(),
+                       ColladaEncoder::getColladaVersionOption(options));
+  writeEnumerantOption(builder, opts::existingFiles::key(), opts::existingFiles::enumerants(),
+                       common::readExistingFiles(options));
+  writeEnumerantOption(builder, Opt::reportMode::key(), Opt::reportMode::enumerants(),
+                       ColladaEncoder::getReportModeOption(options));
 
   setState(states, opts::memoryBudget::key(), fileGranularity == MEMORY_BUDGET);
   setState(states, opts::localOffset::key(), fileGranularity == START_SHAPE);
   if (fileGranularity != START_SHAPE)
-    writeEnumerant(builder, opts::localOffset::key(), opts::localOffset::enumerants(), 0);
+    writeEnumerantOption(builder, opts::localOffset::key(), opts::localOffset::enumerants(), 0);
 
   constexpr int NORMALS_NONE = 1;
   setState(states, opts::mergeNormals::key(), vertexNormals != NORMALS_NONE);
@@ -351,14 +334,14 @@ void ColladaEncoderOptionsValidator::validate(const vrdx::VRDUtils::ObjectPtr<co
   setState(states, opts::normalPrecision::key(), mergeNormals && vertexNormals != NORMALS_NONE);
   setState(states, opts::texcoordPrecision::key(), mergeTexcoords && textureCoordinates != UVS_NONE);
 
-  writeFloat(builder, opts::vertexPrecision::key(),
-             clampPrecision(readFloatOption(options, opts::vertexPrecision::key(), 0.001)));
-  writeFloat(builder, opts::normalPrecision::key(),
-             clampPrecision(readFloatOption(options, opts::normalPrecision::key(), 0.001)));
-  writeFloat(builder, opts::texcoordPrecision::key(),
-             clampPrecision(readFloatOption(options, opts::texcoordPrecision::key(), 0.0001)));
-  writeInt(builder, opts::maxAtlasDim::key(),
-           std::clamp(readIntOption(options, opts::maxAtlasDim::key(), 11), MIN_ATLAS_DIM, MAX_ATLAS_DIM));
+  writeFloatOption(builder, opts::vertexPrecision::key(),
+                   clampPrecision(readFloatOption(options, opts::vertexPrecision::key(), 0.001)));
+  writeFloatOption(builder, opts::normalPrecision::key(),
+                   clampPrecision(readFloatOption(options, opts::normalPrecision::key(), 0.001)));
+  writeFloatOption(builder, opts::texcoordPrecision::key(),
+                   clampPrecision(readFloatOption(options, opts::texcoordPrecision::key(), 0.0001)));
+  writeIntOption(builder, opts::maxAtlasDim::key(),
+                 std::clamp(readIntOption(options, opts::maxAtlasDim::key(), 11), MIN_ATLAS_DIM, MAX_ATLAS_DIM));
 
   const bool includeMaterials = readBoolOption(options, opts::includeMaterials::key(), true);
   const bool collectTextures = readBoolOption(options, opts::collectTextures::key(), true);
@@ -374,5 +357,5 @@ void ColladaEncoderOptionsValidator::validate(const vrdx::VRDUtils::ObjectPtr<co
   const bool reportsPossible = meshGranularity == AS_GENERATED;
   setState(states, Opt::reportMode::key(), reportsPossible);
   if (!reportsPossible)
-    writeEnumerant(builder, Opt::reportMode::key(), Opt::reportMode::enumerants(), REPORTS_NONE);
+    writeEnumerantOption(builder, Opt::reportMode::key(), Opt::reportMode::enumerants(), REPORTS_NONE);
 }

@@ -3,6 +3,7 @@
 
 #include "codecs/common/OptionHelpers.h"
 #include "codecs/common/OptionReaders.h"
+#include "codecs/common/OptionWriters.h"
 #include "codecs/common/Options.h"
 
 #include "util/StringConversion.h"
@@ -72,37 +73,17 @@ constexpr double MAX_PRECISION = 1.0;
 constexpr int MIN_ATLAS_DIM = 4;
 constexpr int MAX_ATLAS_DIM = 16;
 
-void check(vrd::Status status, const std::wstring& key) {
-  if (status != vrd::STATUS_OK)
-    throw vrdx::StatusException(status, "cannot write option '" + util::toUTF8FromUTF16(key) + "'");
-}
-
-void writeString(vrd::AttributeMapBuilder& options, const std::wstring& key, const std::wstring& value) {
-  check(options.setString(key.c_str(), value.c_str()), key);
-}
-
-void writeBool(vrd::AttributeMapBuilder& options, const std::wstring& key, bool value) {
-  check(options.setBool(key.c_str(), value), key);
-}
-
-void writeInt(vrd::AttributeMapBuilder& options, const std::wstring& key, int32_t value) {
-  check(options.setInt(key.c_str(), value), key);
-}
-
-void writeFloat(vrd::AttributeMapBuilder& options, const std::wstring& key, double value) {
-  check(options.setFloat(key.c_str(), value), key);
-}
-
-void writeEnumerant(vrd::AttributeMapBuilder& options, const std::wstring& key, const vrdx::StringEnum& enumerants,
-                    int id) {
-  writeString(options, key, enumerants.getValueById(id));
-}
+using common::writeBoolOption;
+using common::writeEnumerantOption;
+using common::writeFloatOption;
+using common::writeIntOption;
+using common::writeStringOption;
 
 // Writes the enumerant back as the value text of its id.
 int normalizeEnum(const vrd::AttributeMap& options, vrd::AttributeMapBuilder& builder, const std::wstring& key,
                   const vrdx::StringEnum& enumerants, int fallback) {
   const int id = readEnum(options, key, enumerants, fallback);
-  writeEnumerant(builder, key, enumerants, id);
+  writeEnumerantOption(builder, key, enumerants, id);
   return id;
 }
 
@@ -118,7 +99,7 @@ void validateBaseName(const vrd::AttributeMap& options, vrd::AttributeMapBuilder
   std::wstring baseName = readString(options, opts::baseName::key(), fallback);
   const std::wstring& used = baseName.empty() ? std::wstring() : extension;
   if (common::legalizeBaseName(baseName, used, preparator))
-    writeString(builder, opts::baseName::key(), baseName);
+    writeStringOption(builder, opts::baseName::key(), baseName);
 }
 
 // --- annotations ------------------------------------------------------------------
@@ -153,34 +134,34 @@ void annotateExistingFilesAndLog(vrdx::EncodeOptionsAnnotator& annotator) {
 } // namespace
 
 void setOBJEncoderDefaultOptions(vrd::AttributeMapBuilder& options) {
-  writeString(options, opts::applicationVendor::key(), opts::applicationVendor::defaultValue());
-  writeString(options, opts::author::key(), opts::author::defaultValue());
-  writeString(options, opts::baseName::key(), L"base_name");
-  writeEnumerant(options, opts::fileGranularity::key(), opts::fileGranularity::enumerants(), MEMORY_BUDGET);
-  writeInt(options, opts::memoryBudget::key(), 500);
-  writeEnumerant(options, opts::meshGranularity::key(), opts::meshGranularity::objEnumerants(), PER_MATERIAL);
-  writeEnumerant(options, opts::vertexNormals::key(), opts::vertexNormals::enumerants(), PASS);
-  writeEnumerant(options, opts::textureCoordinates::key(), opts::textureCoordinates::objEnumerants(), FIRST);
-  writeEnumerant(options, opts::localOffset::key(), opts::localOffset::enumerants(), OFFSET_NONE);
+  writeStringOption(options, opts::applicationVendor::key(), opts::applicationVendor::defaultValue());
+  writeStringOption(options, opts::author::key(), opts::author::defaultValue());
+  writeStringOption(options, opts::baseName::key(), L"base_name");
+  writeEnumerantOption(options, opts::fileGranularity::key(), opts::fileGranularity::enumerants(), MEMORY_BUDGET);
+  writeIntOption(options, opts::memoryBudget::key(), 500);
+  writeEnumerantOption(options, opts::meshGranularity::key(), opts::meshGranularity::objEnumerants(), PER_MATERIAL);
+  writeEnumerantOption(options, opts::vertexNormals::key(), opts::vertexNormals::enumerants(), PASS);
+  writeEnumerantOption(options, opts::textureCoordinates::key(), opts::textureCoordinates::objEnumerants(), FIRST);
+  writeEnumerantOption(options, opts::localOffset::key(), opts::localOffset::enumerants(), OFFSET_NONE);
   const double origin[3] = {0.0, 0.0, 0.0};
-  check(options.setFloatArray(opts::globalOffset::key().c_str(), origin, 3), opts::globalOffset::key());
-  writeFloat(options, opts::vertexPrecision::key(), 0.001);
-  writeFloat(options, opts::normalPrecision::key(), 0.001);
-  writeFloat(options, opts::texcoordPrecision::key(), 0.0001);
-  writeBool(options, opts::mergeVertices::key(), true);
-  writeBool(options, opts::mergeNormals::key(), true);
-  writeBool(options, opts::mergeTexcoords::key(), true);
-  writeBool(options, opts::triangulateMeshes::key(), false);
-  writeEnumerant(options, opts::facesWithHoles::key(), opts::facesWithHoles::enumerantsWithoutPass(),
-                 TRIANGULATE_FACES_WITH_HOLES);
-  writeBool(options, opts::includeMaterials::key(), true);
-  writeBool(options, opts::collectTextures::key(), true);
-  writeBool(options, opts::createTextureAtlases::key(), false);
-  writeInt(options, opts::maxAtlasDim::key(), 11);
-  writeBool(options, opts::atlasAddWrapBorder::key(), true);
-  writeString(options, opts::shapeNameDelimiter::key(), opts::shapeNameDelimiter::defaultValue());
-  writeEnumerant(options, opts::existingFiles::key(), opts::existingFiles::enumerants(), OVERWRITE);
-  writeBool(options, opts::writeLog::key(), false);
+  common::writeFloatArrayOption(options, opts::globalOffset::key(), origin, 3);
+  writeFloatOption(options, opts::vertexPrecision::key(), 0.001);
+  writeFloatOption(options, opts::normalPrecision::key(), 0.001);
+  writeFloatOption(options, opts::texcoordPrecision::key(), 0.0001);
+  writeBoolOption(options, opts::mergeVertices::key(), true);
+  writeBoolOption(options, opts::mergeNormals::key(), true);
+  writeBoolOption(options, opts::mergeTexcoords::key(), true);
+  writeBoolOption(options, opts::triangulateMeshes::key(), false);
+  writeEnumerantOption(options, opts::facesWithHoles::key(), opts::facesWithHoles::enumerantsWithoutPass(),
+                       TRIANGULATE_FACES_WITH_HOLES);
+  writeBoolOption(options, opts::includeMaterials::key(), true);
+  writeBoolOption(options, opts::collectTextures::key(), true);
+  writeBoolOption(options, opts::createTextureAtlases::key(), false);
+  writeIntOption(options, opts::maxAtlasDim::key(), 11);
+  writeBoolOption(options, opts::atlasAddWrapBorder::key(), true);
+  writeStringOption(options, opts::shapeNameDelimiter::key(), opts::shapeNameDelimiter::defaultValue());
+  writeEnumerantOption(options, opts::existingFiles::key(), opts::existingFiles::enumerants(), OVERWRITE);
+  writeBoolOption(options, opts::writeLog::key(), false);
 }
 
 void annotateOBJEncoderOptions(vrdx::EncodeOptionsAnnotator& annotator) {
@@ -255,7 +236,7 @@ void OBJOptionsValidator::validate(const vrdx::VRDUtils::ObjectPtr<const vrd::At
   disableIf(states, opts::memoryBudget::key(), fileGranularity != MEMORY_BUDGET);
   disableIf(states, opts::localOffset::key(), fileGranularity != START_SHAPE);
   if (fileGranularity != START_SHAPE)
-    writeEnumerant(builder, opts::localOffset::key(), opts::localOffset::enumerants(), OFFSET_NONE);
+    writeEnumerantOption(builder, opts::localOffset::key(), opts::localOffset::enumerants(), OFFSET_NONE);
 
   disableIf(states, opts::mergeNormals::key(), vertexNormals == NORMALS_NONE);
   disableIf(states, opts::mergeTexcoords::key(), textureCoordinates == UVS_NONE);
@@ -268,7 +249,7 @@ void OBJOptionsValidator::validate(const vrdx::VRDUtils::ObjectPtr<const vrd::At
   disableIf(states, opts::texcoordPrecision::key(), !(mergeTexcoords && textureCoordinates != UVS_NONE));
 
   const auto clampPrecision = [&](const std::wstring& key, double fallback) {
-    writeFloat(builder, key, std::clamp(readFloat(options, key, fallback), MIN_PRECISION, MAX_PRECISION));
+    writeFloatOption(builder, key, std::clamp(readFloat(options, key, fallback), MIN_PRECISION, MAX_PRECISION));
   };
   clampPrecision(opts::vertexPrecision::key(), 0.001);
   clampPrecision(opts::normalPrecision::key(), 0.001);
@@ -277,8 +258,8 @@ void OBJOptionsValidator::validate(const vrdx::VRDUtils::ObjectPtr<const vrd::At
   const bool includeMaterials = readBool(options, opts::includeMaterials::key(), true);
   const bool collectTextures = readBool(options, opts::collectTextures::key(), true);
   const bool createTextureAtlases = readBool(options, opts::createTextureAtlases::key(), false);
-  writeInt(builder, opts::maxAtlasDim::key(),
-           std::clamp(readInt(options, opts::maxAtlasDim::key(), 11), MIN_ATLAS_DIM, MAX_ATLAS_DIM));
+  writeIntOption(builder, opts::maxAtlasDim::key(),
+                 std::clamp(readInt(options, opts::maxAtlasDim::key(), 11), MIN_ATLAS_DIM, MAX_ATLAS_DIM));
   disableIf(states, opts::collectTextures::key(), !includeMaterials);
   disableIf(states, opts::createTextureAtlases::key(), !(includeMaterials && collectTextures));
   const bool atlasing = includeMaterials && collectTextures && createTextureAtlases;
