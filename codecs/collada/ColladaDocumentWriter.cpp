@@ -632,8 +632,9 @@ void ColladaEncoder::processMeshes(Context& c) {
   std::set<const vrdx::Geometry*> written;
   std::unordered_map<const vrdx::Mesh*, std::string> geometryIds;
   Statistics stats;
+  const bool meshes = hasMeshes(c);
 
-  if (hasMeshes(c)) {
+  if (meshes) {
     Element library(w, LIBRARY_GEOMETRIES);
     for (const ShapeGroup& group : c.groups)
       for (const EncodeInstance& instance : group.instances) {
@@ -661,9 +662,9 @@ void ColladaEncoder::processMeshes(Context& c) {
     Element scene(w, VISUAL_SCENE);
     scene.attribute("id", VISUAL_SCENE_ID).attribute("name", sceneName(c));
     COLLADABU::IDList sceneNames;
-    for (const ShapeGroup& group : c.groups) {
-      if (!hasMeshes(c))
-        break;
+    // Without meshes the document is not written; the scene stays empty.
+    for (size_t g = 0; meshes && g < c.groups.size(); ++g) {
+      const ShapeGroup& group = c.groups[g];
       COLLADABU::IDList groupNames;
       std::unique_ptr<Element> groupNode;
       if (s.createShapeGroups) {
