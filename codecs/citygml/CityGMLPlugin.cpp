@@ -3,6 +3,7 @@
 
 #include "codecs/citygml/CityGMLDecoderFactory.h"
 #include "codecs/citygml/CityGMLEncoderFactory.h"
+#include "codecs/citygml/reader/Reader.h"
 
 #include "vrd/LogLevel.h"
 #include "vrdx/ExtensionManager.h"
@@ -29,6 +30,9 @@ void registerExtensionFactories(vrdx::ExtensionManager* manager) {
   if (manager == nullptr)
     return;
   try {
+    // libxml2's global set-up, once, under the core's start-up lock; each
+    // decode then has a parser context of its own.
+    gml::reader::initializeParser();
     manager->addFactory(citygml::CityGMLDecoderFactory::instance());
     manager->addFactory(citygml::CityGMLEncoderFactory::instance());
   } catch (const std::exception& e) {
