@@ -155,9 +155,8 @@ TEST_F(CityGMLPlugin, FailuresAreLoggedAndContained) {
 }
 
 // Test the decoder factory's description (no embedded resources) and that
-// the decoder, not written yet, fails with status 1 instead of giving empty
-// content.
-TEST_F(CityGMLPlugin, DecoderIsAnInterim) {
+// its decoders decode.
+TEST_F(CityGMLPlugin, CreatesWorkingDecoders) {
   RecordingManager manager;
   registerExtensionFactories(&manager);
   const auto* factory = dynamic_cast<const vrdx::DecoderFactory*>(manager.mAdded.at(0));
@@ -172,12 +171,8 @@ TEST_F(CityGMLPlugin, DecoderIsAnInterim) {
   std::vector<std::shared_ptr<vrdx::Content>> results;
   std::istringstream stream("<CityModel/>");
   std::wstring warnings;
-  try {
-    decoder->decode(results, stream, nullptr, L"a.gml", nullptr, warnings);
-    ADD_FAILURE() << "no exception";
-  } catch (const vrdx::StatusException& e) {
-    EXPECT_EQ(vrd::STATUS_UNSPECIFIED_ERROR, e.getStatus());
-    EXPECT_STREQ("Unspecified error. not implemented: CityGMLDecoder::decode", e.what());
-  }
+  // Well-formed, but no CityGML: nothing to decode and nothing to warn.
+  decoder->decode(results, stream, nullptr, L"a.gml", nullptr, warnings);
   EXPECT_TRUE(results.empty());
+  EXPECT_EQ(L"", warnings);
 }
