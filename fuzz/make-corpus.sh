@@ -13,7 +13,7 @@ trap 'rm -rf "$WORK"' EXIT
 rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
   "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder" \
-  "$C/gdal_decoder" "$C/obj_decoder" "$C/shapebuffer_decoder" "$C/embedded_resource_path" "$C/gltf_document" \
+  "$C/gdal_decoder" "$C/obj_decoder" "$C/citygml_reader" "$C/shapebuffer_decoder" "$C/embedded_resource_path" "$C/gltf_document" \
   "$C/gltf_decoder" "$C/fbx_reader" "$C/collada_decoder"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
@@ -167,6 +167,19 @@ printf '\000v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\ng wall-1\nusemt
 printf '\000mtllib lib.mtl\nv 1 2 \\\n3\nv 4 5 6\nv 7 8 9\no f 1 2 3 # c\ng\nfo 1/1 2 3 +4\n' > "$C/obj_decoder/continuation"
 printf '\001newmtl a b\nKd 0 0 0\nKs 0.5 0.5 0.5\nNs 10\nd 0.25\nmap_Kd -s 2 2 x.png\nbump -bm 1 y.png\nnewmtl c\nTr 0.5\n' \
   > "$C/obj_decoder/library"
+
+# CityGML documents: 2.0 with building parts, a solid of xlinked boundary
+# polygons and generic attributes; 3.0 with boundaries and generic
+# attributes; a relief of triangles; rings as pos lists and coordinates.
+CG2='<core:CityModel xmlns:core="http://www.opengis.net/citygml/2.0" xmlns:bldg="http://www.opengis.net/citygml/building/2.0" xmlns:dem="http://www.opengis.net/citygml/relief/2.0" xmlns:gen="http://www.opengis.net/citygml/generics/2.0" xmlns:gml="http://www.opengis.net/gml" xmlns:xlink="http://www.w3.org/1999/xlink">'
+CG3='<core:CityModel xmlns:core="http://www.opengis.net/citygml/3.0" xmlns:bldg="http://www.opengis.net/citygml/building/3.0" xmlns:con="http://www.opengis.net/citygml/construction/3.0" xmlns:gen="http://www.opengis.net/citygml/generics/3.0" xmlns:gml="http://www.opengis.net/gml/3.2" xmlns:xlink="http://www.w3.org/1999/xlink">'
+RING='<gml:exterior><gml:LinearRing gml:id="r1"><gml:posList srsDimension="3">0 0 0 1 0 0 1 1 0 0 0 0</gml:posList></gml:LinearRing></gml:exterior>'
+printf '%s<gml:boundedBy><gml:Envelope srsName="EPSG:25832"><gml:lowerCorner>0 0 0</gml:lowerCorner><gml:upperCorner>1 1 1</gml:upperCorner></gml:Envelope></gml:boundedBy><core:cityObjectMember><bldg:Building gml:id="b"><gen:doubleAttribute name="h"><gen:value>12.5</gen:value></gen:doubleAttribute><gen:intAttribute name="n"><gen:value>3</gen:value></gen:intAttribute><bldg:consistsOfBuildingPart><bldg:BuildingPart><bldg:lod2Solid><gml:Solid><gml:exterior><gml:CompositeSurface><gml:surfaceMember xlink:href="#p1"/><gml:surfaceMember xlink:href="#p1"/></gml:CompositeSurface></gml:exterior></gml:Solid></bldg:lod2Solid><bldg:boundedBy><bldg:WallSurface><bldg:lod2MultiSurface><gml:MultiSurface gml:id="m"><gml:surfaceMember><gml:Polygon gml:id="p1">%s<gml:interior><gml:LinearRing><gml:posList>0.1 0.1 0 0.2 0.1 0 0.2 0.2 0</gml:posList></gml:LinearRing></gml:interior></gml:Polygon></gml:surfaceMember></gml:MultiSurface></bldg:lod2MultiSurface></bldg:WallSurface></bldg:boundedBy></bldg:BuildingPart></bldg:consistsOfBuildingPart></bldg:Building></core:cityObjectMember></core:CityModel>\n' "$CG2" "$RING" \
+  > "$C/citygml_reader/building-parts-2"
+printf '%s<core:cityObjectMember><bldg:Building><core:genericAttribute><gen:StringAttribute><gen:name>a</gen:name><gen:value>x &amp; y</gen:value></gen:StringAttribute></core:genericAttribute><bldg:buildingPart><bldg:BuildingPart/></bldg:buildingPart><core:boundary><con:WallSurface><core:lod2MultiSurface><gml:MultiSurface><gml:surfaceMember><gml:Polygon>%s</gml:Polygon></gml:surfaceMember></gml:MultiSurface></core:lod2MultiSurface></con:WallSurface></core:boundary></bldg:Building></core:cityObjectMember></core:CityModel>\n' "$CG3" "$RING" \
+  > "$C/citygml_reader/boundary-3"
+printf '%s<core:cityObjectMember><dem:ReliefFeature><dem:reliefComponent><dem:TINRelief><dem:tin><gml:TriangulatedSurface><gml:trianglePatches><gml:Triangle><gml:exterior><gml:LinearRing><gml:pos>0 0 0</gml:pos><gml:pos>1 0 0</gml:pos><gml:pos>0 1 0</gml:pos><gml:pos>0 0 0</gml:pos></gml:LinearRing></gml:exterior></gml:Triangle><gml:Triangle><gml:exterior><gml:LinearRing><gml:coordinates cs=";" ts="|" decimal=",">0;0;1|1,5;0;1|0;1;1</gml:coordinates></gml:LinearRing></gml:exterior></gml:Triangle></gml:trianglePatches></gml:TriangulatedSurface></dem:tin></dem:TINRelief></dem:reliefComponent></dem:ReliefFeature></core:cityObjectMember></core:CityModel>\n' "$CG2" \
+  > "$C/citygml_reader/relief-triangles"
 
 # Shape buffers from the reference writer's field documents: part types,
 # normals and texture coordinates, material blocks with raw and JPGA textures.
