@@ -9,6 +9,10 @@
 #include "codecs/citygml/reader/Reader.h"
 
 #include "CityGMLFixtures.h"
+#include "codecs/common/InitializedRuntimeTest.h"
+
+#include "vrdx/Geometry.h"
+#include "vrdx/Mesh.h"
 
 #include "support/ProgramRunner.h"
 #include "support/PythonOracle.h"
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -244,6 +249,80 @@ TEST(CityGMLReaderOracle, AgreesWithAStructuralCount) {
       ours += std::to_string(geometry.polygons.size()) + " " + std::to_string(rings) + "\n";
     }
     EXPECT_EQ(vrdtest::runPython(LXML_COUNTER, fixture.document), ours) << fixture.name;
+  }
+}
+
+const char* const OGR_RINGS = R"PY(
+import sys, tempfile, os
+from osgeo import gdal, ogr
+gdal.UseExceptions()
+data = sys.stdin.buffer.read()
+with tempfile.TemporaryDirectory() as folder:
+    path = os.path.join(folder, 'city.gml')
+    open(path, 'wb').write(data)
+    ds = gdal.OpenEx(path, gdal.OF_VECTOR, open_options=['DOWNLOAD_SCHEMA=NO', 'WRITE_GFS=NO'])
+    for i in range(ds.GetLayerCount()):
+        for f in ds.GetLayer(i):
+            g = f.GetGeometryRef()
+            print('object')
+            for k in range(g.GetGeometryCount()):
+                polygon = g.GetGeometryRef(k)
+                print('polygon')
+                for r in range(polygon.GetGeometryCount()):
+                    ring = polygon.GetGeometryRef(r)
+                    points = ring.GetPoints()
+                    if len(points) > 1 and points[0] == points[-1]:
+                        points = points[:-1]
+                    print(' '.join('%.6g %.6g %.6g' % (x, z, -y) for (x, y, z) in points))
+)PY";
+
+std::string number(double value) {
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  return std::string(text, r.ptr);
+}
+
+// Test that GDAL's GML driver finds, per root object, the same polygons
+// and rings with the same coordinates, turned (x, y, z) -> (x, z, -y). The
+// driver keeps one geometry per feature, so these fixtures have one.
+class CityGMLDecoderGdal : public vrdtest::InitializedRuntimeTest {};
+
+TEST_F(CityGMLDecoderGdal, AgreesWithGdal) {
+  VRD_REQUIRE_PYTHON_MODULE("osgeo.ogr", "python3-gdal");
+  for (const Fixture& fixture : fixtures()) {
+    const std::string name = fixture.name;
+    if (name != "multi-surface-2" && name != "bridge-2" && name != "pos-and-coordinates-2" &&
+        name != "multi-surface-3" && name != "pos-2")
+      continue;
+    std::vector<std::shared_ptr<vrdx::Content>> results;
+    std::wstring warnings;
+    std::istringstream stream(fixture.document);
+    citygml::CityGMLDecoder().decode(results, stream, nullptr, L"city.gml", nullptr, warnings);
+    ASSERT_EQ(1u, results.size()) << name;
+    std::string ours;
+    for (const auto& mesh : std::dynamic_pointer_cast<vrdx::Geometry>(results[0])->getMeshes()) {
+      ours += "object\n";
+      std::vector<bool> hole(mesh->getFaceCount(), false);
+      for (uint32_t f = 0; f < mesh->getFaceCount(); ++f)
+        for (uint32_t h = 0; h < mesh->getFaceHolesCount(f); ++h)
+          hole[mesh->getFaceHolesIndices(f)[h]] = true;
+      const auto ring = [&](uint32_t f) {
+        std::string line;
+        for (uint32_t i = 0; i < mesh->getFaceVertexCount(f); ++i)
+          for (int k = 0; k < 3; ++k)
+            line +=
+                (line.empty() ? "" : " ") + number(mesh->getVertexCoords()[3 * mesh->getFaceVertexIndices(f)[i] + k]);
+        return line + "\n";
+      };
+      for (uint32_t f = 0; f < mesh->getFaceCount(); ++f) {
+        if (hole[f])
+          continue;
+        ours += "polygon\n" + ring(f);
+        for (uint32_t h = 0; h < mesh->getFaceHolesCount(f); ++h)
+          ours += ring(mesh->getFaceHolesIndices(f)[h]);
+      }
+    }
+    EXPECT_EQ(vrdtest::runPython(OGR_RINGS, fixture.document), ours) << name;
   }
 }
 
