@@ -5,6 +5,7 @@
 // object: "<id> children=<child ids> polygons=<count> vertices=<ring vertex
 // counts>", the polygons being those of the object's own geometries and
 // their child geometries. Exit status 2 when the library refuses the input.
+// "--time <file>" times the library's load for the benchmarks.
 //
 //===----------------------------------------------------------------------===//
 #include <citygml/citygml.h>
@@ -14,7 +15,11 @@
 #include <citygml/linearring.h>
 #include <citygml/polygon.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -49,9 +54,27 @@ void print(const citygml::CityObject& object) {
     print(object.getChildCityObject(i));
 }
 
+// "--time <file>": loads the file and prints the load's wall time in
+// milliseconds and the process's peak resident size in KiB (benchmarks).
+int timeLoad(const char* path) {
+  citygml::ParserParams params;
+  params.tesselate = false;
+  std::ifstream file(path, std::ios::binary);
+  const auto start = std::chrono::steady_clock::now();
+  const auto model = citygml::load(file, params);
+  const auto end = std::chrono::steady_clock::now();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::cout << std::chrono::duration<double, std::milli>(end - start).count() << " " << usage.ru_maxrss << " "
+            << (model ? model->getRootCityObjects().size() : 0) << "\n";
+  return model ? 0 : 2;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--time")
+    return timeLoad(argv[2]);
   std::stringstream input;
   input << std::cin.rdbuf();
   citygml::ParserParams params;
