@@ -10,8 +10,12 @@
 #include "support/PluginVersions.h"
 
 #include "util/StringConversion.h"
+#include "vrd/AttributeMap.h"
+#include "vrd/AttributeMapBuilder.h"
 #include "vrd/EncoderInfo.h"
 #include "vrd/Init.h"
+#include "vrd/InitialShape.h"
+#include "vrd/InitialShapeBuilder.h"
 #include "vrd/Log.h"
 #include "vrd/Object.h"
 #include "vrd/Status.h"
@@ -19,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +84,50 @@ TEST(CityGMLLoading, RegisteredAcrossARestart) {
     handle->destroy();
     EXPECT_EQ(vrd::STATUS_OK, vrd::removeLogHandler(&log));
   }
+}
+
+// Test that a host resolving an initial shape's attributes from a CityGML
+// asset sees the first root object's generic attributes under their plain
+// names, and no "/georef/" key.
+TEST(CityGMLLoading, HostsSeeGenericAttributes) {
+  const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
+  const wchar_t* paths[] = {dir.c_str()};
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  const vrd::Object* handle = vrd::init(paths, 1, vrd::LOG_WARNING, &status);
+  ASSERT_EQ(vrd::STATUS_OK, status);
+  char folder[] = "/tmp/vrd-citygml-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(folder));
+  const std::string file = std::string(folder) + "/city.gml";
+  std::ofstream(file) << "<core:CityModel xmlns:core=\"http://www.opengis.net/citygml/2.0\" "
+                         "xmlns:bldg=\"http://www.opengis.net/citygml/building/2.0\" "
+                         "xmlns:gen=\"http://www.opengis.net/citygml/generics/2.0\" "
+                         "xmlns:gml=\"http://www.opengis.net/gml\"><core:cityObjectMember><bldg:Building>"
+                         "<gml:boundedBy><gml:Envelope srsName=\"EPSG:25832\"><gml:lowerCorner>0 0 0</gml:lowerCorner>"
+                         "<gml:upperCorner>1 1 1</gml:upperCorner></gml:Envelope></gml:boundedBy>"
+                         "<gen:doubleAttribute name=\"height\"><gen:value>12.5</gen:value></gen:doubleAttribute>"
+                         "<gen:intAttribute name=\"storeys\"><gen:value>3</gen:value></gen:intAttribute>"
+                         "<bldg:lod2MultiSurface><gml:MultiSurface><gml:surfaceMember><gml:Polygon><gml:exterior>"
+                         "<gml:LinearRing><gml:posList>0 0 0 1 0 0 1 1 0 0 0 0</gml:posList></gml:LinearRing>"
+                         "</gml:exterior></gml:Polygon></gml:surfaceMember></gml:MultiSurface>"
+                         "</bldg:lod2MultiSurface></bldg:Building></core:cityObjectMember></core:CityModel>\n";
+  {
+    const vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> attributes(vrd::AttributeMapBuilder::create());
+    const vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap> map(attributes->createAttributeMapAndReset());
+    const vrdx::VRDUtils::ObjectPtr<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
+    ASSERT_EQ(vrd::STATUS_OK, builder->setAttributes(L"r.srb", L"Lot", 0, L"lot", map.get()));
+    const std::wstring uri = L"file://" + util::toUTF16FromOSNarrow(file);
+    ASSERT_EQ(vrd::STATUS_OK, builder->resolveGeometry(uri.c_str()));
+    ASSERT_EQ(vrd::STATUS_OK, builder->resolveAttributes(uri.c_str()));
+    const vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape> shape(builder->createInitialShape(&status));
+    ASSERT_EQ(vrd::STATUS_OK, status);
+    size_t count = 0;
+    const wchar_t* const* keys = shape->getAttributeMap()->getKeys(&count);
+    EXPECT_EQ((std::set<std::wstring>{L"height", L"storeys"}), std::set<std::wstring>(keys, keys + count));
+    EXPECT_EQ(12.5, shape->getAttributeMap()->getFloat(L"height"));
+    EXPECT_EQ(3, shape->getAttributeMap()->getInt(L"storeys"));
+  }
+  std::filesystem::remove_all(folder);
+  handle->destroy();
 }
 
 } // namespace
