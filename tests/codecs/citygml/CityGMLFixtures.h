@@ -79,6 +79,22 @@ inline std::string envelope(const std::string& srsName, const std::string& lower
          "</gml:upperCorner></gml:Envelope></gml:boundedBy>";
 }
 
+/// Nine levels of entities, each ten of the one below, used \p uses times:
+/// 10^9 "lol" per use if anything expanded them.
+inline std::string billionLaughs(int uses = 1) {
+  std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
+  for (int i = 1; i < 10; ++i) {
+    text += "<!ENTITY lol" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k)
+      text += i == 1 ? "&lol;" : "&lol" + std::to_string(i - 1) + ";";
+    text += "\">\n";
+  }
+  text += "]>\n<lolz>";
+  for (int i = 0; i < uses; ++i)
+    text += "&lol9;";
+  return text + "</lolz>\n";
+}
+
 } // namespace citygml
 } // namespace vrdtest
 

@@ -70,14 +70,7 @@ protected:
 // Test that a DOCTYPE is refused before any declaration in it is read:
 // nested entities, an external entity naming a local file, an external DTD.
 TEST_F(CityGMLReaderHardening, RefusesDocumentTypeDeclarations) {
-  std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
-  for (int i = 1; i < 10; ++i) {
-    laughs += "<!ENTITY lol" + std::to_string(i) + " \"";
-    for (int k = 0; k < 10; ++k)
-      laughs += i == 1 ? "&lol;" : "&lol" + std::to_string(i - 1) + ";";
-    laughs += "\">\n";
-  }
-  laughs += "]>\n<lolz>&lol9;</lolz>\n";
+  const std::string laughs = vrdtest::citygml::billionLaughs();
   EXPECT_EQ("document type declarations are not accepted", refusal(laughs));
   const Decoded d = decode(laughs);
   EXPECT_TRUE(d.results.empty());

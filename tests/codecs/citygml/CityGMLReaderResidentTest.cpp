@@ -6,6 +6,7 @@
 #include "codecs/citygml/CityGMLDecoder.h"
 #include "codecs/citygml/reader/Reader.h"
 
+#include "CityGMLFixtures.h"
 #include "support/PeakResident.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,7 @@ namespace {
 // less than 16 MiB while the reader refuses the document.
 TEST(CityGMLReaderResident, ExpandsNoEntities) {
   gml::reader::initializeParser();
-  std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
-  for (int i = 1; i < 10; ++i) {
-    laughs += "<!ENTITY lol" + std::to_string(i) + " \"";
-    for (int k = 0; k < 10; ++k)
-      laughs += i == 1 ? "&lol;" : "&lol" + std::to_string(i - 1) + ";";
-    laughs += "\">\n";
-  }
-  laughs += "]>\n<lolz>&lol9;&lol9;&lol9;</lolz>\n";
+  const std::string laughs = vrdtest::citygml::billionLaughs(3);
   const long before = vrdtest::peakResidentKiB();
   std::istringstream stream(laughs);
   EXPECT_THROW((void)gml::reader::readDocument(stream, citygml::readerVocabulary()), gml::reader::ReadError);
