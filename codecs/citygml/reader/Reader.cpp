@@ -21,6 +21,7 @@ namespace {
 constexpr size_t NONE = std::numeric_limits<size_t>::max();
 constexpr size_t CHUNK_BYTES = 65536;
 constexpr size_t MAX_REFERENCE_DEPTH = 64;
+constexpr size_t MAX_CACHED_NAMESPACES = 64;
 constexpr const char* GML_URI = "http://www.opengis.net/gml";
 constexpr const char* GML32_URI = "http://www.opengis.net/gml/3.2";
 constexpr const char* XLINK_URI = "http://www.w3.org/1999/xlink";
@@ -149,6 +150,13 @@ private:
   static Attributes readAttributes(int count, const xmlChar** attributes);
 
   enum class Namespace { Other, Gml, Module };
+  struct NamespaceEntry {
+    const xmlChar* uri = nullptr;
+    Namespace space = Namespace::Other;
+    std::string prefix;
+  };
+  std::vector<NamespaceEntry> mNamespaces;
+  NamespaceEntry mUncached;
   void startRing();
   void endRing(const Frame& frame);
   void flushToken();
@@ -364,18 +372,34 @@ void Parser::startElement(const xmlChar* localname, const xmlChar* prefix, const
   flushToken();
   const std::string_view local = view(localname);
   const std::string_view ns = view(uri);
+  // libxml2 interns namespace URIs in its dictionary: one look-up per URI
+  // text of the document, then by address.
   Namespace space = Namespace::Other;
   std::string prefixText;
-  if (ns == GML_URI || ns == GML32_URI) {
-    space = Namespace::Gml;
-    prefixText = "gml";
-  } else if (const auto found = mVocabulary.modulePrefixes.find(std::string(ns));
-             found != mVocabulary.modulePrefixes.end()) {
-    space = Namespace::Module;
-    prefixText = found->second;
-  } else {
-    prefixText = std::string(view(prefix));
+  const NamespaceEntry* known = nullptr;
+  for (const NamespaceEntry& entry : mNamespaces)
+    if (entry.uri == uri) {
+      known = &entry;
+      break;
+    }
+  if (known == nullptr) {
+    NamespaceEntry entry;
+    entry.uri = uri;
+    if (ns == GML_URI || ns == GML32_URI) {
+      entry.space = Namespace::Gml;
+      entry.prefix = "gml";
+    } else if (const auto found = mVocabulary.modulePrefixes.find(std::string(ns));
+               found != mVocabulary.modulePrefixes.end()) {
+      entry.space = Namespace::Module;
+      entry.prefix = found->second;
+    }
+    if (mNamespaces.size() < MAX_CACHED_NAMESPACES)
+      mNamespaces.push_back(entry);
+    mUncached = entry;
+    known = mNamespaces.empty() || mNamespaces.back().uri != uri ? &mUncached : &mNamespaces.back();
   }
+  space = known->space;
+  prefixText = space == Namespace::Other ? std::string(view(prefix)) : known->prefix;
 
   Frame frame;
   if (!mFrames.empty()) {
