@@ -1,9 +1,13 @@
 //===- codecs/i3s/FeatureData.cpp - The features document and geometry buffer
 #include "codecs/i3s/FeatureData.h"
 
+#include "codecs/i3s/BinaryTexture.h"
 #include "codecs/i3s/I3SCoordSys.h"
 #include "codecs/i3s/I3sMesh.h"
-#include "codecs/i3s/NotImplemented.h"
+#include "codecs/i3s/Layer.h"
+#include "codecs/i3s/MaterialDefinition.h"
+#include "codecs/i3s/SharedResource.h"
+#include "codecs/i3s/Store.h"
 #include "codecs/i3s/TreeNode.h"
 #include "codecs/i3s/Writer.h"
 
@@ -13,16 +17,213 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace i3s {
 
-void FeatureData::serialize(JsonWriter&, Writer&, StatisticsRecords&) {
-  throwNotImplemented("FeatureData::serialize");
+const std::array<GeometryAttribute, 7> GEOMETRY_ATTRIBUTES = {{
+    {3, "Float32", "position", "position", "per-vertex"},
+    {3, "Float32", "normal", "normal", "per-vertex"},
+    {2, "Float32", "uv0", "uv0", "per-vertex"},
+    {4, "UInt8", "color", "color", "per-vertex"},
+    {4, "UInt16", "uvRegion", "region", "per-vertex"},
+    {1, "UInt64", "featureId", "id", "per-feature"},
+    {2, "UInt32", "faceRange", "faceRange", "per-feature"},
+}};
+
+void FeatureData::serialize(JsonWriter& json, Writer& writer, StatisticsRecords&) {
+  if (mMesh == nullptr)
+    throw std::logic_error("FeatureData::serialize: no node mesh");
+  if (mNode->sharedResource == nullptr || mNode->sharedResource->materialDefinition == nullptr)
+    throw std::logic_error("FeatureData::serialize: the node has no material definition");
+  Store& store = *mNode->store;
+  json.startObject();
+  json.writeString("featureData");
+  json.startArray();
+  for (const uint64_t id : mMesh->getFeatureIds())
+    mMesh->writeFeature(json, id, store, *store.attributeManager, mNode->attributes.get());
+  json.endArray();
+  json.writeString("geometryData");
+  json.startArray();
+  json.startObject();
+  json.writeString("id");
+  json.writeUint(1);
+  json.writeString("type");
+  json.writeString("ArrayBufferView");
+  json.writeString("params");
+  json.startObject();
+  mMesh->writeGeometryParams(json);
+  json.endObject();
+  json.endObject();
+  json.endArray();
+  // The buffer needs the atlas regions, so the texture is prepared here, and
+  // "0.bin" reaches the writer before this document.
+  MaterialDefinition& material = *mNode->sharedResource->materialDefinition;
+  material.prepareTexture();
+  std::vector<common::TextureAtlas::RegionMapping> regions;
+  for (auto& [key, mapping] : material.texture->getAtlasRegions())
+    regions.push_back(std::move(mapping));
+  mMesh->writeBuffer(writer, regions, store.atlasComparator);
+  json.endObject();
 }
 
 std::wstring FeatureData::getPath() const {
   return mNode->getPath() + L"features/";
+}
+
+namespace {
+
+void writeDoubles(JsonWriter& json, std::initializer_list<double> values) {
+  json.startArray();
+  for (const double value : values)
+    json.writeDouble(value);
+  json.endArray();
+}
+
+void writeArrayDescription(JsonWriter& json, const GeometryAttribute& attribute, uint64_t offset, uint64_t count) {
+  json.writeString(attribute.schemaName);
+  json.startObject();
+  json.writeString("byteOffset");
+  json.writeUint64(offset);
+  json.writeString("count");
+  json.writeUint64(count);
+  json.writeString("valueType");
+  json.writeString(attribute.valueType);
+  json.writeString("valuesPerElement");
+  json.writeUint(attribute.valuesPerElement);
+  json.endObject();
+}
+
+void writeValueType(JsonWriter& json, const GeometryAttribute& attribute) {
+  json.writeString(attribute.schemaName);
+  json.startObject();
+  json.writeString("valueType");
+  json.writeString(attribute.valueType);
+  json.writeString("valuesPerElement");
+  json.writeUint(attribute.valuesPerElement);
+  json.endObject();
+}
+
+} // namespace
+
+void I3sMesh::writeFeature(JsonWriter& json, uint64_t featureId, Store& store, const AttributeManager& attributeManager,
+                           const AttributeManager::AttributeStorage* storage) const {
+  const vrdx::BoundingBox scene = getSceneFeatureBox(featureId);
+  const vrdx::BoundingBox local = getFeatureBox(featureId);
+  // The local frame is y up: its heights complete the scene's ground extent.
+  vrdx::BoundingBox box;
+  box.add(scene.getMin()[0], scene.getMin()[1], local.getMin()[1]);
+  box.add(scene.getMax()[0], scene.getMax()[1], local.getMax()[1]);
+  const std::vector<double> center = box.getCenter();
+  json.startObject();
+  json.writeString("id");
+  json.writeUint64(featureId);
+  json.writeString("position");
+  writeDoubles(json, {center[0], center[1], center[2]});
+  json.writeString("pivotOffset");
+  writeDoubles(json, {0.0, 0.0, 0.0});
+  json.writeString("mbb");
+  const std::vector<double>& lo = box.getMin();
+  const std::vector<double>& hi = box.getMax();
+  writeDoubles(json, {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]});
+  json.writeString("layer");
+  json.writeString(store.layer->getName());
+  if (storage != nullptr)
+    attributeManager.writeFeatureAttributes(*storage, featureId, json);
+  json.writeString("geometries");
+  json.startArray();
+  json.startObject();
+  json.writeString("id");
+  json.writeUint64(store.nextGeometryId++);
+  json.writeString("type");
+  json.writeString("GeometryReference");
+  json.writeString("params");
+  json.startObject();
+  json.writeString("$ref");
+  json.writeString("/geometryData/1");
+  json.writeString("faceRange");
+  const std::pair<int32_t, int32_t> range = getFaceRange(featureId);
+  json.startArray();
+  json.writeUint(static_cast<uint32_t>(range.first));
+  json.writeUint(static_cast<uint32_t>(range.second));
+  json.endArray();
+  json.endObject();
+  json.endObject();
+  json.endArray();
+  json.endObject();
+}
+
+void I3sMesh::writeGeometryParams(JsonWriter& json) const {
+  const GeometryLayout& layout = getLayout();
+  json.writeString("type");
+  json.writeString("triangles");
+  json.writeString("topology");
+  json.writeString("PerAttributeArray");
+  json.writeString("vertexAttributes");
+  json.startObject();
+  const uint64_t offsets[7] = {layout.positionOffset, layout.normalOffset,    layout.uv0Offset,      layout.colorOffset,
+                               layout.regionOffset,   layout.featureIdOffset, layout.faceRangeOffset};
+  for (size_t row = 0; row < VERTEX_ATTRIBUTE_COUNT; ++row)
+    writeArrayDescription(json, GEOMETRY_ATTRIBUTES[row], offsets[row], 3 * layout.faceCount);
+  json.endObject();
+  json.writeString("featureAttributes");
+  json.startObject();
+  for (size_t row = VERTEX_ATTRIBUTE_COUNT; row < GEOMETRY_ATTRIBUTES.size(); ++row)
+    writeArrayDescription(json, GEOMETRY_ATTRIBUTES[row], offsets[row], mFeatures.size());
+  json.endObject();
+}
+
+void writeGeometrySchema(JsonWriter& json) {
+  json.startObject();
+  json.writeString("geometryType");
+  json.writeString("triangles");
+  json.writeString("topology");
+  json.writeString("PerAttributeArray");
+  json.writeString("header");
+  json.startArray();
+  for (const char* property : {"vertexCount", "featureCount"}) {
+    json.startObject();
+    json.writeString("property");
+    json.writeString(property);
+    json.writeString("type");
+    json.writeString("UInt32");
+    json.endObject();
+  }
+  json.endArray();
+  json.writeString("ordering");
+  json.startArray();
+  for (size_t row = 0; row < VERTEX_ATTRIBUTE_COUNT; ++row)
+    json.writeString(GEOMETRY_ATTRIBUTES[row].schemaName);
+  json.endArray();
+  json.writeString("vertexAttributes");
+  json.startObject();
+  for (size_t row = 0; row < VERTEX_ATTRIBUTE_COUNT; ++row)
+    writeValueType(json, GEOMETRY_ATTRIBUTES[row]);
+  json.endObject();
+  json.writeString("featureAttributeOrder");
+  json.startArray();
+  for (size_t row = VERTEX_ATTRIBUTE_COUNT; row < GEOMETRY_ATTRIBUTES.size(); ++row)
+    json.writeString(GEOMETRY_ATTRIBUTES[row].schemaName);
+  json.endArray();
+  json.writeString("featureAttributes");
+  json.startObject();
+  for (size_t row = VERTEX_ATTRIBUTE_COUNT; row < GEOMETRY_ATTRIBUTES.size(); ++row)
+    writeValueType(json, GEOMETRY_ATTRIBUTES[row]);
+  json.endObject();
+  json.endObject();
+}
+
+void writeGeometryBufferAttribute(JsonWriter& json, const GeometryAttribute& attribute, const char* binding) {
+  json.writeString(attribute.bufferName);
+  json.startObject();
+  json.writeString("type");
+  json.writeString(attribute.valueType);
+  json.writeString("component");
+  json.writeUint(attribute.valuesPerElement);
+  json.writeString("binding");
+  json.writeString(binding);
+  json.endObject();
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "codecs/i3s/JsonWriter.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,6 +29,28 @@ public:
   bool reduced = false;
   double droppedDiameter = 0.0;
 };
+
+/// One attribute of the geometry buffer, as the layer document and the
+/// features document describe it.
+struct GeometryAttribute {
+  uint32_t valuesPerElement;
+  const char* valueType;
+  const char* bufferName;
+  const char* schemaName;
+  const char* binding;
+};
+
+/// position, normal, uv0, color, region (per vertex), then id and
+/// faceRange (per feature), in buffer order.
+extern const std::array<GeometryAttribute, 7> GEOMETRY_ATTRIBUTES;
+constexpr size_t VERTEX_ATTRIBUTE_COUNT = 5;
+
+/// The layer's "defaultGeometrySchema" object.
+void writeGeometrySchema(JsonWriter& json);
+
+/// One member of a "geometryBuffers" entry: the attribute's buffer name
+/// mapped to its type, component count and \p binding.
+void writeGeometryBufferAttribute(JsonWriter& json, const GeometryAttribute& attribute, const char* binding);
 
 } // namespace i3s
 

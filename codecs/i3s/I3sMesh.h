@@ -3,6 +3,7 @@
 #define VRD_CODECS_I3S_I3SMESH_H
 
 #include "codecs/common/TextureAtlas.h"
+#include "codecs/i3s/AttributeManager.h"
 #include "codecs/i3s/MergeableNodeContent.h"
 
 #include "vrdx/BoundingBox.h"
@@ -18,6 +19,7 @@
 namespace i3s {
 
 class CoordinateSystem;
+class JsonWriter;
 class TreeNode;
 class Writer;
 
@@ -93,6 +95,13 @@ public:
   /// \p writer (compressible), with its statistics when the writer logs.
   void writeBuffer(Writer& writer, const std::vector<common::TextureAtlas::RegionMapping>& regions,
                    const common::TextureAtlas::MaterialComparator& comparator) const;
+  /// One entry of "featureData": id, position, pivot offset, mbb, layer,
+  /// attributes (with \p storage) and the geometry reference, whose id the
+  /// store's counter gives.
+  void writeFeature(JsonWriter& json, uint64_t featureId, Store& store, const AttributeManager& attributeManager,
+                    const AttributeManager::AttributeStorage* storage) const;
+  /// The members of the buffer description's "params".
+  void writeGeometryParams(JsonWriter& json) const;
   /// The owner's path + "geometries/".
   std::wstring getGeometryPath() const;
 

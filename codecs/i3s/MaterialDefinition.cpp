@@ -1,15 +1,16 @@
 //===- codecs/i3s/MaterialDefinition.cpp - The material of one node -------===//
 #include "codecs/i3s/MaterialDefinition.h"
 
+#include "codecs/i3s/BinaryTexture.h"
 #include "codecs/i3s/JsonWriter.h"
 #include "codecs/i3s/MergeableNodeContent.h"
-#include "codecs/i3s/NotImplemented.h"
 #include "codecs/i3s/Store.h"
 #include "codecs/i3s/TreeNode.h"
 
 #include "vrdx/Material.h"
 #include "vrdx/Texture.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace i3s {
@@ -68,11 +69,65 @@ std::shared_ptr<MaterialDefinition> MaterialDefinition::cloneForNode(TreeNode& f
 }
 
 void MaterialDefinition::prepareTexture() {
-  throwNotImplemented("MaterialDefinition::prepareTexture");
+  if (texture != nullptr)
+    return;
+  if (node == nullptr)
+    throw std::logic_error("MaterialDefinition::prepareTexture: the definition belongs to no node");
+  common::TextureAtlas::AtlasGroups groups{node->store->atlasComparator};
+  common::TextureAtlas::accumulateAtlasGroups(meshes, materials, groups);
+  texture = std::make_shared<BinaryTexture>(*node, groups, opacityMapKind);
+  definitionId = registerDefinition();
+}
+
+namespace {
+
+bool hasValidTexture(const std::vector<std::shared_ptr<vrdx::Texture>>& textures) {
+  return std::any_of(textures.begin(), textures.end(),
+                     [](const std::shared_ptr<vrdx::Texture>& t) { return t != nullptr && t->isValid(); });
+}
+
+} // namespace
+
+LayerMaterialKey MaterialDefinition::deriveKey() const {
+  if (texture == nullptr)
+    throw std::logic_error("MaterialDefinition::registerDefinition: no node texture");
+  LayerMaterialKey key;
+  key.alphaBlend = alphaBlend;
+  key.cullBackFaces = cullBackFaces;
+  key.baseColorKind = texture->baseColorKind();
+  const bool ormNeeded = texture->needsImage(common::TextureAtlas::ROUGHNESS_METALLIC);
+  // A clone not yet merged has no materials of its own: its first material stands in.
+  const std::shared_ptr<vrdx::Material>& first = !materials.empty() ? materials.front() : firstMaterial;
+  const double m0 = first != nullptr ? first->metallic() : 0.0;
+  const double r0 = first != nullptr ? first->roughness() : 0.0;
+  bool occlusion = false, metallicRoughness = false;
+  for (const std::shared_ptr<vrdx::Material>& material : materials) {
+    if (material == nullptr)
+      continue;
+    occlusion = occlusion || hasValidTexture(material->occlusionMap());
+    // != is true for a NaN on either side: a NaN counts as different.
+    metallicRoughness = metallicRoughness || material->metallic() != m0 || material->roughness() != r0 ||
+                        hasValidTexture(material->metallicMap()) || hasValidTexture(material->roughnessMap());
+  }
+  key.hasOcclusionTexture = ormNeeded && occlusion;
+  key.hasMetallicRoughnessTexture = ormNeeded && metallicRoughness;
+  key.hasEmissiveTexture = texture->needsImage(common::TextureAtlas::EMISSIVE);
+  key.hasNormalTexture = texture->hasTextureSource(common::TextureAtlas::NORMAL);
+  key.metallic = key.hasMetallicRoughnessTexture ? 1.0 : m0;
+  key.roughness = key.hasMetallicRoughnessTexture ? 1.0 : r0;
+  if (key.hasEmissiveTexture)
+    key.emissiveFactor = {1.0, 1.0, 1.0};
+  else if (first != nullptr)
+    key.emissiveFactor = first->emissiveColor();
+  return key;
 }
 
 int64_t MaterialDefinition::registerDefinition() {
-  throwNotImplemented("MaterialDefinition::registerDefinition");
+  if (node == nullptr)
+    throw std::logic_error("MaterialDefinition::registerDefinition: the definition belongs to no node");
+  std::map<LayerMaterialKey, uint64_t>& registry = node->store->materialDefinitions;
+  const uint64_t next = registry.size();
+  return static_cast<int64_t>(registry.emplace(deriveKey(), next).first->second);
 }
 
 namespace {

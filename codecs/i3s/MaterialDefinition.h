@@ -39,8 +39,14 @@ public:
   /// Same first material, definition id and flags; no materials, meshes or
   /// texture; \p forNode and \p newResourceId.
   std::shared_ptr<MaterialDefinition> cloneForNode(TreeNode& forNode, uint64_t newResourceId) const;
+  /// Builds the node texture from the meshes and materials and registers
+  /// the layer material definition, once.
   void prepareTexture();
+  /// The id of this definition's layer material key in the store's
+  /// registry, registered when new (ids in first-registration order).
   int64_t registerDefinition();
+  /// The layer material key of this definition and its texture.
+  LayerMaterialKey deriveKey() const;
   /// The "DefaultMaterial<node id>" member of the shared resource.
   void writeLegacyMaterial(JsonWriter& json) const;
   static void writeLayerMaterialDefinition(JsonWriter& json, const LayerMaterialKey& key);

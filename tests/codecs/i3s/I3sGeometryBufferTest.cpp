@@ -10,7 +10,7 @@
 #include "codecs/i3s/Store.h"
 #include "codecs/i3s/TreeNode.h"
 
-#include "IdentityFrame.h"
+#include "NodeMeshFixtures.h"
 #include "RecordingI3sWriter.h"
 
 #include "../common/AtlasTestMaterials.h"
@@ -31,25 +31,11 @@ namespace {
 
 using MaterialPtr = std::shared_ptr<vrdx::Material>;
 
-// Scene x = model x + 1000, so the origin shift shows.
-class ShiftedFrame : public vrdtest::IdentityFrame {
-public:
-  i3s::Vector3 toScenePosition(const i3s::Vector3& p) override { return {p[0] + 1000, p[1], p[2]}; }
-};
+using vrdtest::ShiftedFrame;
 
 std::shared_ptr<vrdx::Mesh> triangles(uint32_t count, bool uvs) {
-  vrdx::MeshBuilder b;
-  for (uint32_t f = 0; f < count; ++f) {
-    const double x = f;
-    b.addVertexCoords(std::vector<double>{x, 0, 0, x + 1, 0, 0, x, 2, 0});
-    b.addNormalCoords(std::vector<double>{0, 0, 1, 0, 0, 1, 0, 0, 1});
-    if (uvs)
-      b.addUVCoords(0, std::vector<double>{0.25, 0.5, 0.75, 0.5, 0.25, 1.0});
-    const uint32_t i = 3 * f;
-    b.addFace({i, i + 1, i + 2}, {}, 0, {{i, i + 1, i + 2}},
-              uvs ? std::vector<std::vector<uint32_t>>{{i, i + 1, i + 2}} : std::vector<std::vector<uint32_t>>{});
-  }
-  return b.createSharedAndReset();
+  return vrdtest::triangleRow(count,
+                              uvs ? std::vector<double>{0.25, 0.5, 0.75, 0.5, 0.25, 1.0} : std::vector<double>{});
 }
 
 class I3sGeometryBuffer : public vrdtest::InitializedRuntimeTest {
@@ -81,16 +67,6 @@ i3s::FeatureGroup feature(uint64_t id, const std::shared_ptr<vrdx::Mesh>& mesh, 
   g.featureId = id;
   g.parts.push_back({0, {{mesh, material}}});
   return g;
-}
-
-std::string hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
 }
 
 // Decodes a buffer by its description: header, then the seven arrays.
@@ -137,7 +113,7 @@ TEST_F(I3sGeometryBuffer, OneTriangle) {
   EXPECT_EQ(L"nodes/5/geometries/0.bin", writer.files[0].path);
   EXPECT_TRUE(writer.files[0].compress);
   EXPECT_EQ(156u, writer.files[0].bytes.size());
-  const std::string decoded = vrdtest::runPython(READER, hex(writer.files[0].bytes));
+  const std::string decoded = vrdtest::runPython(READER, vrdtest::hexOf(writer.files[0].bytes));
   // Origin: scene position of (2, 1, 0) = (1002, 1, 0); vertices (0,0,0), (1,0,0), (0,2,0).
   EXPECT_EQ("3 1 -2.0 -1.0 0.0 -1.0 -1.0 0.0 -2.0 1.0 0.0 | 0.0 0.0 1.0 0.0 0.0 1.0 0.0 0.0 1.0 | "
             "0.0 -0.0 1.0 -0.0 0.0 -2.0 | 255 127 0 128 255 127 0 128 255 127 0 128 | "
@@ -175,7 +151,7 @@ TEST_F(I3sGeometryBuffer, TwoFeaturesAndClampedColours) {
                                    l.featureIdOffset, l.faceRangeOffset, l.getTotalBytes()}));
   vrdtest::RecordingI3sWriter writer;
   mesh->writeBuffer(writer, {}, mLayer.getStore().atlasComparator);
-  const std::string decoded = vrdtest::runPython(READER, hex(writer.files[0].bytes));
+  const std::string decoded = vrdtest::runPython(READER, vrdtest::hexOf(writer.files[0].bytes));
   const size_t uvStart = decoded.find('|', decoded.find('|') + 1) + 2;
   const std::string rest = decoded.substr(uvStart);
   std::string uvs;
