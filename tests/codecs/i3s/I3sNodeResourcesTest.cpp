@@ -211,13 +211,13 @@ TEST_F(I3sNodeResources, LayerMaterialKeys) {
   const auto normalMap = pattern(L"memory://1/n.png", 8, 8, vrdx::Texture::RGB8, 5);
   const auto occlusion = pattern(L"memory://1/o.png", 8, 8, vrdx::Texture::RGB8, 7);
   const auto emissiveMap = pattern(L"memory://1/e.png", 8, 8, vrdx::Texture::RGB8, 9);
+  // Flags: normal, occlusion, metallic-roughness, emissive texture ("-" for none).
   struct Case {
     const char* name;
     std::vector<std::function<void(vrdx::MaterialBuilder&)>> materials;
     int32_t baseColorKind;
-    bool normal, occlusion, metallicRoughness, emissive;
-    double metallic, roughness;
-    std::vector<double> emissiveFactor;
+    std::string flags;
+    std::vector<double> metallicRoughnessEmissive;
   };
   const auto pbr = [](double roughness) {
     return [=](vrdx::MaterialBuilder& b) {
@@ -226,92 +226,33 @@ TEST_F(I3sNodeResources, LayerMaterialKeys) {
       b.roughness(roughness);
     };
   };
+  const auto plain = [](vrdx::MaterialBuilder& b) {
+    b.metallic(0.3);
+    b.roughness(0.6);
+    b.emissiveColor({0.1, 0.2, 0.3});
+  };
+  const auto withOcclusion = [&](vrdx::MaterialBuilder& b) {
+    pbr(0.2)(b);
+    setMap(b, L"occlusionMap", occlusion);
+  };
+  const auto diffuseOpacity = [&](vrdx::MaterialBuilder& b) {
+    setMap(b, L"diffuseMap", rgb);
+    setMap(b, L"opacityMap", rgba);
+  };
+  const auto emissive = [&](vrdx::MaterialBuilder& b) {
+    b.shader(L"PlenwickPBRShader");
+    setMap(b, L"emissiveMap", emissiveMap);
+  };
+  const std::vector<double> defaults = {0.0, 1.0, 0, 0, 0};
   const std::vector<Case> cases = {
-      {"plain",
-       {[](auto& b) {
-         b.metallic(0.3);
-         b.roughness(0.6);
-         b.emissiveColor({0.1, 0.2, 0.3});
-       }},
-       0,
-       false,
-       false,
-       false,
-       false,
-       0.3,
-       0.6,
-       {0.1, 0.2, 0.3}},
-      {"rgb diffuse",
-       {[&](auto& b) { setMap(b, L"diffuseMap", rgb); }},
-       1,
-       false,
-       false,
-       false,
-       false,
-       0.0,
-       1.0,
-       {0, 0, 0}},
-      {"diffuse with opacity",
-       {[&](auto& b) {
-         setMap(b, L"diffuseMap", rgb);
-         setMap(b, L"opacityMap", rgba);
-       }},
-       2,
-       false,
-       false,
-       false,
-       false,
-       0.0,
-       1.0,
-       {0, 0, 0}},
-      {"normal map",
-       {[&](auto& b) { setMap(b, L"normalMap", normalMap); }},
-       0,
-       true,
-       false,
-       false,
-       false,
-       0.0,
-       1.0,
-       {0, 0, 0}},
-      {"roughness differs", {pbr(0.2), pbr(0.8)}, 0, false, false, true, false, 1.0, 1.0, {0, 0, 0}},
-      {"roughness differs with occlusion",
-       {[&](auto& b) {
-          pbr(0.2)(b);
-          setMap(b, L"occlusionMap", occlusion);
-        },
-        pbr(0.8)},
-       0,
-       false,
-       true,
-       true,
-       false,
-       1.0,
-       1.0,
-       {0, 0, 0}},
-      {"occlusion without orm image",
-       {[&](auto& b) { setMap(b, L"occlusionMap", occlusion); }},
-       0,
-       false,
-       false,
-       false,
-       false,
-       0.0,
-       1.0,
-       {0, 0, 0}},
-      {"emissive map",
-       {[&](auto& b) {
-         b.shader(L"PlenwickPBRShader");
-         setMap(b, L"emissiveMap", emissiveMap);
-       }},
-       0,
-       false,
-       false,
-       false,
-       true,
-       0.0,
-       1.0,
-       {1, 1, 1}},
+      {"plain", {plain}, 0, "----", {0.3, 0.6, 0.1, 0.2, 0.3}},
+      {"rgb diffuse", {[&](auto& b) { setMap(b, L"diffuseMap", rgb); }}, 1, "----", defaults},
+      {"diffuse with opacity", {diffuseOpacity}, 2, "----", defaults},
+      {"normal map", {[&](auto& b) { setMap(b, L"normalMap", normalMap); }}, 0, "N---", defaults},
+      {"roughness differs", {pbr(0.2), pbr(0.8)}, 0, "--M-", {1.0, 1.0, 0, 0, 0}},
+      {"roughness differs with occlusion", {withOcclusion, pbr(0.8)}, 0, "-OM-", {1.0, 1.0, 0, 0, 0}},
+      {"occlusion without orm image", {[&](auto& b) { setMap(b, L"occlusionMap", occlusion); }}, 0, "----", defaults},
+      {"emissive map", {emissive}, 0, "---E", {0.0, 1.0, 1, 1, 1}},
   };
   uint64_t id = 10;
   for (const Case& c : cases) {
@@ -325,19 +266,18 @@ TEST_F(I3sNodeResources, LayerMaterialKeys) {
     ASSERT_NE(nullptr, definition.texture);
     const i3s::LayerMaterialKey key = definition.deriveKey();
     EXPECT_EQ(c.baseColorKind, key.baseColorKind);
-    EXPECT_EQ(c.normal, key.hasNormalTexture);
-    EXPECT_EQ(c.occlusion, key.hasOcclusionTexture);
-    EXPECT_EQ(c.metallicRoughness, key.hasMetallicRoughnessTexture);
-    EXPECT_EQ(c.emissive, key.hasEmissiveTexture);
-    EXPECT_EQ(c.metallic, key.metallic);
-    EXPECT_EQ(c.roughness, key.roughness);
-    EXPECT_EQ(c.emissiveFactor, key.emissiveFactor);
+    const std::string flags = {key.hasNormalTexture ? 'N' : '-', key.hasOcclusionTexture ? 'O' : '-',
+                               key.hasMetallicRoughnessTexture ? 'M' : '-', key.hasEmissiveTexture ? 'E' : '-'};
+    EXPECT_EQ(c.flags, flags);
+    std::vector<double> values = {key.metallic, key.roughness};
+    values.insert(values.end(), key.emissiveFactor.begin(), key.emissiveFactor.end());
+    EXPECT_EQ(c.metallicRoughnessEmissive, values);
   }
   // Every case is a different key: ids 0 … 7 in order; a repeat of the first key shares id 0.
   EXPECT_EQ(cases.size(), mLayer.getStore().materialDefinitions.size());
   for (size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(int64_t(i), materialOf(*mNodes[i]).definitionId);
-  i3s::TreeNode& again = node(30, {feature(1, {{triangles(1, true), makeMaterial(cases[0].materials[0])}})});
+  i3s::TreeNode& again = node(30, {feature(1, {{triangles(1, true), makeMaterial(plain)}})});
   materialOf(again).prepareTexture();
   EXPECT_EQ(0, materialOf(again).definitionId);
   const std::shared_ptr<i3s::BinaryTexture> texture = materialOf(again).texture;
