@@ -4,6 +4,9 @@
 #include "codecs/i3s/IMergeableNodeContent.h"
 #include "codecs/i3s/TreeNode.h"
 
+#include <algorithm>
+#include <map>
+
 namespace i3s {
 
 void fillFromContent(TreeNode& node, IMergeableNodeContent& content, Store& store) {
@@ -76,6 +79,83 @@ TreeNode* StoreTreeRTree::build() {
     mRoot = std::move(wrapper);
   }
   mBuilt = true;
+  return mRoot.get();
+}
+
+namespace {
+
+util::BoundingBox octreeBox(const vrdx::BoundingBox& box) {
+  const std::vector<double>& lo = box.getMin();
+  const std::vector<double>& hi = box.getMax();
+  return {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]};
+}
+
+/// The first content holds the union of all; null without contents.
+std::shared_ptr<IMergeableNodeContent> uniteAll(const std::vector<StoreTreeOctree::Octree::Entry>& entries) {
+  std::shared_ptr<IMergeableNodeContent> accumulator;
+  for (const StoreTreeOctree::Octree::Entry& entry : entries) {
+    if (accumulator == nullptr)
+      accumulator = entry.mValue;
+    else
+      accumulator->unite(*entry.mValue);
+  }
+  return accumulator;
+}
+
+} // namespace
+
+StoreTreeOctree::StoreTreeOctree(Store& store) : mStore(store) {}
+
+StoreTreeOctree::~StoreTreeOctree() = default;
+
+void StoreTreeOctree::add(const std::shared_ptr<IMergeableNodeContent>& content) {
+  mContents.push_back(content);
+  mBox.add(content->getBoundingBox());
+}
+
+uint32_t StoreTreeOctree::depthFor(uint64_t count) {
+  // The largest d with 4^d <= count, in integers: a logarithm quotient can
+  // fall just below a whole number at the powers of 4.
+  uint32_t depth = 0;
+  while (depth < OCTREE_STORE_MAXIMUM_DEPTH && count >= (uint64_t(4) << (2 * depth)))
+    ++depth;
+  return std::max<uint32_t>(depth, 1);
+}
+
+TreeNode* StoreTreeOctree::build() {
+  if (mBuilt)
+    return mRoot.get();
+  mBuilt = true;
+  if (mContents.empty())
+    return nullptr;
+  const std::vector<double>& lo = mBox.getMin();
+  const std::vector<double> center = mBox.getCenter();
+  const double halfSize = std::max(center[0] - lo[0], center[2] - lo[2]);
+  mOctree =
+      std::make_unique<Octree>(depthFor(mContents.size()), util::Vector3<double>(center[0], 0.0, center[2]), halfSize);
+  for (const std::shared_ptr<IMergeableNodeContent>& content : mContents) {
+    const util::BoundingBox box = octreeBox(content->getBoundingBox());
+    mOctree->ensureContains(box);
+    mOctree->add(box, content);
+  }
+
+  std::vector<uint64_t> indices;
+  mOctree->collectNonEmptyNodes(indices);
+  std::map<uint64_t, TreeNode*> nodes;
+  for (const uint64_t index : indices) {
+    auto tree = std::make_unique<TreeNode>(mStore);
+    TreeNode* made = tree.get();
+    if (const std::shared_ptr<IMergeableNodeContent> united = uniteAll(mOctree->getNode(index).mEntries))
+      fillFromContent(*tree, *united, mStore);
+    if (index == 0)
+      mRoot = std::move(tree);
+    else
+      nodes.at((index - 1) / 8)->addChild(std::move(tree));
+    nodes[index] = made;
+  }
+  for (const std::unique_ptr<TreeNode>& child : mRoot->children)
+    child->finalize();
+  mRoot->finalize();
   return mRoot.get();
 }
 

@@ -4,6 +4,9 @@
 
 #include "codecs/i3s/I3SRTree.h"
 
+#include "util/BBoxOctree.h"
+#include "vrdx/BoundingBox.h"
+
 #include <memory>
 #include <vector>
 
@@ -58,6 +61,38 @@ private:
   Store& mStore;
   I3SRTree mTree;
   std::vector<std::shared_ptr<IMergeableNodeContent>> mContents;
+  std::unique_ptr<TreeNode> mRoot;
+  bool mBuilt = false;
+};
+
+/// The deepest octree of the octree store: 8^8 slots (about 19 MB of
+/// pointers) from 4^8 contents on.
+constexpr uint32_t OCTREE_STORE_MAXIMUM_DEPTH = 8;
+
+/// The contents in a box octree of depth log4 of their count (at least 1,
+/// at most OCTREE_STORE_MAXIMUM_DEPTH); each node of the octree that holds
+/// contents in its subtree becomes a tree node with their union.
+class StoreTreeOctree : public StoreTree {
+public:
+  using Octree = util::BBoxOctree<std::shared_ptr<IMergeableNodeContent>, double>;
+
+  explicit StoreTreeOctree(Store& store);
+  ~StoreTreeOctree() override;
+
+  void add(const std::shared_ptr<IMergeableNodeContent>& content) override;
+  /// Null without contents.
+  TreeNode* build() override;
+
+  /// The octree of the first build; null before.
+  const Octree* getOctree() const { return mOctree.get(); }
+  /// The octree depth for \p count contents.
+  static uint32_t depthFor(uint64_t count);
+
+private:
+  Store& mStore;
+  std::vector<std::shared_ptr<IMergeableNodeContent>> mContents;
+  vrdx::BoundingBox mBox;
+  std::unique_ptr<Octree> mOctree;
   std::unique_ptr<TreeNode> mRoot;
   bool mBuilt = false;
 };

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -280,6 +281,92 @@ TEST_F(I3sStoreTrees, ListStore) {
     EXPECT_EQ(2u, root->children[i]->level);
   }
   EXPECT_EQ(root, list.build());
+}
+
+// Test the octree store: 15 contents give depth 1 and one root with 14 unites, 16 give depth 2; a
+// box straddling a centre plane stays where the straddle is found; the first cube is centred at
+// y 0; a content outside it regrows the cube and everything is still stored; contents without
+// x-z extent and a NaN box finish and are stored; no contents give no root.
+TEST_F(I3sStoreTrees, OctreeStore) {
+  i3s::StoreTreeOctree fifteen(store());
+  std::vector<std::shared_ptr<FakeContent>> contents;
+  for (uint64_t i = 0; i < 15; ++i) {
+    contents.push_back(content(i, double(i), double(i) + 0.5, 10, 1, 5, 6));
+    fifteen.add(contents.back());
+  }
+  i3s::TreeNode* root = fifteen.build();
+  ASSERT_NE(nullptr, root);
+  EXPECT_EQ(1u, fifteen.getOctree()->mDepth);
+  EXPECT_EQ(0.0, fifteen.getOctree()->mCenter.y);
+  EXPECT_EQ(7.25, fifteen.getOctree()->mCenter.x);
+  EXPECT_EQ(14u, uniteLog().size());
+  EXPECT_EQ(contents[0].get(), uniteLog()[0].receiver);
+  EXPECT_EQ(contents[14].get(), uniteLog()[13].other);
+  EXPECT_EQ(root, fifteen.build());
+  EXPECT_EQ(1u, i3s::StoreTreeOctree::depthFor(15));
+  EXPECT_EQ(2u, i3s::StoreTreeOctree::depthFor(16));
+  EXPECT_EQ(3u, i3s::StoreTreeOctree::depthFor(64));
+
+  // Depth 2 over x 0 … 16, z 0 … 1 (centre (8, 0, 0.5), half size 8): the box across x = 8 stays
+  // in the root, the others go down one level by their octant.
+  uniteLog().clear();
+  vrdtest::assemblyLog().clear();
+  i3s::StoreTreeOctree sixteen(store());
+  std::vector<std::shared_ptr<FakeContent>> placed;
+  for (uint64_t i = 0; i < 16; ++i) {
+    const double x = i < 8 ? double(i) * 0.5 : 8.5 + double(i - 8) * 0.5;
+    placed.push_back(content(i, x, x + 0.25, 10, 1, 0.1, 0.2, 0.1, 0.2));
+  }
+  placed[3] = content(3, 7.5, 8.5, 10, 1, 0.1, 0.2, 0.1, 0.2);  // across x = 8
+  placed[15] = content(15, 15.75, 16, 10, 1, 0.1, 0.2, 0.6, 1); // z above 0.5
+  for (const auto& c : placed)
+    sixteen.add(c);
+  root = sixteen.build();
+  EXPECT_EQ(2u, sixteen.getOctree()->mDepth);
+  const auto& rootEntries = sixteen.getOctree()->findNode(0)->mEntries;
+  ASSERT_EQ(1u, rootEntries.size());
+  EXPECT_EQ(placed[3], rootEntries[0].mValue);
+  // Low x, high y (bit 2), low z: octant 2, node 3; high x: octant 3, node 4; with high z: node 8.
+  ASSERT_NE(nullptr, sixteen.getOctree()->findNode(3));
+  EXPECT_EQ(7u, sixteen.getOctree()->findNode(3)->mEntries.size());
+  EXPECT_EQ(7u, sixteen.getOctree()->findNode(4)->mEntries.size());
+  EXPECT_EQ(1u, sixteen.getOctree()->findNode(8)->mEntries.size());
+  EXPECT_EQ(3u, root->children.size());
+  // Children of the root finalised first, then the root.
+  ASSERT_FALSE(vrdtest::assemblyLog().empty());
+  EXPECT_EQ(root, vrdtest::assemblyLog().back().node);
+
+  // Outside the first cube; no x-z extent; NaN.
+  uniteLog().clear();
+  i3s::StoreTreeOctree odd(store());
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  odd.add(content(1, 0, 0, 10, 1, 0, 1, 0, 0));
+  odd.add(content(2, 0, 0, 10, 1, 5, 6, 0, 0));
+  odd.add(std::make_shared<FakeContent>(3, AABBox(nan, nan, nan, nan, nan, nan), 10, 1));
+  // The store's box leaves out the NaN box; a huge box outside the first cube regrows it.
+  auto far = content(4, 1e6, 1e6 + 1, 10, 1, 0, 1, 1e6, 1e6 + 1);
+  odd.add(far);
+  root = odd.build();
+  ASSERT_NE(nullptr, root);
+  EXPECT_EQ(1u, odd.getOctree()->mDepth);
+  EXPECT_EQ(3u, uniteLog().size()); // all four in the one root
+
+  i3s::StoreTreeOctree none(store());
+  EXPECT_EQ(nullptr, none.build());
+}
+
+// Test the cap of the octree depth: 10^6 contents build an octree of depth 8, whose slot array
+// holds (8^8 - 1) / 7 pointers rather than the 1.2·10^9 that depth 10 would ask for.
+TEST_F(I3sStoreTrees, OctreeDepthCap) {
+  i3s::StoreTreeOctree many(store());
+  const auto one = content(1, 0, 1, 10, 0);
+  for (int i = 0; i < 1000000; ++i)
+    many.add(one);
+  ASSERT_NE(nullptr, many.build());
+  EXPECT_EQ(8u, many.getOctree()->mDepth);
+  EXPECT_EQ(2396745u, many.getOctree()->mNodeCount);
+  EXPECT_EQ(8u, i3s::StoreTreeOctree::depthFor(262143));
+  EXPECT_EQ(8u, i3s::StoreTreeOctree::depthFor(uint64_t(1) << 44));
 }
 
 struct TreeFacts {
