@@ -25,7 +25,7 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 ORACLE_PACKAGES=(
   gdal-bin python3-gdal libarchive-tools 7zip zip unzip libxml2-utils libjpeg-turbo-progs
   assimp-utils libassimp-dev assimp-testmodels liblerc-dev python3-lerc opencollada-tools libcitygml-bin libcitygml-dev
-  liburiparser-dev libtinygltf-dev libtinyobjloader-dev
+  liburiparser-dev libtinygltf-dev libtinyobjloader-dev libeigen3-dev
   python3-numpy python3-scipy python3-shapely python3-pil python3-lxml python3-xmlschema python3-py7zr python3-collada python3-lz4
   imagemagick libimage-exiftool-perl libtiff-tools pngcheck graphviz locales openjdk-17-jdk-headless
   binutils

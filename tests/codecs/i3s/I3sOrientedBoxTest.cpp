@@ -6,6 +6,8 @@
 //===----------------------------------------------------------------------===//
 #include "codecs/i3s/OrientedBoxFitting.h"
 
+#include "OrientedBoxClouds.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 namespace {
 
 using Vec = std::array<double, 3>;
+using vrdtest::cloud;
 
 double dot(const Vec& a, const util::Vector3<double>& b) {
   return a[0] * b.x + a[1] * b.y + a[2] * b.z;
@@ -142,40 +145,6 @@ double outside(const util::OBB<double>& box, const std::vector<Vec>& points) {
       worst = std::max(worst, std::fabs(d) - box.mHalfExtents[k]);
     }
   return worst;
-}
-
-std::vector<Vec> cloud(std::mt19937_64& random, size_t count, int kind) {
-  std::uniform_real_distribution<double> unit(-1.0, 1.0);
-  std::uniform_real_distribution<double> angle(0.0, 2 * M_PI);
-  const double scale = std::pow(10.0, std::uniform_real_distribution<double>(0, 6)(random));
-  const Vec size = {scale * (0.1 + std::fabs(unit(random))), scale * (0.1 + std::fabs(unit(random))),
-                    scale * (0.1 + std::fabs(unit(random)))};
-  Vec extent = size;
-  if (kind == 1)
-    extent[2] = 0; // flat
-  if (kind == 2)
-    extent[1] = extent[2] = size[0] * 1e-3; // nearly collinear
-  const double a = angle(random), b = angle(random), g = angle(random);
-  const auto turn = [&](const Vec& p) {
-    const Vec q = {p[0] * std::cos(a) - p[1] * std::sin(a), p[0] * std::sin(a) + p[1] * std::cos(a), p[2]};
-    const Vec r = {q[0] * std::cos(b) + q[2] * std::sin(b), q[1], -q[0] * std::sin(b) + q[2] * std::cos(b)};
-    return Vec{r[0], r[1] * std::cos(g) - r[2] * std::sin(g), r[1] * std::sin(g) + r[2] * std::cos(g)};
-  };
-  const Vec offset = {scale * unit(random), scale * unit(random), scale * unit(random)};
-  std::vector<Vec> centers;
-  for (int i = 0; i < 4; ++i)
-    centers.push_back({unit(random) * size[0], unit(random) * size[1], unit(random) * size[2]});
-  std::vector<Vec> points;
-  for (size_t i = 0; i < count; ++i) {
-    Vec p = {unit(random) * extent[0], unit(random) * extent[1], unit(random) * extent[2]};
-    if (kind == 3) { // clusters
-      const Vec& c = centers[i % centers.size()];
-      p = {c[0] + p[0] * 0.02, c[1] + p[1] * 0.02, c[2] + p[2] * 0.02};
-    }
-    const Vec t = turn(p);
-    points.push_back({t[0] + offset[0], t[1] + offset[1], t[2] + offset[2]});
-  }
-  return points;
 }
 
 // Test fourteen points used as they are, and above fourteen the extremes for the search but every
