@@ -70,6 +70,7 @@ void RTreeNode::refresh() const {
     return;
   mCachedBox = util::AABBox();
   mCachedWeightSum = 0;
+  mCachedHeight = mChildren.empty() ? 1 : mChildren.front()->height() + 1;
   for (const std::unique_ptr<util::IEntry>& child : mChildren) {
     mCachedBox.extend(child->getBox());
     mCachedWeightSum += child->weight();

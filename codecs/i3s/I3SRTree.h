@@ -40,7 +40,12 @@ public:
     mParent = node;
     onParentSet();
   }
-  uint64_t height() const override { return mChildren.empty() ? 1 : mChildren.front()->height() + 1; }
+  /// 1 without children, else the first child's height + 1 (cached with
+  /// the box: chooseNode asks at every level).
+  uint64_t height() const override {
+    refresh();
+    return mCachedHeight;
+  }
   /// A quarter of the weight sum.
   uint64_t weight() const override { return weightSum() >> 2; }
   const util::AABBox& getBox() const override {
@@ -72,6 +77,8 @@ public:
 
 private:
   void refresh() const;
+
+  mutable uint64_t mCachedHeight = 1;
 };
 
 class I3SRTree : public util::RTree<RTreeNode, RTreeEntry, util::AABBox> {
