@@ -21,7 +21,9 @@
 #include "vrdx/VRDUtils.h"
 #include "vrdx/WriteFirstReportsAccumulator.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace alembic {
@@ -86,17 +88,23 @@ void AlembicEncoder::encode(vrdx::GenerateContext& context, size_t initialShapeI
       residentMebibytes();
 }
 
+std::int32_t AlembicEncoder::sumPolygonCounts(const std::vector<std::int32_t>& counts) {
+  // Summed in 64 bits: a 32-bit sum wraps to a negative total past 2^31.
+  std::int64_t total = 0;
+  for (std::int32_t count : counts)
+    total += count;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
+}
+
 void AlembicEncoder::writeStatistics(AlembicEncoderContext& c) const {
   if (!c.mWriteLog)
     return;
-  std::uint32_t total = 0; // wraps as 32-bit arithmetic does
-  for (std::int32_t count : c.mStatistics.mPolygonCounts)
-    total += static_cast<std::uint32_t>(count);
+  const std::int32_t total = sumPolygonCounts(c.mStatistics.mPolygonCounts);
   std::vector<const wchar_t*> names;
   for (const std::wstring& n : c.mStatistics.mMeshNames)
     names.push_back(n.c_str());
   vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> builder(vrd::AttributeMapBuilder::create());
-  (void)builder->setInt(L"Total Polygons", static_cast<std::int32_t>(total));
+  (void)builder->setInt(L"Total Polygons", total);
   (void)builder->setInt(L"Total Meshes", static_cast<std::int32_t>(c.mStatistics.mMeshNames.size()));
   (void)builder->setStringArray(L"Name", names.data(), names.size());
   (void)builder->setIntArray(L"Polygons", c.mStatistics.mPolygonCounts.data(), c.mStatistics.mPolygonCounts.size());

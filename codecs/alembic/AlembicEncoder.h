@@ -5,8 +5,10 @@
 #include "codecs/common/EncoderBase.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace alembic {
 
@@ -23,6 +25,9 @@ public:
   void init(vrdx::GenerateContext& context) override;
   void encode(vrdx::GenerateContext& context, size_t initialShapeIndex) override;
   void finish(vrdx::GenerateContext& context) override;
+
+  /// The sum of the counts, at most the largest int32.
+  static std::int32_t sumPolygonCounts(const std::vector<std::int32_t>& counts);
 
 private:
   bool errorFallback() const;

@@ -175,48 +175,6 @@ void AlembicEncoderContext::createArchive() {
   mRoot = std::make_shared<abcio::OXform>(top, "PlenwickRoot");
 }
 
-void AlembicEncoderContext::writeInitialShape(vrdx::GenerateContext& context, const vrd::InitialShape& initialShape) {
-  const std::uint64_t index = mInitialShapeIndices.back();
-  const std::array<double, 3> offset = common::computeOffset(&context, index, mLocalOffset, mEncodePreparator);
-  const std::vector<double> actual = {mGlobalOffset[0] - offset[0], mGlobalOffset[1] - offset[1],
-                                      mGlobalOffset[2] - offset[2]};
-  vrdx::LogFwd<1, vrd::LOG_DEBUG, vrdx::LogFormatter>("global offset = [%1%, %2%, %3%]") % mGlobalOffset[0] %
-      mGlobalOffset[1] % mGlobalOffset[2];
-  vrdx::LogFwd<1, vrd::LOG_DEBUG, vrdx::LogFormatter>("actual offset = [%1%, %2%, %3%]") % actual[0] % actual[1] %
-      actual[2];
-
-  vrdx::BoundingBox bounds;
-  mEncodePreparator->getBoundingBox(bounds);
-  vrdx::BoundingBox translated(bounds);
-  translated.translate(actual);
-  mTotalBounds.add(translated);
-
-  std::vector<vrdx::EncodePreparator::FinalizedInstance> instances;
-  mEncodePreparator->fetchFinalizedInstances(instances, mPreparationFlags, mWriteLog ? mCallbacks : nullptr);
-  if (instances.empty())
-    return;
-
-  const std::wstring shapeName = initialShape.getName() != nullptr ? initialShape.getName() : L"";
-  try {
-    const XformPtr cell = mGrid->getCell(mRoot, translated, shapeName);
-    const std::string name = utf8(mNamePreparator.legalizedAndUniquified(shapeName, 6, mInitialShapeNamespace));
-    abcio::OXform transform(*cell, name);
-    setChildBounds(transform, bounds);
-    abcio::XformSample sample;
-    sample.setTranslation(actual[0], actual[1], actual[2]);
-    transform.getSchema().set(sample);
-    mWrittenInitialShapes.push_back(index);
-    vrdx::LogFwd<1, vrd::LOG_DEBUG, vrdx::LogFormatter>(
-        "not implemented: Alembic meshes, points and properties of initial shape '%1%' (its transform is written "
-        "without them)") %
-        utf8(shapeName);
-  } catch (...) {
-    mInitialShapeIndices.clear();
-    throw;
-  }
-  mInitialShapeIndices.clear();
-}
-
 void AlembicEncoderContext::end() {
   if (mSkipped)
     return;

@@ -4,14 +4,19 @@
 
 #include "codecs/alembic/AbcGrid.h"
 #include "codecs/alembic/AlembicNamePreparator.h"
+#include "codecs/alembic/ContentOrder.h"
 #include "codecs/alembic/abcio/Objects.h"
 #include "codecs/common/OutputStreams.h"
 #include "vrdx/BoundingBox.h"
 #include "vrdx/EncodePreparator.h"
+#include "vrdx/VRDUtils.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +27,16 @@ class SimpleOutputCallbacks;
 } // namespace vrd
 namespace vrdx {
 class GenerateContext;
-}
+class Material;
+class Mesh;
+class Texture;
+} // namespace vrdx
+namespace abcio {
+class OCompoundProperty;
+class OObject;
+class OPointsSchema;
+class OPolyMeshSchema;
+} // namespace abcio
 
 namespace alembic {
 
@@ -33,6 +47,13 @@ struct ExportStatistics {
   std::vector<std::wstring> mMeshNames;
   std::vector<std::int32_t> mPolygonCounts;
 };
+
+using MeshList = std::vector<std::shared_ptr<vrdx::Mesh>>;
+/// Texture -> the file name the run wrote it under.
+using TextureFileNames = std::map<std::shared_ptr<vrdx::Texture>, std::wstring, ContentOrder>;
+/// Material -> the attributes of its "material" compound.
+using MaterialAttributes =
+    std::map<std::shared_ptr<vrdx::Material>, vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap>, ContentOrder>;
 
 /// Everything one Alembic run needs, from the encoder's init to its finish.
 class AlembicEncoderContext {
@@ -49,9 +70,43 @@ public:
   /// Writes the bounds, finishes the archive and closes the output. Throws
   /// 10 when a write failed (after closing) and 43 when the close failed.
   void end();
-  /// The initial shape's transform in its grid cell, with what was added to
-  /// the preparator since the last call.
+  /// The initial shape's transform in its grid cell with its points, meshes,
+  /// materials and properties: what was added to the preparator since the
+  /// last call. Alembic refusals become status 43; what was written stays.
   void writeInitialShape(vrdx::GenerateContext& context, const vrd::InitialShape& initialShape);
+
+  /// One point per face (its first vertex), ids counting from 0.
+  static void writePoints(abcio::OPointsSchema& schema, const MeshList& meshes);
+  /// The meshes as one sample, corners reversed; answers the UV sets
+  /// written (0 for the schema's own).
+  static std::set<int> writePolyMesh(abcio::OPolyMeshSchema& schema, const MeshList& meshes);
+  /// "uv" for set 0, else "uv" and the index.
+  static std::string uvSetName(int set);
+
+  /// Writes the material's textures the run has not written yet.
+  void exportMaterialTextures(const std::shared_ptr<vrdx::Material>& material);
+  /// The preview-surface material object below \p mesh.
+  static void writeMaterial(const abcio::OObject& mesh, const std::set<int>& uvSets,
+                            const std::shared_ptr<vrdx::Material>& material, const TextureFileNames& textures);
+  static void writeVersionParameter(const abcio::OCompoundProperty& params, const vrdx::Material& material,
+                                    const TextureFileNames& textures, const std::set<int>& uvSets);
+  static void writeBaseColorParameter(const abcio::OCompoundProperty& params, const vrdx::Material& material,
+                                      const TextureFileNames& textures, const std::set<int>& uvSets);
+  /// \p valueKey a float or none; \p textureKey none for no map pair.
+  static void writeScalarParameter(const abcio::OCompoundProperty& params, const vrdx::Material& material,
+                                   const TextureFileNames& textures, const std::set<int>& uvSets,
+                                   const std::string& name, const std::wstring& valueKey,
+                                   const std::wstring& textureKey, double fallback);
+  static void writeSpecularParameter(const abcio::OCompoundProperty& params, const vrdx::Material& material,
+                                     const TextureFileNames& textures, const std::set<int>& uvSets);
+  static void writeRoughnessParameter(const abcio::OCompoundProperty& params, const vrdx::Material& material,
+                                      const TextureFileNames& textures, const std::set<int>& uvSets);
+  /// The UV set a texture key's map reads, or none (empty).
+  static std::string uvSetNameForTexture(const std::wstring& textureKey, const std::set<int>& uvSets);
+
+  /// Tests only: runs inside the guarded steps of writeInitialShape, before
+  /// each mesh group's material; may throw to stand for an archive refusal.
+  static void setWriteHook(std::function<void()> hook);
 
   std::wstring mApplicationString;
   std::wstring mAuthor;
@@ -97,6 +152,8 @@ public:
   vrdx::BoundingBox mTotalBounds;
   XformPtr mRoot;
   std::unique_ptr<AbcGrid> mGrid;
+  TextureFileNames mTextureFileNames;
+  MaterialAttributes mMaterialAttributes;
   ExportStatistics mStatistics;
   bool mSkipped = false;
 

@@ -89,13 +89,17 @@ void writeAttributeProperties(const abcio::OCompoundProperty& target, const vrd:
     }
     legalizeAlembicName(shortened);
     const std::string name = util::toUTF8FromUTF16(shortened);
-    try {
-      writeProperty(target, attributes, key.c_str(), name);
-    } catch (const std::exception& e) {
-      vrdx::LogFwd<1, vrd::LOG_WARNING, vrdx::LogFormatter>(
-          "catched exception while writing property %1%: %2% (prop will be ignored)") %
-          name % e.what();
-    }
+    writeGuarded(name, [&] { writeProperty(target, attributes, key.c_str(), name); });
+  }
+}
+
+void writeGuarded(const std::string& name, const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const std::exception& e) {
+    vrdx::LogFwd<1, vrd::LOG_WARNING, vrdx::LogFormatter>(
+        "catched exception while writing property %1%: %2% (prop will be ignored)") %
+        name % e.what();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "codecs/alembic/abcio/Objects.h"
 
+#include <functional>
 #include <string>
 
 namespace vrd {
@@ -25,6 +26,10 @@ enum class KeyFilter : int {
 /// digit by "_", one for one. Nothing else: an empty name stays empty and
 /// duplicates are left to the caller.
 void legalizeAlembicName(std::wstring& name);
+
+/// Runs \p write, which creates the property \p name; a standard exception
+/// from it is logged as a warning naming the property, which is left out.
+void writeGuarded(const std::string& name, const std::function<void()>& write);
 
 /// Writes every key of \p attributes that \p mode takes as a child property
 /// of \p target, one static sample each. Keys whose property the archive

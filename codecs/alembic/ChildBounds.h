@@ -5,10 +5,19 @@
 #include "codecs/alembic/abcio/Schemas.h"
 #include "vrdx/BoundingBox.h"
 
+#include <memory>
+#include <vector>
+
+namespace vrdx {
+class Mesh;
+}
+
 namespace alembic {
 
 /// The child bounds of \p xform: the box's minimum, then maximum corner.
 void setChildBounds(abcio::OXform& xform, const vrdx::BoundingBox& bounds);
+/// The same with the union of the meshes' bounding boxes.
+void setChildBoundsOfMeshes(abcio::OXform& xform, const std::vector<std::shared_ptr<vrdx::Mesh>>& meshes);
 
 } // namespace alembic
 

@@ -225,11 +225,13 @@ public:
     size_t n = 99;
     totalPolygons = stats->getInt(L"Total Polygons");
     totalMeshes = stats->getInt(L"Total Meshes");
-    (void)stats->getStringArray(L"Name", &n);
+    const wchar_t* const* meshNames = stats->getStringArray(L"Name", &n);
     nameCount = n;
+    names.assign(meshNames, meshNames + n);
     n = 99;
-    (void)stats->getIntArray(L"Polygons", &n);
+    const int32_t* counts = stats->getIntArray(L"Polygons", &n);
     polygonCount = n;
+    polygons.assign(counts, counts + n);
     ++statsCalls;
     return vrd::STATUS_OK;
   }
@@ -241,27 +243,46 @@ public:
   std::set<std::wstring> statsKeys;
   int32_t totalPolygons = -1, totalMeshes = -1;
   size_t nameCount = 99, polygonCount = 99;
+  std::vector<std::wstring> names;
+  std::vector<int32_t> polygons;
 };
+
+/// A row of \p faces unit squares from x = \p x0 at z = \p z0.
+objtest::Footprint strip(double x0, double z0, uint32_t faces, const std::wstring& name) {
+  objtest::Footprint f;
+  for (uint32_t i = 0; i <= faces; ++i) {
+    const double x = x0 + i;
+    f.vertices.insert(f.vertices.end(), {x, 0, z0, x, 0, z0 + 1});
+  }
+  for (uint32_t i = 0; i < faces; ++i) {
+    f.indices.insert(f.indices.end(), {2 * i, 2 * i + 1, 2 * i + 3, 2 * i + 2});
+    f.faceCounts.push_back(4);
+  }
+  f.name = name;
+  return f;
+}
 
 const std::vector<objtest::Footprint> twoLots = {objtest::rectangle(0, 0, 2, 2, L"lot 1"),
                                                  objtest::rectangle(5, 5, 7, 7, L"lot 2")};
 
 TEST_F(AlembicEncoderRun, StatisticsOnlyWithWriteLogAndNamingEveryWrittenShape) {
   StatsRecordingCallbacks callbacks;
+  const std::vector<objtest::Footprint> strips = {strip(0, 0, 4, L"four"), strip(0, 10, 6, L"six"),
+                                                  strip(0, 20, 2, L"two")};
   ASSERT_EQ(vrd::STATUS_OK,
             runOn(
-                twoLots, [](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"writeLog", true); }, callbacks));
+                strips, [](vrd::AttributeMapBuilder& b) { (void)b.setBool(L"writeLog", true); }, callbacks));
   EXPECT_EQ(callbacks.statsCalls, 1);
   EXPECT_EQ(callbacks.statsHandle, callbacks.openHandle);
   EXPECT_EQ(callbacks.statsContentType, vrd::CT_GEOMETRY);
-  EXPECT_EQ(callbacks.statsIndices, (std::vector<uint64_t>{0, 1}));
+  EXPECT_EQ(callbacks.statsIndices, (std::vector<uint64_t>{0, 1, 2}));
   EXPECT_EQ(callbacks.statsKeys, (std::set<std::wstring>{L"Total Polygons", L"Total Meshes", L"Name", L"Polygons"}));
-  EXPECT_EQ(callbacks.totalPolygons, 0);
-  EXPECT_EQ(callbacks.totalMeshes, 0);
-  EXPECT_EQ(callbacks.nameCount, 0u);
-  EXPECT_EQ(callbacks.polygonCount, 0u);
+  EXPECT_EQ(callbacks.totalPolygons, 12);
+  EXPECT_EQ(callbacks.totalMeshes, 3);
+  EXPECT_EQ(callbacks.polygons, (std::vector<int32_t>{4, 6, 2}));
+  ASSERT_EQ(callbacks.names.size(), 3u);
   ASSERT_EQ(callbacks.closedIndices.size(), 1u);
-  EXPECT_EQ(callbacks.closedIndices[0], (std::vector<size_t>{0, 1}));
+  EXPECT_EQ(callbacks.closedIndices[0], (std::vector<size_t>{0, 1, 2}));
 
   StatsRecordingCallbacks silent;
   ASSERT_EQ(vrd::STATUS_OK, runOn(twoLots, {}, silent));
