@@ -5,7 +5,7 @@
 // fall back to their footprints, which gives geometry without a rule file.
 //
 //===----------------------------------------------------------------------===//
-#include "AbcWalk.h"
+#include "AbcValues.h"
 #include "codecs/common/PluginEncoderTesting.h"
 #include "codecs/common/RecordingOutputCallbacks.h"
 #include "support/ObjGeneration.h"
@@ -13,9 +13,15 @@
 #include "vrd/Generate.h"
 #include "vrd/MemoryOutputCallbacks.h"
 #include "vrdx/AsciiFileNamePreparator.h"
+#include "vrdx/URI.h"
+#include "vrdx/URIUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
 #include <limits>
 #include <regex>
 #include <set>
@@ -30,6 +36,12 @@ const wchar_t* const ALEMBIC_ENCODER = L"com.ostrell.vrd.codecs.AlembicEncoder";
 class AlembicEncoderRun : public vrdtest::PluginRuntimeTest {
 protected:
   AlembicEncoderRun() { mLogLevel = vrd::LOG_DEBUG; }
+  // Shapes over cached textures go while the runtime still runs.
+  void TearDown() override {
+    mShapes.clear();
+    mAssets.reset();
+    vrdtest::PluginRuntimeTest::TearDown();
+  }
 
   // Runs the encoder over \p footprints (their rules unresolved) with
   // \p fill's options; the status of the call.
@@ -60,6 +72,8 @@ protected:
     return vrdtest::walkArchive(blocks.at(block).bytes);
   }
 
+  /// Resolve map and cache of the shapes over assets; outlives them.
+  std::unique_ptr<objtest::ObjGeneration> mAssets;
   std::vector<vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape>> mShapes;
   vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> mCallbacks;
 };
@@ -372,6 +386,263 @@ TEST_F(AlembicEncoderRun, ShapesWithoutLeavesAreNamedNowhere) {
 TEST_F(AlembicEncoderRun, CallbacksOtherThanOutputCallbacksAreRefused) {
   vrdtest::NullCallbacksOf<vrd::Callbacks> plain;
   EXPECT_EQ(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT, runOn(twoLots, {}, plain));
+}
+
+/// Every object below \p object whose schema is \p schema, depth first,
+/// with the transforms above it (outermost first).
+struct Found {
+  const json* object;
+  std::vector<const json*> transforms;
+};
+void collect(const json& object, const std::string& schema, std::vector<const json*>& path, std::vector<Found>& out) {
+  for (const auto& c : object["children"]) {
+    if (c["metaData"].value("schema", "") == schema)
+      out.push_back({&c, path});
+    const bool xform = c["metaData"].value("schema", "") == "AbcGeom_Xform_v3";
+    if (xform)
+      path.push_back(&c);
+    collect(c, schema, path, out);
+    if (xform)
+      path.pop_back();
+  }
+}
+std::vector<Found> objectsOf(const json& top, const std::string& schema) {
+  std::vector<Found> found;
+  std::vector<const json*> path;
+  collect(top, schema, path, found);
+  return found;
+}
+
+const char* const POLY_MESH = "AbcGeom_PolyMesh_v1";
+
+std::string firstText(const json& properties, const std::vector<std::string>& path) {
+  const auto texts = vrdtest::textsOf(vrdtest::propertyAt(properties, path));
+  return texts.empty() ? std::string("<none>") : texts[0];
+}
+
+/// The example's texture through the resolve map, and lots with uvs over it.
+std::unique_ptr<objtest::ObjGeneration>
+exampleAssets(const std::vector<std::pair<std::wstring, std::string>>& rules = {}) {
+  const std::string png = std::string(VRD_TEST_SOURCE_DIR) + "/../examples/data/example.png";
+  return std::make_unique<objtest::ObjGeneration>(
+      rules, std::vector<std::pair<std::wstring, std::wstring>>{
+                 {L"assets/example.png", vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(png))->wstring()}});
+}
+objtest::Footprint texturedLot(const std::wstring& name, double x) {
+  objtest::Footprint f = objtest::rectangle(x, 0, x + 2, 2, name);
+  f.uvs = {0, 0, 0, 1, 1, 1, 1, 0};
+  f.uvIndices = {0, 1, 2, 3};
+  f.textures = {L"assets/example.png"};
+  return f;
+}
+
+// Test the objects of two fallback lots: per lot its transform with the
+// initial-shape compounds, one group transform named after the shape, the
+// mesh "mesh_" + material with its material and reports compounds and the
+// preview material named after the material.
+TEST_F(AlembicEncoderRun, EachLotGetsItsMeshMaterialAndProperties) {
+  VRD_REQUIRE_PYTHON();
+  ASSERT_EQ(vrd::STATUS_OK, run(twoLots, {}));
+  const json top = archive()["top"];
+  const auto meshes = objectsOf(top, POLY_MESH);
+  ASSERT_EQ(meshes.size(), 2u) << top.dump(1);
+  for (const Found& m : meshes) {
+    ASSERT_EQ(m.transforms.size(), 4u); // root, cell, initial shape, group
+    const json& lot = *m.transforms[2];
+    EXPECT_TRUE(vrdtest::hasProperty(lot["properties"], "pkObjectAttributes"));
+    EXPECT_TRUE(vrdtest::hasProperty(lot["properties"], "pkRuleAttributes"));
+    // The group transform has child bounds but no sample.
+    const json& group = *m.transforms[3];
+    EXPECT_FALSE(vrdtest::hasProperty(vrdtest::walkedProperty(group["properties"], ".xform")["properties"], ".ops"));
+    const std::string name = (*m.object)["name"];
+    ASSERT_EQ(name.rfind("mesh_", 0), 0u) << name;
+    ASSERT_EQ((*m.object)["children"].size(), 1u);
+    const json& material = (*m.object)["children"][0];
+    EXPECT_EQ(material["metaData"]["schema"], "AbcMaterial_Material_v1");
+    // The material's name is made unique once more in the material
+    // namespace, where the preparator's own name already lives.
+    const std::string materialName = material["name"];
+    EXPECT_EQ(name.rfind("mesh_" + materialName + "_", 0), 0u) << name;
+    const json& user = vrdtest::propertyAt((*m.object)["properties"], {".geom", ".userProperties"})["properties"];
+    EXPECT_EQ(vrdtest::propertyNames(user), (std::vector<std::string>{"material", "reports"}));
+    EXPECT_TRUE(vrdtest::walkedProperty(user, "reports")["properties"].empty());
+    EXPECT_EQ(vrdtest::valuesOf<int32_t>(vrdtest::propertyAt((*m.object)["properties"], {".geom", ".faceCounts"})),
+              (std::vector<int32_t>{4}));
+  }
+  EXPECT_NE((*meshes[0].transforms[3])["name"], (*meshes[1].transforms[3])["name"]);
+}
+
+// Test textures: the example texture of two lots is written once, named by
+// both preview materials with the uv set "uv" and by the material
+// compounds, logged once, and decodes to the source's pixels.
+TEST_F(AlembicEncoderRun, ATextureIsWrittenOnceAndNamedByEveryMaterial) {
+  VRD_REQUIRE_PYTHON();
+  VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
+  mAssets = exampleAssets();
+  mCallbacks = vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks>(vrd::MemoryOutputCallbacks::create());
+  ASSERT_EQ(vrd::STATUS_OK,
+            runOn({texturedLot(L"lot 1", 0), texturedLot(L"lot 2", 5)}, {}, *mCallbacks, mAssets.get()));
+  const auto blocks = objtest::blocksOf(*mCallbacks);
+  ASSERT_EQ(blocks.size(), 2u);
+  const objtest::Block& texture = blocks[0].name.size() > 4 && blocks[0].name.substr(blocks[0].name.size() - 4) == L".abc"
+                                      ? blocks[1]
+                                      : blocks[0];
+  const std::string file = util::toUTF8FromUTF16(texture.name);
+  const auto inserts = mLog.textsStartingWith(L"inserting tex = ");
+  ASSERT_EQ(inserts.size(), 1u);
+  EXPECT_NE(inserts[0].find(L"example.png -> " + texture.name), std::wstring::npos) << util::toUTF8FromUTF16(inserts[0]);
+
+  const json top = vrdtest::walkArchive((&texture == &blocks[0] ? blocks[1] : blocks[0]).bytes)["top"];
+  const auto meshes = objectsOf(top, POLY_MESH);
+  ASSERT_EQ(meshes.size(), 2u);
+  for (const Found& m : meshes) {
+    const json& material = (*m.object)["children"][0];
+    const json& params =
+        vrdtest::propertyAt(material["properties"], {".material", "abcPreview.surface.params"})["properties"];
+    EXPECT_EQ(firstText(params, {"baseColorMap"}), file);
+    EXPECT_EQ(firstText(params, {"baseColorMapUVSource"}), "uv");
+    const json& user = vrdtest::propertyAt((*m.object)["properties"], {".geom", ".userProperties"})["properties"];
+    EXPECT_EQ(firstText(user, {"material", "diffuseMap"}), file);
+  }
+
+  const std::string written = ::testing::TempDir() + "abc_written_texture.png";
+  std::ofstream(written, std::ios::binary) << texture.bytes;
+  const std::string source = std::string(VRD_TEST_SOURCE_DIR) + "/../examples/data/example.png";
+  EXPECT_EQ(vrdtest::runPython("from PIL import Image\n"
+                               "a = Image.open('" + written + "').convert('RGBA')\n"
+                               "b = Image.open('" + source + "').convert('RGBA')\n"
+                               "print(a.size == b.size and list(a.getdata()) == list(b.getdata()))\n"),
+            "True\n");
+}
+
+// Test reports: each leaf of the reports fixture has a reports object of
+// its own and so a mesh group of its own, whose "reports" compound holds
+// the leaf's reports.
+TEST_F(AlembicEncoderRun, LeavesWithReportsGetGroupsOfTheirOwn) {
+  VRD_REQUIRE_PYTHON();
+  objtest::ObjGeneration rules({{L"bin/Reports.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Reports.srb"}});
+  objtest::Footprint lot = objtest::rectangle(0, 0, 2, 2, L"lot");
+  lot.ruleKey = L"bin/Reports.srb";
+  mCallbacks = vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks>(vrd::MemoryOutputCallbacks::create());
+  ASSERT_EQ(vrd::STATUS_OK, runOn({lot}, {}, *mCallbacks, &rules));
+  const json top = archive()["top"];
+  const auto meshes = objectsOf(top, POLY_MESH);
+  ASSERT_EQ(meshes.size(), 3u);
+  std::set<std::string> reported;
+  for (const Found& m : meshes) {
+    const json& reports =
+        vrdtest::propertyAt((*m.object)["properties"], {".geom", ".userProperties", "reports"})["properties"];
+    for (const auto& p : reports)
+      reported.insert(p.at("name").get<std::string>() + " " + p.value("pod", std::string("compound")));
+  }
+  EXPECT_TRUE(reported.count("area float64")) << ::testing::PrintToString(reported);
+  EXPECT_TRUE(reported.count("kind string")) << ::testing::PrintToString(reported);
+  EXPECT_TRUE(reported.count("h float64")) << ::testing::PrintToString(reported);
+}
+
+using Face = std::vector<std::array<float, 3>>;
+
+/// The faces of every mesh of the archive with corners in their original
+/// order, moved by the translations of the transforms above them.
+std::vector<Face> alembicFaces(const json& top) {
+  std::vector<Face> faces;
+  for (const Found& m : objectsOf(top, POLY_MESH)) {
+    std::array<double, 3> shift = {0, 0, 0};
+    for (const json* xform : m.transforms) {
+      const json& xf = vrdtest::walkedProperty((*xform)["properties"], ".xform")["properties"];
+      if (!vrdtest::hasProperty(xf, ".ops"))
+        continue;
+      EXPECT_EQ(vrdtest::valuesOf<uint8_t>(vrdtest::walkedProperty(xf, ".ops")), (std::vector<uint8_t>{1 << 4}));
+      const auto by = vrdtest::valuesOf<double>(vrdtest::walkedProperty(xf, ".vals"));
+      for (int c = 0; c < 3; ++c)
+        shift[c] += by.at(c);
+    }
+    const json& geom = vrdtest::walkedProperty((*m.object)["properties"], ".geom")["properties"];
+    const auto p = vrdtest::valuesOf<float>(vrdtest::walkedProperty(geom, "P"));
+    const auto counts = vrdtest::valuesOf<int32_t>(vrdtest::walkedProperty(geom, ".faceCounts"));
+    const auto indices = vrdtest::valuesOf<int32_t>(vrdtest::walkedProperty(geom, ".faceIndices"));
+    size_t at = 0;
+    for (int32_t n : counts) {
+      Face face;
+      for (int32_t k = n - 1; k >= 0; --k) {
+        const size_t v = static_cast<size_t>(indices.at(at + k));
+        face.push_back({static_cast<float>(p.at(3 * v) + shift[0]), static_cast<float>(p.at(3 * v + 1) + shift[1]),
+                        static_cast<float>(p.at(3 * v + 2) + shift[2])});
+      }
+      at += static_cast<size_t>(n);
+      faces.push_back(face);
+    }
+  }
+  return faces;
+}
+
+bool sameFaces(std::vector<Face> a, std::vector<Face> b, std::string& why) {
+  const auto less = [](const Face& x, const Face& y) { return x < y; };
+  std::sort(a.begin(), a.end(), less);
+  std::sort(b.begin(), b.end(), less);
+  if (a.size() != b.size()) {
+    why = "face counts " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    return false;
+  }
+  for (size_t f = 0; f < a.size(); ++f) {
+    if (a[f].size() != b[f].size()) {
+      why = "corner counts of face " + std::to_string(f);
+      return false;
+    }
+    for (size_t k = 0; k < a[f].size(); ++k)
+      for (int c = 0; c < 3; ++c)
+        if (std::fabs(a[f][k][c] - b[f][k][c]) > 1e-5f * std::max(1.0f, std::fabs(b[f][k][c]))) {
+          why = "corner " + std::to_string(k) + " of face " + std::to_string(f);
+          return false;
+        }
+  }
+  return true;
+}
+
+// Test the archive against the OBJ encoder of the same generate call, read
+// by libassimp: a textured lot, a lot with another material and the
+// reports fixture's leaves give the same faces, corner by corner, and one
+// material per mesh group.
+TEST_F(AlembicEncoderRun, GeometryEqualsTheObjEncodersReadByAssimp) {
+  VRD_REQUIRE_PYTHON();
+  mAssets = exampleAssets({{L"bin/Reports.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Reports.srb"}});
+  std::vector<objtest::Footprint> lots = {texturedLot(L"textured", 0), objtest::rectangle(10, 0, 13, 1, L"plain"),
+                                          objtest::rectangle(20, 5, 24, 9, L"reports")};
+  lots[2].ruleKey = L"bin/Reports.srb";
+  mShapes = mAssets->makeShapes(lots);
+  vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> callbacks(vrd::MemoryOutputCallbacks::create());
+  ASSERT_EQ(vrd::STATUS_OK, objtest::generateObj(
+                                mShapes, [](vrd::AttributeMapBuilder&) {}, *callbacks, {ALEMBIC_ENCODER}));
+  const auto blocks = objtest::blocksOf(*callbacks);
+  std::wstring objName;
+  const objtest::Block* abc = nullptr;
+  for (const auto& b : blocks) {
+    if (b.encoder == objtest::OBJ_ENCODER && b.name.size() > 4 && b.name.substr(b.name.size() - 4) == L".obj")
+      objName = b.name;
+    if (b.encoder == ALEMBIC_ENCODER)
+      abc = &b;
+  }
+  ASSERT_NE(abc, nullptr);
+  const objtest::ReadModel model = objtest::readObj(blocks, objName);
+  ASSERT_TRUE(model.valid) << model.error;
+  std::vector<Face> objFaces;
+  for (const auto& mesh : model.meshes)
+    for (const auto& corners : mesh.faces) {
+      Face face;
+      for (const aiVector3D& c : corners)
+        face.push_back({c.x, c.y, c.z});
+      objFaces.push_back(face);
+    }
+  const json top = vrdtest::walkArchive(abc->bytes)["top"];
+  std::string why;
+  EXPECT_TRUE(sameFaces(alembicFaces(top), objFaces, why)) << why;
+  const auto meshes = objectsOf(top, POLY_MESH);
+  std::set<std::string> materials;
+  for (const Found& m : meshes) {
+    ASSERT_EQ((*m.object)["children"].size(), 1u);
+    materials.insert((*m.object)["children"][0]["name"].get<std::string>());
+  }
+  EXPECT_EQ(materials.size(), 2u) << ::testing::PrintToString(materials);
 }
 
 } // namespace
