@@ -10,6 +10,8 @@
 #include "codecs/common/RecordingOutputCallbacks.h"
 #include "support/ObjGeneration.h"
 
+#include "support/TestFiles.h"
+#include "vrd/FileOutputCallbacks.h"
 #include "vrd/Generate.h"
 #include "vrd/MemoryOutputCallbacks.h"
 #include "vrdx/AsciiFileNamePreparator.h"
@@ -470,6 +472,12 @@ TEST_F(AlembicEncoderRun, EachLotGetsItsMeshMaterialAndProperties) {
               (std::vector<int32_t>{4}));
   }
   EXPECT_NE((*meshes[0].transforms[3])["name"], (*meshes[1].transforms[3])["name"]);
+  // One material: two material objects of one name and equal parameters.
+  const json& first = (*meshes[0].object)["children"][0];
+  const json& second = (*meshes[1].object)["children"][0];
+  EXPECT_EQ(first["name"], second["name"]);
+  EXPECT_EQ(vrdtest::propertyAt(first["properties"], {".material", "abcPreview.surface.params"}),
+            vrdtest::propertyAt(second["properties"], {".material", "abcPreview.surface.params"}));
 }
 
 // Test textures: the example texture of two lots is written once, named by
@@ -513,6 +521,41 @@ TEST_F(AlembicEncoderRun, ATextureIsWrittenOnceAndNamedByEveryMaterial) {
                                "b = Image.open('" + source + "').convert('RGBA')\n"
                                "print(a.size == b.size and list(a.getdata()) == list(b.getdata()))\n"),
             "True\n");
+}
+
+// Test existing textures with existingFiles SKIP: a texture file already in
+// the output folder is kept as it is and still named by the material.
+TEST_F(AlembicEncoderRun, SkipKeepsAnExistingTextureFile) {
+  VRD_REQUIRE_PYTHON();
+  mAssets = exampleAssets();
+  vrdtest::TempFolder folder("vrd-abc-skip-");
+  const auto generateInto = [&](const wchar_t* existing) {
+    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+    vrdx::VRDUtils::ObjectPtr<vrd::FileOutputCallbacks> files(
+        vrd::FileOutputCallbacks::create(util::toUTF16FromOSNarrow(folder.path().string()).c_str(),
+                                         vrd::SimpleOutputCallbacks::SE_UTF8, nullptr, &status));
+    EXPECT_EQ(vrd::STATUS_OK, status);
+    EXPECT_EQ(vrd::STATUS_OK, runOn({texturedLot(L"lot", 0)},
+                                    [&](vrd::AttributeMapBuilder& b) { (void)b.setString(L"existingFiles", existing); },
+                                    *files, mAssets.get()));
+  };
+  generateInto(L"OVERWRITE");
+  std::vector<std::filesystem::path> textures;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    if (entry.path().extension() != ".abc")
+      textures.push_back(entry.path());
+  ASSERT_EQ(textures.size(), 1u);
+  std::filesystem::remove(folder.path() / "base_name.abc");
+  std::ofstream(textures[0], std::ios::binary | std::ios::trunc) << "kept";
+
+  generateInto(L"SKIP");
+  EXPECT_EQ(vrdtest::readFile(textures[0].string()), "kept");
+  const json top = vrdtest::walkArchive(vrdtest::readFile((folder.path() / "base_name.abc").string()))["top"];
+  const auto meshes = objectsOf(top, POLY_MESH);
+  ASSERT_EQ(meshes.size(), 1u);
+  const json& params = vrdtest::propertyAt((*meshes[0].object)["children"][0]["properties"],
+                                           {".material", "abcPreview.surface.params"})["properties"];
+  EXPECT_EQ(firstText(params, {"baseColorMap"}), textures[0].filename().string());
 }
 
 // Test reports: each leaf of the reports fixture has a reports object of
