@@ -18,6 +18,7 @@
 #include "vrdx/StatusException.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <limits>
 #include <unordered_map>
@@ -91,7 +92,11 @@ void AlembicEncoderContext::setWriteHook(std::function<void()> hook) {
 }
 
 std::string AlembicEncoderContext::uvSetName(int set) {
-  return set == 0 ? std::string("uv") : "uv" + std::to_string(set);
+  if (set == 0)
+    return "uv";
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, set).ptr;
+  return "uv" + std::string(digits, end);
 }
 
 void AlembicEncoderContext::writePoints(abcio::OPointsSchema& schema, const MeshList& meshes) {
@@ -166,9 +171,16 @@ std::set<int> AlembicEncoderContext::writePolyMesh(abcio::OPolyMeshSchema& schem
       const std::uint32_t n = mesh->getFaceVertexCount(f);
       faceCounts.push_back(static_cast<std::int32_t>(n));
       const std::uint32_t* indices = mesh->getFaceVertexIndices(f);
-      const std::uint32_t* normalIndices = mesh->getFaceVertexNormalIndices(f);
+      // The preparation gives every corner a normal; a face without them
+      // gets zero normals rather than a read past its index list.
+      const std::uint32_t* normalIndices =
+          mesh->getFaceVertexNormalCount(f) >= n ? mesh->getFaceVertexNormalIndices(f) : nullptr;
       for (std::uint32_t k = n; k-- > 0;) {
         faceIndices.push_back(static_cast<std::int32_t>(offset + indices[k]));
+        if (normalIndices == nullptr) {
+          normals.insert(normals.end(), 3, 0.0f);
+          continue;
+        }
         const std::size_t normal = 3 * static_cast<std::size_t>(normalIndices[k]);
         normals.push_back(static_cast<float>(normalCoords[normal]));
         normals.push_back(static_cast<float>(normalCoords[normal + 1]));
@@ -176,7 +188,7 @@ std::set<int> AlembicEncoderContext::writePolyMesh(abcio::OPolyMeshSchema& schem
       }
       for (std::uint32_t s = 0; s < sets; ++s) {
         std::vector<float>& list = uvs[s];
-        if (s < meshSets && mesh->getFaceUVCount(f, s) != 0) {
+        if (s < meshSets && mesh->getFaceUVCount(f, s) >= n && n > 0) {
           // Corners met before the set's first coordinates get (0, 0).
           if (!used[s]) {
             list.assign(2 * cornersBefore, 0.0f);
