@@ -75,7 +75,8 @@ void AlembicEncoderContext::exportMaterialTextures(const std::shared_ptr<vrdx::M
         common::writeTexture(texture, mCallbacks, mNamePreparator, mTextureNamespace, mBaseName, mSkipExisting, 0);
     const std::wstring uri =
         texture->isValid() && texture->getURI() != nullptr ? texture->getURI()->wstring() : L"<invalid>";
-    vrdx::LogFwd<1, vrd::LOG_DEBUG, vrdx::LogFormatter>("inserting tex = %1% -> %2%") % util::toUTF8FromUTF16(uri) % util::toUTF8FromUTF16(fileName);
+    vrdx::LogFwd<1, vrd::LOG_DEBUG, vrdx::LogFormatter>("inserting tex = %1% -> %2%") % util::toUTF8FromUTF16(uri) %
+        util::toUTF8FromUTF16(fileName);
     mTextureFileNames.emplace(texture, fileName);
   }
 }
@@ -87,7 +88,8 @@ void AlembicEncoderContext::writeMaterial(const abcio::OObject& mesh, const std:
     return;
   abcio::OMaterial object(mesh, util::toUTF8FromUTF16(material->name()));
   const std::shared_ptr<vrdx::Shader> shader = material->getShader();
-  object.getSchema().setShader(kTarget, kShaderType, shader != nullptr ? util::toUTF8FromUTF16(shader->getName()) : std::string());
+  object.getSchema().setShader(kTarget, kShaderType,
+                               shader != nullptr ? util::toUTF8FromUTF16(shader->getName()) : std::string());
   const abcio::OCompoundProperty params = object.getSchema().getShaderParameters(kTarget, kShaderType);
   writeVersionParameter(params, *material, textures, uvSets);
   writeBaseColorParameter(params, *material, textures, uvSets);
@@ -114,11 +116,10 @@ void AlembicEncoderContext::writeBaseColorParameter(const abcio::OCompoundProper
   writeMapPair(params, material, textures, uvSets, "baseColor", L"diffuseMap");
 }
 
-void AlembicEncoderContext::writeScalarParameter(const abcio::OCompoundProperty& params,
-                                                 const vrdx::Material& material, const TextureFileNames& textures,
-                                                 const std::set<int>& uvSets, const std::string& name,
-                                                 const std::wstring& valueKey, const std::wstring& textureKey,
-                                                 double fallback) {
+void AlembicEncoderContext::writeScalarParameter(const abcio::OCompoundProperty& params, const vrdx::Material& material,
+                                                 const TextureFileNames& textures, const std::set<int>& uvSets,
+                                                 const std::string& name, const std::wstring& valueKey,
+                                                 const std::wstring& textureKey, double fallback) {
   double value = fallback;
   if (!valueKey.empty() && hasTyped(material, valueKey, vrd::Attributable::PT_FLOAT))
     value = material.getFloat(valueKey);

@@ -246,7 +246,8 @@ void writeGroups(AlembicEncoderContext& c, abcio::OObject& shapeTransform, const
                  const Instance* instance) {
   for (const auto& [material, groups] : table) {
     const std::wstring name = material != nullptr ? material->name() : std::wstring();
-    const std::string materialName = util::toUTF8FromUTF16(c.mNamePreparator.legalizedAndUniquified(name, 0, c.mMaterialNamespace));
+    const std::string materialName =
+        util::toUTF8FromUTF16(c.mNamePreparator.legalizedAndUniquified(name, 0, c.mMaterialNamespace));
     for (const auto& [reports, group] : groups.groups) {
       abcio::OXform transform(shapeTransform, group.name);
       std::string meshName = "mesh_" + materialName;
@@ -304,7 +305,8 @@ void AlembicEncoderContext::writeInitialShape(vrdx::GenerateContext& context, co
   const std::wstring shapeName = initialShape.getName() != nullptr ? initialShape.getName() : L"";
   try {
     const XformPtr cell = mGrid->getCell(mRoot, translated, shapeName);
-    const std::string name = util::toUTF8FromUTF16(mNamePreparator.legalizedAndUniquified(shapeName, 6, mInitialShapeNamespace));
+    const std::string name =
+        util::toUTF8FromUTF16(mNamePreparator.legalizedAndUniquified(shapeName, 6, mInitialShapeNamespace));
     abcio::OXform transform(*cell, name);
     setChildBounds(transform, bounds);
     mWrittenInitialShapes.push_back(index);

@@ -112,7 +112,8 @@ void writeInitialShapeProperties(const abcio::OCompoundProperty& parent, const v
     // this one is left out with a warning, the shape is written.
     if (status == vrd::STATUS_OK)
       writeGuarded("pkOID", [&] {
-        abcio::OStringProperty(objectAttributes, "pkOID").set(objectId != nullptr ? util::toUTF8FromUTF16(objectId) : std::string());
+        abcio::OStringProperty(objectAttributes, "pkOID")
+            .set(objectId != nullptr ? util::toUTF8FromUTF16(objectId) : std::string());
       });
   }
 
@@ -188,12 +189,13 @@ std::wstring writtenFileName(const std::shared_ptr<vrdx::Texture>& texture, cons
     return found->second;
   // Only the bump, diffuse, normal, opacity and specular maps are written;
   // another map keeps the material (and the shape) with no file name.
-  vrdx::LogFwd<1, vrd::LOG_DEBUG, vrdx::LogFormatter>("no texture file written for material key '%1%'") % util::toUTF8FromUTF16(key);
+  vrdx::LogFwd<1, vrd::LOG_DEBUG, vrdx::LogFormatter>("no texture file written for material key '%1%'") %
+      util::toUTF8FromUTF16(key);
   return std::wstring();
 }
 
 vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap> buildMaterialAttributes(const vrdx::Material& material,
-                                                                            const TextureFileNames& textures) {
+                                                                           const TextureFileNames& textures) {
   vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> builder(vrd::AttributeMapBuilder::create());
   const std::shared_ptr<vrdx::Shader> shader = material.getShader();
   const std::vector<std::wstring> keys = shader != nullptr ? shader->getKeyNames() : std::vector<std::wstring>();
@@ -223,10 +225,11 @@ void writeMaterialProperties(const abcio::OCompoundProperty& parent, const std::
   auto found = cache.find(material);
   if (found == cache.end()) {
     vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap> attributes =
-        material != nullptr ? buildMaterialAttributes(*material, textures)
-                            : vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap>(
-                                  vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder>(vrd::AttributeMapBuilder::create())
-                                      ->createAttributeMap());
+        material != nullptr
+            ? buildMaterialAttributes(*material, textures)
+            : vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap>(
+                  vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder>(vrd::AttributeMapBuilder::create())
+                      ->createAttributeMap());
     found = cache.emplace(material, attributes).first;
   }
   const abcio::OCompoundProperty compound(parent, "material");

@@ -492,13 +492,13 @@ TEST_F(AlembicEncoderRun, ATextureIsWrittenOnceAndNamedByEveryMaterial) {
             runOn({texturedLot(L"lot 1", 0), texturedLot(L"lot 2", 5)}, {}, *mCallbacks, mAssets.get()));
   const auto blocks = objtest::blocksOf(*mCallbacks);
   ASSERT_EQ(blocks.size(), 2u);
-  const objtest::Block& texture = blocks[0].name.size() > 4 && blocks[0].name.substr(blocks[0].name.size() - 4) == L".abc"
-                                      ? blocks[1]
-                                      : blocks[0];
+  const objtest::Block& texture =
+      blocks[0].name.size() > 4 && blocks[0].name.substr(blocks[0].name.size() - 4) == L".abc" ? blocks[1] : blocks[0];
   const std::string file = util::toUTF8FromUTF16(texture.name);
   const auto inserts = mLog.textsStartingWith(L"inserting tex = ");
   ASSERT_EQ(inserts.size(), 1u);
-  EXPECT_NE(inserts[0].find(L"example.png -> " + texture.name), std::wstring::npos) << util::toUTF8FromUTF16(inserts[0]);
+  EXPECT_NE(inserts[0].find(L"example.png -> " + texture.name), std::wstring::npos)
+      << util::toUTF8FromUTF16(inserts[0]);
 
   const json top = vrdtest::walkArchive((&texture == &blocks[0] ? blocks[1] : blocks[0]).bytes)["top"];
   const auto meshes = objectsOf(top, POLY_MESH);
@@ -517,8 +517,12 @@ TEST_F(AlembicEncoderRun, ATextureIsWrittenOnceAndNamedByEveryMaterial) {
   std::ofstream(written, std::ios::binary) << texture.bytes;
   const std::string source = std::string(VRD_TEST_SOURCE_DIR) + "/../examples/data/example.png";
   EXPECT_EQ(vrdtest::runPython("from PIL import Image\n"
-                               "a = Image.open('" + written + "').convert('RGBA')\n"
-                               "b = Image.open('" + source + "').convert('RGBA')\n"
+                               "a = Image.open('" +
+                               written +
+                               "').convert('RGBA')\n"
+                               "b = Image.open('" +
+                               source +
+                               "').convert('RGBA')\n"
                                "print(a.size == b.size and list(a.getdata()) == list(b.getdata()))\n"),
             "True\n");
 }
@@ -535,9 +539,10 @@ TEST_F(AlembicEncoderRun, SkipKeepsAnExistingTextureFile) {
         vrd::FileOutputCallbacks::create(util::toUTF16FromOSNarrow(folder.path().string()).c_str(),
                                          vrd::SimpleOutputCallbacks::SE_UTF8, nullptr, &status));
     EXPECT_EQ(vrd::STATUS_OK, status);
-    EXPECT_EQ(vrd::STATUS_OK, runOn({texturedLot(L"lot", 0)},
-                                    [&](vrd::AttributeMapBuilder& b) { (void)b.setString(L"existingFiles", existing); },
-                                    *files, mAssets.get()));
+    EXPECT_EQ(vrd::STATUS_OK, runOn(
+                                  {texturedLot(L"lot", 0)},
+                                  [&](vrd::AttributeMapBuilder& b) { (void)b.setString(L"existingFiles", existing); },
+                                  *files, mAssets.get()));
   };
   generateInto(L"OVERWRITE");
   std::vector<std::filesystem::path> textures;
@@ -654,8 +659,8 @@ TEST_F(AlembicEncoderRun, GeometryEqualsTheObjEncodersReadByAssimp) {
   lots[2].ruleKey = L"bin/Reports.srb";
   mShapes = mAssets->makeShapes(lots);
   vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> callbacks(vrd::MemoryOutputCallbacks::create());
-  ASSERT_EQ(vrd::STATUS_OK, objtest::generateObj(
-                                mShapes, [](vrd::AttributeMapBuilder&) {}, *callbacks, {ALEMBIC_ENCODER}));
+  ASSERT_EQ(vrd::STATUS_OK,
+            objtest::generateObj(mShapes, [](vrd::AttributeMapBuilder&) {}, *callbacks, {ALEMBIC_ENCODER}));
   const auto blocks = objtest::blocksOf(*callbacks);
   std::wstring objName;
   const objtest::Block* abc = nullptr;

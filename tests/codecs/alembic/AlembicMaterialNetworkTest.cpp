@@ -147,8 +147,8 @@ TEST_F(AlembicMaterialNetwork, MapPairsNameFileAndUVSet) {
 
   const Written withoutFirst = write(material, {1, 4}, files);
   EXPECT_EQ(vrdtest::propertyNames(withoutFirst.params),
-            (std::vector<std::string>{"version", "baseColor", "opacity", "opacityMap", "opacityMapUVSource",
-                                      "specular", "metallic", "roughness"}));
+            (std::vector<std::string>{"version", "baseColor", "opacity", "opacityMap", "opacityMapUVSource", "specular",
+                                      "metallic", "roughness"}));
   EXPECT_EQ(text(withoutFirst.params, "opacityMapUVSource"), "uv4");
 
   const Written none = write(material, {}, files);
@@ -162,10 +162,10 @@ TEST(AlembicUVSources, WantedSetThenSetZero) {
     const char* source;
   };
   const Case cases[] = {
-      {L"diffuseMap", {0}, "uv"},       {L"diffuseMap", {1, 2}, ""},       {L"specularMap", {3}, "uv3"},
-      {L"specularMap", {0, 3}, "uv3"},  {L"specularMap", {0, 1}, "uv"},    {L"specularMap", {1, 4}, ""},
-      {L"opacityMap", {0, 4}, "uv4"},   {L"opacityMap", {4}, "uv4"},       {L"OpacityMap", {4}, ""},
-      {L"bumpMap", {0, 1}, "uv"},       {L"normalMap", {5}, ""},           {L"diffuseMap", {}, ""},
+      {L"diffuseMap", {0}, "uv"},      {L"diffuseMap", {1, 2}, ""},    {L"specularMap", {3}, "uv3"},
+      {L"specularMap", {0, 3}, "uv3"}, {L"specularMap", {0, 1}, "uv"}, {L"specularMap", {1, 4}, ""},
+      {L"opacityMap", {0, 4}, "uv4"},  {L"opacityMap", {4}, "uv4"},    {L"OpacityMap", {4}, ""},
+      {L"bumpMap", {0, 1}, "uv"},      {L"normalMap", {5}, ""},        {L"diffuseMap", {}, ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(AlembicEncoderContext::uvSetNameForTexture(c.key, c.sets), c.source)

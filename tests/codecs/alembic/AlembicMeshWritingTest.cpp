@@ -154,8 +154,9 @@ TEST_F(AlembicMeshWriting, UVSetsAndTheirNames) {
 
   const Written sparse = writeMeshes({quads(0, 1, {0, 4})});
   EXPECT_EQ(sparse.sets, (std::set<int>{0, 4}));
-  EXPECT_EQ(vrdtest::propertyNames(vrdtest::propertyAt(sparse.mesh["properties"], {".geom", ".arbGeomParams"})["properties"]),
-            (std::vector<std::string>{"uv4"}));
+  EXPECT_EQ(
+      vrdtest::propertyNames(vrdtest::propertyAt(sparse.mesh["properties"], {".geom", ".arbGeomParams"})["properties"]),
+      (std::vector<std::string>{"uv4"}));
 
   EXPECT_EQ(AlembicEncoderContext::uvSetName(0), "uv");
   EXPECT_EQ(AlembicEncoderContext::uvSetName(1), "uv1");

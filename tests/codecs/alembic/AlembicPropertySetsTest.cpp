@@ -4,8 +4,8 @@
 // read back by the walker.
 //
 //===----------------------------------------------------------------------===//
-#include "codecs/alembic/PropertySets.h"
 #include "codecs/alembic/AttributeProperties.h"
+#include "codecs/alembic/PropertySets.h"
 
 #include "AbcValues.h"
 #include "codecs/common/InitializedRuntimeTest.h"
@@ -119,7 +119,8 @@ TEST_F(AlembicPropertySets, InitialShapeCompounds) {
   EXPECT_EQ(vrdtest::valuesOf<double>(vrdtest::walkedProperty(rule, "height")), (std::vector<double>{10.0}));
   EXPECT_TRUE(textsAt(vrd::LOG_WARNING).empty());
 
-  const auto anonymous = initialShape([](vrd::AttributeMapBuilder& b) { (void)b.setFloat(L"height", 1.0); }, attributes);
+  const auto anonymous =
+      initialShape([](vrd::AttributeMapBuilder& b) { (void)b.setFloat(L"height", 1.0); }, attributes);
   const json d =
       compound([&](const abcio::OCompoundProperty& p) { alembic::writeInitialShapeProperties(p, *anonymous); });
   EXPECT_TRUE(vrdtest::walkedProperty(d, "pkObjectAttributes")["properties"].empty());
@@ -150,9 +151,9 @@ struct ListCase {
   std::wstring value;
   const char* kind;
   const char* pod;
-  std::vector<double> numbers;     // float64
-  std::vector<uint8_t> bools;      // bool
-  std::vector<std::string> texts;  // string
+  std::vector<double> numbers;    // float64
+  std::vector<uint8_t> bools;     // bool
+  std::vector<std::string> texts; // string
 };
 
 const std::vector<ListCase> kListCases = {
@@ -231,9 +232,8 @@ TEST_F(AlembicPropertySets, ReportCompoundEdges) {
   VRD_REQUIRE_PYTHON();
   const json none = compound([](const abcio::OCompoundProperty& p) { alembic::writeReportProperties(p, nullptr); });
   EXPECT_TRUE(none.empty());
-  const json empty = compound([](const abcio::OCompoundProperty& p) {
-    alembic::writeReportProperties(p, std::make_shared<vrdx::Reports>());
-  });
+  const json empty = compound(
+      [](const abcio::OCompoundProperty& p) { alembic::writeReportProperties(p, std::make_shared<vrdx::Reports>()); });
   EXPECT_TRUE(vrdtest::walkedProperty(empty, "reports")["properties"].empty());
 
   auto reports = std::make_shared<vrdx::Reports>();
@@ -308,7 +308,8 @@ TEST_F(AlembicPropertySets, MaterialCompoundAndItsCache) {
   ASSERT_NE(first.get(), second.get());
   json a, b;
   {
-    a = compound([&](const abcio::OCompoundProperty& p) { alembic::writeMaterialProperties(p, first, written, cache); });
+    a = compound(
+        [&](const abcio::OCompoundProperty& p) { alembic::writeMaterialProperties(p, first, written, cache); });
     b = compound(
         [&](const abcio::OCompoundProperty& p) { alembic::writeMaterialProperties(p, second, written, cache); });
   }
@@ -335,8 +336,8 @@ TEST_F(AlembicPropertySets, MaterialCompoundAndItsCache) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
   EXPECT_EQ(vrdtest::textsOf(vrdtest::walkedProperty(m, "shader")),
-            (std::vector<std::string>{std::string(first->getShader()->getName().begin(),
-                                                  first->getShader()->getName().end())}));
+            (std::vector<std::string>{
+                std::string(first->getShader()->getName().begin(), first->getShader()->getName().end())}));
 
   EXPECT_EQ(vrdtest::valuesOf<double>(vrdtest::walkedProperty(m, "opacity")), (std::vector<double>{0.8}));
   const auto diffuseNames = vrdtest::textsOf(vrdtest::walkedProperty(m, "diffuseMap"));
