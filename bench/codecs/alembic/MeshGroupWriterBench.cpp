@@ -11,14 +11,11 @@
 //
 //===----------------------------------------------------------------------===//
 #include "MemoryBuffer.h"
+#include "bench/support/ObjTextPeer.h"
 #include "codecs/alembic/AlembicEncoderContext.h"
 #include "codecs/alembic/ChildBounds.h"
 #include "codecs/alembic/abcio/Schemas.h"
-#include "codecs/common/OutputStreams.h"
 #include "codecs/obj/OBJNamePreparator.h"
-#include "codecs/obj/OBJWriter.h"
-
-#include "support/NullCallbacks.h"
 
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
@@ -40,15 +37,6 @@
 namespace {
 
 constexpr uint32_t SIDE = 1001; // 1000^2 quads
-
-class CountingCallbacks : public vrdtest::NullSimpleOutputCallbacks {
-public:
-  uint64_t characters = 0;
-  vrd::Status write(uint64_t, const wchar_t* text) override {
-    characters += std::char_traits<wchar_t>::length(text);
-    return vrd::STATUS_OK;
-  }
-};
 
 std::vector<vrdx::EncodePreparator::FinalizedInstance> prepare() {
   static const vrd::Object* runtime = vrd::init(nullptr, 0, vrd::LOG_ERROR);
@@ -116,19 +104,8 @@ BENCHMARK(BM_AlembicMeshGroup)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_OBJTextWriter(benchmark::State& state) {
   const auto& prepared = instances();
   uint64_t characters = 0;
-  for (auto _ : state) {
-    CountingCallbacks callbacks;
-    common::SimpleOutputCallbackOStream<wchar_t, 0> out(&callbacks, 1);
-    obj::writeOBJMeshes(
-        out, prepared, obj::OBJTextSettings(),
-        [](const auto&, size_t, obj::OBJMeshNames& names) {
-          names.group = L"grid";
-          names.material = L"material";
-        },
-        nullptr);
-    out.flush();
-    characters = callbacks.characters;
-  }
+  for (auto _ : state)
+    characters = benchsupport::writeObjTextPeer(prepared);
   state.counters["chars"] = static_cast<double>(characters);
 }
 BENCHMARK(BM_OBJTextWriter)->Unit(benchmark::kMillisecond)->Iterations(5);

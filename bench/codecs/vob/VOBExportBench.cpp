@@ -8,8 +8,7 @@
 //   into callbacks that drop the text (peer).
 //
 //===----------------------------------------------------------------------===//
-#include "codecs/common/OutputStreams.h"
-#include "codecs/obj/OBJWriter.h"
+#include "bench/support/ObjTextPeer.h"
 #include "codecs/vob/VOBMeshConversion.h"
 #include "codecs/vob/VOBNamePreparator.h"
 #include "codecs/vob/vxp/FunctionTable.h"
@@ -41,15 +40,6 @@
 namespace {
 
 constexpr uint32_t SIDE = 708; // 2 * 707^2 = 999,698 triangles
-
-class CountingCallbacks : public vrdtest::NullSimpleOutputCallbacks {
-public:
-  uint64_t characters = 0;
-  vrd::Status write(uint64_t, const wchar_t* text) override {
-    characters += std::char_traits<wchar_t>::length(text);
-    return vrd::STATUS_OK;
-  }
-};
 
 const std::vector<vrdx::EncodePreparator::FinalizedInstance>& instances() {
   static const std::vector<vrdx::EncodePreparator::FinalizedInstance> prepared = [] {
@@ -137,20 +127,8 @@ BENCHMARK(BM_VOBExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_OBJTextWriter(benchmark::State& state) {
   const auto& prepared = instances();
   uint64_t characters = 0;
-  for (auto _ : state) {
-    CountingCallbacks callbacks;
-    common::SimpleOutputCallbackOStream<wchar_t, 0> out(&callbacks, 1);
-    obj::writeOBJHeader(out, L"bench", L"Thu Jan  1 00:00:00 1970", nullptr);
-    obj::writeOBJMeshes(
-        out, prepared, obj::OBJTextSettings(),
-        [](const auto&, size_t, obj::OBJMeshNames& names) {
-          names.group = L"grid";
-          names.material = L"material";
-        },
-        nullptr);
-    out.flush();
-    characters = callbacks.characters;
-  }
+  for (auto _ : state)
+    characters = benchsupport::writeObjTextPeer(prepared);
   state.counters["chars"] = static_cast<double>(characters);
 }
 BENCHMARK(BM_OBJTextWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
