@@ -145,6 +145,14 @@ public:
   /// primitives is baked into the turned axes and the scope refitted around
   /// it, so it keeps its place.
   void rotateScope(double dx, double dy, double dz);
+  /// Cuts the geometry by the trim planes that apply (mTrimHorizontal,
+  /// mTrimVertical) and by the groups of planes crossing the face next to
+  /// them; the scope is refitted (mirrored axes kept) when a cut changed
+  /// something. Everything cut away leaves the proxy "empty asset after
+  /// trim" and scope size 0. Answers 0 unchanged, 1 emptied, 2 cut. The
+  /// group walk gives up after \p groupWalkLimit steps (0: twice the number
+  /// of planes) with an error log line, the shape left as it was.
+  int trim(size_t groupWalkLimit = 0);
   /// Re-expresses every trim plane in the pivot coordinates of now, after a
   /// pivot change from \p oldPivot; answers the number of trim planes.
   size_t reexpressTrimPlanes(const util::Matrix<double>& oldPivot);

@@ -141,6 +141,15 @@ public:
   /// Faces of area below \p minArea, compacted; when any went, the meshes
   /// left without faces go.
   uint64_t removeSmallFaces(double minArea);
+
+  /// Keeps the side n·v + d >= 0 of \p holder's geometry (distances within
+  /// 8e-4 count as 0). Answers 0 when everything lies on the kept side
+  /// (nothing changes), 1 when everything lies behind the plane, also
+  /// without meshes (nothing changes either: the caller empties the shape),
+  /// 2 when the plane cuts a mesh or separates two: then the proxy is
+  /// detached, each mesh trimmed and the meshes left without faces removed.
+  /// Defined with the cutting kernels (util_cutting).
+  static int trimByPlane(GeometryAssetProxyRef& holder, const util::Vector3<double>& n, double d);
 };
 
 /// The holding pointer of shapes: owns one count of its proxy and deletes
