@@ -193,10 +193,20 @@ public:
   /// The asset \p key of the running rule's project as a counted proxy,
   /// loaded and converted once per derivation and project; the built-in
   /// unknown asset (with a rule error at every use) when it cannot be had.
-  /// \p offset (three doubles, recentring) may be null; only a null offset
-  /// with \p cleanup true is built yet, anything else throws
-  /// std::runtime_error "not implemented: ...".
+  /// With \p offset (three doubles) an asset whose box centre lies beyond
+  /// 10000 is recentred on its centroid, written there (else 0, 0, 0), and
+  /// neither cached nor registered; without \p cleanup every call loads
+  /// afresh, only a failing key being cached. Decoder warnings of a cached
+  /// load go to the entry, the others are reported at once.
   GeometryAssetProxyRef insertGeometryAsset(const std::wstring& key, double* offset, bool cleanup);
+  /// Makes \p proxy the current shape's geometry and places it: with
+  /// \p size kept (centred in the old scope off the \p upAxis when
+  /// \p keepSizeAlign, from a zero scope otherwise), else stretched to the
+  /// scope; zero scope sizes are completed from the asset (\p offset the
+  /// recentring), then the trim planes cut. An asset without faces is kept
+  /// with the old scope and a log warning. Answers the trim's result.
+  int insert(const std::wstring& key, GeometryAssetProxyRef proxy, const util::Vector3<double>* size,
+             bool keepSizeAlign, int32_t upAxis, const util::Vector3<double>* offset);
   /// Sets the attributes of \p values whose registered type matches.
   void applyLocalEdits(const LocalEditValues& values);
   /// Whether \p name (or a rewrite of it) is registered in \p store with

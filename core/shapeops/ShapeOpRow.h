@@ -49,6 +49,12 @@ void installFootprintRows();
 void installConvexifyRows();
 /// innerRectangle(AlignmentMode, SplitNode) and innerRect().
 void installInnerRectangleRows();
+/// i in its four forms.
+void installInsertionRows();
+/// The primitive built-ins.
+void installPrimitiveRows();
+/// tag, texture and trim.
+void installAnnotationRows();
 
 } // namespace ShapeOps
 

@@ -8,8 +8,11 @@
 #ifndef VRD_CORE_SHAPEOPS_SHAPEOPS_H
 #define VRD_CORE_SHAPEOPS_SHAPEOPS_H
 
+#include "util/Vector.h"
+
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Processor;
@@ -75,6 +78,30 @@ bool computeInnerRectangles(Processor& processor, const Shape& shape, InnerRecta
                             AlignmentMode alignment, InnerRectangleFrame frame,
                             std::vector<std::unique_ptr<util::Mesh>>* rectangles, bool mergeRectangles,
                             std::vector<std::unique_ptr<util::Mesh>>* remainders, bool mergeRemainders);
+/// Values of the rule language's UpAxisSelector, InsertMode and CleanupMode.
+enum UpAxisSelector : int32_t { UP_Y = 0, UP_Z = 1 };
+enum InsertMode : int32_t { ALIGN_SIZE_AND_POSITION = 0, KEEP_SIZE_AND_POSITION = 1, KEEP_SIZE_ALIGN_POSITION = 2 };
+enum CleanupMode : int32_t { NUMERICAL_CLEANUP = 0, NO_CLEANUP = 1 };
+
+/// i(key, upAxis, mode, cleanupMode): the asset (or the unknown asset) as
+/// the current shape's geometry, placed by the insert mode.
+void insertAsset(Processor& processor, const std::wstring& key, int32_t upAxis, int32_t mode, int32_t cleanupMode);
+
+/// The insert of built-in key \p key: with \p keepSize and a \p size,
+/// the primitive keeps that size scaled by its true extent across the
+/// \p upAxis, centred in the scope there and standing on the scope origin
+/// along it; otherwise it is fitted into the scope. Answers the insert's
+/// result.
+int insertPrimitive(Processor& processor, const std::wstring& key, const util::Vector3<double>* size, bool keepSize,
+                    int32_t upAxis);
+
+/// tag(name, selector): the tag of kind 0 made of \p name on every record
+/// that TagComponentSelector \p selector names (auto 0, vertices 1, edges
+/// 2, faces 3) in every mesh of the current shape's own geometry.
+void tag(Processor& processor, const std::wstring& name, int32_t selector);
+/// texture(path): the colour map, and the opacity map too when the loaded
+/// image has an alpha channel (the empty map otherwise).
+void texture(Processor& processor, const std::wstring& path);
 
 /// Binds every operation of this component to its builtin row. Meant for
 /// start-up, before any rule runs; calling it again installs the same.

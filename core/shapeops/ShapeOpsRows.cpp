@@ -39,6 +39,9 @@ void installRows() {
   installFootprintRows();
   installConvexifyRows();
   installInnerRectangleRows();
+  installInsertionRows();
+  installPrimitiveRows();
+  installAnnotationRows();
 }
 
 } // namespace ShapeOps

@@ -49,7 +49,9 @@ inline std::vector<std::wstring> messageTexts(const Processor& processor) {
 
 class ShapeOpsFixture {
 public:
-  ShapeOpsFixture() : mProcessor(vrdproc::makeContext(), nullptr) {
+  ShapeOpsFixture() : ShapeOpsFixture(vrdproc::makeContext()) {}
+  /// The same over \p context (its resolve map and cache serve assets).
+  explicit ShapeOpsFixture(std::shared_ptr<DerivationContext> context) : mProcessor(std::move(context), nullptr) {
     // The static core has no vrd::init to install the rows.
     static std::once_flag installed;
     std::call_once(installed, [] { ShapeOps::installRows(); });
@@ -62,7 +64,7 @@ public:
 
   /// Calls builtin \p name(\p types) with \p arguments pushed in order: bools
   /// and ints as ints, floating values as doubles, EnumArgument as the
-  /// constant of that value.
+  /// constant of that value, wide texts as strings.
   template <typename... Arguments> void call(const char* name, const char* types, Arguments... arguments) {
     const uint32_t row = BuiltinDispatch::findRow(name, types);
     if (row == kBuiltinCount)
@@ -93,7 +95,9 @@ public:
 
 private:
   template <typename T> void push(T value) {
-    if constexpr (std::is_same_v<T, EnumArgument>) {
+    if constexpr (std::is_same_v<T, std::wstring> || std::is_same_v<T, const wchar_t*>) {
+      mProcessor.mOperandStack.pushObject(StackObject(std::make_shared<std::wstring>(value)));
+    } else if constexpr (std::is_same_v<T, EnumArgument>) {
       auto constant = std::make_shared<SRB::Enum>();
       constant->mValue = value.mValue;
       mProcessor.mOperandStack.pushObject(StackObject(constant));

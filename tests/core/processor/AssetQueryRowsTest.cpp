@@ -417,8 +417,8 @@ TEST(AssetQueryRowsTest, SortingImages) {
 }
 
 // Test the loader: one (project, key) loads once for racing workers with one
-// entry and one problem record, a missing key reports on every use, and the
-// parts left for later say so.
+// entry and one problem record, a missing key reports on every use, and
+// the offset and no-clean-up forms.
 TEST(AssetQueryRowsTest, InsertGeometryAsset) {
   AssetWorld world({{L"once.asset", "box 1 2 3\n"}});
   RecipeGeometryDecoder::decodes() = 0;
@@ -448,11 +448,11 @@ TEST(AssetQueryRowsTest, InsertGeometryAsset) {
     EXPECT_EQ(bare(run.messages()),
               (std::vector<std::wstring>{L"Asset 'gone.asset' (project ''): error, using 'builtin:unknownasset'."}));
   }
-  double offset[3];
-  EXPECT_EQ(
-      vrdtest::thrownText<std::runtime_error>([&] { run.mProcessor.insertGeometryAsset(L"once.asset", offset, true); }),
-      "not implemented: Processor::insertGeometryAsset (offset)");
-  EXPECT_EQ(vrdtest::thrownText<std::runtime_error>(
-                [&] { run.mProcessor.insertGeometryAsset(L"once.asset", nullptr, false); }),
-            "not implemented: Processor::insertGeometryAsset (no clean-up)");
+  // An offset asked for on a cache hit is the cached proxy; without clean-up
+  // the geometry is converted apart from the cached one.
+  double offset[3] = {0.0, 0.0, 0.0};
+  EXPECT_EQ(run.mProcessor.insertGeometryAsset(L"once.asset", offset, true).get(), seen[0]);
+  const GeometryAssetProxyRef raw = run.mProcessor.insertGeometryAsset(L"once.asset", nullptr, false);
+  EXPECT_NE(raw.get(), seen[0]);
+  EXPECT_EQ(GeometryAssetProxy::countFaces(*raw), 2u);
 }
