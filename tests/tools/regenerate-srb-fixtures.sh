@@ -29,6 +29,7 @@
 #                               after one push (setcode), which the interpreter must refuse
 #   Texturing                   a projection, projectUV and a colour end to end
 #   ShapeCuts                   footprint, convexify and innerRectangle end to end
+#   Insert                      an asset, a texture, a sized primitive and a missing asset end to end
 #   Extrude                     extrude along the face normal and down the world's up axis end to end
 #   AssetFiles                  files, tables and asset queries of a rule package, a split pattern in a static
 #   SplitPattern                split patterns built in compiled code and handed to split(x), end to end
@@ -131,6 +132,8 @@ ldc2_w cp:Double:2 invokestatic cp:Methodref:$B.report(Ljava/lang/String;D)V ret
 record Readers "$WORK/Readers/Readers.srb"
 build Texturing strip Texturing.java
 record Texturing "$WORK/Texturing/Texturing.srb"
+build Insert strip Insert.java
+record Insert "$WORK/Insert/Insert.srb"
 build Extrude strip Extrude.java
 record Extrude "$WORK/Extrude/Extrude.srb"
 build ShapeCuts strip ShapeCuts.java

@@ -31,18 +31,32 @@ namespace vrdtest {
 
 template <typename T> using OwnedObject = vrdx::VRDUtils::ObjectPtr<T>;
 
+/// Further resolve-map entries: key, file extension of the memory URI and
+/// the bytes (kept alive by the caller through the call).
+struct MemoryEntry {
+  const wchar_t* mKey;
+  const wchar_t* mExtension;
+  const std::string* mBytes;
+};
+
 /// The blocks, by name, that \p encoders (each with its default options)
 /// write for the footprint derived from \p startRule of the rule file
-/// \p ruleBytes, entered as \p ruleKey, with seed \p seed; the call's status
-/// in \p status.
+/// \p ruleBytes, entered as \p ruleKey (beside \p entries), with seed
+/// \p seed; the call's status in \p status.
 inline std::map<std::wstring, std::string> generateFootprint(const std::string& ruleBytes, const wchar_t* ruleKey,
                                                              const wchar_t* startRule, int32_t seed,
                                                              const std::vector<const wchar_t*>& encoders,
-                                                             vrd::Status& status) {
+                                                             vrd::Status& status,
+                                                             const std::vector<MemoryEntry>& entries = {}) {
   OwnedObject<vrd::ResolveMapBuilder> resolve(vrd::ResolveMapBuilder::create());
   const auto uri =
       vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(ruleBytes.data()), ruleBytes.size(), L".srb");
   EXPECT_EQ(vrd::STATUS_OK, resolve->addEntry(ruleKey, uri->wstring().c_str(), false));
+  for (const MemoryEntry& entry : entries) {
+    const auto memory = vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(entry.mBytes->data()),
+                                                        entry.mBytes->size(), entry.mExtension);
+    EXPECT_EQ(vrd::STATUS_OK, resolve->addEntry(entry.mKey, memory->wstring().c_str(), false));
+  }
   const OwnedObject<const vrd::ResolveMap> resolveMap(resolve->createResolveMap());
   OwnedObject<vrd::AttributeMapBuilder> attributes(vrd::AttributeMapBuilder::create());
   const OwnedObject<const vrd::AttributeMap> none(attributes->createAttributeMap());
