@@ -56,8 +56,9 @@ const GeometryAssetProxyRef& unknownAsset() {
 
 GeometryAssetProxyRef Processor::insertGeometryAsset(const std::wstring& key, double* offset, bool cleanup) {
   DerivationContext& context = *mDerivationContext;
+  static const std::wstring kNoProject;
   const std::shared_ptr<const std::wstring> prefix = getImportPrefix();
-  const std::wstring project = prefix ? *prefix : std::wstring();
+  const std::wstring& project = prefix ? *prefix : kNoProject;
   AssetCache<GeometryAssetProxyRef>& cache = context.mAssetCaches.mInsertedGeometry;
   // Without clean-up every insert loads afresh: the cache holds cleaned
   // geometry only.
@@ -131,8 +132,9 @@ GeometryAssetProxyRef Processor::insertGeometryAsset(const std::wstring& key, do
 int Processor::insert(const std::wstring& key, GeometryAssetProxyRef proxy, const util::Vector3<double>* size,
                       bool keepSizeAlign, int32_t upAxis, const util::Vector3<double>* offset) {
   Shape& shape = *mShapeStack.top(true);
+  // The old geometry goes, so its tracking layers need no stripping.
   if (shape.mGTNode)
-    shape.startGeometryTracking(true);
+    shape.startGeometryTracking(false);
   shape.setGeometryProxy(std::move(proxy));
   const GeometryAssetProxy& inserted = *shape.mGeometry;
   if (GeometryAssetProxy::countFaces(inserted) == 0) {

@@ -4,7 +4,6 @@
 #include "core/processor/AttributeDependencyRecorder.h"
 #include "core/values/Constants.h"
 
-#include "support/Thrown.h"
 #include "util/StringConversion.h"
 #include "vrdx/GeometryBuilder.h"
 #include "vrdx/MeshBuilder.h"

@@ -8,10 +8,13 @@
 #ifndef VRD_TESTS_CORE_SHAPEOPS_FOOTPRINTGENERATION_H
 #define VRD_TESTS_CORE_SHAPEOPS_FOOTPRINTGENERATION_H
 
+#include "support/BuildTree.h"
+#include "util/StringConversion.h"
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
 #include "vrd/EncoderInfo.h"
 #include "vrd/Generate.h"
+#include "vrd/Init.h"
 #include "vrd/InitialShape.h"
 #include "vrd/InitialShapeBuilder.h"
 #include "vrd/MemoryOutputCallbacks.h"
@@ -30,6 +33,15 @@
 namespace vrdtest {
 
 template <typename T> using OwnedObject = vrdx::VRDUtils::ObjectPtr<T>;
+
+/// The runtime over the plug-in folder of the build; \p status receives
+/// what vrd::init answers.
+inline OwnedObject<const vrd::Object> initWithPlugins(vrd::Status& status) {
+  const std::wstring dir = util::toUTF16FromOSNarrow(pluginFolder());
+  const wchar_t* paths[] = {dir.c_str()};
+  status = vrd::STATUS_UNSPECIFIED_ERROR;
+  return OwnedObject<const vrd::Object>(vrd::init(paths, 1, vrd::LOG_WARNING, &status));
+}
 
 /// Further resolve-map entries: key, file extension of the memory URI and
 /// the bytes (kept alive by the caller through the call).

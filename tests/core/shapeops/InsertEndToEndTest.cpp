@@ -84,10 +84,8 @@ const std::string kBox = "v 0 0 0\nv 1 0 0\nv 1 2 0\nv 0 2 0\nv 0 0 3\nv 1 0 3\n
 class InsertEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
-    const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
-    const wchar_t* paths[] = {dir.c_str()};
     vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>(vrd::init(paths, 1, vrd::LOG_WARNING, &status));
+    mRuntime = vrdtest::initWithPlugins(status);
     ASSERT_EQ(vrd::STATUS_OK, status);
     mRule = vrdtest::readFile(std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Insert.srb");
     ASSERT_FALSE(mRule.empty());

@@ -345,6 +345,26 @@ TEST(InsertionTest, Tags) {
   }
 }
 
+// Test vertex tags: every corner of every face in its vertex layer, the
+// faces' own sets untouched.
+TEST(InsertionTest, VertexTags) {
+  InsertWorld w;
+  TagNameTable& table = w.world.mContext->getAutoTags();
+  util::Tag corner;
+  TagUtils::parseTag(table, L"corner", corner, 0, nullptr);
+  w.fixture.call("tag", "string,TagComponentSelector", std::wstring(L"corner"), EnumArgument{1});
+  const util::Mesh& mesh = *w.shape().mGeometry->mMeshes[0];
+  for (const util::MeshFace& face : mesh.mFaces) {
+    EXPECT_EQ(face.mTagSet, util::kNoTagSet);
+    ASSERT_TRUE(face.hasIndexLayer11());
+    for (uint32_t i = 0; i < face.getCornerCount(); ++i) {
+      const uint32_t set = face.mIndexLayers.at(util::FaceIndexLayers::kVertexTagLayer, i);
+      ASSERT_NE(set, util::kNoTagSet);
+      EXPECT_EQ(mesh.mTagSets[set], util::TagSet{corner});
+    }
+  }
+}
+
 // Test the texture: an RGBA image names both maps, an RGB one empties the
 // opacity map, also after an RGBA call.
 TEST(InsertionTest, TextureOpacityFollowsAlpha) {

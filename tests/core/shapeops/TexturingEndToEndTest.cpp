@@ -34,10 +34,8 @@ namespace {
 class TexturingEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
-    const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
-    const wchar_t* paths[] = {dir.c_str()};
     vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>(vrd::init(paths, 1, vrd::LOG_WARNING, &status));
+    mRuntime = vrdtest::initWithPlugins(status);
     ASSERT_EQ(vrd::STATUS_OK, status);
     mRule = vrdtest::readFile(std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Texturing.srb");
     ASSERT_FALSE(mRule.empty());
