@@ -101,7 +101,7 @@ GeometryAssetProxyRef Processor::insertGeometryAsset(const std::wstring& key, do
           converted = convert(geometry, cleanup);
         }
       } catch (const std::exception& e) {
-        error = util::toUTF16FromOSNarrow(e.what());
+        error = util::toUTF16FromUTF8(e.what());
       } catch (...) {
         error = L"Unspecified error.";
       }
@@ -125,7 +125,7 @@ GeometryAssetProxyRef Processor::insertGeometryAsset(const std::wstring& key, do
   }
   if (entry->mError)
     reportError(L"Asset '" + key + L"' (project '" + project + L"'): error, using '" +
-                util::toUTF16FromOSNarrow(entry->mValue->mName) + L"'.");
+                util::toUTF16FromUTF8(entry->mValue->mName) + L"'.");
   return entry->mValue;
 }
 
