@@ -2,7 +2,6 @@
 #include "util/envelope/Envelope.h"
 
 #include "util/GeometryUtils.h"
-#include "util/RuntimeErrorST.h"
 #include "util/StringConversion.h"
 #include "util/envelope/EnvelopeTolerances.h"
 
@@ -16,16 +15,8 @@ namespace {
 
 using envelope::kWeld;
 
-/// Lifting onto a footprint whose corners are not coplanar is not built yet.
-[[noreturn]] void nonplanarizeEnvelope() {
-  throw RuntimeErrorST("not implemented: nonplanarizeEnvelope");
-}
-
-/// Cutting the holes' prisms out and adding their inner walls is not built
-/// yet; the guard reports the failure and keeps the outer envelope.
-[[noreturn]] void punchHole() {
-  throw std::runtime_error("not implemented: envelope holes");
-}
+/// How far beyond the footprint's height range the hole prisms reach.
+constexpr double kHolePrismReachFactor = 1.5;
 
 constexpr wchar_t kSweepDidNotEnd[] = L"Envelope: the level sweep did not end after 10000 levels.\n";
 
@@ -67,6 +58,47 @@ bool sweepLevels(EnvelopeLevels& levels, double maxHeight, const std::vector<Env
 void addTagListToFaces(Mesh& mesh, const EnvelopeTagList& tags) {
   for (const Tag& tag : tags)
     mesh.addTag(tag, 1);
+}
+
+/// The hole prisms cut out of \p result, then the inner walls added hole
+/// by hole. A failure keeps what was completed: the cuts made so far, or the
+/// result of the last wall call.
+void punchHoles(std::unique_ptr<Mesh>& result, const Mesh& mesh, uint32_t face, const IndexList& faceHoles,
+                const Matrix<double>& toLocal, const std::vector<double>& footprintHeights, double maxHeight,
+                const std::vector<double>& baseHeights, const Vector3<double>& direction, const EnvelopeTagLists& tags,
+                std::wstring* warnings) {
+  try {
+    double lo = *std::min_element(footprintHeights.begin(), footprintHeights.end());
+    double hi = *std::max_element(footprintHeights.begin(), footprintHeights.end());
+    for (const uint32_t h : faceHoles)
+      for (const uint32_t v : mesh.mFaces[h].mVertexIndices) {
+        Vector3<double> local;
+        toLocal.transformPoint(local, mesh.mVertexCoords[v]);
+        lo = std::min(lo, local.y);
+        hi = std::max(hi, local.y);
+      }
+    const double reach = (hi - lo) * kHolePrismReachFactor + 1.0;
+    const EnvelopeSeams* seams = envelopeSeams();
+    for (size_t h = 0; h < faceHoles.size(); ++h) {
+      if (seams && seams->mBeforeHoleCut)
+        seams->mBeforeHoleCut(h);
+      const std::unique_ptr<Mesh> prism = mesh.createFacePrism(faceHoles[h], direction, -reach, reach + maxHeight);
+      // Cut a copy: a cut that throws half-way must not leave its traces.
+      auto cut = std::make_unique<Mesh>(*result);
+      cut->cutByMesh(*prism, direction, -reach, reach + maxHeight, kWeld);
+      result = std::move(cut);
+    }
+    const double minBase = baseHeights.empty() ? 0.0 : *std::min_element(baseHeights.begin(), baseHeights.end());
+    for (const uint32_t h : faceHoles)
+      result = addInnerSideFacesAndNonplanarizeHoles(*result, mesh, face, h, direction, minBase, tags.mSideInner,
+                                                     tags.mBottom);
+  } catch (const std::exception& failure) {
+    if (warnings)
+      *warnings += L"\nPunching holes failed: " + toUTF16FromOSNarrow(failure.what());
+  } catch (...) {
+    if (warnings)
+      *warnings += L"\nPunching holes failed.";
+  }
 }
 
 } // namespace
@@ -146,23 +178,14 @@ std::unique_ptr<Mesh> createEnvelope(const Mesh& mesh, uint32_t face, const Face
   if (envelope.isEmpty())
     return nullptr;
   if (*std::max_element(footprintHeights.begin(), footprintHeights.end()) > kWeld)
-    nonplanarizeEnvelope();
+    envelope = std::move(*nonplanarizeEnvelope(*footprint, footprintHeights, localDirection, envelope));
 
   auto result = std::make_unique<Mesh>(envelope, invertMatrix4(toLocal));
   result->mName = mesh.mName;
   const IndexList* faceHoles = holes.getHoles(face);
-  if (faceHoles && !faceHoles->empty()) {
-    try {
-      for (size_t h = 0; h < faceHoles->size(); ++h)
-        punchHole();
-    } catch (const std::exception& failure) {
-      if (warnings)
-        *warnings += L"\nPunching holes failed: " + toUTF16FromOSNarrow(failure.what());
-    } catch (...) {
-      if (warnings)
-        *warnings += L"\nPunching holes failed.";
-    }
-  }
+  if (faceHoles && !faceHoles->empty())
+    punchHoles(result, mesh, face, *faceHoles, toLocal, footprintHeights, maxHeight, baseHeights, direction, tags,
+               warnings);
   return result;
 }
 

@@ -27,6 +27,9 @@
 
 namespace util {
 
+class MeshRemapper;
+class TriangleMesh;
+
 /// The angles of every parameter slot from mHeight on (degrees, 90 is
 /// vertical). The list is ascending in height and starts at 0.
 struct EnvelopeHeightGroup {
@@ -63,6 +66,9 @@ struct EnvelopeTagLists {
   EnvelopeTagList mSideInner;
   EnvelopeTagList mTop;
 };
+
+/// The index of set \p set of \p table with every tag of \p tags added.
+uint32_t addTagList(TagSetTable& table, uint32_t set, const EnvelopeTagList& tags);
 
 // ---- Side-face repair and sections ----------------------------------------
 
@@ -130,6 +136,90 @@ bool hasOpenEdge(const Mesh& mesh, const MeshEdgeMap& edges);
 
 void removeTwoNeighbourVertices(Mesh& mesh, const MeshEdgeMap& edges);
 
+// ---- Lifting onto a non-planar footprint (local frame) --------------------
+
+/// The footprint's height below \p point: the line from it along
+/// \p searchDirection meets a triangle of \p triangles (else the nearest
+/// triangle edge is taken, as findInterpolationWeights does), whose corners'
+/// \p heights are blended by their weights. A corner the tessellator made
+/// stands in with the first other corner of its triangle that is a footprint
+/// vertex (below heights.size()), else with vertex 0. 0 without triangles.
+double interpolateFootprintHeight(const TriangleMesh& triangles, const std::vector<double>& heights,
+                                  const Vector3<double>& point, const Vector3<double>& searchDirection,
+                                  const Vector3<double>& normal);
+
+/// Whether \p direction points into the face at \p corner: both edges at
+/// the corner see it on their inner side, or either one at a reflex corner.
+bool pointsIntoCorner(const std::vector<Vector3<double>>& coords, const MeshFace& face, uint32_t corner,
+                      const Vector3<double>& direction);
+
+/// How far the line from \p corner along \p direction runs before it comes
+/// closest to the line of an edge that does not touch the corner: the
+/// smallest positive parameter, 3.4028234663852886e38 when there is none
+/// (faces of fewer than 3 corners included). Edges parallel to the
+/// direction (|u x e|² below 1e-8) are skipped.
+double distanceToFarEdges(const std::vector<Vector3<double>>& coords, const MeshFace& face, uint32_t corner,
+                          const Vector3<double>& direction);
+
+/// The amount of its remainder \p lengths each vertex may slide along its
+/// unit direction: all of it for a vertex that no facing face holds back,
+/// else as far as its faces allow, one vertex per face and pass, in at most
+/// 10 passes. \p projected are the vertices on a plane across the
+/// direction; \p passes receives the passes run.
+std::vector<double> distributeLiftRemainders(std::vector<Vector3<double>> projected,
+                                             const std::vector<MeshFace>& facing,
+                                             const std::vector<Vector3<double>>& directions,
+                                             const std::vector<double>& lengths, size_t* passes = nullptr);
+
+/// \p envelope, built on the flat \p footprint, raised onto the footprint's
+/// real \p heights (one per footprint vertex) along \p direction; faces,
+/// holes, material and tags are the envelope's, the face normals new. The
+/// caller owns the result.
+std::unique_ptr<Mesh> nonplanarizeEnvelope(const Mesh& footprint, const std::vector<double>& heights,
+                                           const Vector3<double>& direction, const Mesh& envelope,
+                                           size_t* passes = nullptr);
+
+// ---- Holes and inner side faces (input coordinates) -----------------------
+
+/// The envelope vertices on the line through \p origin along \p direction:
+/// within a radius from 0.0016 doubling up to 0.1024, the closest vertex of
+/// the lower and of the upper half once the vertices found spread more than
+/// \p minBaseHeight · 0.1 + 8e-4 along the line (equal distances: the lower
+/// one). False when no radius finds such a spread or the two are one
+/// vertex. Throws std::runtime_error "findVertexClosestToRay() failed." when
+/// a half has no vertex.
+bool findVertexClosestToRay(const std::vector<Vector3<double>>& coords, const Vector3<double>& origin,
+                            const Vector3<double>& direction, double minBaseHeight, uint32_t& lower, uint32_t& upper);
+
+/// Whether the line through vertex \p v along \p direction passes the
+/// segment from vertex \p a to \p b within 8e-4 of its ends. A segment
+/// parallel to the direction counts as crossed: the closest point is then
+/// not computed and its parameter stays 0.
+bool rayCrossesSegment(const std::vector<Vector3<double>>& coords, uint32_t a, uint32_t b, uint32_t v,
+                       const Vector3<double>& direction);
+
+/// Gives the inner side face \p face, built over the edge from hole corner
+/// position \p p to \p q of \p hole, the tags of the footprint face
+/// \p footprintFace and the hole edge's and corners' edge and vertex tags,
+/// mapped into the result's table by \p remapper (linked to the footprint
+/// mesh's table).
+void copyHoleEdgeLayers(MeshRemapper& remapper, MeshFace& face, const MeshFace& hole, uint32_t p, uint32_t q,
+                        const MeshFace& footprintFace);
+
+/// \p envelope (with face \p hole of \p footprint already cut out) with one
+/// inner side face per hole edge, named "EnvelopeWithInnerFaces": the
+/// walls' lower boundary back on the footprint's hole, their tags those of
+/// the footprint face and of the hole's edges and corners plus \p inner,
+/// and the bottom's hole face tagged \p bottom. The caller owns the result.
+/// Throws std::runtime_error "addInnerSideFacesAndNonplanarizeHoles():
+/// failed to extract points in plane." when a wall's edges cannot be walked
+/// at any tolerance, and findVertexClosestToRay's error.
+std::unique_ptr<Mesh> addInnerSideFacesAndNonplanarizeHoles(const Mesh& envelope, const Mesh& footprint,
+                                                            uint32_t footprintFace, uint32_t hole,
+                                                            const Vector3<double>& direction, double minBaseHeight,
+                                                            const EnvelopeTagList& inner,
+                                                            const EnvelopeTagList& bottom);
+
 // ---- Kernel -----------------------------------------------------------------
 
 /// The flat footprint of face \p face of \p mesh in the local frame, the
@@ -160,6 +250,12 @@ struct EnvelopeSeams {
   std::function<bool(size_t level)> mRepeatPiece;
   /// Turns off the rule that ends a step at its own piece's height.
   bool mWithoutSameHeightRule = false;
+  /// Runs before the prism of hole \p position (in the face's hole list)
+  /// cuts the envelope; may throw anything.
+  std::function<void(size_t position)> mBeforeHoleCut;
+  /// Sees (and may change) the edges found in a wall's plane for the hole
+  /// face \p hole, reversed as collectEdgesInPlane gives them.
+  std::function<void(uint32_t hole, EdgeList& edges)> mEdgesInPlane;
 };
 
 /// Installs \p seams for the calling thread (null removes them).

@@ -15,12 +15,6 @@ namespace {
 
 using envelope::kWeld;
 
-uint32_t addTagList(TagSetTable& table, uint32_t set, const EnvelopeTagList& tags) {
-  for (const Tag& tag : tags)
-    set = table.addTag(set, tag);
-  return set;
-}
-
 template <typename List> std::ptrdiff_t findFirst(const List& list, uint32_t value) {
   const auto it = std::find(list.begin(), list.end(), value);
   return it == list.end() ? -1 : it - list.begin();
@@ -51,6 +45,12 @@ uint32_t appendPoint(std::vector<Vector3<double>>& points, const Vector3<double>
 }
 
 } // namespace
+
+uint32_t addTagList(TagSetTable& table, uint32_t set, const EnvelopeTagList& tags) {
+  for (const Tag& tag : tags)
+    set = table.addTag(set, tag);
+  return set;
+}
 
 std::unique_ptr<Mesh> combineSideFaces(const EnvelopeLevels& levels, uint32_t edge, double baseHeight, bool vertical,
                                        const Mesh& footprint, const EnvelopeTagList& sideBase,

@@ -41,6 +41,40 @@ inline util::Mesh makeFootprint(const std::vector<std::pair<double, double>>& ri
   return mesh;
 }
 
+/// A footprint "Lot": \p ring as face 0 (tagged 7 when \p tagged) and each
+/// of \p holes (counter-clockwise too) as a hole face wound the other way.
+inline util::Mesh makeFootprintWithHoles(const std::vector<std::pair<double, double>>& ring,
+                                         const std::vector<std::vector<std::pair<double, double>>>& holes,
+                                         bool tagged = true) {
+  std::vector<util::Vector3<double>> coords;
+  std::vector<util::MeshFace> faces(1);
+  for (size_t i = 0; i < ring.size(); ++i) {
+    coords.emplace_back(ring[i].first, 0.0, -ring[i].second);
+    faces[0].mVertexIndices.push_back(static_cast<uint32_t>(i));
+  }
+  util::IndexList holeList{0};
+  for (const auto& hole : holes) {
+    util::MeshFace face;
+    for (size_t i = hole.size(); i-- > 0;) {
+      face.mVertexIndices.push_back(static_cast<uint32_t>(coords.size()));
+      coords.emplace_back(hole[i].first, 0.0, -hole[i].second);
+    }
+    holeList.push_back(static_cast<uint32_t>(faces.size()));
+    faces.push_back(face);
+  }
+  holeList.push_back(util::kNoIndex);
+  util::Mesh mesh("Lot", coords, faces, holes.empty() ? util::IndexList{} : holeList);
+  mesh.updateFaceNormals();
+  if (tagged)
+    mesh.mFaces[0].mTagSet = mesh.mTagSets.addTag(util::kNoTagSet, kFootprintTag);
+  return mesh;
+}
+
+/// The ring of an axis-aligned rectangle from (x0, y0) to (x1, y1).
+inline std::vector<std::pair<double, double>> box2d(double x0, double y0, double x1, double y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
 inline std::vector<std::pair<double, double>> rectangle(double w, double d) {
   return {{0, 0}, {w, 0}, {w, d}, {0, d}};
 }

@@ -2,7 +2,6 @@
 #include "util/envelope/Envelope.h"
 
 #include "support/TestLocales.h"
-#include "util/RuntimeErrorST.h"
 #include "util/envelope/EnvelopeFixtures.h"
 
 #include <gtest/gtest.h>
@@ -171,26 +170,6 @@ TEST(Envelope, SlopeFlatterThanOneDegreeIsRaisedWithOneWarning) {
                        {90, 90, 90, 90}, {0, 1, 2, 3}, Vector3<double>(0, 1, 0), autoTags(), &warnings);
   EXPECT_NE(warnings.find(L"leads to a too small polygon angle"), std::wstring::npos);
   EXPECT_NE(warnings.find(L", using polygonAngle 1\n"), std::wstring::npos);
-}
-
-TEST(Envelope, NonPlanarFootprintAndHolesAreNotImplementedYet) {
-  util::Mesh lot = makeFootprint(rectangle(10, 10));
-  lot.mVertexCoords[2].y = 0.5;
-  lot.updateFaceNormals();
-  EXPECT_THROW(runEnvelope(lot, 5, {0, 0, 0, 0}, {90, 90, 90, 90}), util::RuntimeErrorST);
-
-  // A face with a hole: the outer envelope and the guard's warning.
-  std::vector<util::Vector3<double>> coords{{0, 0, 0},  {10, 0, 0}, {10, 0, -10}, {0, 0, -10},
-                                            {4, 0, -4}, {4, 0, -6}, {6, 0, -6},   {6, 0, -4}};
-  std::vector<util::MeshFace> faces{util::MeshFace(util::IndexList{0, 1, 2, 3}),
-                                    util::MeshFace(util::IndexList{4, 5, 6, 7})};
-  util::Mesh holed("Lot", coords, faces, util::IndexList{0, 1, util::kNoIndex});
-  holed.updateFaceNormals();
-  const EnvelopeRun run = runEnvelope(holed, 5, {0, 0, 0, 0}, {90, 90, 90, 90});
-  ASSERT_TRUE(run.mResult);
-  EXPECT_NEAR(signedVolume(*run.mResult), 500.0, 1e-9);
-  EXPECT_EQ(run.mWarnings, L"\nPunching holes failed: not implemented: envelope holes");
-  EXPECT_EQ(run.mResult->mName, "Lot");
 }
 
 TEST(Envelope, AngleZeroWarningIgnoresTheGlobalLocale) {
