@@ -49,24 +49,34 @@ template <typename Value> double integrate(const std::vector<Point3>& polygon, c
 
 } // namespace
 
-double clippedRoofVolume(const std::vector<std::pair<double, double>>& ring, double angleDegrees, double maxHeight) {
+std::vector<std::vector<Point3>> skeletonFaces(const std::vector<std::pair<double, double>>& ring) {
   CGAL::Polygon_2<Kernel> polygon;
   for (const auto& [x, y] : ring)
     polygon.push_back(Kernel::Point_2(x, y));
   const auto skeleton = CGAL::create_interior_straight_skeleton_2(polygon.vertices_begin(), polygon.vertices_end());
+  std::vector<std::vector<Point3>> faces;
   if (!skeleton)
-    return -1.0;
-  const double slope = std::tan(angleDegrees * 0.017453292519943295);
-  const double limit = maxHeight / slope;
-  double integral = 0.0;
+    return faces;
   for (auto face = skeleton->faces_begin(); face != skeleton->faces_end(); ++face) {
-    std::vector<Point3> corners;
+    std::vector<Point3>& corners = faces.emplace_back();
     auto h = face->halfedge();
     do {
       const auto& v = *h->vertex();
       corners.push_back({CGAL::to_double(v.point().x()), CGAL::to_double(v.point().y()), CGAL::to_double(v.time())});
       h = h->next();
     } while (h != face->halfedge());
+  }
+  return faces;
+}
+
+double clippedRoofVolume(const std::vector<std::pair<double, double>>& ring, double angleDegrees, double maxHeight) {
+  const std::vector<std::vector<Point3>> faces = skeletonFaces(ring);
+  if (faces.empty())
+    return -1.0;
+  const double slope = std::tan(angleDegrees * 0.017453292519943295);
+  const double limit = maxHeight / slope;
+  double integral = 0.0;
+  for (const std::vector<Point3>& corners : faces) {
     integral += integrate(clipByTime(corners, limit, true), [](const Point3& p) { return p[2]; });
     integral += integrate(clipByTime(corners, limit, false), [&](const Point3&) { return limit; });
   }

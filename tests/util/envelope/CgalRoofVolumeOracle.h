@@ -8,6 +8,7 @@
 #ifndef TESTS_UTIL_ENVELOPE_CGALROOFVOLUMEORACLE_H
 #define TESTS_UTIL_ENVELOPE_CGALROOFVOLUMEORACLE_H
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,10 @@ namespace envelope_oracle {
 /// face is clipped at t = H / tan a and integrated by triangles (t is
 /// linear on a face). Negative when CGAL builds no skeleton.
 double clippedRoofVolume(const std::vector<std::pair<double, double>>& ring, double angleDegrees, double maxHeight);
+
+/// The faces of the interior skeleton of the counter-clockwise \p ring, each
+/// as its corners (x, y, time) in order; empty when CGAL builds none.
+std::vector<std::vector<std::array<double, 3>>> skeletonFaces(const std::vector<std::pair<double, double>>& ring);
 
 } // namespace envelope_oracle
 
