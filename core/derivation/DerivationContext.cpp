@@ -4,6 +4,7 @@
 #include "core/derivation/AutoTags.h"
 #include "core/derivation/EnvironmentMaps.h"
 #include "core/geometry/GeometryImpl.h"
+#include "core/occlusion/OcclusionSetImpl.h"
 #include "core/rules/SRBImpl.h"
 #include "core/values/RandomGenerator.h"
 
@@ -200,8 +201,11 @@ DerivationContext::DerivationContext(const vrdx::InitialShape& initialShape, vrd
     : mResolveMap(initialShape.getExtResolveMap()), mCallbacks(callbacks), mCache(cache),
       mInitialShapeIndex(initialShapeIndex), mOcclusionHandle(occlusionHandle) {
   for (const vrd::OcclusionSet* set : occlusionSets)
-    if (set != nullptr)
+    if (set != nullptr) {
       mOcclusionSets.push_back(set);
+      if (const OcclusionSetImpl* own = OcclusionSetImpl::fromSet(set))
+        mInterOccluders.push_back(&own->getOccluder());
+    }
 
   loadRuleFile(initialShape);
 

@@ -17,12 +17,12 @@
 #include "core/attributestore/MapAttributeStore.h"
 #include "core/derivation/AssetAccess.h"
 #include "core/derivation/AttributeGenerators.h"
-#include "core/derivation/TagNameTable.h"
 #include "core/derivation/EdgeAttributes.h"
 #include "core/derivation/EnvironmentSettings.h"
 #include "core/derivation/GeometryConverter.h"
 #include "core/derivation/InitialShapeSelectors.h"
 #include "core/derivation/LocalEdits.h"
+#include "core/derivation/TagNameTable.h"
 #include "core/derivation/UserSetAttrPropagation.h"
 #include "core/rules/SRB.h"
 #include "core/shapes/Shape.h"
@@ -52,6 +52,7 @@ namespace vrdx {
 class InitialShape;
 class ResolveMap;
 } // namespace vrdx
+class InterOccluder;
 class IntraOccluder;
 
 class DerivationContext : public std::enable_shared_from_this<DerivationContext> {
@@ -218,6 +219,11 @@ public:
   /// never null) and its occlusion handle.
   std::vector<const vrd::OcclusionSet*> mOcclusionSets;
   uint64_t mOcclusionHandle = 0;
+  /// The inter-shape occluder of each of mOcclusionSets that the core made,
+  /// in their order (a host's own set has none). The sets outlive the call.
+  std::vector<const InterOccluder*> mInterOccluders;
+
+  const std::vector<const InterOccluder*>& getInterOccluders() const { return mInterOccluders; }
   /// The root of the host's local edits; edits exist when it has children.
   LocalEditNode mLocalEdits;
   /// Guards mAutoTags.

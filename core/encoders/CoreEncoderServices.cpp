@@ -1,8 +1,11 @@
 //===- core/encoders/CoreEncoderServices.cpp - The real services ----------===//
 #include "core/encoders/CoreEncoderServices.h"
 
+#include "core/generation/GenerateContextImpl.h"
+#include "core/occlusion/OcclusionSetImpl.h"
 #include "core/rules/SRB.h"
-#include "core/vrdx/NotImplemented.h"
+#include "core/treeoccluders/InterOcclusionCollection.h"
+#include "util/StringConversion.h"
 
 #include "vrdx/Shape.h"
 #include "vrdx/ShapeIterator.h"
@@ -125,12 +128,16 @@ std::unique_ptr<RuleAttributeValues> CoreEncoderServices::getRuleAttributeValues
                                                     source->getRuleClass());
 }
 
-// The shape trees are not built yet.
-
-uint64_t CoreEncoderServices::collectOccluders(GenerateContext& /*context*/, size_t /*initialShapeIndex*/,
-                                               vrd::OcclusionSet& /*set*/,
-                                               const std::wstring& /*initialShapeName*/) const {
-  throwNotImplemented("occluder collection from a shape tree");
+uint64_t CoreEncoderServices::collectOccluders(GenerateContext& context, size_t initialShapeIndex,
+                                               vrd::OcclusionSet& set, const std::wstring& initialShapeName) const {
+  auto* impl = dynamic_cast<GenerateContextImpl*>(&context);
+  if (impl == nullptr)
+    throw std::invalid_argument("the generate context holds no shape trees");
+  OcclusionSetImpl* own = OcclusionSetImpl::fromSet(&set);
+  if (own == nullptr)
+    throw std::invalid_argument("the occlusion set was not made by vrd::OcclusionSet::create");
+  const std::shared_ptr<ShapeTree> tree = impl->getShapeTree(initialShapeIndex);
+  return collectInterOccluders(*tree, own->getOccluder(), util::toUTF8FromUTF16(initialShapeName));
 }
 
 static std::shared_ptr<const CoreEncoderServices>& replacement() {

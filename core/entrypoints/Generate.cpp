@@ -1,11 +1,12 @@
 //===- core/entrypoints/Generate.cpp - vrd::generate, vrd::generateOccluders ===//
 #include "vrd/Generate.h"
 
-#include "core/generation/GenerateContextImpl.h"
-#include "core/generation/OcclusionHandleSource.h"
-#include "core/errorframe/ErrorFrame.h"
 #include "core/entrypoints/GenerateDriver.h"
 #include "core/entrypoints/Runtime.h"
+#include "core/errorframe/ErrorFrame.h"
+#include "core/generation/GenerateContextImpl.h"
+#include "core/generation/OcclusionHandleSource.h"
+#include "core/occlusion/OcclusionSetImpl.h"
 #include "util/threads/ThreadedExecutorPool.h"
 
 #include "util/RuntimeErrorST.h"
@@ -60,6 +61,23 @@ static bool isWorkerCountLegal(int32_t count, const char* contextName) {
   return false;
 }
 
+/// One warning when some set is not the core's own: the derivations skip
+/// such sets as they skip absent ones.
+static void warnAboutForeignSets(size_t initialShapeCount, const OcclusionSet* const* occlusionSets,
+                                 const size_t* occlusionSetCounts) {
+  if (occlusionSets == nullptr || occlusionSetCounts == nullptr)
+    return;
+  size_t total = 0;
+  for (size_t i = 0; i < initialShapeCount; ++i)
+    total += occlusionSetCounts[i];
+  for (size_t k = 0; k < total; ++k)
+    if (occlusionSets[k] != nullptr && OcclusionSetImpl::fromSet(occlusionSets[k]) == nullptr) {
+      vrdx::LogFwd<1, LOG_WARNING, vrdx::LogFormatter>(
+          "vrd::generate: skipping an occlusion set not made by vrd::OcclusionSet::create");
+      return;
+    }
+}
+
 /// Hands the context its options and an executor of the pool.
 static void equipContext(vrdx::GenerateContextImpl& context, const GenerateOptions& options) {
   context.setOptions(options.flags);
@@ -85,6 +103,7 @@ Status generate(const InitialShape* const* initialShapes, size_t initialShapeCou
     const GenerateOptions options = readGenerateOptions(generateOptions);
     if (!isWorkerCountLegal(options.numberWorkerThreads, contextName))
       return STATUS_ILLEGAL_VALUE;
+    warnAboutForeignSets(initialShapeCount, occlusionSets, occlusionSetCounts);
 
     vrdx::GenerateContextImpl context(initialShapes, occlusionHandles, initialShapeCount, callbacks, cache,
                                       occlusionSets, occlusionSetCounts);
@@ -151,6 +170,13 @@ Status generateOccluders(const InitialShape* const* initialShapes, size_t initia
   try {
     if ((occlusionHandles == nullptr) != (occlusionSet == nullptr)) {
       vrdx::LogFwd<1, LOG_ERROR, vrdx::LogFormatter>("inconsistent occlusionHandles/occlSet arguments");
+      return STATUS_ARGUMENTS_MISMATCH;
+    }
+    // Trees are registered in the set's own occluder: a host's subclass has
+    // none.
+    if (occlusionSet != nullptr && OcclusionSetImpl::fromSet(occlusionSet) == nullptr) {
+      vrdx::LogFwd<1, LOG_ERROR, vrdx::LogFormatter>(
+          "vrd::generateOccluders: the occlusion set was not made by vrd::OcclusionSet::create");
       return STATUS_ARGUMENTS_MISMATCH;
     }
     const GenerateOptions options = readGenerateOptions(generateOptions);

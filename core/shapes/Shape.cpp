@@ -89,6 +89,13 @@ util::Matrix<double> Shape::getScopeMatrixScaled() const {
   return m;
 }
 
+util::Matrix<double> Shape::getBoxScale() const {
+  util::Matrix<double> m;
+  for (size_t axis = 0; axis < 3; ++axis)
+    m[5 * axis] = util::clampScopeScale(mScopeSize[axis]);
+  return m;
+}
+
 util::Matrix<double>& Shape::getPivotScopeMatrixScaled(util::Matrix<double>& out) const {
   return util::multiplyMatrix4(out, getPivotMatrix(), getScopeMatrixScaled());
 }

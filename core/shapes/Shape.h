@@ -69,6 +69,9 @@ public:
   /// pivot; each size in [0, 1e-5) scales by +1e-5, each in (-1e-5, 0) by
   /// -1e-5.
   util::Matrix<double> getScopeMatrixScaled() const;
+  /// S(scope size) alone, each size clamped as getScopeMatrixScaled does:
+  /// what maps the unit cube onto the scope's extent for an occluder's box.
+  util::Matrix<double> getBoxScale() const;
   /// getPivotMatrix() · getScopeMatrixScaled() into \p out: maps the unit
   /// cube onto the scope box in the frame in which the pivot is given.
   util::Matrix<double>& getPivotScopeMatrixScaled(util::Matrix<double>& out) const;

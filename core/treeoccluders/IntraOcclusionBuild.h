@@ -16,10 +16,13 @@ class ShapeTree;
 /// extent.
 std::unique_ptr<IntraOccluder> createIntraOccluder(const ShapeTree& tree);
 
-/// Fills \p occluder from the first pass of \p tree and answers the shapes
-/// whose rules asked intra-shape questions, ascending by id; the second
-/// pass derives them again in this order. Registering the tree's geometry
-/// and the exclusion lists is not built yet: the occluder stays empty.
+/// Fills \p occluder from the first pass of \p tree (its leaves, then its
+/// labelled copies) and answers the shapes whose rules asked intra-shape
+/// questions, ascending by id; the second pass derives them again in this
+/// order. Each asker gets the list of what it must not see while derived
+/// again: the copies its ancestors made, and below it the copies made by
+/// the parents of its descendants and its occluder leaves. The welded
+/// copies go with the call; the tree is only read.
 std::vector<Shape*> prepareIntraOcclusion(const ShapeTree& tree, IntraOccluder& occluder);
 
 #endif // VRD_CORE_TREEOCCLUDERS_INTRAOCCLUSIONBUILD_H

@@ -5,6 +5,7 @@
 #include "core/derivation/DerivationContext.h"
 #include "core/logging/RecordingLogHandler.h"
 #include "core/materials/MaterialObjectSupport.h"
+#include "core/occlusion/OcclusionSetImpl.h"
 #include "support/Thrown.h"
 
 #include "util/Mesh.h"
@@ -377,11 +378,19 @@ TEST_F(ContextBuild, SeedStartRuleAndName) {
 // Test that the occlusion inputs and the generate call's parts are taken as
 // given, without null sets.
 TEST_F(ContextBuild, GenerateInputsAreKept) {
-  const auto* a = reinterpret_cast<const vrd::OcclusionSet*>(0x10);
-  const auto* b = reinterpret_cast<const vrd::OcclusionSet*>(0x20);
+  // Sets of the core give their occluders in order; a host's own set and an
+  // absent one give none.
+  class HostSet final : public vrd::OcclusionSet {
+  public:
+    char* toXML(char* result, size_t*, vrd::Status*) const override { return result; }
+    vrd::Status dispose(const uint64_t*, size_t) override { return vrd::STATUS_OK; }
+  };
+  OcclusionSetImpl a, c;
+  HostSet b;
   auto* callbacks = reinterpret_cast<vrd::Callbacks*>(0x30);
-  DerivationContext context(mShape, callbacks, nullptr, {a, nullptr, b}, 77, 5);
-  EXPECT_EQ(context.mOcclusionSets, (std::vector<const vrd::OcclusionSet*>{a, b}));
+  DerivationContext context(mShape, callbacks, nullptr, {&c, nullptr, &b, &a}, 77, 5);
+  EXPECT_EQ(context.mOcclusionSets, (std::vector<const vrd::OcclusionSet*>{&c, &b, &a}));
+  EXPECT_EQ(context.getInterOccluders(), (std::vector<const InterOccluder*>{&c.getOccluder(), &a.getOccluder()}));
   EXPECT_EQ(context.mOcclusionHandle, 77u);
   EXPECT_EQ(context.mInitialShapeIndex, 5u);
   EXPECT_EQ(context.mCallbacks, callbacks);

@@ -1,5 +1,6 @@
 //===- tests/core/encoders/EncodersThroughGenerateTest.cpp - Core encoders in vrd::generate ===//
 #include "core/encoders/EncoderTestSupport.h"
+#include "core/occlusion/OcclusionSetImpl.h"
 
 #include "vrd/Generate.h"
 #include "vrd/Init.h"
@@ -77,7 +78,7 @@ TEST_F(EncodersThroughGenerateTest, OccluderHandlesReachTheHost) {
   ASSERT_EQ(vrd::STATUS_OK, mStatus);
   mServices->shapes[0].collect = [](const std::wstring&) { return uint64_t{41}; };
   mServices->shapes[1].collect = [](const std::wstring&) -> uint64_t { throw std::runtime_error("no tree"); };
-  TestOcclusionSet set;
+  OcclusionSetImpl set;
   uint64_t handles[2] = {5, 5};
   const vrd::InitialShape* shapes[] = {&mShapes[0], &mShapes[1]};
   EXPECT_EQ(vrd::STATUS_OK,

@@ -3,9 +3,10 @@
 
 #include "core/encoders/CoreEncoderFactory.h"
 #include "core/encoders/EncoderFakes.h"
+#include "core/entrypoints/RuntimeTestSupport.h"
 #include "core/generation/GenerateContextImpl.h"
 #include "core/logging/RecordingLogHandler.h"
-#include "core/entrypoints/RuntimeTestSupport.h"
+#include "core/occlusion/OcclusionSetImpl.h"
 #include "util/threads/ThreadedExecutor.h"
 #include "util/threads/ThreadedExecutorPool.h"
 
@@ -317,6 +318,8 @@ TEST_F(GenerateTest, OcclusionSetsAreSharedOutByCount) {
             vrd::generate(s.data(), 3, nullptr, ids, 1, noOptions, &mCallbacks, nullptr, sets, counts, nullptr));
   using Sets = std::vector<const vrd::OcclusionSet*>;
   EXPECT_THAT(seen, ElementsAre(Sets{&a, &b}, Sets{}, Sets{&c}));
+  // The host's own sets stay in the context but give no occluders.
+  EXPECT_TRUE(logged(L"vrd::generate: skipping an occlusion set not made by vrd::OcclusionSet::create"));
 
   EXPECT_EQ(vrd::STATUS_OK, vrd::generate(s.data(), 3, nullptr, ids, 1, noOptions, &mCallbacks, nullptr,
                                           static_cast<const vrd::OcclusionSet*>(&a)));
@@ -370,8 +373,20 @@ protected:
 
   std::shared_ptr<FakeServices> mServices = std::make_shared<FakeServices>();
   ScopedServices mScopedServices{mServices};
-  TestOcclusionSet mSet;
+  OcclusionSetImpl mSet;
 };
+
+// Test that a set the core did not make is refused with 40 before anything
+// runs.
+TEST_F(GenerateOccludersTest, ForeignSetIsRefused) {
+  TestOcclusionSet foreign;
+  uint64_t handles[3] = {1, 1, 1};
+  EXPECT_EQ(vrd::STATUS_ARGUMENTS_MISMATCH, runOccluders(shapes("sss"), handles, &foreign));
+  EXPECT_TRUE(logged(L"vrd::generateOccluders: the occlusion set was not made by vrd::OcclusionSet::create"));
+  EXPECT_THAT(events(), IsEmpty());
+  EXPECT_THAT(mServices->collected, IsEmpty());
+  EXPECT_THAT(handles, ElementsAre(1u, 1u, 1u));
+}
 
 // Test that exactly one of handles and set given answers 40 without a call.
 TEST_F(GenerateOccludersTest, InconsistentArgumentsAreRefused) {

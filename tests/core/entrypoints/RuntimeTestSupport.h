@@ -2,8 +2,8 @@
 #ifndef VRD_TESTS_CORE_RUNTIME_RUNTIMETESTSUPPORT_H
 #define VRD_TESTS_CORE_RUNTIME_RUNTIMETESTSUPPORT_H
 
-#include "core/generation/OcclusionHandleSource.h"
 #include "core/entrypoints/Runtime.h"
+#include "core/generation/OcclusionHandleSource.h"
 #include "support/NullCallbacks.h"
 #include "support/TestInitialShapes.h"
 #include "support/UnusedExtensionManager.h"
@@ -47,11 +47,13 @@ inline MapPtr makeOptions(const std::function<void(vrd::AttributeMapBuilder&)>& 
   return MapPtr(builder->createAttributeMap());
 }
 
+/// A host's own occlusion set: not one the core made.
 class TestOcclusionSet : public vrd::OcclusionSet {
 public:
   TestOcclusionSet() = default;
   ~TestOcclusionSet() override = default;
   char* toXML(char* result, size_t* /*resultSize*/, vrd::Status* /*stat*/) const override { return result; }
+  vrd::Status dispose(const uint64_t* /*handles*/, size_t /*count*/) override { return vrd::STATUS_OK; }
 };
 
 /// Callbacks that record generate errors and progress; progress answers
