@@ -503,6 +503,16 @@ TEST(ShapeTreeGenerationTest, IntraOcclusionPassRunsUnlessDisabled) {
       // The root's unit cube: centre (0.5, 0.5, 0.5), half size 0.55 x 1.
       EXPECT_EQ(context->mIntraOccluder->getCenter(), util::Vector3<double>(0.5, 0.5, 0.5));
       EXPECT_DOUBLE_EQ(context->mIntraOccluder->getHalfSize(), 0.55);
+      // The first pass's leaves carry the root's closed cube: they are the
+      // records, and the asker is blind to those below it.
+      const IntraOccluder& occluder = *context->mIntraOccluder;
+      EXPECT_FALSE(occluder.getShapes().empty());
+      ASSERT_FALSE(occluder.getExclusions().empty());
+      for (const auto& [asker, excluded] : occluder.getExclusions()) {
+        ASSERT_FALSE(excluded.empty()) << asker;
+        for (const int64_t id : excluded)
+          EXPECT_EQ(occluder.getShapes().count(id), 1u) << asker << " " << id;
+      }
     }
   }
   EXPECT_EQ(dumps[0], dumps[1]);
