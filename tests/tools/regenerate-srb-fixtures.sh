@@ -20,6 +20,7 @@
 #   Spin                        the interpreter benchmark's loops (backward gotos widened to goto_w)
 #   Driver                      the derivation driver's rules (hooks, recursion, failures, branching)
 #   Derive                      the end-to-end derivation through the host API
+#   Occlusion                   labels and occlusion queries within and across initial shapes through the host API
 #   GeomQuery                   geometry, edge-attribute and coordinate queries through the host API
 #   Fan                         the derivation benchmark's rules: a sum per shape, two successors to depth 12
 #   Reports                     reports on a root, an inner shape and leaves, for the reporting strategies
@@ -113,6 +114,8 @@ build Driver strip Driver.java
 record Driver "$WORK/Driver/Driver.srb"
 build Derive strip Derive.java
 record Derive "$WORK/Derive/Derive.srb"
+build Occlusion strip Occlusion.java
+record Occlusion "$WORK/Occlusion/Occlusion.srb"
 build GeomQuery strip GeomQuery.java
 record GeomQuery "$WORK/GeomQuery/GeomQuery.srb"
 build Fan strip Fan.java

@@ -1,0 +1,227 @@
+//===- tests/core/generation/OcclusionEndToEndTest.cpp - Occlusion queries of compiled rules ===//
+//
+// The rows of label and of the occlusion queries stand in here as test rows
+// that do what the operations do: label copies the shape into the
+// processor's occluder shapes; a query places the shape's meshes in its
+// initial shape's frame, triangulates them, asks the intra-shape occluder
+// when it is chosen (and marks the question) and then every inter-shape
+// occluder of the derivation.
+//
+//===----------------------------------------------------------------------===//
+#include "core/derivation/DerivationContext.h"
+#include "core/generation/HostFixtures.h"
+#include "core/occlusion/InterOccluder.h"
+#include "core/occlusion/IntraOccluder.h"
+#include "core/processor/BuiltinDispatch.h"
+#include "core/processor/Processor.h"
+#include "core/shapes/Shape.h"
+#include "util/TriangleMesh.h"
+#include "util/Triangulator.h"
+
+#include "vrd/Generate.h"
+#include "vrd/Init.h"
+#include "vrd/OcclusionSet.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vrdhost::Owned;
+
+enum Selector { kAll = 0, kInter = 1, kIntra = 2 };
+enum Query { kInside, kOverlaps, kTouches, kContextCount };
+
+/// The running shape's first mesh in its initial shape's frame, as
+/// triangles.
+std::unique_ptr<util::TriangleMesh> queryMesh(Processor& p, bool& closed) {
+  const Shape& shape = *p.mShapeStack.top(false);
+  const DerivationContext& context = *p.mDerivationContext;
+  util::Matrix<double> transform;
+  util::multiplyMatrix4(transform, context.mPivotTransform, shape.computeTrackingTransform());
+  const util::Mesh placed(*shape.mGeometry->mMeshes.at(0), transform);
+  closed = placed.isClosedSurface();
+  util::Triangulator triangulator;
+  return triangulator.triangulateToTriangleMesh(placed,
+                                                std::make_unique<util::TriangleMesh::Points>(placed.mVertexCoords), 0);
+}
+
+/// One query against the chosen occluders: any answer true (the count summed).
+double ask(Processor& p, BuiltinArguments& a, Query query) {
+  DerivationContext& context = *p.mDerivationContext;
+  const int32_t selector = a.i(0);
+  const Occluder::Label label = std::make_shared<const std::wstring>(*a.as<std::wstring>(1));
+  bool closed = false;
+  const std::unique_ptr<util::TriangleMesh> mesh = queryMesh(p, closed);
+  const util::Vector3<double> origin(context.mOriginPosition[0], context.mOriginPosition[1],
+                                     context.mOriginPosition[2]);
+  const double tolerance = context.mSettings.touchesMaxDist;
+  const uint64_t own = context.mOcclusionHandle;
+  std::vector<const Occluder*> occluders;
+  if (selector != kInter && !context.mSettings.occlDisableIntra) {
+    p.mHasIntraOcclusionQuery = true;
+    if (context.mIntraOccluder)
+      occluders.push_back(context.mIntraOccluder.get());
+  }
+  if (selector != kIntra && !context.mSettings.occlDisableInter)
+    for (const InterOccluder* inter : context.getInterOccluders())
+      occluders.push_back(inter);
+  double answer = 0.0;
+  for (const Occluder* occluder : occluders) {
+    switch (query) {
+    case kInside: answer = answer != 0.0 || occluder->inside(*mesh, origin, tolerance, own, label); break;
+    case kOverlaps: answer = answer != 0.0 || occluder->overlaps(*mesh, closed, origin, tolerance, own, label); break;
+    case kTouches: answer = answer != 0.0 || occluder->touches(*mesh, origin, tolerance, own, label); break;
+    case kContextCount: answer += static_cast<double>(occluder->contextCount(own, label)); break;
+    }
+  }
+  return answer;
+}
+
+void labelRow(Processor& p, BuiltinArguments& a, BuiltinResult&) {
+  const Shape& shape = *p.mShapeStack.top(false);
+  p.mOccluderShapes[*a.as<std::wstring>(0)].push_back(std::make_unique<Shape>(const_cast<Shape&>(shape), false));
+}
+void insideRow(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
+  r.mInt = ask(p, a, kInside) != 0.0;
+}
+void overlapsRow(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
+  r.mInt = ask(p, a, kOverlaps) != 0.0;
+}
+void touchesRow(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
+  r.mInt = ask(p, a, kTouches) != 0.0;
+}
+void contextCountRow(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
+  r.mFloat = ask(p, a, kContextCount);
+}
+
+/// The lines of a print block.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+uint32_t row(const char* name, const char* types) {
+  return BuiltinDispatch::findRow(name, types);
+}
+
+/// A box initial shape from \p lo to \p hi with the rule Occlusion and
+/// \p startRule.
+Owned<const vrd::InitialShape> boxShape(const wchar_t* name, const double (&lo)[3], const double (&hi)[3],
+                                        const wchar_t* startRule, const vrd::AttributeMap* attributes,
+                                        const vrd::ResolveMap* map) {
+  std::vector<double> vertices;
+  for (int k = 0; k < 8; ++k) {
+    vertices.push_back(k & 1 ? hi[0] : lo[0]);
+    vertices.push_back(k & 2 ? hi[1] : lo[1]);
+    vertices.push_back(k & 4 ? hi[2] : lo[2]);
+  }
+  const uint32_t indices[] = {0, 2, 3, 1, 4, 5, 7, 6, 0, 1, 5, 4, 2, 6, 7, 3, 0, 4, 6, 2, 1, 3, 7, 5};
+  const uint32_t counts[] = {4, 4, 4, 4, 4, 4};
+  Owned<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
+  EXPECT_EQ(builder->setGeometry(vertices.data(), vertices.size(), indices, 24, counts, 6), vrd::STATUS_OK);
+  EXPECT_EQ(builder->setAttributes(L"bin/Occlusion.srb", startRule, 1, name, attributes, map), vrd::STATUS_OK);
+  return Owned<const vrd::InitialShape>(builder->createInitialShape());
+}
+
+class OcclusionEndToEnd : public ::testing::Test {
+protected:
+  OcclusionEndToEnd()
+      : mRuntime(vrd::init(nullptr, 0, vrd::LOG_FATAL)), mLabel(row("label", "string"), labelRow),
+        mInside(row("inside", "TargetSelector,string"), insideRow),
+        mOverlaps(row("overlaps", "TargetSelector,string"), overlapsRow),
+        mTouches(row("touches", "TargetSelector,string"), touchesRow),
+        mContextCount(row("contextCount", "TargetSelector,string"), contextCountRow) {}
+
+  /// The prints of generating \p shapes with \p handles against \p set.
+  std::string prints(const std::vector<const vrd::InitialShape*>& shapes, const uint64_t* handles,
+                     const vrd::OcclusionSet* set, int32_t workers = 1) {
+    const wchar_t* ids[] = {L"com.ostrell.vrd.core.SRLPrintEncoder"};
+    const auto noOptions = vrdhost::intMap();
+    const auto options = vrdhost::validatedOptions(ids[0], noOptions.get());
+    const vrd::AttributeMap* optionList[] = {options.get()};
+    const auto generateOptions = vrdhost::intMap(L"numberWorkerThreads", workers);
+    Owned<vrd::MemoryOutputCallbacks> callbacks(
+        vrd::MemoryOutputCallbacks::create(vrd::SimpleOutputCallbacks::SE_UTF8, L"generate.log"));
+    EXPECT_EQ(vrd::generate(shapes.data(), shapes.size(), handles, ids, 1, optionList, callbacks.get(), nullptr, set,
+                            generateOptions.get()),
+              vrd::STATUS_OK);
+    const auto blocks = vrdhost::blocksOf(*callbacks);
+    const auto found = blocks.find(L"SRLPrint.txt");
+    return found == blocks.end() ? std::string() : found->second;
+  }
+
+  Owned<const vrd::Object> mRuntime;
+  ScopedBuiltinHandler mLabel, mInside, mOverlaps, mTouches, mContextCount;
+  const vrdhost::RuleFileMap mRules{"Occlusion", L"bin/Occlusion.srb"};
+  const Owned<const vrd::AttributeMap> mAttributes = vrdhost::intMap();
+};
+
+// Test inter-shape occlusion: four buildings registered in a set, each
+// generated with its own handle, see the three others only.
+TEST_F(OcclusionEndToEnd, BuildingsSeeTheOtherInitialShapes) {
+  ASSERT_NE(mRuntime, nullptr);
+  const auto a = boxShape(L"A", {1000, 0, 0}, {1002, 2, 2}, L"Default$Bldg", mAttributes.get(), mRules.get());
+  const auto b =
+      boxShape(L"B", {1000.5, 0.5, 0.5}, {1001.5, 1.5, 1.5}, L"Default$Bldg", mAttributes.get(), mRules.get());
+  const auto c = boxShape(L"C", {1005, 0, 0}, {1006, 1, 1}, L"Default$Bldg", mAttributes.get(), mRules.get());
+  const auto d = boxShape(L"D", {1002.0005, 0, 0}, {1003.0005, 1, 1}, L"Default$Bldg", mAttributes.get(), mRules.get());
+  const std::vector<const vrd::InitialShape*> all{a.get(), b.get(), c.get(), d.get()};
+  Owned<vrd::OcclusionSet> set(vrd::OcclusionSet::create());
+  uint64_t handles[4] = {0, 0, 0, 0};
+  const vrd::AttributeMap* none[] = {nullptr};
+  Owned<vrd::MemoryOutputCallbacks> callbacks(
+      vrd::MemoryOutputCallbacks::create(vrd::SimpleOutputCallbacks::SE_UTF8, L"occluders.log"));
+  ASSERT_EQ(vrd::generateOccluders(all.data(), 4, handles, nullptr, 0, none, callbacks.get(), nullptr, set.get()),
+            vrd::STATUS_OK);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NE(handles[i], 0u) << i;
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_NE(handles[i], handles[j]) << i << " " << j;
+  }
+  // Per building: inside, overlaps, touches, contextCount.
+  std::vector<std::vector<std::string>> answers;
+  for (size_t i = 0; i < 4; ++i)
+    answers.push_back(linesOf(prints({all[i]}, &handles[i], set.get())));
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(answers[i].size(), 4u);
+    EXPECT_EQ(answers[i][3], "3");
+  }
+  EXPECT_EQ(answers[0][0], "false"); // A holds B
+  EXPECT_EQ(answers[1][0], "true");  // B inside A
+  EXPECT_EQ(answers[2], (std::vector<std::string>{"false", "false", "false", "3"}));
+  EXPECT_EQ(answers[3][0], "false"); // D beside A, 0.0005 away
+  EXPECT_EQ(answers[3][1], "false");
+  EXPECT_EQ(answers[3][2], "true");
+  // Without its handle C finds its own registered box.
+  const uint64_t noHandle = 0;
+  const std::vector<std::string> own = linesOf(prints({c.get()}, &noHandle, set.get()));
+  ASSERT_EQ(own.size(), 4u);
+  EXPECT_EQ(own[0], "true");
+  EXPECT_EQ(own[3], "4");
+  // One call for all four, on 1 and on 8 workers, prints the same.
+  EXPECT_EQ(prints(all, handles, set.get(), 1), prints(all, handles, set.get(), 8));
+}
+
+// Test intra-shape occlusion: Y asks about X, which its sibling made; only
+// the second pass's answer is printed, and switching intra occlusion off
+// leaves the question unanswered.
+TEST_F(OcclusionEndToEnd, SecondPassAnswersWithinTheInitialShape) {
+  ASSERT_NE(mRuntime, nullptr);
+  const auto lot = boxShape(L"lot", {0, 0, 0}, {1, 1, 1}, L"Default$Lot", mAttributes.get(), mRules.get());
+  EXPECT_EQ(prints({lot.get()}, nullptr, nullptr), "true\r\n");
+  Owned<vrd::AttributeMapBuilder> builder(vrd::AttributeMapBuilder::create());
+  ASSERT_EQ(builder->setBool(L"/srlenv/occlDisableIntra", true), vrd::STATUS_OK);
+  const Owned<const vrd::AttributeMap> disabled(builder->createAttributeMap());
+  const auto off = boxShape(L"lot", {0, 0, 0}, {1, 1, 1}, L"Default$Lot", disabled.get(), mRules.get());
+  EXPECT_EQ(prints({off.get()}, nullptr, nullptr), "false\r\n");
+}
+
+} // namespace
