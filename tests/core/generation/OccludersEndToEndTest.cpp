@@ -6,6 +6,7 @@
 //===----------------------------------------------------------------------===//
 #include "core/generation/HostFixtures.h"
 #include "support/NullCallbacks.h"
+#include "support/ObjectXML.h"
 
 #include "vrd/Generate.h"
 #include "vrd/Init.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using vrdhost::Owned;
+using vrdtest::xmlOf;
 
 /// Callbacks that keep the initial-shape index of every generate error.
 class ErrorCallbacks : public vrdtest::NullCallbacks {
@@ -54,15 +56,6 @@ Owned<const vrd::InitialShape> makeShape(const wchar_t* name, const double (&lo)
   static const auto attributes = vrdhost::intMap();
   EXPECT_EQ(builder->setAttributes(ruleFile, L"Default$Final", 1, name, attributes.get(), map), vrd::STATUS_OK);
   return Owned<const vrd::InitialShape>(builder->createInitialShape());
-}
-
-std::string xmlOf(const vrd::OcclusionSet& set) {
-  size_t size = 0;
-  set.toXML(nullptr, &size);
-  std::string text(size, '\0');
-  set.toXML(text.data(), &size);
-  text.resize(size - 1);
-  return text;
 }
 
 std::string entriesCount(size_t n) {

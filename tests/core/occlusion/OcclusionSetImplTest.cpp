@@ -3,6 +3,7 @@
 
 #include "OccluderMeshes.h"
 #include "core/logging/RecordingLogHandler.h"
+#include "support/ObjectXML.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace {
 
 using V = util::Vector3<double>;
 using M = util::Matrix<double>;
+using vrdtest::xmlOf;
 
 constexpr char kEmptyXML[] =
     "<OcclusionSet>\n\t<attribute key=\"entriesCount\" value=\"0\" type=\"int\"/>\n</OcclusionSet>";
@@ -29,15 +31,6 @@ SetPtr createSet() {
   SetPtr set(vrd::OcclusionSet::create(&status));
   EXPECT_EQ(status, vrd::STATUS_OK);
   return set;
-}
-
-std::string xmlOf(const vrd::OcclusionSet& set) {
-  size_t size = 0;
-  set.toXML(nullptr, &size);
-  std::string text(size, '\0');
-  set.toXML(text.data(), &size);
-  text.resize(size - 1);
-  return text;
 }
 
 uint64_t addCubeTree(vrd::OcclusionSet& set, const util::Mesh& cube, const std::string& name) {
