@@ -154,6 +154,19 @@ TEST(OcclusionCollection, RecordValues) {
   EXPECT_EQ(unlabelled.mArea, 0.0);
 }
 
+// Test the area labelled copies carry: the faces less twice the holes, in
+// scope space (the proxy stretches the geometry onto the scope), and 0
+// without geometry.
+TEST(OcclusionCollection, GeometryAreaIsMeasuredInScopeSpace) {
+  Shape empty;
+  empty.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("none", std::vector<util::Mesh*>{})));
+  EXPECT_EQ(empty.getGeometryArea(), 0.0);
+  Shape stretched;
+  stretched.setGeometryProxy(proxyOf(occluder_meshes::unitSquareMesh()));
+  stretched.mScopeSize = V(3, 0, 2);
+  EXPECT_NEAR(stretched.getGeometryArea(), 6.0, 1e-12);
+}
+
 // Test that a flat labelled copy's box is 1e-5 thick: the distance to a box
 // 2 above it is 2.
 TEST(OcclusionCollection, FlatScopeKeepsADistance) {
