@@ -8,6 +8,7 @@
 //===----------------------------------------------------------------------===//
 #include "core/assets/BuiltinAssets.h"
 #include "core/processor/Processor.h"
+#include "core/shapeops/FixedText.h"
 #include "core/shapeops/ShapeOpRow.h"
 #include "core/shapeops/ShapeOps.h"
 #include "core/shapes/Shape.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -30,12 +30,6 @@ using util::Vector3;
 constexpr double kFlat = 1e-4;
 constexpr int64_t kMaxCount = static_cast<int64_t>(vrdx::BuiltinAssets::kMaxCount);
 constexpr int64_t kMaxSphereCells = static_cast<int64_t>(vrdx::BuiltinAssets::kMaxSphereCells);
-
-std::wstring fixedText(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%f", value);
-  return std::wstring(buffer, buffer + std::char_traits<char>::length(buffer));
-}
 
 /// The count rounded to the nearest integer (ties to even), or nothing with
 /// an error when it lies outside [minimum, maximum]; \p what names it.

@@ -7,6 +7,7 @@
 // geometry.
 //
 //===----------------------------------------------------------------------===//
+#include "core/shapeops/FixedText.h"
 #include "core/shapeops/ShapeOpRow.h"
 
 #include "core/derivation/DerivationContext.h"
@@ -18,7 +19,6 @@
 #include "util/triangulation/UVUnwarper.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
@@ -42,12 +42,6 @@ constexpr double kNoSize = 1e-8;
 constexpr double kNoValue = 1e-25;
 /// Offsets and world origins are reduced modulo this many tiles.
 constexpr double kReducedTiles = 1000.0;
-
-std::wstring fixedText(double x) {
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
-  return std::wstring(buffer, result.ptr);
-}
 
 /// The uv set a float names (rounded ties to even) into \p set; a value
 /// outside 0 to 9 warns as \p operation and answers false.
