@@ -1,0 +1,78 @@
+//===- codecs/usd/USDPluginHelpers.cpp - Tables and stage helpers of the plug-in ===//
+#include "codecs/usd/USDPluginHelpers.h"
+
+#include "vrd/LogLevel.h"
+#include "vrd/Status.h"
+#include "vrdx/LogFormatter.h"
+#include "vrdx/LogFwd.h"
+#include "vrdx/StatusException.h"
+
+#include <boost/locale/encoding_utf.hpp>
+
+#include <filesystem>
+#include <utility>
+
+namespace usd {
+
+namespace {
+
+using ErrorLog = vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>;
+
+std::string toUtf8(const std::wstring& text) {
+  return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::skip);
+}
+
+} // namespace
+
+const std::array<std::string, 7>& defaultUVPrimvarNames() {
+  static const std::array<std::string, 7> names = {"uv0", "uv4", "uv5", "uv6", "uv7", "uv8", "uv9"};
+  return names;
+}
+
+uint32_t uvSetForShaderInput(const std::string& input) {
+  static const std::pair<const char*, uint32_t> sets[] = {{"diffuseColor", 0}, {"opacity", 4},   {"normal", 5},
+                                                          {"emissiveColor", 6}, {"occlusion", 7}, {"roughness", 8},
+                                                          {"metallic", 9}};
+  for (const auto& [name, set] : sets)
+    if (input == name)
+      return set;
+  return 0;
+}
+
+size_t compactUVSetIndex(uint32_t uvSet) { return uvSet >= 4 && uvSet <= 9 ? uvSet - 3 : 0; }
+
+bool PathOrder::operator()(const std::wstring& a, const std::wstring& b) const {
+  // A run opens a handful of stages: converting on each comparison keeps the order exactly the library's.
+  return std::filesystem::path(toUtf8(a)).compare(std::filesystem::path(toUtf8(b))) < 0;
+}
+
+std::shared_ptr<usdio::Stage> getStageForLayer(StageMap& stages, const std::wstring& layerPath, bool create) {
+  auto found = stages.find(layerPath);
+  if (found == stages.end()) {
+    if (!create)
+      return nullptr;
+    const std::string narrow = toUtf8(layerPath);
+    std::shared_ptr<usdio::Stage> stage = usdio::Stage::createNew(narrow);
+    if (!stage) {
+      ErrorLog("Failed to create USD stage with path '%1%'") % narrow;
+      throw vrdx::StatusException(vrd::STATUS_ENCODE_FAILED);
+    }
+    found = stages.emplace(layerPath, std::move(stage)).first;
+  }
+  found->second->setMetersPerUnit(1.0);
+  found->second->setUpAxis("Y");
+  return found->second;
+}
+
+void saveAllStages(StageMap& stages) {
+  for (const auto& entry : stages)
+    entry.second->save();
+  stages.clear();
+}
+
+void ensureName(std::vector<std::wstring>& names) {
+  if (names.empty())
+    names.emplace_back(L"unknown");
+}
+
+} // namespace usd

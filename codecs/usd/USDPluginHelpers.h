@@ -1,0 +1,60 @@
+//===- codecs/usd/USDPluginHelpers.h - Tables and stage helpers of the plug-in ===//
+//
+// The pairing of the system's texture-coordinate sets with USD primvars and
+// preview-surface inputs, shared by the encoder and the decoder, and the
+// encoder's handling of the stages it opens in a run.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VRD_CODECS_USD_USDPLUGINHELPERS_H
+#define VRD_CODECS_USD_USDPLUGINHELPERS_H
+
+#include "codecs/usd/usdio/Stage.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace usd {
+
+/// The primvar of each UV set the plug-in carries, by compact position:
+/// sets 0, 4, 5, 6, 7, 8, 9 as "uv0", "uv4" ... "uv9".
+const std::array<std::string, 7>& defaultUVPrimvarNames();
+
+/// The UV set of the texture feeding \p input of a preview surface:
+/// diffuseColor 0, opacity 4, normal 5, emissiveColor 6, occlusion 7,
+/// roughness 8, metallic 9, anything else 0.
+uint32_t uvSetForShaderInput(const std::string& input);
+
+/// The position of \p uvSet in defaultUVPrimvarNames; 0 for sets it lacks.
+size_t compactUVSetIndex(uint32_t uvSet);
+
+/// Orders absolute paths element by element, as file-system paths compare
+/// ("/a/b" before "/a-b"), not character by character.
+struct PathOrder {
+  bool operator()(const std::wstring& a, const std::wstring& b) const;
+};
+
+/// Every stage a run opened, by the absolute path of its root layer.
+using StageMap = std::map<std::wstring, std::shared_ptr<usdio::Stage>, PathOrder>;
+
+/// The stage of the layer file at the absolute \p layerPath, created and
+/// entered into \p stages when missing (null instead when \p create is
+/// false); each call sets its metres per unit to 1 and its up axis to Y.
+/// A stage that cannot be created logs "Failed to create USD stage with path
+/// '<path>'" and throws vrdx::StatusException 43.
+std::shared_ptr<usdio::Stage> getStageForLayer(StageMap& stages, const std::wstring& layerPath, bool create = true);
+
+/// Saves every stage in the map's order, then empties it. A failed save
+/// throws std::runtime_error and leaves the map as it is.
+void saveAllStages(StageMap& stages);
+
+/// Appends "unknown" to an empty list of names.
+void ensureName(std::vector<std::wstring>& names);
+
+} // namespace usd
+
+#endif // VRD_CODECS_USD_USDPLUGINHELPERS_H
