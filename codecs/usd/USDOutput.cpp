@@ -1,6 +1,7 @@
 //===- codecs/usd/USDOutput.cpp - Packing and delivering a run's files ----===//
 #include "codecs/usd/USDOutput.h"
 
+#include "codecs/usd/USDPluginHelpers.h"
 #include "codecs/usd/usdio/UsdzWriter.h"
 
 #include "vrd/LogLevel.h"
@@ -9,8 +10,6 @@
 #include "vrdx/LogFormatter.h"
 #include "vrdx/LogFwd.h"
 #include "vrdx/StatusException.h"
-
-#include <boost/locale/encoding_utf.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -23,14 +22,6 @@ namespace {
 using ErrorLog = vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>;
 
 constexpr wchar_t kEncoderId[] = L"com.ostrell.vrd.codecs.USDEncoder";
-
-std::string toUtf8(const std::wstring& text) {
-  return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::skip);
-}
-
-std::wstring toWide(const std::string& text) {
-  return boost::locale::conv::utf_to_utf<wchar_t>(text, boost::locale::conv::skip);
-}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -51,7 +42,7 @@ std::string relativePath(const std::string& base, const std::string& target) {
 
 void writeUSDZ(const std::wstring& packagePath, const std::wstring& stagingDir, const std::vector<OutputFile>& files,
                const usdio::UsdzWriter::SizeProbe& sizeProbe) {
-  const std::string package = toUtf8(packagePath);
+  const std::string package = toNarrow(packagePath);
   usdio::UsdzWriter writer = usdio::UsdzWriter::createNew(package);
   if (!writer) {
     ErrorLog("Unable to open file for writing to USDZ at %1%") % package;
@@ -59,9 +50,9 @@ void writeUSDZ(const std::wstring& packagePath, const std::wstring& stagingDir, 
   }
   if (sizeProbe)
     writer.setSizeProbe(sizeProbe);
-  const std::string staging = toUtf8(stagingDir);
+  const std::string staging = toNarrow(stagingDir);
   for (const OutputFile& file : files) {
-    const std::string path = toUtf8(file.path);
+    const std::string path = toNarrow(file.path);
     if (writer.addFile(path, relativePath(staging, path)).empty()) {
       ErrorLog("Failed to add file to USDZ: %1%") % path;
       throw vrdx::StatusException(vrd::STATUS_FILE_WRITE_FAILED);
@@ -75,13 +66,13 @@ void writeUSDZ(const std::wstring& packagePath, const std::wstring& stagingDir, 
 
 void streamFileToCallbacks(vrd::SimpleOutputCallbacks& callbacks, const OutputFile& file,
                            const std::wstring& outputRoot, StreamChunk& chunk) {
-  const std::string path = toUtf8(file.path);
+  const std::string path = toNarrow(file.path);
   std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
   if (!in) {
     ErrorLog("Unable to open temporary file at %1%") % path;
     throw vrdx::StatusException(vrd::STATUS_FILE_READ_FAILED);
   }
-  const std::wstring name = toWide(relativePath(toUtf8(outputRoot), path));
+  const std::wstring name = toWide(relativePath(toNarrow(outputRoot), path));
 
   vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
   const uint64_t handle = callbacks.open(kEncoderId, file.contentType, name.c_str(), vrd::SimpleOutputCallbacks::SE_NATIVE,

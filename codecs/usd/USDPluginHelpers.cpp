@@ -18,10 +18,6 @@ namespace {
 
 using ErrorLog = vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>;
 
-std::string toUtf8(const std::wstring& text) {
-  return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::skip);
-}
-
 } // namespace
 
 const std::array<std::string, 7>& defaultUVPrimvarNames() {
@@ -43,7 +39,7 @@ size_t compactUVSetIndex(uint32_t uvSet) { return uvSet >= 4 && uvSet <= 9 ? uvS
 
 bool PathOrder::operator()(const std::wstring& a, const std::wstring& b) const {
   // A run opens a handful of stages: converting on each comparison keeps the order exactly the library's.
-  return std::filesystem::path(toUtf8(a)).compare(std::filesystem::path(toUtf8(b))) < 0;
+  return std::filesystem::path(toNarrow(a)).compare(std::filesystem::path(toNarrow(b))) < 0;
 }
 
 std::shared_ptr<usdio::Stage> getStageForLayer(StageMap& stages, const std::wstring& layerPath, bool create) {
@@ -51,7 +47,7 @@ std::shared_ptr<usdio::Stage> getStageForLayer(StageMap& stages, const std::wstr
   if (found == stages.end()) {
     if (!create)
       return nullptr;
-    const std::string narrow = toUtf8(layerPath);
+    const std::string narrow = toNarrow(layerPath);
     std::shared_ptr<usdio::Stage> stage = usdio::Stage::createNew(narrow);
     if (!stage) {
       ErrorLog("Failed to create USD stage with path '%1%'") % narrow;
@@ -68,6 +64,14 @@ void saveAllStages(StageMap& stages) {
   for (const auto& entry : stages)
     entry.second->save();
   stages.clear();
+}
+
+std::string toNarrow(const std::wstring& text) {
+  return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::skip);
+}
+
+std::wstring toWide(const std::string& text) {
+  return boost::locale::conv::utf_to_utf<wchar_t>(text, boost::locale::conv::skip);
 }
 
 void ensureName(std::vector<std::wstring>& names) {

@@ -52,6 +52,11 @@ std::shared_ptr<usdio::Stage> getStageForLayer(StageMap& stages, const std::wstr
 /// throws std::runtime_error and leaves the map as it is.
 void saveAllStages(StageMap& stages);
 
+/// UTF-8 of \p text (paths and narrow names), invalid code points dropped.
+std::string toNarrow(const std::wstring& text);
+/// The wide form of UTF-8 \p text, invalid sequences dropped.
+std::wstring toWide(const std::string& text);
+
 /// Appends "unknown" to an empty list of names.
 void ensureName(std::vector<std::wstring>& names);
 

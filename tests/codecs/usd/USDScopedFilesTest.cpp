@@ -1,5 +1,5 @@
 //===- tests/codecs/usd/USDScopedFilesTest.cpp - Temporary folders of the encoder ===//
-#include "TempDir.h"
+#include "FreshTmpDir.h"
 
 #include "codecs/usd/USDScopedFiles.h"
 
@@ -15,38 +15,11 @@
 
 namespace {
 
-// Points TMPDIR at a fresh folder for one test and restores it afterwards.
-class FreshTmpDir : public ::testing::Test {
-protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("TMPDIR"))
-      mOld = old;
-    mDir.emplace();
-    setenv("TMPDIR", mDir->path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (mOld)
-      setenv("TMPDIR", mOld->c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-    mDir.reset();
-  }
-  const std::filesystem::path& tmp() const { return mDir->path(); }
-
-  size_t entries() const {
-    return size_t(std::distance(std::filesystem::directory_iterator(tmp()), std::filesystem::directory_iterator()));
-  }
-
-private:
-  std::optional<usdtest::TempDir> mDir;
-  std::optional<std::string> mOld;
-};
-
 bool isLowerHex(const std::string& text) { return text.find_first_not_of("0123456789abcdef") == std::string::npos; }
 
 } // namespace
 
-using USDScopedFiles = FreshTmpDir;
+using USDScopedFiles = usdtest::FreshTmpDir;
 
 // Test the name: the prefix, four groups of four digits taken from the random word high nibble first, the
 // extension, in the folder TMPDIR names; the default source gives fresh lower-case digits; nothing is created.
