@@ -7,8 +7,13 @@
 #include "core/logging/RecordingLogHandler.h"
 #include "support/NullCallbacks.h"
 #include "support/PythonOracle.h"
+#include "support/TestInitialShapes.h"
 
 #include "vrd/AttributeMapBuilder.h"
+#include "vrd/CacheObject.h"
+#include "vrd/Init.h"
+#include "vrdx/Geometry.h"
+#include "vrdx/Mesh.h"
 #include "vrdx/GeometryBuilder.h"
 #include "vrdx/MeshBuilder.h"
 #include "vrdx/StatusException.h"
@@ -34,6 +39,7 @@ struct RunOptions {
   std::string outputPath;
   std::vector<const wchar_t*> layerNames;
   std::vector<int32_t> layerMapping;
+  std::vector<double> globalOffset;
 };
 
 Map optionsOf(const RunOptions& run) {
@@ -47,8 +53,21 @@ Map optionsOf(const RunOptions& run) {
     builder->setStringArray(L"layerNames", run.layerNames.data(), run.layerNames.size());
   if (!run.layerMapping.empty())
     builder->setIntArray(L"layerMapping", run.layerMapping.data(), run.layerMapping.size());
+  if (!run.globalOffset.empty())
+    builder->setFloatArray(L"globalOffset", run.globalOffset.data(), run.globalOffset.size());
   return Map(builder->createAttributeMapAndReset());
 }
+
+// An initial shape over one extension footprint.
+class FootprintShape : public vrdtest::EmptyInitialShape {
+public:
+  explicit FootprintShape(std::shared_ptr<vrdx::Geometry> geometry) : mGeometry(std::move(geometry)) {}
+  std::shared_ptr<vrdx::Geometry> getGeometry() const override { return mGeometry; }
+  const wchar_t* getName() const override { return L"lot"; }
+
+private:
+  std::shared_ptr<vrdx::Geometry> mGeometry;
+};
 
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -385,4 +404,52 @@ TEST_F(USDEncoderState, SetUpFailures) {
   ASSERT_EQ(1u, lines.size());
   EXPECT_NE(std::wstring::npos,
             lines[0].find(L"Failed to create USD stage with path '" + state.getRootLayerPath() + L"'"));
+}
+
+// Test the centring: the preparator's offset is minus the centre-bottom of what was added, the fetched geometry
+// lies around the origin, and the translation back is the centre-bottom plus the global offset.
+TEST_F(USDEncoderState, CentredInstancesAndTheTranslationBack) {
+  // The preparator gives every mesh the default material, which needs the core's shaders.
+  vrd::Status started = vrd::STATUS_UNSPECIFIED_ERROR;
+  const std::unique_ptr<const vrd::Object, void (*)(const vrd::Object*)> core(
+      vrd::init(nullptr, 0, vrd::LOG_WARNING, &started), [](const vrd::Object* o) {
+        if (o != nullptr)
+          o->destroy();
+      });
+  ASSERT_EQ(vrd::STATUS_OK, started);
+  vrdtest::NullSimpleOutputCallbacks callbacks;
+  RunOptions run;
+  run.globalOffset = {1, 2, 3};
+  usd::USDEncoderState state(&callbacks);
+  state.readOptions(*optionsOf(run));
+  vrdx::MeshBuilder mesh;
+  mesh.addVertexCoords({10, 2, 0, 14, 2, 0, 14, 2, 4, 10, 2, 4});
+  mesh.addFace({0, 1, 2, 3}, {}, 0, {}, {});
+  vrdx::GeometryBuilder geometry;
+  geometry.addMesh(mesh.createSharedAndReset());
+  const FootprintShape lot(geometry.createSharedAndReset());
+  const std::unique_ptr<vrd::CacheObject, void (*)(vrd::CacheObject*)> cache(
+      vrd::CacheObject::create(vrd::CacheObject::CACHE_TYPE_DEFAULT), [](vrd::CacheObject* c) { c->destroy(); });
+  state.getEncodePreparator().add(cache.get(), &lot, 0);
+
+  const std::vector<vrdx::EncodePreparator::FinalizedInstance> instances = state.fetchCenteredInstances();
+  const double* offset = state.getPreparationFlags().offset();
+  EXPECT_EQ((std::vector<double>{-12, -2, -2}), std::vector<double>(offset, offset + 3));
+  EXPECT_EQ((std::array<double, 3>{{13, 4, 5}}), state.translationBack());
+  ASSERT_EQ(1u, instances.size());
+  double low[3] = {1e300, 1e300, 1e300};
+  double high[3] = {-1e300, -1e300, -1e300};
+  for (const auto& m : instances[0].getGeometry()->getMeshes()) {
+    const std::vector<double>& coords = m->getVertexCoords();
+    for (size_t i = 0; i < coords.size(); ++i) {
+      low[i % 3] = std::min(low[i % 3], coords[i]);
+      high[i % 3] = std::max(high[i % 3], coords[i]);
+    }
+  }
+  const double expectedLow[] = {-2, 0, -2};
+  const double expectedHigh[] = {2, 0, 2};
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_NEAR(expectedLow[a], low[a], 1e-12) << a;
+    EXPECT_NEAR(expectedHigh[a], high[a], 1e-12) << a;
+  }
 }
