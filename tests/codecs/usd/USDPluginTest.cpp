@@ -46,10 +46,14 @@ protected:
     gBuilds = 0;
     gFailBuild = false;
     usd::setEncoderInfoBuildHook(&countBuild);
+    // Another test of this program may have left the global level filtering everything out.
+    mSavedLevel = vrd::getLogLevel();
+    vrd::setLogLevel(vrd::LOG_TRACE);
     ASSERT_EQ(vrd::STATUS_OK, vrd::addLogHandler(&mLog));
   }
   void TearDown() override {
     EXPECT_EQ(vrd::STATUS_OK, vrd::removeLogHandler(&mLog));
+    vrd::setLogLevel(mSavedLevel);
     usd::setEncoderInfoBuildHook(nullptr);
   }
 
@@ -62,6 +66,7 @@ protected:
   }
 
   vrdtest::RecordingLogHandler mLog;
+  vrd::LogLevel mSavedLevel = vrd::LOG_TRACE;
 };
 
 std::vector<std::wstring> idsOf(const std::vector<vrdx::ExtensionFactory*>& factories) {
