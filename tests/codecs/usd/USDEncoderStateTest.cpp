@@ -345,7 +345,9 @@ TEST_F(USDEncoderState, RelativePathsAndPrototypes) {
     return state.prototypeNameForGeometry(usd::PrototypeKey{builder.createSharedAndReset(), {}});
   };
   EXPECT_EQ(L"house", nameOf(L"file:///data/house.obj"));
+  EXPECT_EQ(L"door", nameOf(L"qbx:file:/tmp/a.qbx!/assets/door.obj"));
   EXPECT_EQ(L"a____b", nameOf(L"builtin:a/../b"));
+  EXPECT_EQ(L"_3d_cube", nameOf(L"builtin:3d-cube"));
   EXPECT_EQ(L"unknown", nameOf(L"memory://1/x.obj"));
 
   try {
