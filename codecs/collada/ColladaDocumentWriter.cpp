@@ -1,6 +1,8 @@
 //===- codecs/collada/ColladaDocumentWriter.cpp - One COLLADA document ----===//
 #include "codecs/collada/ColladaDocumentWriter.h"
 
+#include "codecs/collada/ColladaElement.h"
+#include "codecs/collada/ColladaMaterialWriter.h"
 #include "codecs/collada/ColladaNames.h"
 #include "codecs/common/CreationTime.h"
 #include "codecs/common/OptionHelpers.h"
@@ -40,57 +42,39 @@ using Context = ColladaEncoder::Context;
 // The stream writer keeps a pointer to every open element's name.
 #define VRD_COLLADA_NAME(variable, text) const std::string variable(text);
 VRD_COLLADA_NAME(ACCESSOR, "accessor")
-VRD_COLLADA_NAME(AMBIENT, "ambient")
 VRD_COLLADA_NAME(ASSET, "asset")
 VRD_COLLADA_NAME(BIND_MATERIAL, "bind_material")
 VRD_COLLADA_NAME(BIND_VERTEX_INPUT, "bind_vertex_input")
 VRD_COLLADA_NAME(BOOLS, "bools")
-VRD_COLLADA_NAME(COLOR, "color")
 VRD_COLLADA_NAME(CONTRIBUTOR, "contributor")
-VRD_COLLADA_NAME(DIFFUSE, "diffuse")
-VRD_COLLADA_NAME(EFFECT, "effect")
 VRD_COLLADA_NAME(EXTRA, "extra")
-VRD_COLLADA_NAME(FLOAT, "float")
 VRD_COLLADA_NAME(FLOAT_ARRAY, "float_array")
 VRD_COLLADA_NAME(FLOATS, "floats")
 VRD_COLLADA_NAME(GEOMETRY, "geometry")
 VRD_COLLADA_NAME(H, "h")
 VRD_COLLADA_NAME(INPUT, "input")
-VRD_COLLADA_NAME(INSTANCE_EFFECT, "instance_effect")
 VRD_COLLADA_NAME(INSTANCE_GEOMETRY, "instance_geometry")
 VRD_COLLADA_NAME(INSTANCE_MATERIAL, "instance_material")
 VRD_COLLADA_NAME(INSTANCE_VISUAL_SCENE, "instance_visual_scene")
-VRD_COLLADA_NAME(LAMBERT, "lambert")
-VRD_COLLADA_NAME(LIBRARY_EFFECTS, "library_effects")
 VRD_COLLADA_NAME(LIBRARY_GEOMETRIES, "library_geometries")
-VRD_COLLADA_NAME(LIBRARY_MATERIALS, "library_materials")
 VRD_COLLADA_NAME(LIBRARY_VISUAL_SCENES, "library_visual_scenes")
-VRD_COLLADA_NAME(MATERIAL, "material")
 VRD_COLLADA_NAME(MATRIX, "matrix")
 VRD_COLLADA_NAME(MESH, "mesh")
 VRD_COLLADA_NAME(NODE, "node")
 VRD_COLLADA_NAME(P, "p")
 VRD_COLLADA_NAME(PARAM, "param")
 VRD_COLLADA_NAME(PH, "ph")
-VRD_COLLADA_NAME(PHONG, "phong")
 VRD_COLLADA_NAME(PLACEHOLDER, "placeholder")
 VRD_COLLADA_NAME(POLYGONS, "polygons")
 VRD_COLLADA_NAME(POLYLIST, "polylist")
-VRD_COLLADA_NAME(PROFILE_COMMON, "profile_COMMON")
-VRD_COLLADA_NAME(REFLECTIVE, "reflective")
-VRD_COLLADA_NAME(REFLECTIVITY, "reflectivity")
 VRD_COLLADA_NAME(REP, "rep")
 VRD_COLLADA_NAME(REPORTS, "reports")
 VRD_COLLADA_NAME(SCALE, "scale")
 VRD_COLLADA_NAME(SCENE, "scene")
-VRD_COLLADA_NAME(SHININESS, "shininess")
 VRD_COLLADA_NAME(SOURCE, "source")
-VRD_COLLADA_NAME(SPECULAR, "specular")
 VRD_COLLADA_NAME(STRINGS, "strings")
 VRD_COLLADA_NAME(TECHNIQUE, "technique")
 VRD_COLLADA_NAME(TECHNIQUE_COMMON, "technique_common")
-VRD_COLLADA_NAME(TRANSPARENCY, "transparency")
-VRD_COLLADA_NAME(TRANSPARENT, "transparent")
 VRD_COLLADA_NAME(TRIANGLES, "triangles")
 VRD_COLLADA_NAME(UNIT, "unit")
 VRD_COLLADA_NAME(VCOUNT, "vcount")
@@ -101,46 +85,9 @@ VRD_COLLADA_NAME(VISUAL_SCENE, "visual_scene")
 const std::string MATERIAL_SYMBOL("Material");
 const std::string VISUAL_SCENE_ID("VisualSceneNode");
 
-/// Data texts in attribute values: the stream writer writes them as they are.
-std::string escaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '"': out += "&quot;"; break;
-    default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string utf8(const std::wstring& text) {
   return util::toUTF8FromUTF16(text);
 }
-
-/// Opens on construction, closes on scope exit (also when unwinding, so the
-/// document stays well formed up to the error).
-class Element {
-public:
-  Element(COLLADASW::StreamWriter& writer, const std::string& name) : mWriter(writer) { mWriter.openElement(name); }
-  ~Element() { mWriter.closeElement(); }
-  Element(const Element&) = delete;
-  Element& operator=(const Element&) = delete;
-  Element& attribute(const std::string& name, const std::string& value) {
-    mWriter.appendAttribute(name, value);
-    return *this;
-  }
-  template <typename T> Element& number(const std::string& name, T value) {
-    mWriter.appendAttribute(name, value);
-    return *this;
-  }
-
-private:
-  COLLADASW::StreamWriter& mWriter;
-};
 
 void textElement(COLLADASW::StreamWriter& writer, const std::string& name, const std::string& text) {
   writer.appendTextElement(name, text);
@@ -456,8 +403,8 @@ void writeMeshNode(Context& c, const EncodeInstance& instance, size_t meshIndex,
     Element bind(w, BIND_MATERIAL);
     Element technique(w, TECHNIQUE_COMMON);
     Element instanceMaterial(w, INSTANCE_MATERIAL);
-    // Until materials are written, every mesh binds the default material.
-    instanceMaterial.attribute("symbol", MATERIAL_SYMBOL).attribute("target", "#" + c.defaultMaterial.materialId);
+    instanceMaterial.attribute("symbol", MATERIAL_SYMBOL)
+        .attribute("target", "#" + boundMaterialIds(c, material.get()).materialId);
     const std::vector<uint32_t> sets = writtenUVSets(mesh, s.textureCoordinates);
     for (size_t k = 0; k < sets.size(); ++k) {
       Element input(w, BIND_VERTEX_INPUT);
@@ -562,64 +509,6 @@ void writeDocument(ColladaEncoder::Context& context, const std::filesystem::path
 } // namespace collada
 
 using namespace collada;
-
-void ColladaEncoder::processMaterials(Context& c) {
-  // Until material writing lands, every document carries the one default
-  // material (an empty builder's) and every mesh binds to it.
-  COLLADASW::StreamWriter& w = *c.writer;
-  COLLADABU::IDList materialIds;
-  COLLADABU::IDList effectIds;
-  c.materialIds.clear();
-  c.defaultMaterial = {materialIds.addId("VisualMaterial", true, false), effectIds.addId("Effect", true, false)};
-  c.materialIds.emplace(nullptr, c.defaultMaterial);
-  const std::shared_ptr<vrdx::Material> material = vrdx::MaterialBuilder().createSharedAndReset();
-  {
-    Element library(w, LIBRARY_MATERIALS);
-    Element element(w, MATERIAL);
-    element.attribute("id", c.defaultMaterial.materialId).attribute("name", escaped(utf8(material->name())));
-    Element instance(w, INSTANCE_EFFECT);
-    instance.attribute("url", "#" + c.defaultMaterial.effectId);
-  }
-  Element library(w, LIBRARY_EFFECTS);
-  Element effect(w, EFFECT);
-  effect.attribute("id", c.defaultMaterial.effectId);
-  Element profile(w, PROFILE_COMMON);
-  Element technique(w, TECHNIQUE);
-  technique.attribute("sid", "common");
-  const std::vector<double>& specular = material->specularColor();
-  const bool black = std::all_of(specular.begin(), specular.end(), [](double v) { return v < 1e-6; });
-  const bool specularMap = std::any_of(material->specularMap().begin(), material->specularMap().end(),
-                                       [](const std::shared_ptr<vrdx::Texture>& t) { return t && t->isValid(); });
-  const bool phong = specularMap || !black || material->reflectivity() >= 1e-6;
-  Element shading(w, phong ? PHONG : LAMBERT);
-  const auto color = [&](const std::string& name, const std::vector<double>& rgb) {
-    Element channel(w, name);
-    Element value(w, COLOR);
-    w.appendValues(rgb.size() > 0 ? rgb[0] : 0.0, rgb.size() > 1 ? rgb[1] : 0.0, rgb.size() > 2 ? rgb[2] : 0.0, 1.0);
-  };
-  const auto scalar = [&](const std::string& name, double v) {
-    Element channel(w, name);
-    Element value(w, FLOAT);
-    w.appendValues(v);
-  };
-  color(AMBIENT, material->ambientColor());
-  color(DIFFUSE, material->diffuseColor());
-  if (phong) {
-    color(SPECULAR, specular);
-    scalar(SHININESS, material->shininess());
-    if (material->reflectivity() >= 1e-6) {
-      color(REFLECTIVE, {1.0, 1.0, 1.0});
-      scalar(REFLECTIVITY, material->reflectivity());
-    }
-  }
-  {
-    Element transparent(w, TRANSPARENT);
-    transparent.attribute("opaque", "RGB_ZERO");
-    Element value(w, COLOR);
-    w.appendValues(1.0, 1.0, 1.0, 1.0);
-  }
-  scalar(TRANSPARENCY, 1.0 - material->opacity());
-}
 
 void ColladaEncoder::processMeshes(Context& c) {
   const FirstRunGuard guard;

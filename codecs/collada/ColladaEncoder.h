@@ -25,6 +25,7 @@ class InitialShape;
 class Material;
 class Reports;
 class StringEnum;
+class Texture;
 } // namespace vrdx
 namespace COLLADASW {
 class StreamWriter;
@@ -100,6 +101,22 @@ struct MaterialIds {
   std::string effectId;
 };
 
+/// Materials by content; a missing material first.
+struct MaterialOrder {
+  bool operator()(const vrdx::Material* a, const vrdx::Material* b) const;
+};
+
+/// Textures by content; a missing texture first.
+struct TextureOrder {
+  bool operator()(const std::shared_ptr<vrdx::Texture>& a, const std::shared_ptr<vrdx::Texture>& b) const;
+};
+
+/// How an exported or referenced texture is named in the documents.
+struct TextureReference {
+  std::string reference; ///< UTF-8, percent-encoded
+  bool relative = true;
+};
+
 } // namespace collada
 
 /// Writes the leaf shapes of the initial shapes as COLLADA 1.4.1 or 1.5.0
@@ -141,9 +158,14 @@ public:
     uint64_t pendingSize = 0;
     int32_t fileIndex = 0;
     uint64_t outputHandle = 0;
-    /// Per document: the written materials (null: the default material).
-    std::map<const vrdx::Material*, collada::MaterialIds> materialIds;
+    /// Per document: the written materials by content (null: the default
+    /// material).
+    std::map<const vrdx::Material*, collada::MaterialIds, collada::MaterialOrder> materialIds;
+    /// Per document: the material every mesh binds when materials are not
+    /// included.
     collada::MaterialIds defaultMaterial;
+    /// Per run: every texture written or referenced so far.
+    std::map<std::shared_ptr<vrdx::Texture>, collada::TextureReference, collada::TextureOrder> textureFiles;
     COLLADASW::StreamWriter* writer = nullptr;
     vrdx::NamePreparator::NamespaceInfoPtr textureNamespace;
     vrdx::NamePreparator::NamespaceInfoPtr fileNamespace;
@@ -164,8 +186,8 @@ public:
   static int getColladaVersionOption(const vrd::AttributeMap& options);
   static int getReportModeOption(const vrd::AttributeMap& options);
 
-  /// The material and effect libraries of the document being written, and
-  /// the per-document material table.
+  /// The material, effect and image libraries of the document being
+  /// written, the per-document material table and the material statistics.
   static void processMaterials(Context& context);
   /// The geometry and visual scene libraries, the scene, and the statistics.
   static void processMeshes(Context& context);

@@ -110,14 +110,17 @@ TEST_F(ColladaDocumentWriterTest, InstancesShareOneGeometry) {
   EXPECT_THAT(text, HasSubstr("<node name=\"box_1\" type=\"NODE\">\n        <scale>1 1 1</scale>\n        "
                               "<matrix>1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1</matrix>"));
   EXPECT_THAT(text, HasSubstr("<node name=\"box_2\" type=\"NODE\">"));
-  ASSERT_EQ(1u, mRecorder.stats.size());
-  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"type 1 shapes 0 2"));
-  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Total Polygons=1"));
-  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Total Meshes=1"));
-  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Name=[box]"));
-  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Polygons=[1]"));
-  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Instance Occurrences=[3]"));
-  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Material=[Brick(2),Glass(1),]"));
+  // The material statistics come first, after the image library.
+  ASSERT_EQ(2u, mRecorder.stats.size());
+  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"type 2 shapes |"));
+  EXPECT_THAT(mRecorder.stats[0], HasSubstr(L"Total Materials=2"));
+  EXPECT_THAT(mRecorder.stats[1], HasSubstr(L"type 1 shapes 0 2"));
+  EXPECT_THAT(mRecorder.stats[1], HasSubstr(L"Total Polygons=1"));
+  EXPECT_THAT(mRecorder.stats[1], HasSubstr(L"Total Meshes=1"));
+  EXPECT_THAT(mRecorder.stats[1], HasSubstr(L"Name=[box]"));
+  EXPECT_THAT(mRecorder.stats[1], HasSubstr(L"Polygons=[1]"));
+  EXPECT_THAT(mRecorder.stats[1], HasSubstr(L"Instance Occurrences=[3]"));
+  EXPECT_THAT(mRecorder.stats[1], HasSubstr(L"Material=[Brick(2),Glass(1),]"));
 }
 
 // Test the uv sets: ALL skips the empty set 1 and numbers sets 0 and 2 as k = 0 and 1, each corner writing

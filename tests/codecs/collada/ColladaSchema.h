@@ -4,7 +4,10 @@
 // schema with xmllint --nonet: the schemas import the XML namespace (and
 // 1.5 MathML) from the web, so the helper validates through copies whose
 // imports point at local stubs (xml.xsd: the attributes lang, space, base
-// and id; mathml2.xsd: one element math taking anything, unchecked).
+// and id; mathml2.xsd: one element math taking anything, unchecked). The
+// 1.5 schema derives its sampler types by restriction without a content
+// model, which leaves them empty, so no sampler could name its image; the
+// copy derives them by extension, the content its base type defines.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_TESTS_CODECS_COLLADA_COLLADASCHEMA_H
@@ -43,6 +46,9 @@ inline const std::filesystem::path& schemaFolder() {
         if (at != std::string::npos)
           text.replace(at, remote.size(), local);
       }
+      const std::string emptySampler = "<xs:restriction base=\"fx_sampler_type\"/>";
+      for (size_t at = text.find(emptySampler); at != std::string::npos; at = text.find(emptySampler, at))
+        text.replace(at, emptySampler.size(), "<xs:extension base=\"fx_sampler_type\"/>");
       std::ofstream(folder.path() / to, std::ios::binary) << text;
     };
     copy("collada_schema_1_4_1.xsd", "collada_1_4_1.xsd", {{"http://www.w3.org/2001/03/xml.xsd", "xml.xsd"}});
