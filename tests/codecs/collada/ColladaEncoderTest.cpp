@@ -32,6 +32,7 @@ using namespace objtest;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -621,6 +622,52 @@ TEST_F(ColladaEncoderTest, ExtrudedFootprintIsReadByThePeers) {
   const std::string summary = vrdtest::runProgram(
       VRD_PYTHON3, {std::string(VRD_TEST_SOURCE_DIR) + "/codecs/collada/dae_check.py", path.string()});
   EXPECT_THAT(summary, HasSubstr("pycollada geometries " + std::to_string(scene->mNumMeshes) + " "));
+}
+
+// Test footprints textured with the example's PNG through generate: with START_SHAPE both documents refer to one
+// "example.png", written once at the first document, whose pixels PIL reads as the source file's; libassimp lists
+// the material's diffuse texture by that name and pycollada the image; a texture the host cannot open fails the
+// generate call with the texture writer's status.
+TEST_F(ColladaEncoderTest, TexturedFootprintsShareOneTextureFile) {
+  VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
+  VRD_REQUIRE_PYTHON_MODULE("collada", "python3-collada");
+  Footprint a = rectangle(0, 0, 2, 1, L"A");
+  Footprint b = rectangle(3, 0, 4, 1, L"B");
+  for (Footprint* f : {&a, &b}) {
+    f->uvs = {0, 0, 0, 1, 1, 1, 1, 0};
+    f->uvIndices = {0, 1, 2, 3};
+    f->textures = {L"assets/example.png"};
+  }
+  const auto startShape = [](vrd::AttributeMapBuilder& o) { (void)o.setString(L"fileGranularity", L"START_SHAPE"); };
+  const std::vector<Block> blocks = daeBlocks({a, b}, startShape);
+  ASSERT_THAT(namesOf(blocks), ElementsAre(L"base_name_A.dae", L"example.png", L"base_name_B.dae"));
+  const std::filesystem::path written = mFolder.path() / "example.png";
+  std::ofstream(written, std::ios::binary) << blocks[1].bytes;
+  EXPECT_EQ("same 64x64\n", vrdtest::runPython("import sys\nfrom PIL import Image\n"
+                                               "a, b = (Image.open(p.strip()) for p in sys.stdin.read().split('|'))\n"
+                                               "print('same' if a.tobytes() == b.tobytes() and a.mode == b.mode "
+                                               "else 'differ', '%dx%d' % b.size)\n",
+                                               exampleTexturePath() + "|" + written.string()));
+  for (const Block* document : {&blocks[0], &blocks[2]}) {
+    EXPECT_THAT(document->text, HasSubstr("<image id=\"Image\">\n      <init_from>example.png</init_from>"));
+    EXPECT_THAT(document->text, HasSubstr("<texture texture=\"Image-sampler\" texcoord=\"uvSet0\">"));
+    const std::filesystem::path path = saved(*document);
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path.string(), aiProcess_ValidateDataStructure);
+    ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+    ASSERT_EQ(1u, scene->mNumMaterials);
+    aiString file;
+    ASSERT_EQ(aiReturn_SUCCESS, scene->mMaterials[0]->GetTexture(aiTextureType_DIFFUSE, 0, &file));
+    EXPECT_STREQ("example.png", file.C_Str());
+    EXPECT_THAT(vrdtest::runProgram(VRD_PYTHON3, {std::string(VRD_TEST_SOURCE_DIR) + "/codecs/collada/dae_materials.py",
+                                                  path.string()}),
+                HasSubstr("image Image example.png\n"));
+  }
+
+  LoggingOutputCallbacks refusing;
+  refusing.failOpenOf = L"example.png";
+  EXPECT_EQ(vrd::STATUS_COULD_NOT_OPEN_FILE, generateDae({a}, [](auto&) {}, refusing));
+  EXPECT_THAT(opensAndCloses(refusing.calls), Contains(HasSubstr(L"PNGEncoder 3 example.png")));
 }
 
 // Test that the document's bytes do not change under a German global locale, nor under one that groups digits.
