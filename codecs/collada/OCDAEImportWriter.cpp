@@ -1,6 +1,9 @@
 //===- codecs/collada/OCDAEImportWriter.cpp - The loader's receiver --------===//
 #include "codecs/collada/OCDAEImportWriter.h"
 
+#include "codecs/collada/ColladaImportRecords.h"
+#include "codecs/collada/ColladaMaterialImport.h"
+
 #include "util/StringConversion.h"
 #include "vrdx/GeometryBuilder.h"
 #include "vrdx/LogFormatter.h"
@@ -124,31 +127,10 @@ std::vector<double> valuesOf(const COLLADAFW::FloatOrDoubleArray& array) {
   return out;
 }
 
-/// A run of consecutive primitives with one material id.
-struct FaceMaterialGroup {
-  COLLADAFW::MaterialId materialId = 0;
-  /// One list per texture-coordinate input: (face index, coordinate index).
-  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> texCoordPairs;
-  /// Input set number to the position of its pair list.
-  std::map<size_t, size_t> inputSets;
-};
-
-struct GeometryRecord {
-  vrdx::MeshBuilder builder;
-  std::vector<double> texCoords;
-  std::vector<FaceMaterialGroup> groups;
-  bool doubleSided = true;
-};
-
-struct Binding {
-  COLLADAFW::UniqueId material;
-  std::map<std::string, size_t> texCoordSets;
-};
-
 struct InstanceRecord {
   COLLADAFW::UniqueId geometry;
   Matrix transform;
-  std::map<COLLADAFW::MaterialId, Binding> bindings;
+  Bindings bindings;
 };
 
 /// The corners of the faces one primitive makes, as positions into its index lists.
@@ -234,8 +216,10 @@ const wchar_t* const TOO_MANY_INSTANCES = L"COLLADA Reader: too many node instan
 
 class OCDAEImportWriter::Receiver : public COLLADAFW::IWriter {
 public:
-  Receiver(std::wstring key, const vrdx::ResolveMap* resolveMap, vrd::Cache* cache)
-      : mKey(std::move(key)), mResolveMap(resolveMap), mCache(cache) {}
+  Receiver(const std::wstring& key, const vrdx::ResolveMap* resolveMap, vrd::Cache* cache)
+      : mMaterials(
+            key, resolveMap, cache, [this](const std::wstring& text) { mWarnings.push_back(text); },
+            [this](const std::wstring& text) { warnOnce(text); }) {}
 
   void cancel(const COLLADAFW::String& errorMessage) override {
     Warning("collada parser has been cancelled: '%s'") % errorMessage;
@@ -298,12 +282,20 @@ public:
     return true;
   }
 
-  // Effects, materials and images are kept once their import is built; until
-  // then every face-material group gets the default material.
-  bool writeMaterial(const COLLADAFW::Material*) override { return true; }
-  bool writeEffect(const COLLADAFW::Effect*) override { return true; }
+  bool writeMaterial(const COLLADAFW::Material* material) override {
+    mMaterials.storeMaterial(*material);
+    return true;
+  }
+  // The loader keeps its effects until it goes, after the assembly.
+  bool writeEffect(const COLLADAFW::Effect* effect) override {
+    mMaterials.storeEffect(*effect);
+    return true;
+  }
   bool writeCamera(const COLLADAFW::Camera*) override { return true; }
-  bool writeImage(const COLLADAFW::Image*) override { return true; }
+  bool writeImage(const COLLADAFW::Image* image) override {
+    mMaterials.storeImage(*image);
+    return true;
+  }
   bool writeLight(const COLLADAFW::Light*) override { return true; }
   bool writeAnimation(const COLLADAFW::Animation*) override { return true; }
   bool writeAnimationList(const COLLADAFW::AnimationList*) override { return true; }
@@ -345,10 +337,6 @@ private:
   void addInstance(const COLLADAFW::UniqueId& geometry, const Matrix& transform,
                    const COLLADAFW::MaterialBindingArray& bindings);
 
-  [[maybe_unused]] std::wstring mKey;
-  // For the texture lookups of the materials import.
-  [[maybe_unused]] const vrdx::ResolveMap* mResolveMap;
-  [[maybe_unused]] vrd::Cache* mCache;
   std::map<COLLADAFW::UniqueId, const COLLADAFW::Node*> mLibraryNodes;
   std::vector<COLLADAFW::UniqueId> mSceneReferences;
   std::map<COLLADAFW::UniqueId, const COLLADAFW::VisualScene*> mVisualScenes;
@@ -365,6 +353,10 @@ private:
   bool mUnitKnown = false;
   AuthoringTool mTool = OTHER_TOOL;
   std::exception_ptr mFailure;
+  /// The material every face group starts with.
+  std::shared_ptr<vrdx::Material> mDefaultMaterial = vrdx::MaterialBuilder().createShared();
+  // Last: its callbacks append to the warnings above.
+  ColladaMaterialImport mMaterials;
 };
 
 void OCDAEImportWriter::Receiver::importGeometry(const COLLADAFW::Geometry& geometry) {
@@ -396,7 +388,7 @@ void OCDAEImportWriter::Receiver::importGeometry(const COLLADAFW::Geometry& geom
   const std::vector<double> normals = valuesOf(mesh.getNormals());
   builder.addNormalCoords(normals.data(), normals.size() / 3 * 3);
   record->texCoords = valuesOf(mesh.getUVCoords());
-  const std::shared_ptr<vrdx::Material> defaultMaterial = vrdx::MaterialBuilder().createShared();
+  const std::shared_ptr<vrdx::Material>& defaultMaterial = mDefaultMaterial;
 
   // SketchUp writes double-sided faces as reversed twins: welded corners find them.
   const bool checkBackFaces = mTool == SKETCHUP_LATER || mTool == SKETCHUP_1_TO_7;
@@ -555,14 +547,14 @@ std::shared_ptr<vrdx::GeometryBuilder> OCDAEImportWriter::Receiver::createGeomet
     for (size_t i = 0; i < roots.getCount(); ++i)
       visit(*roots[i], identity(), 0);
   }
+  mMaterials.processEffects(mTool == SKETCHUP_1_TO_7 || mTool == COLLADA_MAYA_2_03B);
   auto result = std::make_shared<vrdx::GeometryBuilder>();
   for (const InstanceRecord& instance : mInstances) {
     const auto geometry = mGeometries.find(instance.geometry);
     if (geometry == mGeometries.end())
       continue;
     vrdx::MeshBuilder copy(geometry->second->builder, byColumns(multiply(mRoot, instance.transform)));
-    // Until effects and materials are imported, each group keeps the default
-    // material it was given and no texture coordinates are bound.
+    mMaterials.assignMaterials(copy, instance.bindings, *geometry->second, mDefaultMaterial);
     std::wstring messages;
     try {
       const std::shared_ptr<vrdx::Mesh> mesh = copy.createShared(&messages);
