@@ -15,6 +15,9 @@
 #include "codecs/obj/ObjTestSupport.h"
 #include "support/PythonOracle.h"
 
+#include "util/StringConversion.h"
+
+#include "vrdx/DataBackend.h"
 #include "vrdx/EncodePreparator.h"
 #include "vrdx/GeometryBuilder.h"
 #include "vrdx/Material.h"
@@ -24,6 +27,10 @@
 #include "vrdx/URIUtils.h"
 
 #include <gmock/gmock.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
 
 using testing::HasSubstr;
 using testing::Not;
@@ -392,6 +399,85 @@ TEST_F(ColladaMaterialWriterTest, MaterialStatistics) {
   EXPECT_THAT(stats, HasSubstr(aFirst ? L"Texture_0=[/maps/bump.png,]" : L"Texture_0=[,/maps/bump.png]"));
   EXPECT_THAT(stats, HasSubstr(aFirst ? L"Texture_1=[/maps/wall.png,]" : L"Texture_1=[,/maps/wall.png]"));
   EXPECT_THAT(stats, Not(HasSubstr(L"Texture_2")));
+}
+
+// Test the round trip through our decoder: diffuse colour (its three values), opacity under both transparency
+// modes, the shininess of a phong material, and a diffuse texture file beside the document decoded on uv set 0
+// with the source's pixels.
+TEST_F(ColladaMaterialWriterTest, RoundTripThroughTheDecoder) {
+  VRD_REQUIRE_COLLADA_SCHEMA();
+  VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
+  // The texture file lies beside the document, named relative to it.
+  const std::filesystem::path png = mFolder.path() / "wall.png";
+  const std::string pngBytes = vrdtest::readFile(std::string(VRD_TEST_SOURCE_DIR) + "/../examples/data/example.png");
+  std::ofstream(png, std::ios::binary) << pngBytes;
+  const TexturePtr wall = vrdx::DataBackend::resolveTexture(
+      nullptr, vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(png.string()))->wstring(), nullptr, nullptr);
+  ASSERT_TRUE(wall && wall->isValid());
+  const std::filesystem::path leafPng = mFolder.path() / "leaf.png";
+  (void)vrdtest::runPython("import sys\nfrom PIL import Image\n"
+                           "Image.new('RGBA', (2, 2), (10, 20, 30, 40)).save(sys.stdin.read().strip())\n",
+                           leafPng.string());
+  const TexturePtr rgba = vrdx::DataBackend::resolveTexture(
+      nullptr, vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(leafPng.string()))->wstring(), nullptr, nullptr);
+  ASSERT_TRUE(rgba && rgba->isValid());
+  ASSERT_TRUE(vrdx::Texture::hasAlpha(rgba->getFormat()));
+  mContext.settings.collectTextures = false;
+  place({material([&](vrdx::MaterialBuilder& b) {
+           b.name(L"plain");
+           b.diffuseColor({0.5, 0.25, 0.125});
+           b.specularColor({0.25, 0.25, 0.25});
+           b.shininess(40);
+           b.opacity(0.75);
+           b.diffuseMap({wall}, {wall->getURI()->wstring()});
+         }),
+         material([&](vrdx::MaterialBuilder& b) {
+           b.name(L"alpha");
+           b.opacity(0.5);
+           b.diffuseMap({rgba}, {rgba->getURI()->wstring()});
+         }),
+         material([&](vrdx::MaterialBuilder& b) {
+           b.name(L"coloured");
+           b.diffuseColor({0.5, 0.25, 0.125});
+         })});
+  std::string text = write();
+  // The absolute file references, made relative to the document for the decoder's contained lookup.
+  for (const std::filesystem::path& file : {png, leafPng}) {
+    const std::string absolute = "file://" + file.string();
+    ASSERT_NE(std::string::npos, text.find(absolute)) << text;
+    text.replace(text.find(absolute), absolute.size(), file.filename().string());
+  }
+  std::ofstream(mLast, std::ios::binary) << text;
+
+  std::wstring warnings;
+  const std::shared_ptr<vrdx::Geometry> decoded = vrdx::DataBackend::resolveGeometry(
+      nullptr, vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(mLast.string()))->wstring(), nullptr, &warnings);
+  ASSERT_TRUE(decoded);
+  // Every mesh binds both of its uv sets; no material uses the second one.
+  EXPECT_EQ(L"Ignored some texture coordinate bindings because of missing texture definitions.\n", warnings);
+  ASSERT_EQ(3u, decoded->getMeshes().size());
+  std::map<std::wstring, std::shared_ptr<vrdx::Material>> byName;
+  for (const auto& mesh : decoded->getMeshes())
+    byName[mesh->getMaterials().at(0)->getString(L"name")] = mesh->getMaterials().at(0);
+  ASSERT_EQ(1u, byName.count(L"plain"));
+  ASSERT_EQ(1u, byName.count(L"alpha"));
+  ASSERT_EQ(1u, byName.count(L"coloured"));
+  const vrdx::Material& plain = *byName[L"plain"];
+  EXPECT_EQ((std::vector<double>{0.5, 0.25, 0.125}), byName[L"coloured"]->getFloatArray(L"diffuseColor"));
+  EXPECT_EQ(40, plain.getFloat(L"shininess"));
+  EXPECT_NEAR(0.75, plain.getFloat(L"opacity"), 1e-6);
+  EXPECT_NEAR(0.5, byName[L"alpha"]->getFloat(L"opacity"), 1e-6);
+  const auto& textures = plain.getTextureArray(L"diffuseMap");
+  ASSERT_FALSE(textures.empty());
+  ASSERT_TRUE(textures[0] && textures[0]->isValid());
+  EXPECT_EQ(wall->getWidth(), textures[0]->getWidth());
+  EXPECT_EQ(wall->getHeight(), textures[0]->getHeight());
+  ASSERT_EQ(wall->getBufferSize(), textures[0]->getBufferSize());
+  EXPECT_EQ(0, std::memcmp(wall->getBuffer(), textures[0]->getBuffer(), wall->getBufferSize()));
+  for (const auto& mesh : decoded->getMeshes())
+    if (mesh->getMaterials().at(0).get() == byName[L"plain"].get()) {
+      EXPECT_EQ(8u, mesh->getUVCoords(0).size());
+    }
 }
 
 } // namespace materialwritertest
