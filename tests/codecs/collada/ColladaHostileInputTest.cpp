@@ -7,13 +7,18 @@
 // standard exception, and reads nothing out of range (the sanitizer runs).
 //
 //===----------------------------------------------------------------------===//
+#include "codecs/obj/ObjImportSupport.h"
 #include "codecs/obj/ObjTestSupport.h"
 
 #include "support/TestFiles.h"
 #include "util/StringConversion.h"
 #include "vrdx/DataBackend.h"
+#include "vrdx/ExtensionManager.h"
 #include "vrdx/Geometry.h"
+#include "vrdx/Material.h"
 #include "vrdx/Mesh.h"
+#include "vrdx/StreamAdaptorFactory.h"
+#include "vrdx/URI.h"
 #include "vrdx/URIUtils.h"
 
 #include <gmock/gmock.h>
@@ -22,6 +27,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 
 namespace {
 
@@ -172,3 +178,93 @@ TEST_F(ColladaHostileInputTest, ExplodingNodeGraphIsCapped) {
 }
 
 } // namespace
+
+namespace hostiletextures {
+
+std::mutex gAskedMutex;
+std::vector<std::wstring> gAsked;
+
+/// Records every URI the data backend asks the stream adaptors about; opens none.
+class SpyAdaptorFactory : public vrdx::StreamAdaptorFactory {
+public:
+  vrdx::Extension* create() const override { return nullptr; }
+  const std::wstring& getID() const override { return id(); }
+  const std::wstring& getName() const override { return id(); }
+  const std::wstring& getDescription() const override { return id(); }
+  bool canHandleURI(std::shared_ptr<vrdx::URI> uri) const override {
+    std::lock_guard<std::mutex> lock(gAskedMutex);
+    gAsked.push_back(uri ? uri->wstring() : L"(null)");
+    return false;
+  }
+  static const std::wstring& id() {
+    static const std::wstring text = L"test.ColladaSpyAdaptor";
+    return text;
+  }
+};
+
+class ColladaHostileTextureTest : public objtest::ObjImportTest {
+protected:
+  void SetUp() override {
+    ObjImportTest::SetUp();
+    vrdx::ExtensionManager::instance().addFactory(new SpyAdaptorFactory);
+    std::ofstream(mFolder.path() / "x.png", std::ios::binary) << objtest::makePNG(1, 1, 9, 9, 9);
+    addFile(L"models/x.png", objtest::makePNG(1, 1, 1, 2, 3));
+    std::lock_guard<std::mutex> lock(gAskedMutex);
+    gAsked.clear();
+  }
+};
+
+// Test image references that would leave the package: above its root, absolute, or with a scheme. None is looked
+// up (no adaptor is asked about a URI outside the package folder); each falls back to its file name beside the
+// asset, with the warning that names both.
+TEST_F(ColladaHostileTextureTest, ImageReferencesStayInsideThePackage) {
+  const std::string outside = util::toUTF8FromUTF16(
+      vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow((mFolder.path() / "x.png").string()))->wstring());
+  for (const std::string& reference : {std::string("../../../../x.png"), std::string("../x.png"),
+                                       (mFolder.path() / "x.png").string(), outside}) {
+    SCOPED_TRACE(reference);
+    const std::string text =
+        R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<asset><created>2026-12-28T00:00:00</created><modified>2026-12-28T00:00:00</modified></asset>
+<library_images><image id="img" name="img"><init_from>)" +
+        reference + R"(</init_from></image></library_images>
+<library_materials><material id="mat" name="m"><instance_effect url="#fx"/></material></library_materials>
+<library_effects><effect id="fx"><profile_COMMON><newparam sid="surf"><surface type="2D"><init_from>img</init_from>
+</surface></newparam><newparam sid="samp"><sampler2D><source>surf</source></sampler2D></newparam>
+<technique sid="common"><lambert><diffuse><texture texture="samp" texcoord="UV0"/></diffuse></lambert></technique>
+</profile_COMMON></effect></library_effects>
+<library_geometries><geometry id="g" name="g"><mesh><source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array>
+<technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/>
+<param name="Z" type="float"/></accessor></technique_common></source><vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+<triangles count="1" material="s"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles></mesh></geometry>
+</library_geometries><library_visual_scenes><visual_scene id="vs"><node id="n"><instance_geometry url="#g"><bind_material>
+<technique_common><instance_material symbol="s" target="#mat"/></technique_common></bind_material></instance_geometry>
+</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url="#vs"/></scene></COLLADA>
+)";
+    addFile(L"models/doc.dae", text);
+    {
+      std::lock_guard<std::mutex> lock(gAskedMutex);
+      gAsked.clear();
+    }
+    std::wstring warnings;
+    const std::shared_ptr<vrdx::Geometry> geometry =
+        vrdx::DataBackend::resolveGeometry(nullptr, L"models/doc.dae", map(), &warnings);
+    ASSERT_TRUE(geometry);
+    const vrdx::Material& material = *geometry->getMeshes().at(0)->getMaterials().at(0);
+    ASSERT_FALSE(material.getTextureArray(L"diffuseMap").empty());
+    EXPECT_EQ(L"models/x.png", material.getStringArray(L"diffuseMap").at(0));
+    EXPECT_THAT(warnings, testing::HasSubstr(L"' - using 'models/x.png' instead.\n"));
+    const std::wstring package =
+        vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow((mFolder.path() / "package").string()))->wstring() +
+        L"/";
+    std::lock_guard<std::mutex> lock(gAskedMutex);
+    // The texture beside the asset was asked about: the spy sees the look-ups.
+    EXPECT_FALSE(gAsked.empty());
+    for (const std::wstring& uri : gAsked)
+      EXPECT_TRUE(uri.rfind(package, 0) == 0 || uri.find(L':') == std::wstring::npos)
+          << "asked about " << util::toUTF8FromUTF16(uri);
+  }
+}
+
+} // namespace hostiletextures
