@@ -373,6 +373,28 @@ TEST_F(ColladaMaterialImportTest, BindingInconsistencies) {
   EXPECT_THAT(shared.warnings, HasSubstr(L"detected effect binding inconsistency for material id: "));
 }
 
+// Test the double-sided value: SketchUp 7 writes double-sided faces as reversed twins, so its materials are placed
+// single-sided; another tool's twins keep the default.
+TEST_F(ColladaMaterialImportTest, SketchUpTwinsAreSingleSided) {
+  const bool defaultValue = vrdx::MaterialBuilder().createSharedAndReset()->getBool(L"doubleSided");
+  ASSERT_TRUE(defaultValue) << "the twins test needs a double-sided default";
+  const auto twins = [](std::string text) {
+    const std::string one = "<triangles count=\"1\" material=\"m\">";
+    text.replace(text.find(one), one.size(), "<triangles count=\"2\" material=\"m\">");
+    const std::string p = "<p>0 1 2</p>";
+    text.replace(text.find(p), p.size(), "<p>0 1 2 0 2 1</p>");
+    return text;
+  };
+  const std::string node = "<node id=\"n\">" + boundInstance("mat") + "</node>";
+  const Decoded sketchUp = decode(twins(document(colorOf("diffuse", "0.5 0.5 0.5 1"), node, "", "SketchUp 7.1.6860")));
+  ASSERT_TRUE(sketchUp.error.empty()) << sketchUp.error;
+  EXPECT_FALSE(sketchUp.material().getBool(L"doubleSided"));
+  EXPECT_EQ(L"Brick", sketchUp.material().getString(L"name"));
+  const Decoded other = decode(twins(document(colorOf("diffuse", "0.5 0.5 0.5 1"), node)));
+  ASSERT_TRUE(other.error.empty()) << other.error;
+  EXPECT_EQ(defaultValue, other.material().getBool(L"doubleSided"));
+}
+
 // Test assimp-testmodels: duck.dae's material gets duckCM.tga through the image decoder without the fallback
 // warning, with the pixels PIL reads from the file; sphere.dae and cube_with_2UVs.DAE decode with materials.
 TEST_F(ColladaMaterialImportTest, ThirdPartyModels) {
