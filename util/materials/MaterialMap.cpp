@@ -33,8 +33,10 @@ static uint64_t hashOfAddress(const void* pointer) {
   const auto a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
   return a + (a >> 3);
 }
+// By name, not by address: material order follows the hash, and an address
+// differs from run to run with the threads that loaded the texture.
 static uint64_t hashOf(const std::shared_ptr<const Texture>& value) {
-  return hashOfAddress(value.get());
+  return value ? hashWideString(value->getName()) + 1 : 0;
 }
 static uint64_t hashOf(void* value) {
   return hashOfAddress(value);
