@@ -6,7 +6,6 @@
 #include "codecs/citygml/XmlWriter.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 namespace gml {
@@ -118,15 +117,7 @@ RootNode::RootNode(std::map<std::wstring, std::wstring> attributes, std::shared_
                    std::wstring_view id, bool writeId, std::wstring_view name)
     : CityElementNode(id, writeId, name), mAttributes(std::move(attributes)), mEnvelope(std::move(envelope)) {}
 
-void RootNode::writeContent(XmlWriter&) {
-  throw std::runtime_error("not implemented: RootNode::writeContent");
-}
-
 bool RootNode::isGmlObject() const {
-  return true;
-}
-
-bool ReliefComponentType::isReliefComponent() const {
   return true;
 }
 

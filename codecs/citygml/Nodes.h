@@ -73,33 +73,13 @@ public:
   RootNode(std::map<std::wstring, std::wstring> attributes, std::shared_ptr<Envelope> envelope, std::wstring_view id,
            bool writeId, std::wstring_view name);
 
-  /// The city object's content (attributes, envelope, children); not
-  /// implemented yet: throws std::runtime_error.
+  /// The envelope, the generic attributes, the property elements and the
+  /// children in the order of orderChildren (CityObjectNodes.cpp).
   void writeContent(XmlWriter& writer) override;
   bool isGmlObject() const override;
 
   std::map<std::wstring, std::wstring> mAttributes;
   std::shared_ptr<Envelope> mEnvelope;
-};
-
-/// The type nodes the encoder chooses by the city object's prefix; their
-/// own child orders come with the city-object content.
-class BuildingTypeNode : public RootNode {
-public:
-  using RootNode::RootNode;
-};
-class BridgeTypeNode : public RootNode {
-public:
-  using RootNode::RootNode;
-};
-class TransportationTypeNode : public RootNode {
-public:
-  using RootNode::RootNode;
-};
-class ReliefComponentType : public RootNode {
-public:
-  using RootNode::RootNode;
-  bool isReliefComponent() const override;
 };
 
 /// The level of detail an element name carries ("bldg:lod2MultiSurface" 2),

@@ -225,20 +225,4 @@ TEST(CityElementNode, ReadsLevelsOfDetail) {
     EXPECT_EQ(c.lod, gml::lodOfElementName(c.name)) << testing::PrintToString(std::wstring(c.name));
 }
 
-// Test that the city-object content, which comes with the city-object
-// nodes, fails clearly until then.
-TEST(RootNode, ContentIsNotImplementedYet) {
-  auto root = std::make_shared<gml::BuildingTypeNode>(std::map<std::wstring, std::wstring>{{L"a", L"b"}},
-                                                      std::make_shared<gml::Envelope>(), L"b", true, L"bldg:Building");
-  std::ostringstream out;
-  gml::XmlWriter writer(out);
-  try {
-    root->write(writer);
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ("not implemented: RootNode::writeContent", e.what());
-  }
-  EXPECT_EQ(L"b", root->mAttributes.begin()->second);
-}
-
 } // namespace
