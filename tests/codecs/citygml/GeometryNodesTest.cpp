@@ -112,21 +112,31 @@ TEST(PolygonNode, WritesPositions) {
   EXPECT_EQ(15, std::distance(std::istream_iterator<std::string>(quad), std::istream_iterator<std::string>()));
 }
 
+// A mesh of one face without vertices, which the mesh builder would drop.
+class EmptyFaceMesh : public vrdx::Mesh {
+public:
+  EmptyFaceMesh() : vrdx::Mesh(payload()) {}
+
+private:
+  // The mesh owns and deletes its payload.
+  static const vrdx::Mesh::Payload* payload() {
+    auto* p = new vrdx::Mesh::Payload;
+    p->mCoordArrays[0] = {1, 2, 3};
+    p->mIndexArrays[2] = {0};
+    p->mCountArrays[0] = {0};
+    p->mOffsetArrays[0] = {0};
+    return p;
+  }
+};
+
 // Test that a face without vertices writes an empty value line.
 TEST(PolygonNode, WritesAnEmptyFace) {
-  vrdx::MeshBuilder builder;
-  builder.addVertexCoords(std::vector<double>{1, 2, 3});
-  builder.addFace();
-  std::shared_ptr<vrdx::Mesh> empty;
-  try {
-    empty = builder.createSharedAndReset();
-  } catch (const std::exception&) {
-  }
-  if (!empty || empty->getFaceCount() == 0 || empty->getFaceVertexCount(0) != 0)
-    GTEST_SKIP() << "the mesh builder keeps no face without vertices";
+  const auto empty = std::make_shared<EmptyFaceMesh>();
+  ASSERT_EQ(1u, empty->getFaceCount());
+  ASSERT_EQ(0u, empty->getFaceVertexCount(0));
   gml::PolygonNode node(empty, L"p", 0, L"gml:MultiSurface");
   const std::string text = snippet(2, [&](gml::XmlWriter& w) { node.write(w); });
-  EXPECT_NE(std::string::npos, text.find("<gml:posList srsDimension=\"3\">\n      </gml:posList>\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("<gml:posList srsDimension=\"3\">\n   </gml:posList>\n")) << text;
 }
 
 std::shared_ptr<gml::GeometryNode> geometry(const std::shared_ptr<vrdx::Mesh>& mesh, const wchar_t* type,
