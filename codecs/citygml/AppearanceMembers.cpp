@@ -5,6 +5,7 @@
 #include "codecs/citygml/Identifiers.h"
 #include "codecs/citygml/XmlWriter.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace gml {
@@ -84,8 +85,18 @@ bool hasUsableDiffuseTexture(const std::shared_ptr<vrdx::Material>& material) {
   return material && firstValidDiffuseTexture(*material) != nullptr;
 }
 
+namespace {
+
+const vrdx::Material& requireMaterial(const std::shared_ptr<vrdx::Material>& material) {
+  if (!material)
+    throw std::invalid_argument("an appearance member needs a material");
+  return *material;
+}
+
+} // namespace
+
 BasicMaterialAppearanceMemberNode::BasicMaterialAppearanceMemberNode(const std::shared_ptr<vrdx::Material>& material)
-    : AppearanceMemberNode(material->name()), mDiffuseColor(material->diffuseColor()),
+    : AppearanceMemberNode(requireMaterial(material).name()), mDiffuseColor(material->diffuseColor()),
       mEmissiveColor(material->emissiveColor()), mSpecularColor(material->specularColor()),
       mShininess(shininessOf(*material)), mTransparency(transparencyOf(*material)),
       mAmbientIntensity(ambientIntensityOf(*material)) {}

@@ -45,6 +45,7 @@ protected:
 /// the ids of its polygons.
 class BasicMaterialAppearanceMemberNode final : public AppearanceMemberNode {
 public:
+  /// Throws std::invalid_argument for a null material.
   explicit BasicMaterialAppearanceMemberNode(const std::shared_ptr<vrdx::Material>& material);
 
   /// Compares the values as written: the scalars rounded to float, so that

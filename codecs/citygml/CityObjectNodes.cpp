@@ -140,7 +140,7 @@ void orderByVersion(std::vector<std::shared_ptr<CityElementNode>>& children, int
 
 // Narrow text for the C parsers; a NUL inside the text survives the
 // conversion and stops the parser short of the end, so it refuses.
-std::string narrow(std::wstring_view text) {
+std::string numberBytes(std::wstring_view text) {
   return util::toUTF8FromUTF16(text);
 }
 
@@ -181,7 +181,7 @@ bool ReliefComponentType::isReliefComponent() const {
 }
 
 bool tryParseInt(std::wstring_view text, int32_t& value) {
-  const std::string bytes = narrow(text);
+  const std::string bytes = numberBytes(text);
   const char* begin = bytes.c_str();
   char* end = nullptr;
   errno = 0;
@@ -196,7 +196,7 @@ bool tryParseInt(std::wstring_view text, int32_t& value) {
 }
 
 bool tryParseDouble(std::wstring_view text, double& value) {
-  const std::string bytes = narrow(text);
+  const std::string bytes = numberBytes(text);
   const char* begin = bytes.c_str();
   char* end = nullptr;
   errno = 0;

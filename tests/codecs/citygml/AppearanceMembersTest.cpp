@@ -30,32 +30,32 @@ using vrdtest::snippet;
 class BasicMaterialAppearanceMember : public vrdtest::InitializedRuntimeTest {};
 class TextureAppearanceMember : public vrdtest::InitializedRuntimeTest {};
 
-std::shared_ptr<vrdx::Material> material(const std::function<void(vrdx::MaterialBuilder&)>& set = {}) {
+std::shared_ptr<vrdx::Material> makeMaterialWith(const std::function<void(vrdx::MaterialBuilder&)>& set = {}) {
   vrdx::MaterialBuilder builder;
   if (set)
     set(builder);
   return builder.createSharedAndReset();
 }
 
-std::shared_ptr<vrdx::Texture> validTexture(const wchar_t* uri) {
+std::shared_ptr<vrdx::Texture> validTextureAt(const wchar_t* uri) {
   vrdx::TextureBuilder builder;
   return builder.createTexture(vrdx::URI::create(uri), 1, 1, vrdx::Texture::RGBA8, new uint8_t[4]{1, 2, 3, 4});
 }
 
-std::shared_ptr<vrdx::Texture> invalidTexture() {
+std::shared_ptr<vrdx::Texture> invalidPixelTexture() {
   vrdx::TextureBuilder builder;
   return builder.createTexture(vrdx::URI::create(L"memory://none.raw"), 0, 0, vrdx::Texture::RGBA8, nullptr);
 }
 
-std::shared_ptr<vrdx::Material> textured(const std::shared_ptr<vrdx::Texture>& texture, const wchar_t* name) {
-  return material([&](vrdx::MaterialBuilder& b) {
+std::shared_ptr<vrdx::Material> texturedMaterial(const std::shared_ptr<vrdx::Texture>& texture, const wchar_t* name) {
+  return makeMaterialWith([&](vrdx::MaterialBuilder& b) {
     b.diffuseMap({texture}, {L"t.png"});
     b.name(name);
   });
 }
 
-std::string ambientText(const std::vector<double>& ambient, const std::vector<double>& diffuse) {
-  gml::BasicMaterialAppearanceMemberNode member(material([&](vrdx::MaterialBuilder& b) {
+std::string ambientIntensityText(const std::vector<double>& ambient, const std::vector<double>& diffuse) {
+  gml::BasicMaterialAppearanceMemberNode member(makeMaterialWith([&](vrdx::MaterialBuilder& b) {
     b.ambientColor(ambient);
     b.diffuseColor(diffuse);
   }));
@@ -64,8 +64,8 @@ std::string ambientText(const std::vector<double>& ambient, const std::vector<do
   return text.substr(at, text.find('<', at) - at);
 }
 
-std::string scalarText(const std::function<void(vrdx::MaterialBuilder&)>& set, const std::string& element) {
-  gml::BasicMaterialAppearanceMemberNode member(material(set));
+std::string x3dScalarText(const std::function<void(vrdx::MaterialBuilder&)>& set, const std::string& element) {
+  gml::BasicMaterialAppearanceMemberNode member(makeMaterialWith(set));
   const std::string text = snippet(2, [&](gml::XmlWriter& w) { member.write(w); });
   const size_t at = text.find("<" + element + ">") + element.size() + 2;
   return text.substr(at, text.find('<', at) - at);
@@ -73,14 +73,14 @@ std::string scalarText(const std::function<void(vrdx::MaterialBuilder&)>& set, c
 
 // Test ambient intensity, transparency and shininess as written.
 TEST_F(BasicMaterialAppearanceMember, WritesScalars) {
-  EXPECT_EQ("0.250000", ambientText({0.2, 0.2, 0.2}, {0.8, 0.8, 0.8}));
-  EXPECT_EQ("1.000000", ambientText({0.2, 0.2, 0.2}, {0, 0, 0}));
-  EXPECT_EQ("0.000000", ambientText({0, 0, 0}, {0.8, 0.8, 0.8}));
-  EXPECT_EQ("1.000000", ambientText({0.9, 0.9, 0.9}, {0.1, 0.1, 0.1}));
-  EXPECT_EQ("0.700000", scalarText([](vrdx::MaterialBuilder& b) { b.opacity(0.3); }, "app:transparency"));
-  EXPECT_EQ("0.000000", scalarText([](vrdx::MaterialBuilder& b) { b.opacity(1.5); }, "app:transparency"));
-  EXPECT_EQ("1.000000", scalarText([](vrdx::MaterialBuilder& b) { b.shininess(64); }, "app:shininess"));
-  EXPECT_EQ("0.300000", scalarText([](vrdx::MaterialBuilder& b) { b.opacity(0.7); }, "app:transparency"));
+  EXPECT_EQ("0.250000", ambientIntensityText({0.2, 0.2, 0.2}, {0.8, 0.8, 0.8}));
+  EXPECT_EQ("1.000000", ambientIntensityText({0.2, 0.2, 0.2}, {0, 0, 0}));
+  EXPECT_EQ("0.000000", ambientIntensityText({0, 0, 0}, {0.8, 0.8, 0.8}));
+  EXPECT_EQ("1.000000", ambientIntensityText({0.9, 0.9, 0.9}, {0.1, 0.1, 0.1}));
+  EXPECT_EQ("0.700000", x3dScalarText([](vrdx::MaterialBuilder& b) { b.opacity(0.3); }, "app:transparency"));
+  EXPECT_EQ("0.000000", x3dScalarText([](vrdx::MaterialBuilder& b) { b.opacity(1.5); }, "app:transparency"));
+  EXPECT_EQ("1.000000", x3dScalarText([](vrdx::MaterialBuilder& b) { b.shininess(64); }, "app:shininess"));
+  EXPECT_EQ("0.300000", x3dScalarText([](vrdx::MaterialBuilder& b) { b.opacity(0.7); }, "app:transparency"));
 }
 
 // Test which materials one material member stands for.
@@ -90,12 +90,12 @@ TEST_F(BasicMaterialAppearanceMember, Matches) {
     b.ambientColor({0.2, 0.2, 0.2});
     b.diffuseColor({0.8, 0.8, 0.8});
   };
-  const gml::BasicMaterialAppearanceMemberNode member(material([&](vrdx::MaterialBuilder& b) {
+  const gml::BasicMaterialAppearanceMemberNode member(makeMaterialWith([&](vrdx::MaterialBuilder& b) {
     base(b);
     b.shininess(64);
   }));
   auto with = [&](const std::function<void(vrdx::MaterialBuilder&)>& change) {
-    return material([&](vrdx::MaterialBuilder& b) {
+    return makeMaterialWith([&](vrdx::MaterialBuilder& b) {
       base(b);
       b.shininess(64);
       change(b);
@@ -104,6 +104,7 @@ TEST_F(BasicMaterialAppearanceMember, Matches) {
   EXPECT_TRUE(member.matches(with([](vrdx::MaterialBuilder& b) { b.shininess(100); })));
   EXPECT_TRUE(member.matches(with([](vrdx::MaterialBuilder&) {})));
   EXPECT_FALSE(member.matches(nullptr));
+  EXPECT_THROW(gml::BasicMaterialAppearanceMemberNode(nullptr), std::invalid_argument);
   EXPECT_FALSE(member.matches(with([](vrdx::MaterialBuilder& b) { b.name(L"n"); })));
   EXPECT_FALSE(member.matches(with([](vrdx::MaterialBuilder& b) { b.diffuseColor({0.8, 0.8, 0.7}); })));
   EXPECT_FALSE(member.matches(with([](vrdx::MaterialBuilder& b) { b.specularColor({0.5, 0.5, 0.5}); })));
@@ -113,14 +114,14 @@ TEST_F(BasicMaterialAppearanceMember, Matches) {
 
   // A textured material belongs to a texture member; an invalid texture
   // alone leaves the material untextured.
-  const auto texture = validTexture(L"memory://a.raw");
+  const auto texture = validTextureAt(L"memory://a.raw");
   EXPECT_FALSE(member.matches(with([&](vrdx::MaterialBuilder& b) { b.diffuseMap({texture}, {L"a"}); })));
-  EXPECT_TRUE(member.matches(with([&](vrdx::MaterialBuilder& b) { b.diffuseMap({invalidTexture()}, {L"a"}); })));
+  EXPECT_TRUE(member.matches(with([&](vrdx::MaterialBuilder& b) { b.diffuseMap({invalidPixelTexture()}, {L"a"}); })));
   EXPECT_FALSE(gml::hasUsableDiffuseTexture(with([&](vrdx::MaterialBuilder& b) {
-    b.diffuseMap({nullptr, invalidTexture()}, {L"", L"a"});
+    b.diffuseMap({nullptr, invalidPixelTexture()}, {L"", L"a"});
   })));
   EXPECT_TRUE(gml::hasUsableDiffuseTexture(with([&](vrdx::MaterialBuilder& b) {
-    b.diffuseMap({invalidTexture(), texture}, {L"a", L"b"});
+    b.diffuseMap({invalidPixelTexture(), texture}, {L"a", L"b"});
   })));
   EXPECT_FALSE(gml::hasUsableDiffuseTexture(nullptr));
 
@@ -141,7 +142,7 @@ TEST_F(BasicMaterialAppearanceMember, Matches) {
   EXPECT_FALSE(seven.matches(with([](vrdx::MaterialBuilder& b) { b.opacity(0.7001); })));
 }
 
-std::shared_ptr<vrdx::Mesh> quad(bool uvs = true, bool faceUvs = true) {
+std::shared_ptr<vrdx::Mesh> uvQuad(bool uvs = true, bool faceUvs = true) {
   vrdx::MeshBuilder builder;
   builder.addVertexCoords(std::vector<double>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
   if (uvs)
@@ -157,8 +158,8 @@ std::shared_ptr<vrdx::Mesh> quad(bool uvs = true, bool faceUvs = true) {
 
 // Test the X3D member's targets and forms.
 TEST_F(BasicMaterialAppearanceMember, WritesForms) {
-  const auto mesh = quad();
-  gml::BasicMaterialAppearanceMemberNode member(material([](vrdx::MaterialBuilder& b) {
+  const auto mesh = uvQuad();
+  gml::BasicMaterialAppearanceMemberNode member(makeMaterialWith([](vrdx::MaterialBuilder& b) {
     b.ambientColor({0.2, 0.2, 0.2});
     b.diffuseColor({0.8, 0.8, 0.8});
     b.emissiveColor({0, 0.5, 1});
@@ -186,7 +187,7 @@ TEST_F(BasicMaterialAppearanceMember, WritesForms) {
             snippet(3, [&](gml::XmlWriter& w) { member.write(w); }));
 
   // Empty target ids (patches) collapse into one empty target.
-  gml::BasicMaterialAppearanceMemberNode patches(material());
+  gml::BasicMaterialAppearanceMemberNode patches(makeMaterialWith());
   patches.addTarget(L"", L"r1", *mesh, 0);
   patches.addTarget(L"", L"r2", *mesh, 0);
   const std::string text = snippet(2, [&](gml::XmlWriter& w) { patches.write(w); });
@@ -194,7 +195,7 @@ TEST_F(BasicMaterialAppearanceMember, WritesForms) {
   EXPECT_NE(std::string::npos, text.find("  <app:target></app:target>\n")) << text;
 
   // A colour shorter than three components is padded with zeros.
-  gml::BasicMaterialAppearanceMemberNode shortColour(material([](vrdx::MaterialBuilder& b) {
+  gml::BasicMaterialAppearanceMemberNode shortColour(makeMaterialWith([](vrdx::MaterialBuilder& b) {
     b.diffuseColor({0.5});
   }));
   const std::string padded = snippet(2, [&](gml::XmlWriter& w) { shortColour.write(w); });
@@ -204,21 +205,21 @@ TEST_F(BasicMaterialAppearanceMember, WritesForms) {
 // Test the texture member: matching by texture content, coordinates,
 // errors, and both forms.
 TEST_F(TextureAppearanceMember, MatchesAndWrites) {
-  const auto texture = validTexture(L"memory://a.raw");
-  const auto first = textured(texture, L"one");
+  const auto texture = validTextureAt(L"memory://a.raw");
+  const auto first = texturedMaterial(texture, L"one");
   const gml::TextureAppearanceMemberNode shared(L"one", gml::firstValidDiffuseTexture(*first), L"tex/a.png");
-  EXPECT_TRUE(shared.matches(textured(texture, L"two")));
-  EXPECT_FALSE(shared.matches(textured(validTexture(L"memory://a.raw"), L"one")));
-  EXPECT_FALSE(shared.matches(material()));
-  EXPECT_FALSE(shared.matches(textured(invalidTexture(), L"one")));
+  EXPECT_TRUE(shared.matches(texturedMaterial(texture, L"two")));
+  EXPECT_FALSE(shared.matches(texturedMaterial(validTextureAt(L"memory://a.raw"), L"one")));
+  EXPECT_FALSE(shared.matches(makeMaterialWith()));
+  EXPECT_FALSE(shared.matches(texturedMaterial(invalidPixelTexture(), L"one")));
   EXPECT_FALSE(shared.matches(nullptr));
 
   gml::TextureAppearanceMemberNode member(L"one", texture, L"tex/a.png");
-  member.addTarget(L"p_poly0", L"p_poly0.r", *quad(), 0);
-  member.addTarget(L"p_poly0", L"p_poly0.r", *quad(), 0);
-  member.addTarget(L"", L"r", *quad(true, false), 0);
+  member.addTarget(L"p_poly0", L"p_poly0.r", *uvQuad(), 0);
+  member.addTarget(L"p_poly0", L"p_poly0.r", *uvQuad(), 0);
+  member.addTarget(L"", L"r", *uvQuad(true, false), 0);
   try {
-    member.addTarget(L"x", L"y", *quad(false), 0);
+    member.addTarget(L"x", L"y", *uvQuad(false), 0);
     ADD_FAILURE() << "no error";
   } catch (const std::range_error& e) {
     EXPECT_STREQ("illegal uvset", e.what());

@@ -23,7 +23,7 @@ using vrdtest::snippet;
 
 using Attributes = std::map<std::wstring, std::wstring>;
 
-std::string contentOf(const Attributes& attributes, int32_t version, std::shared_ptr<gml::Envelope> envelope = {},
+std::string objectContent(const Attributes& attributes, int32_t version, std::shared_ptr<gml::Envelope> envelope = {},
                       bool declareBldg = true) {
   gml::RootNode root(attributes, std::move(envelope), L"r", true, L"bldg:Building");
   const std::string text = snippet(version, [&](gml::XmlWriter& w) {
@@ -37,7 +37,7 @@ std::string contentOf(const Attributes& attributes, int32_t version, std::shared
   return text.substr(first, last - first);
 }
 
-std::string generic2(const std::string& type, const std::string& name, const std::string& value) {
+std::string genericLines2(const std::string& type, const std::string& name, const std::string& value) {
   return line(2, "<gen:" + type + " name=\"" + name + "\">") + line(2, "<gen:value>" + value + "</gen:value>") +
          line(2, "</gen:" + type + ">");
 }
@@ -84,12 +84,12 @@ TEST(RootNode, WritesTypedGenericAttributes) {
     for (const auto& c : cases) {
       const std::string type2 = c.type;
       const std::string type3 = std::string(1, char(type2[0] - 'a' + 'A')) + type2.substr(1);
-      EXPECT_EQ(generic2(type2, "height", c.text), contentOf({{L"height", c.value}}, 2))
+      EXPECT_EQ(genericLines2(type2, "height", c.text), objectContent({{L"height", c.value}}, 2))
           << testing::PrintToString(std::wstring(c.value));
       EXPECT_EQ(line(2, "<core:genericAttribute>") + line(3, "<gen:" + type3 + ">") +
                     line(3, "<gen:name>height</gen:name>") + line(3, std::string("<gen:value>") + c.text + "</gen:value>") +
                     line(3, "</gen:" + type3 + ">") + line(2, "</core:genericAttribute>"),
-                contentOf({{L"height", c.value}}, 3))
+                objectContent({{L"height", c.value}}, 3))
           << testing::PrintToString(std::wstring(c.value));
     }
   }
@@ -119,7 +119,7 @@ TEST(RootNode, ParsesNumbersWholly) {
 TEST(RootNode, EscapesNamesAndValues) {
   const Attributes attributes{{L"a\"b&c", L"<x & \"y\">"}};
   for (const int32_t version : {2, 3}) {
-    const std::string text = contentOf(attributes, version);
+    const std::string text = objectContent(attributes, version);
     const std::string read = vrdtest::readBack(text);
     if (version == 2)
       EXPECT_EQ("0 stringAttribute [name='a\"b&c'] ''\n1 value [] '<x & \"y\">'\n", read) << text;
@@ -133,34 +133,34 @@ TEST(RootNode, EscapesNamesAndValues) {
 // element, any other key a generic string attribute named by the whole
 // key; generic attributes first, then property elements, each in key order.
 TEST(RootNode, WritesPropertyElementsAfterGenericAttributes) {
-  EXPECT_EQ(line(1, "<bldg:function>1000</bldg:function>"), contentOf({{L"bldg:function", L"1000"}}, 2));
-  EXPECT_EQ(generic2("intAttribute", "bldg:function", "1000"),
-            contentOf({{L"bldg:function", L"1000"}}, 2, nullptr, false));
-  EXPECT_EQ(generic2("stringAttribute", "x y:z", "v"), contentOf({{L"x y:z", L"v"}}, 2));
-  EXPECT_EQ(generic2("stringAttribute", "bldg:a:b", "v"), contentOf({{L"bldg:a:b", L"v"}}, 2));
-  EXPECT_EQ(generic2("stringAttribute", ":x", "v"), contentOf({{L":x", L"v"}}, 2));
-  EXPECT_EQ(generic2("stringAttribute", "bldg:", "v"), contentOf({{L"bldg:", L"v"}}, 2));
+  EXPECT_EQ(line(1, "<bldg:function>1000</bldg:function>"), objectContent({{L"bldg:function", L"1000"}}, 2));
+  EXPECT_EQ(genericLines2("intAttribute", "bldg:function", "1000"),
+            objectContent({{L"bldg:function", L"1000"}}, 2, nullptr, false));
+  EXPECT_EQ(genericLines2("stringAttribute", "x y:z", "v"), objectContent({{L"x y:z", L"v"}}, 2));
+  EXPECT_EQ(genericLines2("stringAttribute", "bldg:a:b", "v"), objectContent({{L"bldg:a:b", L"v"}}, 2));
+  EXPECT_EQ(genericLines2("stringAttribute", ":x", "v"), objectContent({{L":x", L"v"}}, 2));
+  EXPECT_EQ(genericLines2("stringAttribute", "bldg:", "v"), objectContent({{L"bldg:", L"v"}}, 2));
 
   const Attributes mixed{{L"a", L"1"}, {L"bldg:class", L"x"}, {L"bldg:usage", L"y"}, {L"z", L"s"}};
-  EXPECT_EQ(generic2("intAttribute", "a", "1") + generic2("stringAttribute", "z", "s") +
+  EXPECT_EQ(genericLines2("intAttribute", "a", "1") + genericLines2("stringAttribute", "z", "s") +
                 line(1, "<bldg:class>x</bldg:class>") + line(1, "<bldg:usage>y</bldg:usage>"),
-            contentOf(mixed, 2));
+            objectContent(mixed, 2));
 }
 
 // Test that the envelope comes first and that no envelope writes none.
 TEST(RootNode, WritesTheEnvelopeFirst) {
   auto envelope = std::make_shared<gml::Envelope>();
   envelope->boundingBox.add(1.0, 2.0, 3.0);
-  const std::string text = contentOf({{L"a", L"1"}}, 2, envelope);
+  const std::string text = objectContent({{L"a", L"1"}}, 2, envelope);
   EXPECT_EQ(0u, text.find(" <gml:boundedBy>\n")) << text;
   EXPECT_NE(std::string::npos, text.find("<gen:intAttribute")) << text;
-  EXPECT_EQ(std::string::npos, contentOf({{L"a", L"1"}}, 2).find("boundedBy"));
+  EXPECT_EQ(std::string::npos, objectContent({{L"a", L"1"}}, 2).find("boundedBy"));
 }
 
 using NodePtr = std::shared_ptr<gml::CityElementNode>;
 
 template <typename Node>
-std::vector<std::wstring> ordered(const std::vector<std::wstring>& names, int32_t version) {
+std::vector<std::wstring> orderedChildren(const std::vector<std::wstring>& names, int32_t version) {
   Node node(Attributes{}, nullptr, L"o", true, L"x:Object");
   for (const std::wstring& name : names)
     node.addChild(std::make_shared<gml::CityElementNode>(L"", false, name));
@@ -177,7 +177,7 @@ TEST(TypeNodes, OrderChildren) {
                                               L"app:appearance"};
   EXPECT_EQ((std::vector<std::wstring>{L"bldg:lod2Solid", L"bldg:boundedBy", L"bldg:consistsOfBuildingPart",
                                        L"app:appearance"}),
-            ordered<gml::BuildingTypeNode>(building, 2));
+            orderedChildren<gml::BuildingTypeNode>(building, 2));
   std::vector<NodePtr> nodes;
   for (const std::wstring& name : building)
     nodes.push_back(std::make_shared<gml::CityElementNode>(L"", false, name));
@@ -186,21 +186,21 @@ TEST(TypeNodes, OrderChildren) {
   std::vector<std::wstring> names3;
   for (const NodePtr& n : expected3)
     names3.push_back(n->mName);
-  EXPECT_EQ(names3, ordered<gml::BuildingTypeNode>(building, 3));
+  EXPECT_EQ(names3, orderedChildren<gml::BuildingTypeNode>(building, 3));
   // Versions other than 2 and 3 on: insertion order.
-  EXPECT_EQ(building, ordered<gml::BuildingTypeNode>(building, 1));
+  EXPECT_EQ(building, orderedChildren<gml::BuildingTypeNode>(building, 1));
 
   EXPECT_EQ((std::vector<std::wstring>{L"brid:lod2Solid", L"brid:boundedBy"}),
-            ordered<gml::BridgeTypeNode>({L"brid:boundedBy", L"brid:lod2Solid"}, 2));
+            orderedChildren<gml::BridgeTypeNode>({L"brid:boundedBy", L"brid:lod2Solid"}, 2));
   EXPECT_EQ((std::vector<std::wstring>{L"trans:trafficArea", L"trans:lod2MultiSurface"}),
-            ordered<gml::TransportationTypeNode>({L"trans:lod2MultiSurface", L"trans:trafficArea"}, 2));
+            orderedChildren<gml::TransportationTypeNode>({L"trans:lod2MultiSurface", L"trans:trafficArea"}, 2));
   for (const int32_t version : {2, 3})
     EXPECT_EQ((std::vector<std::wstring>{L"dem:reliefComponent", L"dem:reliefComponent", L"gml:x"}),
-              ordered<gml::ReliefComponentType>({L"gml:x", L"dem:reliefComponent", L"dem:reliefComponent"}, version));
+              orderedChildren<gml::ReliefComponentType>({L"gml:x", L"dem:reliefComponent", L"dem:reliefComponent"}, version));
   // A plain root node keeps the common order.
   EXPECT_EQ((std::vector<std::wstring>{L"bldg:lod2Solid", L"bldg:consistsOfBuildingPart", L"app:appearance",
                                        L"bldg:boundedBy"}),
-            ordered<gml::RootNode>(building, 2));
+            orderedChildren<gml::RootNode>(building, 2));
 }
 
 // The tables as the schema sequences list them.
@@ -229,7 +229,7 @@ const std::vector<std::wstring> TRANSPORTATION = {
 const std::vector<std::wstring> RELIEF = {L"dem:lod", L"dem:reliefComponent"};
 
 template <size_t N>
-void expectTable(const std::vector<std::wstring>& expected, const std::array<std::wstring_view, N>& table) {
+void expectPropertyTable(const std::vector<std::wstring>& expected, const std::array<std::wstring_view, N>& table) {
   ASSERT_EQ(expected.size(), N);
   for (size_t i = 0; i < N; ++i)
     EXPECT_EQ(expected[i], table[i]);
@@ -247,10 +247,10 @@ void expectTable(const std::vector<std::wstring>& expected, const std::array<std
 
 // Test the four tables entry by entry and as strict weak orders.
 TEST(TypeNodes, TablesAreStrictWeakOrders) {
-  expectTable(BUILDING, gml::BUILDING_PROPERTIES);
-  expectTable(BRIDGE, gml::BRIDGE_PROPERTIES);
-  expectTable(TRANSPORTATION, gml::TRANSPORTATION_PROPERTIES);
-  expectTable(RELIEF, gml::RELIEF_PROPERTIES);
+  expectPropertyTable(BUILDING, gml::BUILDING_PROPERTIES);
+  expectPropertyTable(BRIDGE, gml::BRIDGE_PROPERTIES);
+  expectPropertyTable(TRANSPORTATION, gml::TRANSPORTATION_PROPERTIES);
+  expectPropertyTable(RELIEF, gml::RELIEF_PROPERTIES);
 }
 
 // Test a whole 2.0 building: its tag, relief level absent, content order.

@@ -26,7 +26,7 @@ using vrdtest::line;
 using vrdtest::snippet;
 using vrdtest::wid;
 
-std::shared_ptr<vrdx::Mesh> meshOf(const std::vector<double>& coords, const std::vector<std::vector<uint32_t>>& faces) {
+std::shared_ptr<vrdx::Mesh> geometryMeshOf(const std::vector<double>& coords, const std::vector<std::vector<uint32_t>>& faces) {
   vrdx::MeshBuilder builder;
   builder.addVertexCoords(coords);
   for (const std::vector<uint32_t>& face : faces) {
@@ -38,20 +38,20 @@ std::shared_ptr<vrdx::Mesh> meshOf(const std::vector<double>& coords, const std:
 }
 
 // One triangle: (0,0,0), (1,0,0), (0,1,0) in the y-up model.
-std::shared_ptr<vrdx::Mesh> triangle() {
-  return meshOf({0, 0, 0, 1, 0, 0, 0, 1, 0}, {{0, 1, 2}});
+std::shared_ptr<vrdx::Mesh> oneTriangle() {
+  return geometryMeshOf({0, 0, 0, 1, 0, 0, 0, 1, 0}, {{0, 1, 2}});
 }
 
-// The exterior ring of triangle() at depth d (its exterior element).
-std::string ring(int d, const std::string& ringId) {
+// The exterior ring of oneTriangle() at depth d (its exterior element).
+std::string ringLines(int d, const std::string& ringId) {
   return line(d, "<gml:exterior>") + line(d + 1, "<gml:LinearRing gml:id=\"" + ringId + "\">") +
          line(d + 1, "<gml:posList srsDimension=\"3\">") +
          line(d + 1, "0.000 -0.000 0.000 1.000 -0.000 0.000 0.000 -0.000 1.000 0.000 -0.000 0.000 </gml:posList>") +
          line(d + 1, "</gml:LinearRing>") + line(d, "</gml:exterior>");
 }
 
-std::string polygon(int d, const std::string& polygonId, const std::string& ringId) {
-  return line(d, "<gml:Polygon gml:id=\"" + polygonId + "\">") + ring(d + 1, ringId) + line(d, "</gml:Polygon>");
+std::string polygonLines(int d, const std::string& polygonId, const std::string& ringId) {
+  return line(d, "<gml:Polygon gml:id=\"" + polygonId + "\">") + ringLines(d + 1, ringId) + line(d, "</gml:Polygon>");
 }
 
 std::string posListOf(const std::string& text) {
@@ -65,7 +65,7 @@ std::string posListOf(const std::string& text) {
 // Test the ids of polygons and rings by the containing geometry's type.
 TEST(PolygonNode, NamesPolygonsAndRings) {
   const vrdtest::CountingIds ids;
-  const auto mesh = triangle();
+  const auto mesh = oneTriangle();
   const struct {
     const wchar_t* type;
     std::wstring polygonId;
@@ -94,7 +94,7 @@ TEST(PolygonNode, NamesPolygonsAndRings) {
 // end, a signed zero kept, and a face without vertices.
 TEST(PolygonNode, WritesPositions) {
   const auto mesh =
-      meshOf({1, 2, 3, 1, 2, 0, 4, 5, 6, 7, 8, 9}, {{0, 1, 2}, {1, 0, 2}, {0, 1, 2, 3}});
+      geometryMeshOf({1, 2, 3, 1, 2, 0, 4, 5, 6, 7, 8, 9}, {{0, 1, 2}, {1, 0, 2}, {0, 1, 2, 3}});
   const struct {
     uint32_t face;
     const char* positions;
@@ -139,7 +139,7 @@ TEST(PolygonNode, WritesAnEmptyFace) {
   EXPECT_NE(std::string::npos, text.find("<gml:posList srsDimension=\"3\">\n   </gml:posList>\n")) << text;
 }
 
-std::shared_ptr<gml::GeometryNode> geometry(const std::shared_ptr<vrdx::Mesh>& mesh, const wchar_t* type,
+std::shared_ptr<gml::GeometryNode> geometryWithFace(const std::shared_ptr<vrdx::Mesh>& mesh, const wchar_t* type,
                                             const wchar_t* gid, bool writeId) {
   auto node = std::make_shared<gml::GeometryNode>(mesh, gid, writeId, type);
   node->addChild(std::make_shared<gml::PolygonNode>(mesh, L"p", 0, type));
@@ -148,55 +148,55 @@ std::shared_ptr<gml::GeometryNode> geometry(const std::shared_ptr<vrdx::Mesh>& m
 
 // Test each container shape as one exact snippet in 2.0 and 3.0.
 TEST(GeometryNode, WritesContainers) {
-  const auto mesh = triangle();
+  const auto mesh = oneTriangle();
   for (const int32_t version : {2, 3}) {
     const std::string v = " in " + std::to_string(version);
     for (const wchar_t* type : {L"gml:MultiSurface", L"gml:CompositeSurface", L"gml:Shell"}) {
       const vrdtest::CountingIds ids;
-      auto top = geometry(mesh, type, L"g", true);               // ring id(1)
-      top->addChild(geometry(mesh, L"gml:MultiSurface", L"n", true)); // ring id(2)
+      auto top = geometryWithFace(mesh, type, L"g", true);               // ring id(1)
+      top->addChild(geometryWithFace(mesh, L"gml:MultiSurface", L"n", true)); // ring id(2)
       const std::string name = std::string(type, type + wcslen(type));
       const std::string expected =
           line(1, "<" + name + " gml:id=\"g\">") + line(2, "<gml:surfaceMember>") +
-          polygon(3, "p_poly0", "p_poly0." + id(1)) + line(2, "</gml:surfaceMember>") + line(2, "<gml:surfaceMember>") +
+          polygonLines(3, "p_poly0", "p_poly0." + id(1)) + line(2, "</gml:surfaceMember>") + line(2, "<gml:surfaceMember>") +
           line(3, "<gml:MultiSurface gml:id=\"n\">") + line(4, "<gml:surfaceMember>") +
           // The document holds p_poly0 already; the polygons keep their ids.
-          polygon(5, "p_poly0", "p_poly0." + id(2)) + line(4, "</gml:surfaceMember>") +
+          polygonLines(5, "p_poly0", "p_poly0." + id(2)) + line(4, "</gml:surfaceMember>") +
           line(3, "</gml:MultiSurface>") + line(2, "</gml:surfaceMember>") + line(1, "</" + name + ">");
       EXPECT_EQ(expected, snippet(version, [&](gml::XmlWriter& w) { top->write(w); })) << name << v;
     }
     {
       const vrdtest::CountingIds ids;
       auto solid = std::make_shared<gml::GeometryNode>(mesh, L"s", true, L"gml:Solid");
-      solid->addChild(geometry(mesh, L"gml:CompositeSurface", L"c", true)); // ring id(1)
+      solid->addChild(geometryWithFace(mesh, L"gml:CompositeSurface", L"c", true)); // ring id(1)
       const std::string expected =
           line(1, "<gml:Solid gml:id=\"s\">") + line(2, "<gml:exterior>") +
           line(3, "<gml:CompositeSurface gml:id=\"c\">") + line(4, "<gml:surfaceMember>") +
-          polygon(5, "p_poly0", "p_poly0." + id(1)) + line(4, "</gml:surfaceMember>") +
+          polygonLines(5, "p_poly0", "p_poly0." + id(1)) + line(4, "</gml:surfaceMember>") +
           line(3, "</gml:CompositeSurface>") + line(2, "</gml:exterior>") + line(1, "</gml:Solid>");
       EXPECT_EQ(expected, snippet(version, [&](gml::XmlWriter& w) { solid->write(w); })) << "solid" << v;
     }
     {
       const vrdtest::CountingIds ids;
-      auto surface = geometry(mesh, L"gml:Surface", L"s", true); // ring id(1)
+      auto surface = geometryWithFace(mesh, L"gml:Surface", L"s", true); // ring id(1)
       const std::string expected = line(1, "<gml:Surface gml:id=\"s\">") + line(2, "<gml:patches>") +
-                                   line(3, "<gml:PolygonPatch>") + ring(4, id(1)) + line(3, "</gml:PolygonPatch>") +
+                                   line(3, "<gml:PolygonPatch>") + ringLines(4, id(1)) + line(3, "</gml:PolygonPatch>") +
                                    line(2, "</gml:patches>") + line(1, "</gml:Surface>");
       EXPECT_EQ(expected, snippet(version, [&](gml::XmlWriter& w) { surface->write(w); })) << "surface" << v;
     }
     {
       const vrdtest::CountingIds ids;
-      auto tin = geometry(mesh, L"gml:TriangulatedSurface", L"t", true); // ring id(1)
+      auto tin = geometryWithFace(mesh, L"gml:TriangulatedSurface", L"t", true); // ring id(1)
       const std::string patches = version == 2 ? "gml:trianglePatches" : "gml:patches";
       const std::string expected = line(1, "<gml:TriangulatedSurface gml:id=\"t\">") + line(2, "<" + patches + ">") +
-                                   line(3, "<gml:Triangle>") + ring(4, id(1)) + line(3, "</gml:Triangle>") +
+                                   line(3, "<gml:Triangle>") + ringLines(4, id(1)) + line(3, "</gml:Triangle>") +
                                    line(2, "</" + patches + ">") + line(1, "</gml:TriangulatedSurface>");
       EXPECT_EQ(expected, snippet(version, [&](gml::XmlWriter& w) { tin->write(w); })) << "tin" << v;
     }
     {
       const vrdtest::CountingIds ids;
       auto multi = std::make_shared<gml::GeometryNode>(mesh, L"m", true, L"gml:MultiSurface");
-      auto orientable = geometry(mesh, L"gml:OrientableSurface", L"o", true); // ring id(1)
+      auto orientable = geometryWithFace(mesh, L"gml:OrientableSurface", L"o", true); // ring id(1)
       orientable->addChild(std::make_shared<gml::PolygonNode>(mesh, L"q", 0, L"gml:OrientableSurface")); // id(2)
       EXPECT_TRUE(orientable->isOrientableSurface());
       EXPECT_FALSE(orientable->writesOwnElement());
@@ -205,7 +205,7 @@ TEST(GeometryNode, WritesContainers) {
       const std::string os1 = version == 2 ? "<gml:OrientableSurface>" : "<gml:OrientableSurface gml:id=\"" + id(3) + "\">";
       const std::string os2 = version == 2 ? "<gml:OrientableSurface>" : "<gml:OrientableSurface gml:id=\"" + id(4) + "\">";
       auto member = [&](const std::string& os, const std::string& pid, const std::string& rid) {
-        return line(2, "<gml:surfaceMember>") + line(3, os) + line(4, "<gml:baseSurface>") + polygon(5, pid, rid) +
+        return line(2, "<gml:surfaceMember>") + line(3, os) + line(4, "<gml:baseSurface>") + polygonLines(5, pid, rid) +
                line(4, "</gml:baseSurface>") + line(3, "</gml:OrientableSurface>") + line(2, "</gml:surfaceMember>");
       };
       const std::string expected = line(1, "<gml:MultiSurface gml:id=\"m\">") +
@@ -219,7 +219,7 @@ TEST(GeometryNode, WritesContainers) {
 // Test that write-id false drops the id in 2.0 only: 3.0 gives every GML
 // object one, generated when the node has none.
 TEST(GeometryNode, IdsWithoutWriteId) {
-  const auto mesh = triangle();
+  const auto mesh = oneTriangle();
   const vrdtest::CountingIds ids;
   auto node = std::make_shared<gml::GeometryNode>(mesh, L"", false, L"gml:MultiSurface");
   EXPECT_EQ(" <gml:MultiSurface>\n </gml:MultiSurface>\n", snippet(2, [&](gml::XmlWriter& w) { node->write(w); }));
@@ -248,7 +248,7 @@ TEST(GeometryNode, PositionsReadBackByNumpy) {
     }
     faces.push_back(face);
   }
-  const auto mesh = meshOf(coords, faces);
+  const auto mesh = geometryMeshOf(coords, faces);
   ASSERT_EQ(200u, mesh->getFaceCount());
   auto node = std::make_shared<gml::GeometryNode>(mesh, L"g", true, L"gml:MultiSurface");
   std::string expected;

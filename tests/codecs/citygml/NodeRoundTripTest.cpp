@@ -26,7 +26,7 @@
 
 namespace {
 
-std::shared_ptr<vrdx::Mesh> twoQuads() {
+std::shared_ptr<vrdx::Mesh> roundTripQuads() {
   vrdx::MeshBuilder builder;
   builder.addVertexCoords(std::vector<double>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1});
   for (const std::vector<uint32_t>& face : {std::vector<uint32_t>{0, 1, 2, 3}, {0, 4, 5, 1}}) {
@@ -37,7 +37,7 @@ std::shared_ptr<vrdx::Mesh> twoQuads() {
   return builder.createSharedAndReset();
 }
 
-std::string document(int32_t version, const std::shared_ptr<vrdx::Mesh>& mesh) {
+std::string roundTripDocument(int32_t version, const std::shared_ptr<vrdx::Mesh>& mesh) {
   std::ostringstream out;
   gml::XmlWriter writer(out);
   writer.mVersion = version;
@@ -69,9 +69,9 @@ std::string document(int32_t version, const std::shared_ptr<vrdx::Mesh>& mesh) {
 // Test that the reader finds the attributes with their kinds, the polygons
 // with their positions back in z-up, and the ids.
 TEST(NodeRoundTrip, ReaderReadsNodesBack) {
-  const auto mesh = twoQuads();
+  const auto mesh = roundTripQuads();
   for (const int32_t version : {2, 3}) {
-    const std::string text = document(version, mesh);
+    const std::string text = roundTripDocument(version, mesh);
     std::istringstream in(text);
     const gml::reader::Model model = gml::reader::readDocument(in, citygml::readerVocabulary());
     ASSERT_EQ(1u, model.objects.size()) << text;
@@ -102,8 +102,8 @@ TEST(NodeRoundTrip, ReaderReadsNodesBack) {
 // texture with its association and coordinate list.
 TEST(NodeRoundTrip, IdsOf3AreUniqueAndPresent) {
   VRD_REQUIRE_PYTHON_MODULE("lxml", "python3-lxml");
-  const auto mesh = twoQuads();
-  std::string text = document(3, mesh);
+  const auto mesh = roundTripQuads();
+  std::string text = roundTripDocument(3, mesh);
   std::ostringstream out;
   gml::XmlWriter writer(out);
   writer.mVersion = 3;
