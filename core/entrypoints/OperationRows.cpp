@@ -8,6 +8,8 @@
 #include "core/entrypoints/OperationRows.h"
 
 #include "core/components/ComponentRows.h"
+#include "core/entrypoints/Runtime.h"
+#include "core/nested/NestedRows.h"
 #include "core/shapeops/ShapeOps.h"
 #include "core/splits/SplitPatternRows.h"
 
@@ -21,6 +23,7 @@ void installOperationRows() {
     ShapeOps::installRows();
     splits::installSplitRows();
     components::installComponentRows();
+    nested::installNestedRows(&getExecutorPool);
   });
 }
 

@@ -446,10 +446,10 @@ std::unique_ptr<ShapeTree> generateShapeTree(util::ThreadedExecutor& executor,
 std::unique_ptr<ShapeTree> generateInlineShapeTree(util::ThreadedExecutor& executor,
                                                    const std::shared_ptr<DerivationContext>& context, bool readTracking,
                                                    Shape* outermostShape, int32_t inlineMode, Shape* startShape,
-                                                   int32_t recursionLevel, int32_t depthOffset) {
+                                                   int32_t recursionLevel, int32_t depthOffset, Processor* caller) {
   readTracking = readTracking || context->recordsDependencies();
   auto tree = std::make_unique<ShapeTree>(context, startShape);
-  const InlineContext inlineContext(outermostShape, inlineMode, recursionLevel, depthOffset);
+  const InlineContext inlineContext(outermostShape, inlineMode, recursionLevel, depthOffset, caller);
   DerivationEquipment equipment(context, readTracking, false, &inlineContext, 1, 1);
   generateTreeShapes(*context, executor, equipment.pool, equipment.cacheList, equipment.batch, *tree, depthOffset);
   tree->finishIds();

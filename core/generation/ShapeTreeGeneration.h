@@ -24,6 +24,7 @@ class DerivationContext;
 class DerivationEquipment;
 class DerivationWatch;
 class ProcRunCmd;
+class Processor;
 class Shape;
 class ShapeTree;
 
@@ -76,10 +77,13 @@ bool rederiveOcclusionAskers(util::ThreadedExecutor& executor, CommandPool& pool
 
 /// The finished tree that the rule operation `inline` derives from
 /// \p startShape (owned by the tree from now on) on the calling thread's
-/// \p executor, without the intra-occlusion pass.
+/// \p executor, without the intra-occlusion pass. The runs of the sub-tree
+/// stop when \p caller (may be null), the processor whose rule asked for
+/// it, is asked to stop.
 std::unique_ptr<ShapeTree> generateInlineShapeTree(util::ThreadedExecutor& executor,
                                                    const std::shared_ptr<DerivationContext>& context, bool readTracking,
                                                    Shape* outermostShape, int32_t inlineMode, Shape* startShape,
-                                                   int32_t recursionLevel, int32_t depthOffset);
+                                                   int32_t recursionLevel, int32_t depthOffset,
+                                                   Processor* caller = nullptr);
 
 #endif // VRD_CORE_GENERATION_SHAPETREEGENERATION_H

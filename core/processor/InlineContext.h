@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class Processor;
 class Shape;
 
 /// What the processors of a sub-derivation started by the rule operation
@@ -12,13 +13,17 @@ class Shape;
 /// that the sub-tree's levels add to.
 class InlineContext {
 public:
-  InlineContext(Shape* outermostShape, int32_t mode, int32_t level, int32_t depthOffset)
-      : mOutermostShape(outermostShape), mMode(mode), mLevel(level), mDepthOffset(depthOffset) {}
+  InlineContext(Shape* outermostShape, int32_t mode, int32_t level, int32_t depthOffset, Processor* caller = nullptr)
+      : mOutermostShape(outermostShape), mMode(mode), mLevel(level), mDepthOffset(depthOffset), mCaller(caller) {}
 
   Shape* mOutermostShape; ///< not owned
   int32_t mMode;
   int32_t mLevel;
   int32_t mDepthOffset;
+  /// The processor whose rule started this sub-derivation (not owned), or
+  /// null: its stop request reaches the sub-derivation's runs, so that the
+  /// host's cancel ends a nesting that no outer limit bounds.
+  Processor* mCaller;
 };
 
 #endif // VRD_CORE_PROCESSOR_INLINECONTEXT_H

@@ -4,6 +4,7 @@
 #include "core/derivation/AssetBackend.h"
 #include "core/derivation/DerivationContext.h"
 #include "core/processor/BuiltinDispatch.h"
+#include "core/processor/InlineContext.h"
 #include "core/rules/BuiltinRegistry.h"
 #include "core/rules/DumpText.h"
 #include "core/rules/EnumRegistry.h"
@@ -152,6 +153,10 @@ bool Processor::lookForStop() {
   mStopChecksToLook = kStopChecksPerLook;
   if (mRunWatch != nullptr)
     mRunWatch->poll();
+  // A sub-derivation's runs stop with the run that started it, which the
+  // host's watch reaches (or which is cancelled from the watching thread).
+  if (mBatch != nullptr && mBatch->mCaller != nullptr && mBatch->mCaller->lookForStop())
+    requestCancel();
   return isCancelRequested();
 }
 

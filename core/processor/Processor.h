@@ -179,6 +179,9 @@ public:
   /// request made before the interpreter starts is seen at once.
   [[gnu::always_inline]] bool shouldStop() { return --mStopChecksToLook <= 0 && lookForStop(); }
   static constexpr int32_t kStopChecksPerLook = 1024;
+  /// Looks at once: polls the watch and, inside a sub-derivation, the
+  /// processor that started it; true when the run is to stop.
+  bool isStopRequested() { return lookForStop(); }
 
   // Services of builtins.
 

@@ -368,6 +368,10 @@ public:
   /// the node when it has none; the tracked vertices are updated first and
   /// the shape keeps its node. Null without a tracking node.
   std::shared_ptr<GTNode> addGTNode();
+  /// Gives \p root (the root of a sub-derivation that collapses through
+  /// tracking) a fresh node without children sharing this shape's tracker,
+  /// or none when this shape has no tracking node.
+  void shareTrackerWith(Shape& root) const;
 
   // The fields a walk over the whole tree reads or writes come first and
   // side by side, so renumbering a tree touches one cache line per record

@@ -112,3 +112,7 @@ void GTNode::addChildNode(const std::shared_ptr<GTNode>& parent, Shape& shape) {
   parent->mChildren.push_back(node);
   shape.setGTNode(std::move(node));
 }
+
+void Shape::shareTrackerWith(Shape& root) const {
+  root.setGTNode(std::make_shared<GTNode>(mGTNode ? mGTNode->mMeshTracker : MeshTrackerPtr()));
+}

@@ -35,6 +35,8 @@
 #   AssetFiles                  files, tables and asset queries of a rule package, a split pattern in a static
 #   SplitPattern                split patterns built in compiled code and handed to split(x), end to end
 #   SplitAxes                   split along y of an extruded lot and along x with noAdjust, end to end
+#   Inline                      inline with append and unify, its nesting limit, random sequence and cancel, end to end
+#   Bool                        union, intersect, subtract and _$boolOp of an extruded lot and a moved copy, end to end
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   Opcodes                     the interpreter's opcode cases: carrier methods whose code setcode replaces;
 #                               the stack layouts the JVM leaves for its shuffles (jvm_stack_oracle.py)
@@ -147,6 +149,10 @@ build SplitPattern strip SplitPattern.java
 record SplitPattern "$WORK/SplitPattern/SplitPattern.srb"
 build SplitAxes strip SplitAxes.java
 record SplitAxes "$WORK/SplitAxes/SplitAxes.srb"
+build Inline strip Inline.java
+record Inline "$WORK/Inline/Inline.srb"
+build Bool strip Bool.java
+record Bool "$WORK/Bool/Bool.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
 $PY "$T/gen_jvm_oracle.py" "$WORK/jvm-src"
 CHECK=skip build JvmArith strip "$WORK/jvm-src/JvmArith.java" "$WORK/jvm-src/JvmArithRun.java"

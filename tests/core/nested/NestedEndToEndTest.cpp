@@ -1,0 +1,283 @@
+//===- tests/core/nested/NestedEndToEndTest.cpp - inline and booleans through vrd::generate ===//
+//
+// tests/data/srb/Inline.java and Bool.java run through the static core with
+// the OBJ encoder linked in; libassimp reads the file back. Meshes are
+// welded by position to check that solids are closed (every edge used by
+// exactly two faces) and to measure their volume.
+//
+//===----------------------------------------------------------------------===//
+#include "core/entrypoints/Runtime.h"
+
+#include "codecs/registration/FactoryRows.h"
+#include "support/ObjGeneration.h"
+
+#include "vrd/Init.h"
+#include "vrdx/ExtensionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+void bindOBJCodecs(codecs::FactoryRows& rows);
+
+namespace {
+
+class NestedGenerateTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>(vrd::init(nullptr, 0, vrd::LOG_WARNING, &status));
+    ASSERT_EQ(status, vrd::STATUS_OK);
+    codecs::FactoryRows rows;
+    bindOBJCodecs(rows);
+    for (const codecs::FactoryRows::Binding& binding : rows.sorted())
+      if (binding.factory != nullptr)
+        vrd::getExtensionManager()->addFactory(binding.factory());
+    mGeneration = std::make_unique<objtest::ObjGeneration>(std::vector<std::pair<std::wstring, std::string>>{
+        {L"bin/Inline.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Inline.srb"},
+        {L"bin/Bool.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Bool.srb"}});
+  }
+  void TearDown() override {
+    mGeneration.reset();
+    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>();
+  }
+
+  struct Run {
+    objtest::ReadModel mModel;
+    std::string mPrinted;
+    std::string mErrors;
+  };
+
+  /// Derives a 20 x 10 lot from \p startRule of \p ruleKey.
+  Run generate(const wchar_t* startRule, const wchar_t* ruleKey = L"bin/Inline.srb") {
+    objtest::Footprint lot = objtest::rectangle(0, 0, 20, 10);
+    lot.ruleKey = ruleKey;
+    lot.startRule = startRule;
+    const objtest::FixedClock clock;
+    const std::vector<objtest::Block> blocks = mGeneration->generateBlocks(
+        {lot},
+        [](vrd::AttributeMapBuilder& o) {
+          (void)o.setString(L"meshGranularity", L"AS_GENERATED");
+          (void)o.setBool(L"mergeVertices", false);
+          (void)o.setFloat(L"vertexPrecision", 0.00001);
+        },
+        nullptr, {L"com.ostrell.vrd.core.SRLPrintEncoder", L"com.ostrell.vrd.core.SRLErrorEncoder"});
+    Run run;
+    std::wstring objName;
+    for (const objtest::Block& block : blocks) {
+      if (block.name.size() > 4 && block.name.compare(block.name.size() - 4, 4, L".obj") == 0)
+        objName = block.name;
+      if (block.name == L"SRLPrint.txt")
+        run.mPrinted = block.text;
+      if (block.name == L"SRLError.txt")
+        run.mErrors = block.text;
+    }
+    if (!objName.empty()) {
+      run.mModel = objtest::readObj(blocks, objName);
+      EXPECT_TRUE(run.mModel.valid) << run.mModel.error;
+    }
+    return run;
+  }
+
+  vrdx::VRDUtils::ObjectPtr<const vrd::Object> mRuntime;
+  std::unique_ptr<objtest::ObjGeneration> mGeneration;
+};
+
+using Key = std::array<long long, 3>;
+
+Key keyOf(const aiVector3D& v) {
+  return {std::llround(double(v.x) * 1e4), std::llround(double(v.y) * 1e4), std::llround(double(v.z) * 1e4)};
+}
+
+/// Whether every undirected edge of the welded faces is used exactly twice,
+/// once in each direction.
+bool isClosed(const std::vector<std::vector<aiVector3D>>& faces) {
+  std::map<std::pair<Key, Key>, int> directed;
+  for (const auto& face : faces)
+    for (std::size_t k = 0; k < face.size(); ++k) {
+      const Key a = keyOf(face[k]), b = keyOf(face[(k + 1) % face.size()]);
+      if (a != b)
+        ++directed[{a, b}];
+    }
+  if (directed.empty())
+    return false;
+  for (const auto& [edge, count] : directed) {
+    auto back = directed.find({edge.second, edge.first});
+    if (count != 1 || back == directed.end() || back->second != 1)
+      return false;
+  }
+  return true;
+}
+
+/// The signed divergence-theorem volume of faces, fanned from each first
+/// corner.
+double volumeOf(const std::vector<std::vector<aiVector3D>>& faces) {
+  double sum = 0.0;
+  for (const auto& face : faces)
+    for (std::size_t k = 1; k + 1 < face.size(); ++k) {
+      const aiVector3D& a = face[0];
+      const aiVector3D& b = face[k];
+      const aiVector3D& c = face[k + 1];
+      sum += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) + double(a.y) * (double(b.z) * c.x - double(b.x) * c.z) +
+              double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /
+             6.0;
+    }
+  return sum;
+}
+
+/// The welded faces grouped into connected pieces (faces sharing a corner).
+std::vector<std::vector<std::vector<aiVector3D>>> pieces(const std::vector<std::vector<aiVector3D>>& faces) {
+  std::vector<int> parent(faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    parent[i] = static_cast<int>(i);
+  auto find = [&](int i) {
+    while (parent[i] != i)
+      i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  std::map<Key, int> owner;
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    for (const aiVector3D& corner : faces[i]) {
+      auto [it, fresh] = owner.emplace(keyOf(corner), static_cast<int>(i));
+      if (!fresh)
+        parent[find(static_cast<int>(i))] = find(it->second);
+    }
+  std::map<int, std::vector<std::vector<aiVector3D>>> groups;
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    groups[find(static_cast<int>(i))].push_back(faces[i]);
+  std::vector<std::vector<std::vector<aiVector3D>>> out;
+  for (auto& [root, group] : groups)
+    out.push_back(std::move(group));
+  return out;
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+    ++n;
+  return n;
+}
+
+// Test extrude(3) inline(unify) { split(x) { ~5: P }* } on the 20 x 10 lot:
+// the four pieces fuse into one closed solid of volume 600 in one mesh, and
+// the pieces' prints reach the caller.
+TEST_F(NestedGenerateTest, UnifyFusesTheSplitPieces) {
+  const Run run = generate(L"Default$Unify");
+  ASSERT_EQ(run.mModel.meshes.size(), 1u) << run.mErrors;
+  const auto& faces = run.mModel.meshes[0].faces;
+  EXPECT_TRUE(isClosed(faces));
+  EXPECT_EQ(pieces(faces).size(), 1u);
+  EXPECT_NEAR(std::abs(volumeOf(faces)), 600.0, 1e-3);
+  EXPECT_EQ(run.mPrinted, "P\nP\nP\nP\n");
+  EXPECT_EQ(run.mErrors, "");
+}
+
+// Test inline(append) of the same pieces: one mesh of four closed boxes of
+// volume 150 each, side by side along x.
+TEST_F(NestedGenerateTest, AppendKeepsThePiecesApart) {
+  const Run run = generate(L"Default$Append");
+  ASSERT_EQ(run.mModel.meshes.size(), 1u) << run.mErrors;
+  const auto& faces = run.mModel.meshes[0].faces;
+  EXPECT_EQ(faces.size(), 24u);
+  // Boxes touching at a cut share corners, so each face is given to its box
+  // by its x range, and a cap in a cut plane by the side it faces.
+  std::vector<std::vector<std::vector<aiVector3D>>> boxes(4);
+  for (const auto& face : faces) {
+    double low = 1e300, high = -1e300, normalX = 0.0;
+    for (std::size_t k = 0; k < face.size(); ++k) {
+      const aiVector3D& a = face[k];
+      const aiVector3D& b = face[(k + 1) % face.size()];
+      low = std::min<double>(low, a.x);
+      high = std::max<double>(high, a.x);
+      normalX += (double(a.y) - b.y) * (double(a.z) + b.z);
+    }
+    long box = high - low > 1e-4 ? std::lround(std::floor((low + 1e-4) / 5.0)) : std::lround(low / 5.0) - (normalX > 0 ? 1 : 0);
+    ASSERT_GE(box, 0);
+    ASSERT_LT(box, 4);
+    boxes[static_cast<std::size_t>(box)].push_back(face);
+  }
+  for (std::size_t box = 0; box < 4; ++box) {
+    EXPECT_EQ(boxes[box].size(), 6u) << box;
+    EXPECT_TRUE(isClosed(boxes[box])) << box;
+    EXPECT_NEAR(std::abs(volumeOf(boxes[box])), 150.0, 1e-3) << box;
+  }
+  EXPECT_NEAR(std::abs(volumeOf(faces)), 600.0, 1e-3);
+  EXPECT_EQ(run.mPrinted, "P\nP\nP\nP\n");
+}
+
+// Test a rule that inlines itself: 20 nestings (levels 0 to 19) derive, the
+// 21st reports the limit once, and every level's print reaches the caller.
+TEST_F(NestedGenerateTest, RecursionStopsAtTwentyLevels) {
+  const Run run = generate(L"Default$Rec");
+  EXPECT_EQ(count(run.mPrinted, "R\n"), 21u);
+  EXPECT_EQ(count(run.mErrors, "Rule 'Default$Rec()V': recursive inline aborted, limit is 20 recursions."), 1u)
+      << run.mErrors;
+}
+
+// Test the random sequence through an inline: three draws inside the
+// inlined rule leave the caller where three draws of its own would; an
+// inline that draws nothing leaves it where it was.
+TEST_F(NestedGenerateTest, RandomSequenceRunsThroughTheInline) {
+  const Run inlined = generate(L"Default$Draw");
+  const Run self = generate(L"Default$DrawSelf");
+  EXPECT_FALSE(inlined.mPrinted.empty());
+  EXPECT_EQ(inlined.mPrinted, self.mPrinted);
+  const Run still = generate(L"Default$Still");
+  const Run plain = generate(L"Default$Plain");
+  EXPECT_EQ(still.mPrinted, plain.mPrinted);
+  EXPECT_NE(still.mPrinted, self.mPrinted);
+}
+
+// Test an inline whose tree keeps no geometry: the warning, the nested
+// print before the caller's, and the lot left as it was.
+TEST_F(NestedGenerateTest, TreeWithoutGeometryKeepsTheShape) {
+  const Run run = generate(L"Default$Empty");
+  EXPECT_EQ(run.mPrinted, "in\nout\n");
+  EXPECT_EQ(count(run.mErrors, "Rule 'Default$Empty()V': inline failed (no geometry)."), 1u) << run.mErrors;
+  ASSERT_EQ(run.mModel.meshes.size(), 1u);
+  EXPECT_NEAR(std::abs(volumeOf(run.mModel.meshes[0].faces)), 0.0, 1e-9);
+}
+
+// Test Lot --> extrude(10) subtract(-1, Cutter) with Cutter --> t(5, 5, 5):
+// a closed solid of 2000 - 15 * 5 * 5 = 1625; _$boolOp(subtract, noSwap)
+// gives the same, swap the cutter minus the lot (2000 - 375), union 3625
+// and intersect 375.
+TEST_F(NestedGenerateTest, BooleansOfTheLotAndAMovedCopy) {
+  const struct {
+    const wchar_t* mRule;
+    double mVolume;
+  } cases[] = {{L"Default$Lot", 1625.0},   {L"Default$LotOp", 1625.0},    {L"Default$LotSwap", 1625.0},
+               {L"Default$Union", 3625.0}, {L"Default$Intersect", 375.0}};
+  for (const auto& c : cases) {
+    const Run run = generate(c.mRule, L"bin/Bool.srb");
+    ASSERT_EQ(run.mModel.meshes.size(), 1u) << run.mErrors;
+    const auto& faces = run.mModel.meshes[0].faces;
+    EXPECT_TRUE(isClosed(faces)) << c.mRule;
+    EXPECT_NEAR(std::abs(volumeOf(faces)), c.mVolume, 1e-3) << c.mRule;
+    EXPECT_EQ(run.mErrors, "") << c.mRule;
+  }
+}
+
+// Test a subtract whose B rule leaves nothing: the operand message, and the
+// lot itself as the result; an intersect with it fails on an empty result.
+TEST_F(NestedGenerateTest, MissingOperandB) {
+  const Run subtract = generate(L"Default$NoB", L"bin/Bool.srb");
+  EXPECT_EQ(count(subtract.mErrors, "Rule 'Default$NoB()V': subtract: operand B has no faces."), 1u)
+      << subtract.mErrors;
+  ASSERT_EQ(subtract.mModel.meshes.size(), 1u);
+  EXPECT_NEAR(std::abs(volumeOf(subtract.mModel.meshes[0].faces)), 2000.0, 1e-3);
+  const Run intersect = generate(L"Default$NoBIntersect", L"bin/Bool.srb");
+  EXPECT_EQ(count(intersect.mErrors, "operand B has no faces."), 1u) << intersect.mErrors;
+  EXPECT_EQ(count(intersect.mErrors, "Rule 'Default$NoBIntersect()V': intersect failed (empty result)."), 1u)
+      << intersect.mErrors;
+  ASSERT_EQ(intersect.mModel.meshes.size(), 1u);
+  EXPECT_NEAR(std::abs(volumeOf(intersect.mModel.meshes[0].faces)), 2000.0, 1e-3);
+}
+
+} // namespace
