@@ -120,6 +120,32 @@ public class Inline {
         Builtins.print(x);
     }
 
+    /* @StartRule Fan --> inline(append) { Fan Fan Fan Fan Fan Fan Fan Fan Fan Fan }: ten more inlines per level, which
+       only the nesting limit and the host's cancel bound */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$Fan() {
+        Builtins._$inlined(InlineCollapseStrategy.append, Builtins._$ruleIndex("Default$Fan$0()V"));
+    }
+
+    public void Default$Fan$0() {
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Fan()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Fan()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Fan()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Fan()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Fan()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Fan()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Fan()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Fan()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Fan()V"), 3);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Fan()V"), 3);
+    }
+
+    /* @StartRule Final --> print("final") */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$Final() {
+        Builtins.print("final");
+    }
+
     /* parent after _$addSplitNode(parent, child) */
     public SplitNode add(SplitNode parent, SplitNode child) {
         Builtins._$addSplitNode(parent, child);
