@@ -11,6 +11,7 @@
 #include "codecs/registration/FactoryRows.h"
 #include "support/ObjGeneration.h"
 
+#include "util/threads/ThreadedExecutorPool.h"
 #include "vrd/Init.h"
 #include "vrdx/ExtensionManager.h"
 
@@ -213,11 +214,20 @@ TEST_F(NestedGenerateTest, AppendKeepsThePiecesApart) {
 
 // Test a rule that inlines itself: 20 nestings (levels 0 to 19) derive, the
 // 21st reports the limit once, and every level's print reaches the caller.
+// Every nesting gives its executor back: a second call makes none.
 TEST_F(NestedGenerateTest, RecursionStopsAtTwentyLevels) {
   const Run run = generate(L"Default$Rec");
   EXPECT_EQ(count(run.mPrinted, "R\n"), 21u);
   EXPECT_EQ(count(run.mErrors, "Rule 'Default$Rec()V': recursive inline aborted, limit is 20 recursions."), 1u)
       << run.mErrors;
+  util::ThreadedExecutorPool* pool = vrd::getExecutorPool();
+  ASSERT_NE(pool, nullptr);
+  const std::size_t created = pool->getCreatedCount();
+  const std::size_t idle = pool->getIdleCount(0);
+  EXPECT_GE(idle, 20u);
+  (void)generate(L"Default$Rec");
+  EXPECT_EQ(pool->getCreatedCount(), created);
+  EXPECT_EQ(pool->getIdleCount(0), idle);
 }
 
 // Test the random sequence through an inline: three draws inside the
