@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -252,6 +253,99 @@ TEST_F(NestedGenerateTest, TreeWithoutGeometryKeepsTheShape) {
   EXPECT_EQ(count(run.mErrors, "Rule 'Default$Empty()V': inline failed (no geometry)."), 1u) << run.mErrors;
   ASSERT_EQ(run.mModel.meshes.size(), 1u);
   EXPECT_NEAR(std::abs(volumeOf(run.mModel.meshes[0].faces)), 0.0, 1e-9);
+}
+
+/// Distinct corner positions of \p faces, and whether two lie within 0.0008.
+std::vector<aiVector3D> distinctCorners(const std::vector<std::vector<aiVector3D>>& faces, bool& close) {
+  std::vector<aiVector3D> out;
+  close = false;
+  for (const auto& face : faces)
+    for (const aiVector3D& c : face) {
+      bool known = false;
+      for (const aiVector3D& o : out) {
+        const double d = (c - o).Length();
+        known = known || d == 0.0;
+        close = close || (d > 0.0 && d < 0.0008);
+      }
+      if (!known)
+        out.push_back(c);
+    }
+  return out;
+}
+
+double areaOf(const std::vector<aiVector3D>& face) {
+  aiVector3D sum(0, 0, 0);
+  for (std::size_t k = 1; k + 1 < face.size(); ++k)
+    sum += (face[k] - face[0]) ^ (face[k + 1] - face[0]);
+  return 0.5 * double(sum.Length());
+}
+
+/// Whether \p corners are exactly the points of the grid xs × ys × zs.
+::testing::AssertionResult cornersAreGrid(const std::vector<aiVector3D>& corners, const std::vector<double>& xs,
+                                          const std::vector<double>& ys, const std::vector<double>& zs) {
+  std::vector<Key> got, want;
+  for (const aiVector3D& c : corners)
+    got.push_back(keyOf(c));
+  for (double x : xs)
+    for (double y : ys)
+      for (double z : zs)
+        want.push_back(keyOf(aiVector3D(float(x), float(y), float(z))));
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  if (got == want)
+    return ::testing::AssertionSuccess();
+  std::string text;
+  for (const aiVector3D& c : corners)
+    text += std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z) + "\n";
+  return ::testing::AssertionFailure() << "corners:\n" << text;
+}
+
+/// The area of the faces that do not lie in one of the planes x = \p cuts.
+double areaOffCuts(const std::vector<std::vector<aiVector3D>>& faces, const std::vector<double>& cuts) {
+  double area = 0.0;
+  for (const auto& face : faces) {
+    bool inCut = false;
+    for (double x : cuts)
+      inCut = inCut || std::all_of(face.begin(), face.end(), [x](const aiVector3D& c) { return std::abs(c.x - x) < 1e-4; });
+    if (!inCut)
+      area += areaOf(face);
+  }
+  return area;
+}
+
+// Test inline(modify) and inline(recompose) of a 20 x 3 x 10 box split
+// along x into four untouched pieces: the restored geometry has the split
+// root's vertices, each split vertex once and no two within 0.0008, and
+// the box's surface outside the cut planes.
+TEST_F(NestedGenerateTest, TrackedInlineRestoresTheSplitBox) {
+  for (const wchar_t* rule : {L"Default$Modify", L"Default$Recompose"}) {
+    const Run run = generate(rule);
+    ASSERT_EQ(run.mModel.meshes.size(), 1u) << run.mErrors;
+    const auto& faces = run.mModel.meshes[0].faces;
+    bool close = false;
+    const std::vector<aiVector3D> corners = distinctCorners(faces, close);
+    EXPECT_FALSE(close);
+    EXPECT_TRUE(cornersAreGrid(corners, {0, 5, 10, 15, 20}, {0, 3}, {0, 10}));
+    EXPECT_NEAR(areaOffCuts(faces, {5, 10, 15}), 2 * (20.0 * 10.0 + 20.0 * 3.0 + 10.0 * 3.0), 1e-3);
+    EXPECT_EQ(run.mErrors, "");
+  }
+}
+
+// Test split(x) { 5: P | 5: Up | ~5: P } inside inline(modify), Up moving
+// its piece by t(0, 1, 0): the split vertices of the moved piece, shared
+// with its neighbours, are there once, moved by that translation.
+TEST_F(NestedGenerateTest, TrackedInlineMovesSharedSplitVerticesOnce) {
+  const Run run = generate(L"Default$Moved");
+  ASSERT_EQ(run.mModel.meshes.size(), 1u) << run.mErrors;
+  bool close = false;
+  std::vector<aiVector3D> corners = distinctCorners(run.mModel.meshes[0].faces, close);
+  EXPECT_FALSE(close);
+  std::vector<aiVector3D> still, moved;
+  for (const aiVector3D& c : corners)
+    (std::abs(c.x - 5.0) < 1e-4 || std::abs(c.x - 10.0) < 1e-4 ? moved : still).push_back(c);
+  EXPECT_TRUE(cornersAreGrid(still, {0, 20}, {0, 3}, {0, 10}));
+  EXPECT_TRUE(cornersAreGrid(moved, {5, 10}, {1, 4}, {0, 10}));
+  EXPECT_EQ(run.mErrors, "");
 }
 
 // Test Lot --> extrude(10) subtract(-1, Cutter) with Cutter --> t(5, 5, 5):

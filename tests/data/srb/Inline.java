@@ -27,6 +27,43 @@ public class Inline {
         Builtins._$inlined(InlineCollapseStrategy.append, Builtins._$ruleIndex("Default$Pieces()V"));
     }
 
+    /* @StartRule Modify --> extrude(3) inline(modify) { split(x) { ~5: P }* } */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$Modify() {
+        Builtins.extrude(3.0);
+        Builtins._$inlined(InlineCollapseStrategy.modify, Builtins._$ruleIndex("Default$Pieces()V"));
+    }
+
+    /* @StartRule Recompose --> extrude(3) inline(recompose) { split(x) { ~5: P }* } */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$Recompose() {
+        Builtins.extrude(3.0);
+        Builtins._$inlined(InlineCollapseStrategy.recompose, Builtins._$ruleIndex("Default$Pieces()V"));
+    }
+
+    /* @StartRule Moved --> extrude(3) inline(modify) { split(x) { 5: P | 5: Up | ~5: P } } with Up --> t(0, 1, 0) */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$Moved() {
+        Builtins.extrude(3.0);
+        Builtins._$inlined(InlineCollapseStrategy.modify, Builtins._$ruleIndex("Default$Moved$0()V"));
+    }
+
+    public void Default$Moved$0() {
+        Builtins.split(SplitAxis.x,
+            add(add(add(Builtins._$createSplitNode(Scale.ABS, 0.0, false, 1),
+                        withOpSeq(Builtins._$createSplitNode(Scale.ABS, 5.0, false, 0),
+                                  Builtins._$ruleIndex("Default$Pieces$0()V"))),
+                    withOpSeq(Builtins._$createSplitNode(Scale.ABS, 5.0, false, 0),
+                              Builtins._$ruleIndex("Default$Moved$1()V"))),
+                withOpSeq(Builtins._$createSplitNode(Scale.FLT, 5.0, false, 0),
+                          Builtins._$ruleIndex("Default$Pieces$0()V"))));
+    }
+
+    public void Default$Moved$1() {
+        Builtins.t(Scale.ABS, 0.0, Scale.ABS, 1.0, Scale.ABS, 0.0);
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$P()V"), 3);
+    }
+
     public void Default$Pieces() {
         Builtins.split(SplitAxis.x,
             add(Builtins._$createSplitNode(Scale.ABS, 0.0, true, 1),
