@@ -348,6 +348,27 @@ TEST_F(NestedGenerateTest, TrackedInlineMovesSharedSplitVerticesOnce) {
   EXPECT_EQ(run.mErrors, "");
 }
 
+// Test inline(append) and union on a shape that tracks geometry (inside
+// inline(modify)): each warns once that tracking stops and still derives.
+TEST_F(NestedGenerateTest, TrackedShapesStopTracking) {
+  const Run append = generate(L"Default$TrackedAppend");
+  EXPECT_EQ(count(append.mErrors, "Rule 'Default$TrackedAppend$0()V': inline(append|unify) with geometry tracking not "
+                                  "supported yet! Treating result geometry as new geometry asset - stopping all "
+                                  "tracking."),
+            1u)
+      << append.mErrors;
+  ASSERT_EQ(append.mModel.meshes.size(), 1u);
+  EXPECT_NEAR(std::abs(volumeOf(append.mModel.meshes[0].faces)), 600.0, 1e-3);
+  const Run unite = generate(L"Default$TrackedUnion", L"bin/Bool.srb");
+  EXPECT_EQ(count(unite.mErrors, "Rule 'Default$TrackedUnion$0()V': Boolean operations with geometry tracking not "
+                                 "supported yet! Treating result geometry as new geometry asset - stopping all "
+                                 "tracking."),
+            1u)
+      << unite.mErrors;
+  ASSERT_EQ(unite.mModel.meshes.size(), 1u);
+  EXPECT_NEAR(std::abs(volumeOf(unite.mModel.meshes[0].faces)), 3625.0, 1e-3);
+}
+
 // Test Lot --> extrude(10) subtract(-1, Cutter) with Cutter --> t(5, 5, 5):
 // a closed solid of 2000 - 15 * 5 * 5 = 1625; _$boolOp(subtract, noSwap)
 // gives the same, swap the cutter minus the lot (2000 - 375), union 3625

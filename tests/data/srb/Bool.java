@@ -61,6 +61,17 @@ public class Bool {
         Builtins.intersect(-1, Builtins._$ruleIndex("Default$Flat()V"));
     }
 
+    /* @StartRule TrackedUnion --> extrude(10) inline(modify) { union(-1, Cutter) } */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$TrackedUnion() {
+        Builtins.extrude(10.0);
+        Builtins._$inlined(InlineCollapseStrategy.modify, Builtins._$ruleIndex("Default$TrackedUnion$0()V"));
+    }
+
+    public void Default$TrackedUnion$0() {
+        Builtins.union(-1, Builtins._$ruleIndex("Default$Cutter()V"));
+    }
+
     /* Cutter --> t(5, 5, 5) */
     @SRLAnnotations({ @SRLAnnotation(name = "_$RULE") })
     public void Default$Cutter() {

@@ -64,6 +64,17 @@ public class Inline {
         Builtins._$createShape(this, Builtins._$ruleIndex("Default$P()V"), 3);
     }
 
+    /* @StartRule TrackedAppend --> extrude(3) inline(modify) { inline(append) { } } */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$TrackedAppend() {
+        Builtins.extrude(3.0);
+        Builtins._$inlined(InlineCollapseStrategy.modify, Builtins._$ruleIndex("Default$TrackedAppend$0()V"));
+    }
+
+    public void Default$TrackedAppend$0() {
+        Builtins._$inlined(InlineCollapseStrategy.append, Builtins._$ruleIndex("Default$Still$0()V"));
+    }
+
     public void Default$Pieces() {
         Builtins.split(SplitAxis.x,
             add(Builtins._$createSplitNode(Scale.ABS, 0.0, true, 1),
