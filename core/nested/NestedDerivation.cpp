@@ -126,7 +126,10 @@ std::unique_ptr<ShapeTree> deriveNested(Processor& processor, int32_t strategy, 
   if (isTrackedStrategy(strategy))
     current->shareTrackerWith(*root);
   Shape* host = outer != nullptr ? outer->mOutermostShape : current;
-  const int32_t depthOffset = (outer != nullptr ? outer->mDepthOffset : 0) + current->mDepth;
+  // The working copy on the stack does not carry the tree depth; the shape
+  // whose rule runs does.
+  const Shape* derived = processor.mPredecessorShape != nullptr ? processor.mPredecessorShape : current;
+  const int32_t depthOffset = (outer != nullptr ? outer->mDepthOffset : 0) + std::max<int32_t>(derived->mDepth, 0);
   std::unique_ptr<ShapeTree> tree =
       generateInlineShapeTree(executor.get(), processor.mDerivationContext, processor.mAccessRecorder != nullptr, host,
                               strategy, root.release(), level, depthOffset, &processor);

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,11 +57,14 @@ protected:
     std::string mErrors;
   };
 
-  /// Derives a 20 x 10 lot from \p startRule of \p ruleKey.
-  Run generate(const wchar_t* startRule, const wchar_t* ruleKey = L"bin/Inline.srb") {
+  /// Derives a 20 x 10 lot from \p startRule of \p ruleKey with the
+  /// initial shape's \p attributes.
+  Run generate(const wchar_t* startRule, const wchar_t* ruleKey = L"bin/Inline.srb",
+               const std::function<void(vrd::AttributeMapBuilder&)>& attributes = {}) {
     objtest::Footprint lot = objtest::rectangle(0, 0, 20, 10);
     lot.ruleKey = ruleKey;
     lot.startRule = startRule;
+    lot.attributes = attributes;
     const objtest::FixedClock clock;
     const std::vector<objtest::Block> blocks = mGeneration->generateBlocks(
         {lot},
@@ -229,6 +233,18 @@ TEST_F(NestedGenerateTest, RecursionStopsAtTwentyLevels) {
   (void)generate(L"Default$Rec");
   EXPECT_EQ(pool->getCreatedCount(), created);
   EXPECT_EQ(pool->getIdleCount(0), idle);
+}
+
+// Test the depth of nested trees counting on top of their callers': with
+// maxDerivationDepth 10 the nesting at level k (offset k) stops once its
+// tree is deeper than 10 - k, long before the nesting limit; the error
+// reaches the caller's records.
+TEST_F(NestedGenerateTest, NestedDepthAddsToTheCallers) {
+  const Run run = generate(L"Default$Rec", L"bin/Inline.srb",
+                           [](vrd::AttributeMapBuilder& a) { (void)a.setInt(L"/srlenv/maxDerivationDepth", 10); });
+  EXPECT_EQ(count(run.mPrinted, "R\n"), 10u);
+  EXPECT_GE(count(run.mErrors, "Maximum derivation depth reached (10), aborting generate()!"), 1u) << run.mErrors;
+  EXPECT_EQ(count(run.mErrors, "recursive inline aborted"), 0u) << run.mErrors;
 }
 
 // Test the random sequence through an inline: three draws inside the
