@@ -405,6 +405,37 @@ TEST_F(NestedGenerateTest, BooleansOfTheLotAndAMovedCopy) {
   }
 }
 
+// Test the random sequence under booleans: a rule-derived operand is seeded
+// like a child (one draw of the current shape's generator), the current
+// shape as operand draws nothing.
+TEST_F(NestedGenerateTest, RuleOperandsAdvanceTheGeneratorOnce) {
+  const Run derived = generate(L"Default$DrawAfterUnion", L"bin/Bool.srb");
+  const Run second = generate(L"Default$DrawSecond", L"bin/Bool.srb");
+  EXPECT_FALSE(derived.mPrinted.empty());
+  EXPECT_EQ(derived.mPrinted, second.mPrinted);
+  const Run self = generate(L"Default$DrawAfterSelfUnion", L"bin/Bool.srb");
+  const Run first = generate(L"Default$DrawFirst", L"bin/Bool.srb");
+  EXPECT_EQ(self.mPrinted, first.mPrinted);
+  EXPECT_NE(first.mPrinted, second.mPrinted);
+}
+
+// Test operands of different materials: the result carries each side's
+// own material on its faces, two material groups in the file.
+TEST_F(NestedGenerateTest, DifferentMaterialsStayOnTheirFaces) {
+  const Run run = generate(L"Default$Colored", L"bin/Bool.srb");
+  EXPECT_EQ(run.mErrors, "");
+  double volume = 0.0;
+  std::size_t faces = 0;
+  for (const objtest::ReadMesh& mesh : run.mModel.meshes) {
+    volume += volumeOf(mesh.faces);
+    faces += mesh.faces.size();
+  }
+  EXPECT_NEAR(std::abs(volume), 1625.0, 1e-3);
+  EXPECT_EQ(run.mModel.meshes.size(), 2u);
+  EXPECT_GE(run.mModel.materials.size(), 2u);
+  EXPECT_GT(faces, 0u);
+}
+
 // Test a subtract whose B rule leaves nothing: the operand message, and the
 // lot itself as the result; an intersect with it fails on an empty result.
 TEST_F(NestedGenerateTest, MissingOperandB) {

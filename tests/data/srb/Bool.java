@@ -72,6 +72,51 @@ public class Bool {
         Builtins.union(-1, Builtins._$ruleIndex("Default$Cutter()V"));
     }
 
+    /* @StartRule Colored --> extrude(10) subtract(-1, RedCutter) */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$Colored() {
+        Builtins.extrude(10.0);
+        Builtins.subtract(-1, Builtins._$ruleIndex("Default$RedCutter()V"));
+    }
+
+    /* RedCutter --> color("#ff0000") t(5, 5, 5) */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE") })
+    public void Default$RedCutter() {
+        Builtins.color("#ff0000");
+        Builtins.t(Scale.ABS, 5.0, Scale.ABS, 5.0, Scale.ABS, 5.0);
+    }
+
+    /* @StartRule DrawAfterUnion --> extrude(10) union(-1, Cutter) print(rand()) */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$DrawAfterUnion() {
+        Builtins.extrude(10.0);
+        Builtins.union(-1, Builtins._$ruleIndex("Default$Cutter()V"));
+        Builtins.print(Builtins.rand());
+    }
+
+    /* @StartRule DrawAfterSelfUnion --> extrude(10) union(-1, -1) print(rand()) */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$DrawAfterSelfUnion() {
+        Builtins.extrude(10.0);
+        Builtins.union(-1, -1);
+        Builtins.print(Builtins.rand());
+    }
+
+    /* @StartRule DrawSecond --> extrude(10) rand() print(rand()) */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$DrawSecond() {
+        Builtins.extrude(10.0);
+        Builtins.rand();
+        Builtins.print(Builtins.rand());
+    }
+
+    /* @StartRule DrawFirst --> extrude(10) print(rand()) */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$DrawFirst() {
+        Builtins.extrude(10.0);
+        Builtins.print(Builtins.rand());
+    }
+
     /* Cutter --> t(5, 5, 5) */
     @SRLAnnotations({ @SRLAnnotation(name = "_$RULE") })
     public void Default$Cutter() {
