@@ -70,14 +70,6 @@ void SingleComponent::computeWorldNormal(const util::Matrix<double>& cofactors) 
   storeNormal(mWorldNormal, cofactors, getFace().mNormal);
 }
 
-bool SingleComponent::matches(Processor&, int32_t) {
-  throw util::RuntimeErrorST("not implemented: SingleComponent::matches");
-}
-
-bool SingleComponent::isTagged(Processor&, const util::TagQuery&, int32_t) {
-  throw util::RuntimeErrorST("not implemented: SingleComponent::isTagged");
-}
-
 std::unique_ptr<Shape> GroupedComponent::createShape(Shape&, bool, double, util::FaceExtraction*) {
   throw util::RuntimeErrorST("not implemented: GroupedComponent::createShape");
 }
