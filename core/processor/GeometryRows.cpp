@@ -8,7 +8,6 @@
 //===----------------------------------------------------------------------===//
 #include "core/processor/KernelRows.h"
 
-#include "core/builtins/FaceSelectors.h"
 #include "core/builtins/UVSetNumber.h"
 #include "core/derivation/AssetAccess.h"
 #include "core/derivation/AssetBackend.h"
@@ -278,8 +277,6 @@ bool hasTags(Processor& p, const std::wstring* text, int32_t component) {
 
 const KernelRow kGeometryRows[] = {
     VRD_ROW("geometry$area", "", r.mFloat = current(p).getGeometryArea()),
-    VRD_ROW("geometry$area", "AreaSelector", (void)GC::componentOfAreaSelector(a.i(0)); current(p);
-            throw std::runtime_error("not implemented: Processor::getSelectedFaceArea")),
     VRD_ROW("geometry$volume", "", r.mFloat = geometryqueries::volume(current(p))),
     VRD_ROW("geometry$boundaryLength", "", r.mFloat = geometryqueries::boundaryLength(current(p))),
     VRD_ROW("geometry$height", "", r.mFloat = current(p).getGeometryHeight(worldFrame(p))),
@@ -296,8 +293,6 @@ const KernelRow kGeometryRows[] = {
     VRD_ROW("geometry$isClosedSurface", "", r.mInt = geometryqueries::isClosedSurface(geometry(p))),
     VRD_ROW("geometry$isConcave", "", r.mInt = geometryqueries::isConcave(geometry(p))),
     VRD_ROW("geometry$isInstanced", "", r.mInt = isInstanced(p)),
-    VRD_ROW("geometry$isOriented", "OrientationSelector", (void)GC::componentOfOrientationSelector(a.i(0)); current(p);
-            throw std::runtime_error("not implemented: Processor::hasSelectedFace")),
 
     VRD_ROW("geometry$uMin", "", r.mFloat = uvBound(p, 0.0, U, LOWER)),
     VRD_ROW("geometry$uMin", "float", r.mFloat = uvBound(p, a.f(0), U, LOWER)),

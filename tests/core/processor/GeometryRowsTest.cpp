@@ -294,7 +294,7 @@ TEST(GeometryRowsTest, Instancing) {
 }
 
 // Test every row of the area and orientation selector tables, out-of-range
-// values, and the rows still waiting for the component queries and tags.
+// values, and the selector rows left to the components.
 TEST(GeometryRowsTest, SelectorTablesAndLaterRows) {
   const int32_t area[] = {12, 2,  6,  1,  3,  42, 20, 24, 19, 21, 22, 29, 23, 4,  11,
                           41, 43, 44, 45, 46, 47, 12, 5,  35, 32, 30, 40, 31, 34, 33};
@@ -310,13 +310,14 @@ TEST(GeometryRowsTest, SelectorTablesAndLaterRows) {
   for (const int32_t out : {-1, 28})
     EXPECT_EQ(GC::componentOfOrientationSelector(out), 12);
 
+  // The selector forms are the components' rows, bound above the processor.
   RowRun run;
   run.pushEnum(3);
   EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { run.call("geometry$area", "AreaSelector"); }),
-            "not implemented: Processor::getSelectedFaceArea");
+            "builtin geometry$area(AreaSelector) not implemented");
   run.pushEnum(3);
   EXPECT_EQ(vrdtest::thrownText<std::runtime_error>([&] { run.call("geometry$isOriented", "OrientationSelector"); }),
-            "not implemented: Processor::hasSelectedFace");
+            "builtin geometry$isOriented(OrientationSelector) not implemented");
 }
 
 // Test the tag rows over a square whose face holds the tag a, whose edges
