@@ -8,8 +8,10 @@
 
 #include "core/components/Component.h"
 #include "core/components/ComponentSource.h"
+#include "core/components/SplitNodeValues.h"
 #include "core/processor/ProcessorFixtures.h"
 #include "core/shapes/Shape.h"
+#include "core/splits/SplitNode.h"
 #include "util/Mesh.h"
 
 #include <gtest/gtest.h>
@@ -433,6 +435,23 @@ TEST_F(SelectorFixture, FaceEdgeTags) {
   EXPECT_TRUE(holeEdge.isTagged(mProcessor, tag(3), SUBCOMPONENT_VERTICES));
   auto untagged = taggedWithHole(false, false);
   EXPECT_FALSE((FaceEdgeRef{untagged.get(), 0, 1, 0}.isTagged(mProcessor, tag(0), SUBCOMPONENT_VERTICES)));
+}
+
+// Constant entries answer without running a function: there is no frame
+// and no rule class here, so any call would throw.
+TEST_F(SelectorFixture, ConstantIdxAndPredEntries) {
+  auto data = std::make_shared<ComponentData>();
+  GC::CSplitNode node;
+  const std::pair<double, bool> predicates[] = {
+      {0.5, true}, {std::numeric_limits<double>::quiet_NaN(), true}, {0.0, false}, {-0.0, false}, {-2.0, true}};
+  for (const auto& [constant, expected] : predicates) {
+    node.mValueConstant = constant;
+    EXPECT_EQ(expected, evaluatePredicate(node, mProcessor, data, 3)) << constant;
+  }
+  node.mValueConstant = 7.25;
+  EXPECT_EQ(7.25, evaluateValue(node, mProcessor));
+  EXPECT_EQ(1, data.use_count()) << "no blind data made";
+  EXPECT_EQ(0u, mProcessor.mOperandStack.depth());
 }
 
 } // namespace
