@@ -77,9 +77,26 @@ std::wstring runningStyle(const Processor& processor) {
 
 } // namespace
 
+const InitialShapeSelectors* initialShapeSelectors(Processor& processor) {
+  const std::wstring style = runningStyle(processor);
+  // The style's compiled width function, run on the asking processor with
+  // the rule-set object and the edge index; the operand stack is left as
+  // it was found.
+  const StreetWidthFunction width = [&processor, &style](uint32_t edge) {
+    DerivationContext& context = *processor.mDerivationContext;
+    const SRB::Method* method = context.mRuleClass->findMethod(style + L"$streetWidth(D)D");
+    if (context.mRuleSet)
+      processor.mOperandStack.pushObject(StackObject(context.mRuleSet));
+    processor.mOperandStack.pushDouble(static_cast<double>(edge));
+    processor.callMethod(*method);
+    processor.interpret();
+    return processor.mOperandStack.popDouble();
+  };
+  return processor.mDerivationContext->getInitialShapeSelectors(style, width);
+}
+
 bool streetTest(Processor& processor, int32_t kind, const util::Vector3<double>& d, bool faceEdge) {
-  if (const InitialShapeSelectors* street =
-          processor.mDerivationContext->getInitialShapeSelectors(runningStyle(processor)))
+  if (const InitialShapeSelectors* street = initialShapeSelectors(processor))
     return street->matches(kind, d);
   switch (kind) {
   case 1:

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class InitialShapeSelectors;
 class Processor;
 
 /// The values of the rules' Comp enumeration that the tests name.
@@ -47,6 +48,10 @@ bool horizontalBand(const util::Vector3<double>& v);
 bool aslantBand(const util::Vector3<double>& v);
 bool nutantBand(const util::Vector3<double>& v);
 bool sideBand(const util::Vector3<double>& v);
+
+/// The running style's street selectors, made on first request with its
+/// compiled width function; none as DerivationContext says.
+const InitialShapeSelectors* initialShapeSelectors(Processor& processor);
 
 /// The street test of kind 1-7 (streetSide ... street$side) for direction
 /// \p d in the object frame, with the fallback tests when the running rule's

@@ -518,19 +518,49 @@ void DerivationContext::addStringLocalEdit(const std::wstring& key, const std::w
     values->mStringEdits.emplace_back(std::move(name), value);
 }
 
-const InitialShapeSelectors* DerivationContext::getInitialShapeSelectors(const std::wstring& style) {
-  std::lock_guard<std::mutex> lock(mSelectorMutex);
-  const auto found = mSelectors.find(style);
-  if (found != mSelectors.end())
-    return found->second.get();
+const InitialShapeSelectors* DerivationContext::getInitialShapeSelectors(const std::wstring& style,
+                                                                         const StreetWidthFunction& streetWidth) {
+  std::unique_lock<std::mutex> lock(mSelectorMutex);
+  for (;;) {
+    const auto found = mSelectors.find(style);
+    if (found == mSelectors.end())
+      break;
+    if (found->second.mDone)
+      return found->second.mSelectors.get();
+    // A width function of this very construction asking again: its caller
+    // falls back to its own tests.
+    if (found->second.mBuilder == std::this_thread::get_id())
+      return nullptr;
+    mSelectorBuilt.wait(lock);
+  }
   const std::wstring name = style + L"$streetWidth";
   const SRB::Method* method = mRuleClass ? mRuleClass->findMethod(name + L"(D)D") : nullptr;
   if (method == nullptr)
     throw std::runtime_error("No method '" + util::toUTF8FromUTF16(name) + "' found in srb!");
-  std::unique_ptr<InitialShapeSelectors> selectors;
-  if (mHasStreetWidths || method->mIsPublic)
-    selectors = std::make_unique<InitialShapeSelectors>(mRootShape.get(), method);
-  return (mSelectors[style] = std::move(selectors)).get();
+  StyleSelectors& entry = mSelectors[style];
+  if (!mHasStreetWidths && !method->mIsPublic) {
+    entry.mDone = true;
+    return nullptr;
+  }
+  entry.mBuilder = std::this_thread::get_id();
+  // Compiled rule code runs in the construction, and it may ask for other
+  // context services: the lock is not held meanwhile.
+  lock.unlock();
+  std::unique_ptr<InitialShapeSelectors> made;
+  try {
+    made = std::make_unique<InitialShapeSelectors>(mRootShape.get(), streetWidth);
+  } catch (...) {
+    lock.lock();
+    mSelectors.erase(style);
+    mSelectorBuilt.notify_all();
+    throw;
+  }
+  lock.lock();
+  StyleSelectors& done = mSelectors[style];
+  done.mSelectors = std::move(made);
+  done.mDone = true;
+  mSelectorBuilt.notify_all();
+  return done.mSelectors.get();
 }
 
 TagNameTable& DerivationContext::getAutoTags() {

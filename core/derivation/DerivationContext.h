@@ -34,11 +34,13 @@
 #include "vrdx/SRLError.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -134,11 +136,17 @@ public:
   uint64_t nextDynamicImportCount(const std::wstring& name);
 
   /// The street-side selectors of \p style (the part of the running rule's
-  /// name before its first '$'), made once per style: none when the initial
-  /// shape gave no street widths and the style's "streetWidth" function is
-  /// not public. Throws std::runtime_error "No method '<style>$streetWidth'
-  /// found in srb!" when the rule class lacks that function. Any thread.
-  const InitialShapeSelectors* getInitialShapeSelectors(const std::wstring& style);
+  /// name before its first '$'), made once per style with \p streetWidth:
+  /// none when the initial shape gave no street widths and the style's
+  /// "streetWidth" function is not public. Throws std::runtime_error "No
+  /// method '<style>$streetWidth' found in srb!" when the rule class lacks
+  /// that function. Any thread. The construction runs outside the context's
+  /// lock: other threads asking meanwhile wait for it, while the building
+  /// thread asking again (from its width function) gets none. What the
+  /// width function throws reaches the caller; the next request builds
+  /// again.
+  const InitialShapeSelectors* getInitialShapeSelectors(const std::wstring& style,
+                                                        const StreetWidthFunction& streetWidth);
 
   /// Records a problem found while the context was built (empty URI).
   void addAssetProblem(int32_t level, const std::wstring& key, const std::wstring& message);
@@ -261,8 +269,15 @@ private:
 
   LocalEditValues* decodeLocalEdit(const std::wstring& key, std::wstring& name);
 
+  /// A style's selectors: being built by mBuilder, or done (maybe none).
+  struct StyleSelectors {
+    bool mDone = false;
+    std::thread::id mBuilder;
+    std::unique_ptr<InitialShapeSelectors> mSelectors;
+  };
   std::mutex mSelectorMutex;
-  std::map<std::wstring, std::unique_ptr<InitialShapeSelectors>> mSelectors;
+  std::condition_variable mSelectorBuilt;
+  std::map<std::wstring, StyleSelectors> mSelectors;
   mutable std::mutex mImportCountMutex;
   std::map<std::wstring, uint64_t> mImportCounts;
 };

@@ -154,12 +154,13 @@ std::shared_ptr<SRB> makeStreetWidthRules() {
 // threads; that a hidden function without street widths gives none each
 // time; and that a missing function is an error naming it.
 TEST(DerivationContext, InitialShapeSelectors) {
+  const StreetWidthFunction noWidths = [](uint32_t) { return 0.0; };
   DerivationContext context;
   context.mRuleClass = makeStreetWidthRules();
-  EXPECT_EQ(context.getInitialShapeSelectors(L"Hidden"), nullptr);
-  EXPECT_EQ(context.getInitialShapeSelectors(L"Hidden"), nullptr);
+  EXPECT_EQ(context.getInitialShapeSelectors(L"Hidden", noWidths), nullptr);
+  EXPECT_EQ(context.getInitialShapeSelectors(L"Hidden", noWidths), nullptr);
   try {
-    context.getInitialShapeSelectors(L"Missing");
+    context.getInitialShapeSelectors(L"Missing", noWidths);
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "No method 'Missing$streetWidth' found in srb!");
@@ -169,20 +170,20 @@ TEST(DerivationContext, InitialShapeSelectors) {
   std::vector<const InitialShapeSelectors*> results(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&, t] { results[t] = context.getInitialShapeSelectors(L"Default"); });
+    threads.emplace_back([&, t] { results[t] = context.getInitialShapeSelectors(L"Default", noWidths); });
   for (auto& thread : threads)
     thread.join();
   ASSERT_NE(results[0], nullptr);
   for (const auto* result : results)
     EXPECT_EQ(result, results[0]);
-  EXPECT_EQ(results[0]->mMethod->mName, L"Default$streetWidth");
+  EXPECT_TRUE(results[0]->mFaceEdges.empty()) << "no initial shape";
 
   DerivationContext withWidths;
   withWidths.mRuleClass = context.mRuleClass;
   withWidths.mHasStreetWidths = true;
-  const InitialShapeSelectors* hidden = withWidths.getInitialShapeSelectors(L"Hidden");
+  const InitialShapeSelectors* hidden = withWidths.getInitialShapeSelectors(L"Hidden", noWidths);
   ASSERT_NE(hidden, nullptr);
-  EXPECT_EQ(withWidths.getInitialShapeSelectors(L"Hidden"), hidden);
+  EXPECT_EQ(withWidths.getInitialShapeSelectors(L"Hidden", noWidths), hidden);
 }
 
 } // namespace
