@@ -585,7 +585,8 @@ TEST_F(ColladaEncoderTest, ReportExtrasPerMeshNode) {
 }
 
 // Test an extruded footprint (tests/data/srb/Simple.srb): libassimp reads as many faces as "Total Polygons"
-// counts and the box of the footprint extruded by 10; pycollada loads it with the same geometry count.
+// counts and the box of the footprint extruded by 10, then (its top of area 100 is not above 100) scaled by 2.5
+// along x; pycollada loads it with the same geometry count.
 TEST_F(ColladaEncoderTest, ExtrudedFootprintIsReadByThePeers) {
   VRD_REQUIRE_PYTHON_MODULE("collada", "python3-collada");
   Footprint lot = rectangle(0, 0, 10, 10, L"Lot");
@@ -613,9 +614,10 @@ TEST_F(ColladaEncoderTest, ExtrudedFootprintIsReadByThePeers) {
   }
   if (high[1] == 0.0f)
     GTEST_SKIP() << "extrude is not in the runtime yet: the footprint stays flat";
+  const float extent[3] = {25, 10, 10};
   for (int a = 0; a < 3; ++a) {
     EXPECT_NEAR(0.0, low[a], 0.001) << a;
-    EXPECT_NEAR(10.0, high[a], 0.001) << a;
+    EXPECT_NEAR(extent[a], high[a], 0.001) << a;
   }
   ASSERT_EQ(1u, recorder.stats.size());
   EXPECT_THAT(recorder.stats[0], HasSubstr(L"Total Polygons=" + std::to_wstring(faces) + L" "));

@@ -741,8 +741,8 @@ TEST_F(GltfEncoderTest, LineOnlyShapesWriteNothing) {
                            [](const std::wstring& call) { return call.rfind(L"open ", 0) == 0; }));
 }
 
-// Test an extruded footprint (Simple.srb extrudes by 10): the validator, tinygltf and libassimp read the
-// GLB with the box's faces and extent.
+// Test an extruded footprint (Simple.srb extrudes by 10, then scales by 2.5 along x because the top's area of
+// 100 is not above 100): the validator, tinygltf and libassimp read the GLB with the box's faces and extent.
 TEST_F(GltfEncoderTest, ExtrudedFootprintIsReadByThePeers) {
   VRD_REQUIRE_GLTF_VALIDATOR();
   Footprint lot = rectangle(0, 0, 10, 10);
@@ -765,7 +765,7 @@ TEST_F(GltfEncoderTest, ExtrudedFootprintIsReadByThePeers) {
   uint64_t corners = 0;
   for (const gltfio::Mesh& mesh : document.meshes)
     corners += document.accessors.at(size_t(mesh.primitives.at(0).attributes.at("POSITION"))).count;
-  expectAssimpReads(glb, static_cast<unsigned>(corners / 3), {0, 0, 0}, {10, 10, 10});
+  expectAssimpReads(glb, static_cast<unsigned>(corners / 3), {0, 0, 0}, {25, 10, 10});
 }
 
 // Test the URI references of output names: unreserved characters and sub-delims stay, the rest is
