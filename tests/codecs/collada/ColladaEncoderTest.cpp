@@ -619,8 +619,10 @@ TEST_F(ColladaEncoderTest, ExtrudedFootprintIsReadByThePeers) {
     EXPECT_NEAR(0.0, low[a], 0.001) << a;
     EXPECT_NEAR(extent[a], high[a], 0.001) << a;
   }
-  ASSERT_EQ(1u, recorder.stats.size());
-  EXPECT_THAT(recorder.stats[0], HasSubstr(L"Total Polygons=" + std::to_wstring(faces) + L" "));
+  // The materials' record (written with the material library), then the geometry's.
+  ASSERT_EQ(2u, recorder.stats.size());
+  EXPECT_THAT(recorder.stats[0], HasSubstr(L"Total Materials=1 "));
+  EXPECT_THAT(recorder.stats[1], HasSubstr(L"Total Polygons=" + std::to_wstring(faces) + L" "));
   const std::string summary = vrdtest::runProgram(
       VRD_PYTHON3, {std::string(VRD_TEST_SOURCE_DIR) + "/codecs/collada/dae_check.py", path.string()});
   EXPECT_THAT(summary, HasSubstr("pycollada geometries " + std::to_string(scene->mNumMeshes) + " "));
