@@ -14,7 +14,7 @@ rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
   "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder" \
   "$C/gdal_decoder" "$C/obj_decoder" "$C/citygml_reader" "$C/shapebuffer_decoder" "$C/embedded_resource_path" "$C/gltf_document" \
-  "$C/gltf_decoder" "$C/fbx_reader" "$C/collada_decoder"
+  "$C/gltf_decoder" "$C/fbx_reader" "$C/collada_decoder" "$C/usda_reader"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -208,6 +208,10 @@ done
 $PY "$F/gltf_seeds.py" "$C/gltf_document"
 # The decoder reads the same documents.
 $PY "$F/gltf_seeds.py" "$C/gltf_decoder"
+
+# USDA layers: the hand-written files of the USD layer's tests.
+cp "$T/data/usd/golden.usda" "$C/usda_reader/golden.usda"
+for f in "$T"/data/usd/reader/*.usda; do cp "$f" "$C/usda_reader/"; done
 
 # FBX files: written by our writer (binary 7400 and 7500, raw and compressed
 # arrays, ASCII), and small hand-written ASCII ones.

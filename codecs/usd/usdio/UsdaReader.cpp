@@ -1126,7 +1126,11 @@ private:
     while (!accept('}')) {
       if (accept(','))
         continue;
+      const Mark timeAt = mark();
       const double time = number();
+      // NaN has no place in the ordered samples.
+      if (std::isnan(time))
+        fail(timeAt, "a time sample at nan");
       expect(':');
       const Mark at = mark();
       Value v;

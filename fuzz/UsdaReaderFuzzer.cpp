@@ -1,0 +1,27 @@
+//===- fuzz/UsdaReaderFuzzer.cpp - USDA text into the layer model ----------===//
+//
+// Input: the bytes of a layer. The reader gives a layer or throws
+// usdio::Error; anything else, or a crash, is a finding. An accepted layer
+// is written and read again and must come back equal, so a value the reader
+// let through that the writer spells differently shows too.
+//
+//===----------------------------------------------------------------------===//
+#include "FuzzTarget.h"
+
+#include "codecs/usd/usdio/UsdaReader.h"
+#include "codecs/usd/usdio/UsdaWriter.h"
+
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  usdio::Layer layer;
+  try {
+    layer = usdio::UsdaReader::read(text, "fuzz.usda");
+  } catch (const usdio::Error&) {
+    return 0;
+  }
+  if (!(usdio::UsdaReader::read(usdio::UsdaWriter::write(layer), "again.usda") == layer))
+    __builtin_trap();
+  return 0;
+}
