@@ -22,7 +22,8 @@ using usdtest::TempDir;
 
 // The files written by hand, every one also accepted by usda_grammar.py.
 const std::vector<std::string>& conformanceFiles() {
-  static const std::vector<std::string> files = {VRD_USD_GOLDEN_USDA, VRD_USD_READER_DATA "/grammar.usda"};
+  static const std::vector<std::string> files = {VRD_USD_GOLDEN_USDA, VRD_USD_READER_DATA "/grammar.usda",
+                                                 VRD_USD_READER_DATA "/meshes.usda"};
   return files;
 }
 
@@ -215,6 +216,7 @@ TEST(UsdaReader, ErrorsNameLineAndColumn) {
       {"#usda 1.0\ndef \"A\" (\n    prepend kind = \"x\"\n) {}\n", "t.usda:3:5: 'kind' is not a list"},
       {"#usda 1.0\ndef \"A\" {\n", "t.usda:3:1: expected a prim, property or '}', found the end of the text"},
       {"#usda 1.0\n/* open", "t.usda:2:1: unterminated comment"},
+      {"#usda 1.0\ndef \"A\" {\n    float x.timeSamples = { nan: 1 }\n}\n", "t.usda:3:29: a time sample at nan"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(0u, errorOf(c.text).rfind(c.error, 0)) << c.text << "\n" << errorOf(c.text);

@@ -1,0 +1,88 @@
+//===- tests/codecs/usd/UsdaSecondReaderTest.cpp - Our reader against three.js ===//
+//
+// three.js reads the mesh-bearing files with Y up and metres, without
+// arcs to other files; there the layer's own values are the composed ones.
+//
+//===----------------------------------------------------------------------===//
+#include "codecs/usd/usdio/UsdaReader.h"
+
+#include "support/ProgramRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// As the script prints a number: seven significant digits, then the
+// shortest text of that value.
+std::string sevenDigits(float value) {
+  char rounded[32];
+  std::snprintf(rounded, sizeof(rounded), "%.7g", static_cast<double>(value));
+  const double v = std::strtod(rounded, nullptr);
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof(text), v == 0 ? 0.0 : v);
+  return std::string(text, result.ptr);
+}
+
+void collectMeshes(const usdio::PrimSpec& prim, std::vector<std::string>& lines) {
+  if (prim.typeName == "Mesh") {
+    size_t triangles = 0;
+    std::set<std::string> positions;
+    for (const usdio::PropertySpec& property : prim.properties) {
+      const auto* a = std::get_if<usdio::AttributeSpec>(&property);
+      if (a == nullptr || a->defaultValue.isEmpty())
+        continue;
+      if (a->name == "faceVertexCounts")
+        for (int64_t count : std::get<std::vector<int64_t>>(a->defaultValue.storage()))
+          triangles += count >= 3 ? static_cast<size_t>(count - 2) : 0;
+      if (a->name == "points") {
+        const auto& p = std::get<std::vector<float>>(a->defaultValue.storage());
+        for (size_t i = 0; i + 2 < p.size(); i += 3)
+          positions.insert(sevenDigits(p[i]) + "," + sevenDigits(p[i + 1]) + "," + sevenDigits(p[i + 2]));
+      }
+    }
+    std::string line = "mesh " + prim.name + " " + std::to_string(triangles) + " ";
+    bool first = true;
+    for (const std::string& position : positions) {
+      line += (first ? "" : ";") + position;
+      first = false;
+    }
+    lines.push_back(line);
+  }
+  for (const usdio::PrimSpec& child : prim.children)
+    collectMeshes(child, lines);
+}
+
+} // namespace
+
+// Test that three.js finds the same meshes, triangle counts and point sets in the files as our reader does.
+TEST(UsdaSecondReader, MeshesAgreeWithThree) {
+  VRD_REQUIRE_PROGRAM(VRD_NODE_PROGRAM, "nodejs; scripts/install-deps.sh");
+  const std::filesystem::path script = VRD_USD_MESHES_SCRIPT;
+  if (!std::filesystem::exists(script.parent_path() / "node_modules" / "three")) {
+    if (vrdtest::isCI())
+      FAIL() << "missing npm oracle three (scripts/install-deps.sh runs npm ci)";
+    GTEST_SKIP() << "missing npm oracle three";
+  }
+  for (const char* file : {VRD_USD_GOLDEN_USDA, VRD_USD_READER_DATA "/meshes.usda"}) {
+    SCOPED_TRACE(file);
+    const usdio::Layer layer = usdio::UsdaReader::readFile(file);
+    std::vector<std::string> lines;
+    for (const usdio::PrimSpec& prim : layer.rootPrims)
+      collectMeshes(prim, lines);
+    std::sort(lines.begin(), lines.end());
+    std::string ours;
+    for (const std::string& line : lines)
+      ours += line + "\n";
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(vrdtest::runProgram(VRD_NODE_PROGRAM, {script.string(), file}), ours);
+  }
+}
