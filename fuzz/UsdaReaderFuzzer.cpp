@@ -2,8 +2,10 @@
 //
 // Input: the bytes of a layer. The reader gives a layer or throws
 // usdio::Error; anything else, or a crash, is a finding. An accepted layer
-// is written and read again and must come back equal, so a value the reader
-// let through that the writer spells differently shows too.
+// is written, read and written again and the two texts must be equal, so a
+// value the reader let through that the writer spells differently shows
+// too. Texts rather than layers are compared: a NaN in layer metadata
+// never equals itself.
 //
 //===----------------------------------------------------------------------===//
 #include "FuzzTarget.h"
@@ -11,6 +13,7 @@
 #include "codecs/usd/usdio/UsdaReader.h"
 #include "codecs/usd/usdio/UsdaWriter.h"
 
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const usdio::Error&) {
     return 0;
   }
-  if (!(usdio::UsdaReader::read(usdio::UsdaWriter::write(layer), "again.usda") == layer))
+  const std::string written = usdio::UsdaWriter::write(layer);
+  if (usdio::UsdaWriter::write(usdio::UsdaReader::read(written, "again.usda")) != written)
     __builtin_trap();
   return 0;
 }
