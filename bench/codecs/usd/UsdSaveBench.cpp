@@ -10,6 +10,8 @@
 //   BM_UsdaFloor      std::to_chars of the same numbers into one buffer.
 //
 //===----------------------------------------------------------------------===//
+#include "BenchAttribute.h"
+
 #include "codecs/usd/usdio/CrateCoding.h"
 #include "codecs/usd/usdio/CrateWriter.h"
 #include "codecs/usd/usdio/Layer.h"
@@ -52,13 +54,7 @@ const Mesh& mesh() {
   return m;
 }
 
-usdio::AttributeSpec attribute(const char* name, const char* type, usdio::Value value) {
-  usdio::AttributeSpec a;
-  a.name = name;
-  a.typeName = type;
-  a.defaultValue = std::move(value);
-  return a;
-}
+using usdbench::attribute;
 
 const usdio::Layer& layer() {
   static const usdio::Layer l = [] {

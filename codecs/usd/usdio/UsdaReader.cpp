@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace usdio {
@@ -464,6 +465,30 @@ private:
       fail(at, "bad number '" + std::string(text) + "'");
     return value;
   }
+  // The common plain number ("12", "-0.5", "1e-07") in one pass; false,
+  // having read nothing, for anything else (signs, inf, nan, out of range,
+  // a number running into a name), which the full path then reads or
+  // refuses with its message. Callers have skipped the space before.
+  template <typename T> bool quick() {
+    const char* p = mText.data() + mPos;
+    const char* end = mText.data() + mText.size();
+    const bool negative = p < end && *p == '-';
+    if (!(p + negative < end && isDigit(p[negative])))
+      return false;
+    T value{};
+    const auto r = std::from_chars(p, end, value);
+    if (r.ec != std::errc() || (r.ptr < end && (isIdentChar(*r.ptr) || *r.ptr == '.')))
+      return false;
+    if constexpr (std::is_same_v<T, float>)
+      mQuickFloat = value;
+    else if constexpr (std::is_same_v<T, double>)
+      mQuickDouble = value;
+    else
+      mQuickInt = value;
+    mPos += static_cast<size_t>(r.ptr - p); // a number holds no line break
+    return true;
+  }
+
   double number() {
     const Mark at = mark();
     return real<double>(at, numberText());
@@ -499,12 +524,12 @@ private:
     case Scalar::UChar:
     case Scalar::Int:
     case Scalar::UInt:
-    case Scalar::Int64: c.ints.push_back(integer<int64_t>(at, numberText())); return;
+    case Scalar::Int64: c.ints.push_back(quick<int64_t>() ? mQuickInt : integer<int64_t>(at, numberText())); return;
     case Scalar::UInt64: c.uints.push_back(integer<uint64_t>(at, numberText())); return;
     case Scalar::Half: c.halves.push_back(floatToHalf(real<float>(at, numberText()))); return;
-    case Scalar::Float: c.floats.push_back(real<float>(at, numberText())); return;
+    case Scalar::Float: c.floats.push_back(quick<float>() ? mQuickFloat : real<float>(at, numberText())); return;
     case Scalar::Double:
-    case Scalar::TimeCode: c.doubles.push_back(real<double>(at, numberText())); return;
+    case Scalar::TimeCode: c.doubles.push_back(quick<double>() ? mQuickDouble : real<double>(at, numberText())); return;
     case Scalar::String:
     case Scalar::Token: c.strings.push_back(quoted()); return;
     case Scalar::Asset: c.strings.push_back(asset()); return;
@@ -1173,6 +1198,9 @@ private:
   size_t mLine = 1;
   size_t mLineStart = 0;
   int mDepth = 0;
+  float mQuickFloat = 0;
+  double mQuickDouble = 0;
+  int64_t mQuickInt = 0;
 };
 
 } // namespace
