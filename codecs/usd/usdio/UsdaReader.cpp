@@ -338,6 +338,9 @@ private:
           }
           return out;
         } else {
+          // As in the single form: the writer picks the form by "@" alone.
+          if (peek() == '\n')
+            fail("line break in an asset path");
           out += peek();
           advance();
         }

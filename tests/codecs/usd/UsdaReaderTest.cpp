@@ -216,6 +216,7 @@ TEST(UsdaReader, ErrorsNameLineAndColumn) {
       {"#usda 1.0\ndef \"A\" (\n    prepend kind = \"x\"\n) {}\n", "t.usda:3:5: 'kind' is not a list"},
       {"#usda 1.0\ndef \"A\" {\n", "t.usda:3:1: expected a prim, property or '}', found the end of the text"},
       {"#usda 1.0\n/* open", "t.usda:2:1: unterminated comment"},
+      {"#usda 1.0\ndef \"A\" {\n    asset a = @@@x\ny@@@\n}\n", "t.usda:3:19: line break in an asset path"},
       {"#usda 1.0\ndef \"A\" {\n    float x.timeSamples = { nan: 1 }\n}\n", "t.usda:3:29: a time sample at nan"},
   };
   for (const Case& c : cases)
