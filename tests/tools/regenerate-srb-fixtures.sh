@@ -36,6 +36,7 @@
 #   SplitPattern                split patterns built in compiled code and handed to split(x), end to end
 #   SplitAxes                   split along y of an extruded lot and along x with noAdjust, end to end
 #   Inline                      inline with append and unify, its nesting limit, random sequence and cancel, end to end
+#   InlineBench                 the inline benchmark's rules: 1,000 boxes inside inline(append) and in the outer tree
 #   Bool                        union, intersect, subtract and _$boolOp of an extruded lot and a moved copy, end to end
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   Opcodes                     the interpreter's opcode cases: carrier methods whose code setcode replaces;
@@ -151,6 +152,8 @@ build SplitAxes strip SplitAxes.java
 record SplitAxes "$WORK/SplitAxes/SplitAxes.srb"
 build Inline strip Inline.java
 record Inline "$WORK/Inline/Inline.srb"
+build InlineBench strip InlineBench.java
+record InlineBench "$WORK/InlineBench/InlineBench.srb"
 build Bool strip Bool.java
 record Bool "$WORK/Bool/Bool.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
