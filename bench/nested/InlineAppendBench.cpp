@@ -174,8 +174,12 @@ void measure(benchmark::State& state, const wchar_t* startRule, size_t expectedL
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kBoxes));
 }
 
-void BM_InlineAppend(benchmark::State& state) { measure(state, L"Default$Inlined", 1); }
-void BM_OuterTree(benchmark::State& state) { measure(state, L"Default$Outer", kBoxes); }
+void BM_InlineAppend(benchmark::State& state) {
+  measure(state, L"Default$Inlined", 1);
+}
+void BM_OuterTree(benchmark::State& state) {
+  measure(state, L"Default$Outer", kBoxes);
+}
 
 } // namespace
 

@@ -40,12 +40,15 @@ constexpr double kGrid = 1e6;
 constexpr double kSize = 500.0;
 constexpr uint32_t kSeed = 20261229;
 
-double onGrid(double x) { return std::round(x * kGrid) / kGrid; }
+double onGrid(double x) {
+  return std::round(x * kGrid) / kGrid;
+}
 
 // A box from the origin, each side 0.4 to 1.2 times kSize.
 Mesh randomBox(std::mt19937& rng) {
   std::uniform_real_distribution<double> side(0.4, 1.2);
-  Mesh box = vrdtest::boxMesh({0, 0, 0}, {onGrid(side(rng) * kSize), onGrid(side(rng) * kSize), onGrid(side(rng) * kSize)});
+  Mesh box =
+      vrdtest::boxMesh({0, 0, 0}, {onGrid(side(rng) * kSize), onGrid(side(rng) * kSize), onGrid(side(rng) * kSize)});
   box.mName = "operand";
   return box;
 }
