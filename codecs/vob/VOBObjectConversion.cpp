@@ -4,6 +4,7 @@
 #include "codecs/common/TextureExport.h"
 #include "codecs/vob/VOBEncoder.h"
 #include "codecs/vob/VOBEncoderState.h"
+#include "codecs/vob/VOBMaterialConversion.h"
 #include "codecs/vob/VOBMeshConversion.h"
 #include "codecs/vob/vxp/FunctionTable.h"
 
@@ -75,7 +76,8 @@ float colourAt(const std::vector<double>& colour, size_t i) {
 
 } // namespace
 
-vxp::Handle VOBEncoder::writeMaterial(VOBEncoderState& s, const std::shared_ptr<vrdx::Material>& material) const {
+vxp::Handle convertMaterial(const std::shared_ptr<vrdx::Material>& material, bool withLayers,
+                            const TextureReference& reference) {
   const vxp::FunctionTable& vxp = vxp::builtinFunctionTable();
   const vrdx::Material& m = *material;
   const vxp::Handle handle = vxp.VXPMaterialCreateUTF16(m.name().c_str());
@@ -90,38 +92,14 @@ vxp::Handle VOBEncoder::writeMaterial(VOBEncoderState& s, const std::shared_ptr<
   vxp.VXPMaterialSetSpecularStrength(handle, dark ? 0.0f : 100.0f);
   vxp.VXPMaterialSetOpacity(handle, static_cast<float>(m.opacity()));
   vxp.VXPMaterialSetIOR(handle, 1.0f);
-  const size_t materialPosition = s.materialNames.size();
-  if (s.writeLog)
-    s.materialNames.push_back(m.name());
-  if (s.textureCoordinates == choice::UVS_NONE)
+  if (!withLayers)
     return handle;
 
   common::MaterialTextureEnumerator textures(material, -1);
   for (size_t position = 0; textures.next(); ++position) {
-    const std::shared_ptr<vrdx::Texture>& texture = textures.getTexture();
-    auto found = s.textureReferences.find(texture);
-    if (found == s.textureReferences.end()) {
-      const std::shared_ptr<vrdx::URI> uri = texture->getURI();
-      std::wstring reference;
-      if (!s.collectTextures && uri != nullptr && uri->isFilePath()) {
-        reference = uri->getPath();
-      } else {
-        common::TextureFormat format = 0;
-        reference = common::writeTexture(texture, &common::toSimpleOutputCallbacks(getCallbacks()), s.namePreparator,
-                                         s.textureNamespace, s.baseName, s.existingFiles, format);
-      }
-      found = s.textureReferences.emplace(texture, std::move(reference)).first;
-    }
-    if (s.writeLog) {
-      if (s.textureNamesByPosition.size() <= position)
-        s.textureNamesByPosition.resize(position + 1);
-      std::vector<std::wstring>& row = s.textureNamesByPosition[position];
-      row.resize(materialPosition + 1);
-      const std::shared_ptr<vrdx::URI> uri = texture->getURI();
-      row[materialPosition] = uri != nullptr ? uri->getBaseName() + uri->getExtension() : std::wstring();
-    }
+    const std::wstring name = reference(textures.getTexture(), position);
     const LayerValues values = layerValues(m, textures.getKind(), textures.getIndex());
-    const vxp::Handle layer = vxp.VXPMaterialLayerCreateUTF16(values.type, found->second.c_str(), 1.0f);
+    const vxp::Handle layer = vxp.VXPMaterialLayerCreateUTF16(values.type, name.c_str(), 1.0f);
     vxp.VXPMaterialLayerSetUOffset(layer, values.transform[0]);
     vxp.VXPMaterialLayerSetVOffset(layer, values.transform[1]);
     vxp.VXPMaterialLayerSetUTiling(layer, values.transform[2]);
@@ -129,6 +107,38 @@ vxp::Handle VOBEncoder::writeMaterial(VOBEncoderState& s, const std::shared_ptr<
     vxp.VXPMaterialAddMaterialLayer(handle, layer);
   }
   return handle;
+}
+
+vxp::Handle VOBEncoder::writeMaterial(VOBEncoderState& s, const std::shared_ptr<vrdx::Material>& material) const {
+  const size_t materialPosition = s.materialNames.size();
+  if (s.writeLog)
+    s.materialNames.push_back(material->name());
+  return convertMaterial(
+      material, s.textureCoordinates != choice::UVS_NONE,
+      [&](const std::shared_ptr<vrdx::Texture>& texture, size_t position) {
+        auto found = s.textureReferences.find(texture);
+        if (found == s.textureReferences.end()) {
+          const std::shared_ptr<vrdx::URI> uri = texture->getURI();
+          std::wstring reference;
+          if (!s.collectTextures && uri != nullptr && uri->isFilePath()) {
+            reference = uri->getPath();
+          } else {
+            common::TextureFormat format = 0;
+            reference = common::writeTexture(texture, &common::toSimpleOutputCallbacks(getCallbacks()),
+                                             s.namePreparator, s.textureNamespace, s.baseName, s.existingFiles, format);
+          }
+          found = s.textureReferences.emplace(texture, std::move(reference)).first;
+        }
+        if (s.writeLog) {
+          if (s.textureNamesByPosition.size() <= position)
+            s.textureNamesByPosition.resize(position + 1);
+          std::vector<std::wstring>& row = s.textureNamesByPosition[position];
+          row.resize(materialPosition + 1);
+          const std::shared_ptr<vrdx::URI> uri = texture->getURI();
+          row[materialPosition] = uri != nullptr ? uri->getBaseName() + uri->getExtension() : std::wstring();
+        }
+        return found->second;
+      });
 }
 
 vxp::Handle convertMesh(const vrdx::Mesh& mesh, bool textureCoordinates, int32_t materialIndex, uint32_t& faceCount) {
