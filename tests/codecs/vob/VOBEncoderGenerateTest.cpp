@@ -161,6 +161,11 @@ protected:
                          static_cast<const vrd::OcclusionSet*>(nullptr));
   }
 
+  void clearFolder() {
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.path()))
+      std::filesystem::remove_all(entry.path());
+  }
+
   vrdtest::TempFolder mFolder{"vrd-vob-"};
 };
 
@@ -545,6 +550,170 @@ TEST_F(VOBEncoderGenerate, UncollectedTextureIsReferredToWhereItLies) {
       EXPECT_TRUE(std::filesystem::is_regular_file(reference)) << reference;
     }
   EXPECT_EQ(1u, layers);
+}
+
+/// The material and node names of a file, and every sub-mesh's material
+/// index.
+struct FileNames {
+  std::vector<std::string> materials, nodes;
+  std::vector<int> materialIndices;
+};
+
+FileNames namesIn(const nlohmann::json& file) {
+  FileNames names;
+  for (const auto& material : file["materials"])
+    names.materials.push_back(material["name"]);
+  for (const auto& node : file["nodes"]) {
+    names.nodes.push_back(node["name"]);
+    for (const auto& sub : node["mesh"]["submeshes"])
+      names.materialIndices.push_back(sub[4]);
+  }
+  return names;
+}
+
+// Test the material table: materials of equal values from different shapes
+// share one entry, a textured one gets its own; without includeMaterials
+// one default material at index 0 serves every mesh, its layers and the
+// shapes' colours left out.
+TEST_F(VOBEncoderGenerate, MaterialsAreSharedByValue) {
+  struct Case {
+    const char* name;
+    bool includeMaterials;
+    size_t materials;
+    size_t layers;
+  };
+  const Case cases[] = {{"included", true, 2, 1}, {"default only", false, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearFolder();
+    ASSERT_EQ(vrd::STATUS_OK,
+              generateVob({square(L"a", 0), square(L"b", 20), textured(L"c", 40)}, [&](vrd::AttributeMapBuilder& b) {
+                b.setInt(L"memoryBudget", 0);
+                b.setBool(L"includeMaterials", c.includeMaterials);
+              }));
+    const nlohmann::json file = readBack(mFolder.path() / "base_name.vob");
+    ASSERT_EQ(c.materials, file["materials"].size());
+    size_t layers = 0;
+    for (const auto& material : file["materials"])
+      layers += material["layers"].size();
+    EXPECT_EQ(c.layers, layers);
+    // The two plain squares' meshes merge, being of one material.
+    const FileNames names = namesIn(file);
+    ASSERT_EQ(2u, names.materialIndices.size());
+    if (c.includeMaterials) {
+      EXPECT_EQ((std::vector<int>{0, 1}), names.materialIndices);
+    } else {
+      EXPECT_EQ((std::vector<int>{0, 0}), names.materialIndices);
+      const nlohmann::json& only = file["materials"][0];
+      EXPECT_EQ(1.0f, fromHex(only["ior"]));
+      EXPECT_EQ(0u, only["layers"].size());
+    }
+  }
+}
+
+// Test node names: per material the material's name, as generated the
+// mesh's own (the names the statistics list), legalized (a tab becomes
+// "_") and unique within the file. The node namespace is the file's: one
+// material in two files names a node alike in each, while mesh names are
+// the run's and stay apart.
+TEST_F(VOBEncoderGenerate, NodeNamesPerGranularityAndFile) {
+  for (const bool perMaterial : {true, false}) {
+    SCOPED_TRACE(perMaterial);
+    const wchar_t* granularity = perMaterial ? L"PER_MATERIAL" : L"AS_GENERATED";
+    clearFolder();
+    StatsCallbacks stats;
+    ASSERT_EQ(vrd::STATUS_OK, generateVob(
+                                  {square(L"Lo\tt", 0), textured(L"Lo\tt", 20)},
+                                  [&](vrd::AttributeMapBuilder& b) {
+                                    b.setInt(L"memoryBudget", 0);
+                                    b.setString(L"meshGranularity", granularity);
+                                    b.setBool(L"writeLog", true);
+                                    // These callbacks take no texture file.
+                                    b.setBool(L"collectTextures", false);
+                                  },
+                                  &stats));
+    const FileNames names = namesIn(readBack(mFolder.path() / "base_name.vob"));
+    ASSERT_EQ(2u, names.nodes.size());
+    ASSERT_EQ(2u, stats.records.size());
+    std::vector<std::string> expected;
+    if (perMaterial) {
+      // Nodes follow the material each mesh uses.
+      for (const int index : names.materialIndices)
+        expected.push_back(names.materials.at(static_cast<size_t>(index)));
+    } else {
+      for (const std::wstring& mesh : stats.records[0].strings.at(L"Name"))
+        expected.push_back(util::toUTF8FromUTF16(mesh));
+      EXPECT_EQ((std::vector<std::string>{"Lo_t", "Lo_t_1"}), expected);
+    }
+    EXPECT_EQ(expected, names.nodes);
+    EXPECT_NE(names.nodes[0], names.nodes[1]);
+
+    clearFolder();
+    ASSERT_EQ(vrd::STATUS_OK, generateVob({square(L"Lot", 0), square(L"Lot", 20)}, [&](vrd::AttributeMapBuilder& b) {
+                b.setString(L"fileGranularity", L"START_SHAPE");
+                b.setString(L"meshGranularity", granularity);
+              }));
+    const FileNames first = namesIn(readBack(mFolder.path() / "base_name_Lot.vob"));
+    const FileNames second = namesIn(readBack(mFolder.path() / "base_name_Lot_1.vob"));
+    ASSERT_EQ(1u, first.nodes.size());
+    ASSERT_EQ(1u, second.nodes.size());
+    if (perMaterial) {
+      EXPECT_EQ(first.materials, second.materials);
+      EXPECT_EQ(first.materials.at(0), second.nodes[0]);
+      EXPECT_EQ(first.nodes, second.nodes);
+    } else {
+      EXPECT_EQ("Lot", first.nodes[0]);
+      EXPECT_EQ("Lot_1", second.nodes[0]);
+    }
+  }
+}
+
+// Test a shape whose rule leaves no leaf (tests/data/srb/Readers.srb ends
+// in NIL): it starts no file and is in no file's index list, and finish
+// writes nothing when it was all there was.
+TEST_F(VOBEncoderGenerate, ShapeWithoutLeavesWritesNothing) {
+  mGeneration = std::make_unique<ObjGeneration>(std::vector<std::pair<std::wstring, std::string>>{
+      {L"bin/Example.srb", std::string(VRD_TEST_SOURCE_DIR) + "/../examples/data/Example.srb"},
+      {L"bin/Readers.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Readers.srb"}});
+  std::vector<Footprint> lots = {square(L"A", 0), square(L"B", 20), square(L"C", 40)};
+  lots[1].ruleKey = L"bin/Readers.srb";
+
+  StatsCallbacks perShape;
+  ASSERT_EQ(vrd::STATUS_OK, generateVob(
+                                lots,
+                                [](vrd::AttributeMapBuilder& b) {
+                                  b.setString(L"fileGranularity", L"START_SHAPE");
+                                  b.setBool(L"writeLog", true);
+                                },
+                                &perShape));
+  EXPECT_EQ((std::set<std::string>{"base_name_A.vob", "base_name_C.vob"}), filesIn(mFolder.path()));
+  ASSERT_EQ(4u, perShape.records.size());
+  EXPECT_EQ(std::vector<uint64_t>{0}, perShape.records[0].indices);
+  EXPECT_EQ(std::vector<uint64_t>{2}, perShape.records[2].indices);
+
+  clearFolder();
+  StatsCallbacks once;
+  ASSERT_EQ(vrd::STATUS_OK, generateVob(
+                                lots,
+                                [](vrd::AttributeMapBuilder& b) {
+                                  b.setInt(L"memoryBudget", 0);
+                                  b.setBool(L"writeLog", true);
+                                },
+                                &once));
+  ASSERT_EQ(2u, once.records.size());
+  EXPECT_EQ((std::vector<uint64_t>{0, 2}), once.records[0].indices);
+
+  clearFolder();
+  StatsCallbacks alone;
+  ASSERT_EQ(vrd::STATUS_OK, generateVob(
+                                {lots[1]},
+                                [](vrd::AttributeMapBuilder& b) {
+                                  b.setInt(L"memoryBudget", 0);
+                                  b.setBool(L"writeLog", true);
+                                },
+                                &alone));
+  EXPECT_TRUE(filesIn(mFolder.path()).empty());
+  EXPECT_TRUE(alone.records.empty());
 }
 
 } // namespace
