@@ -6,6 +6,7 @@
 #include "codecs/collada/ColladaOutput.h"
 #include "codecs/common/EncoderUtils.h"
 #include "codecs/common/ExceptionMapping.h"
+#include "codecs/common/MeshPreparationFlags.h"
 #include "codecs/common/OptionReaders.h"
 #include "codecs/common/Options.h"
 
@@ -142,20 +143,8 @@ void ColladaEncoder::fetch(Context& c, const vrdx::InitialShape* initialShape) {
   vrdx::EncodePreparator::PreparationFlags flags;
   flags.instancing(s.meshGranularity == collada::INSTANCED)
       .meshMerging(s.meshGranularity == collada::AS_GENERATED ? vrdx::MeshMerging::NONE
-                                                              : vrdx::MeshMerging::BY_MATERIAL)
-      .createTextureAtlases(s.createTextureAtlases)
-      .maxAtlasDim(s.maxAtlasDim)
-      .atlasAddWrapBorder(s.atlasAddWrapBorder)
-      .triangulate(s.triangulateMeshes)
-      .offset(c.effectiveOffset.data())
-      .processVertexNormals(static_cast<vrdx::VertexNormalProcessor::Action>(s.vertexNormals))
-      .mergeVertices(s.mergeVertices)
-      .mergeToleranceVertices(static_cast<float>(s.vertexPrecision))
-      .cleanupVertexNormals(s.mergeNormals)
-      .mergeToleranceNormals(static_cast<float>(s.normalPrecision))
-      .cleanupUVs(s.mergeTexcoords)
-      .mergeToleranceUVs(static_cast<float>(s.texcoordPrecision))
-      .processHoles(static_cast<vrdx::HoleProcessor::Action>(s.facesWithHoles));
+                                                              : vrdx::MeshMerging::BY_MATERIAL);
+  common::setMeshOptionFlags(flags, s, c.effectiveOffset.data());
   vrd::SimpleOutputCallbacks* statistics =
       s.writeLog ? dynamic_cast<vrd::SimpleOutputCallbacks*>(getCallbacks()) : nullptr;
   std::vector<vrdx::EncodePreparator::FinalizedInstance> finalized;

@@ -1,6 +1,7 @@
 //===- codecs/fbx/FBXSceneWriter.cpp - Prepared instances as FBX nodes ----===//
 #include "codecs/fbx/FBXEncoder.h"
 
+#include "codecs/common/MeshPreparationFlags.h"
 #include "codecs/common/OptionReaders.h"
 #include "codecs/fbx/FBXEncoderState.h"
 #include "codecs/fbx/FBXMaterialConversion.h"
@@ -153,20 +154,8 @@ void FBXEncoder::writeScene(FBXEncoderState& s, vrdx::GenerateContext& context, 
 
   vrdx::EncodePreparator::PreparationFlags flags;
   flags.instancing(s.meshGranularity == choice::INSTANCED)
-      .meshMerging(s.meshGranularity == choice::AS_GENERATED ? vrdx::MeshMerging::NONE : vrdx::MeshMerging::BY_MATERIAL)
-      .createTextureAtlases(s.createTextureAtlases)
-      .maxAtlasDim(s.maxAtlasDim)
-      .atlasAddWrapBorder(s.atlasAddWrapBorder)
-      .triangulate(s.triangulateMeshes)
-      .offset(s.offset.data())
-      .processVertexNormals(static_cast<vrdx::VertexNormalProcessor::Action>(s.vertexNormals))
-      .mergeVertices(s.mergeVertices)
-      .mergeToleranceVertices(static_cast<float>(s.vertexPrecision))
-      .cleanupVertexNormals(s.mergeNormals)
-      .mergeToleranceNormals(static_cast<float>(s.normalPrecision))
-      .cleanupUVs(s.mergeTexcoords)
-      .mergeToleranceUVs(static_cast<float>(s.texcoordPrecision))
-      .processHoles(static_cast<vrdx::HoleProcessor::Action>(s.facesWithHoles));
+      .meshMerging(s.meshGranularity == choice::AS_GENERATED ? vrdx::MeshMerging::NONE : vrdx::MeshMerging::BY_MATERIAL);
+  common::setMeshOptionFlags(flags, s, s.offset.data());
 
   s.fileSizeTotal += s.preparator->estimateSize(false);
   std::vector<vrdx::EncodePreparator::FinalizedInstance> instances;

@@ -4,6 +4,7 @@
 #include "codecs/common/CreationTime.h"
 #include "codecs/common/EncoderUtils.h"
 #include "codecs/common/ExceptionMapping.h"
+#include "codecs/common/MeshPreparationFlags.h"
 #include "codecs/common/OptionReaders.h"
 #include "codecs/common/Options.h"
 #include "codecs/common/OutputStreams.h"
@@ -243,20 +244,8 @@ void OBJEncoder::writeFile(OBJEncoderState& s, const wchar_t* initialShapeName) 
 
   vrdx::EncodePreparator::PreparationFlags flags;
   flags.instancing(false)
-      .meshMerging(s.meshGranularity == PER_MATERIAL ? vrdx::MeshMerging::BY_MATERIAL : vrdx::MeshMerging::NONE)
-      .createTextureAtlases(s.createTextureAtlases)
-      .maxAtlasDim(s.maxAtlasDim)
-      .atlasAddWrapBorder(s.atlasAddWrapBorder)
-      .triangulate(s.triangulateMeshes)
-      .offset(s.offset.data())
-      .processVertexNormals(static_cast<vrdx::VertexNormalProcessor::Action>(s.vertexNormals))
-      .mergeVertices(s.mergeVertices)
-      .mergeToleranceVertices(static_cast<float>(s.vertexPrecision))
-      .cleanupVertexNormals(s.mergeNormals)
-      .mergeToleranceNormals(static_cast<float>(s.normalPrecision))
-      .cleanupUVs(s.mergeTexcoords)
-      .mergeToleranceUVs(static_cast<float>(s.texcoordPrecision))
-      .processHoles(static_cast<vrdx::HoleProcessor::Action>(s.facesWithHoles));
+      .meshMerging(s.meshGranularity == PER_MATERIAL ? vrdx::MeshMerging::BY_MATERIAL : vrdx::MeshMerging::NONE);
+  common::setMeshOptionFlags(flags, s, s.offset.data());
 
   std::vector<vrdx::EncodePreparator::FinalizedInstance> instances;
   s.encodePreparator->fetchFinalizedInstances(instances, flags, s.writeLog ? &callbacks : nullptr);
