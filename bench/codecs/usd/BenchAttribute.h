@@ -2,7 +2,7 @@
 #ifndef VRD_BENCH_CODECS_USD_BENCHATTRIBUTE_H
 #define VRD_BENCH_CODECS_USD_BENCHATTRIBUTE_H
 
-#include "codecs/usd/usdio/Spec.h"
+#include "codecs/usd/usdio/Opinions.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 #ifndef VRD_CODECS_USD_USDIO_LAYER_H
 #define VRD_CODECS_USD_USDIO_LAYER_H
 
-#include "codecs/usd/usdio/Spec.h"
+#include "codecs/usd/usdio/Opinions.h"
 
 #include <list>
 #include <optional>

@@ -1,5 +1,5 @@
-//===- codecs/usd/usdio/Spec.cpp - Prim, attribute and relationship specs -===//
-#include "codecs/usd/usdio/Spec.h"
+//===- codecs/usd/usdio/Opinions.cpp - The opinions of a layer ------------===//
+#include "codecs/usd/usdio/Opinions.h"
 
 namespace usdio {
 

@@ -1,12 +1,12 @@
-//===- codecs/usd/usdio/Spec.h - Prim, attribute and relationship specs ---===//
+//===- codecs/usd/usdio/Opinions.h - The opinions of a layer --------------===//
 //
 // The opinions one layer holds. Children, properties and variants keep the
 // order they were authored in; std::list keeps references to them valid
 // while more are added, so the authoring API can hand out references.
 //
 //===----------------------------------------------------------------------===//
-#ifndef VRD_CODECS_USD_USDIO_SPEC_H
-#define VRD_CODECS_USD_USDIO_SPEC_H
+#ifndef VRD_CODECS_USD_USDIO_OPINIONS_H
+#define VRD_CODECS_USD_USDIO_OPINIONS_H
 
 #include "codecs/usd/usdio/Path.h"
 #include "codecs/usd/usdio/Value.h"
@@ -105,4 +105,4 @@ struct VariantSetSpec {
 
 } // namespace usdio
 
-#endif // VRD_CODECS_USD_USDIO_SPEC_H
+#endif // VRD_CODECS_USD_USDIO_OPINIONS_H
