@@ -8,12 +8,11 @@
 //===----------------------------------------------------------------------===//
 #include "core/entrypoints/Runtime.h"
 
-#include "codecs/registration/FactoryRows.h"
 #include "support/ObjGeneration.h"
+#include "support/StaticObjRuntime.h"
 
 #include "util/threads/ThreadedExecutorPool.h"
 #include "vrd/Init.h"
-#include "vrdx/ExtensionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +26,14 @@
 #include <string>
 #include <vector>
 
-void bindOBJCodecs(codecs::FactoryRows& rows);
-
 namespace {
 
 class NestedGenerateTest : public ::testing::Test {
 protected:
   void SetUp() override {
     vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>(vrd::init(nullptr, 0, vrd::LOG_WARNING, &status));
+    mRuntime = objtest::initStaticCoreWithObj(status);
     ASSERT_EQ(status, vrd::STATUS_OK);
-    codecs::FactoryRows rows;
-    bindOBJCodecs(rows);
-    for (const codecs::FactoryRows::Binding& binding : rows.sorted())
-      if (binding.factory != nullptr)
-        vrd::getExtensionManager()->addFactory(binding.factory());
     mGeneration = std::make_unique<objtest::ObjGeneration>(std::vector<std::pair<std::wstring, std::string>>{
         {L"bin/Inline.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Inline.srb"},
         {L"bin/Bool.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Bool.srb"}});

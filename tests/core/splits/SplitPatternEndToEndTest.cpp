@@ -9,11 +9,10 @@
 //===----------------------------------------------------------------------===//
 #include "core/entrypoints/Runtime.h"
 
-#include "codecs/registration/FactoryRows.h"
 #include "support/ObjGeneration.h"
+#include "support/StaticObjRuntime.h"
 
 #include "vrd/Init.h"
-#include "vrdx/ExtensionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +22,6 @@
 #include <string>
 #include <vector>
 
-void bindOBJCodecs(codecs::FactoryRows& rows);
-
 namespace {
 
 /// The static core with the OBJ and MTL encoders registered.
@@ -32,13 +29,8 @@ class SplitPatternGenerateTest : public ::testing::Test {
 protected:
   void SetUp() override {
     vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>(vrd::init(nullptr, 0, vrd::LOG_WARNING, &status));
+    mRuntime = objtest::initStaticCoreWithObj(status);
     ASSERT_EQ(status, vrd::STATUS_OK);
-    codecs::FactoryRows rows;
-    bindOBJCodecs(rows);
-    for (const codecs::FactoryRows::Binding& binding : rows.sorted())
-      if (binding.factory != nullptr)
-        vrd::getExtensionManager()->addFactory(binding.factory());
     mGeneration = std::make_unique<objtest::ObjGeneration>(std::vector<std::pair<std::wstring, std::string>>{
         {L"bin/SplitPattern.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/SplitPattern.srb"},
         {L"bin/SplitAxes.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/SplitAxes.srb"}});
