@@ -10,6 +10,7 @@
 #include "codecs/obj/ObjImportSupport.h"
 #include "codecs/obj/ObjTestSupport.h"
 
+#include "support/SpyAdaptorFactory.h"
 #include "support/TestFiles.h"
 #include "util/StringConversion.h"
 #include "vrdx/DataBackend.h"
@@ -181,36 +182,17 @@ TEST_F(ColladaHostileInputTest, ExplodingNodeGraphIsCapped) {
 
 namespace hostiletextures {
 
-std::mutex gAskedMutex;
-std::vector<std::wstring> gAsked;
-
-/// Records every URI the data backend asks the stream adaptors about; opens none.
-class SpyAdaptorFactory : public vrdx::StreamAdaptorFactory {
-public:
-  vrdx::Extension* create() const override { return nullptr; }
-  const std::wstring& getID() const override { return id(); }
-  const std::wstring& getName() const override { return id(); }
-  const std::wstring& getDescription() const override { return id(); }
-  bool canHandleURI(std::shared_ptr<vrdx::URI> uri) const override {
-    std::lock_guard<std::mutex> lock(gAskedMutex);
-    gAsked.push_back(uri ? uri->wstring() : L"(null)");
-    return false;
-  }
-  static const std::wstring& id() {
-    static const std::wstring text = L"test.ColladaSpyAdaptor";
-    return text;
-  }
-};
+vrdtest::AskedURIs gAsked;
 
 class ColladaHostileTextureTest : public objtest::ObjImportTest {
 protected:
   void SetUp() override {
     ObjImportTest::SetUp();
-    vrdx::ExtensionManager::instance().addFactory(new SpyAdaptorFactory);
+    vrdx::ExtensionManager::instance().addFactory(new vrdtest::SpyAdaptorFactory(L"test.ColladaSpyAdaptor", gAsked));
     std::ofstream(mFolder.path() / "x.png", std::ios::binary) << objtest::makePNG(1, 1, 9, 9, 9);
     addFile(L"models/x.png", objtest::makePNG(1, 1, 1, 2, 3));
-    std::lock_guard<std::mutex> lock(gAskedMutex);
-    gAsked.clear();
+    std::lock_guard<std::mutex> lock(gAsked.mutex);
+    gAsked.uris.clear();
   }
 };
 
@@ -244,8 +226,8 @@ TEST_F(ColladaHostileTextureTest, ImageReferencesStayInsideThePackage) {
 )";
     addFile(L"models/doc.dae", text);
     {
-      std::lock_guard<std::mutex> lock(gAskedMutex);
-      gAsked.clear();
+      std::lock_guard<std::mutex> lock(gAsked.mutex);
+      gAsked.uris.clear();
     }
     std::wstring warnings;
     const std::shared_ptr<vrdx::Geometry> geometry =
@@ -258,10 +240,10 @@ TEST_F(ColladaHostileTextureTest, ImageReferencesStayInsideThePackage) {
     const std::wstring package =
         vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow((mFolder.path() / "package").string()))->wstring() +
         L"/";
-    std::lock_guard<std::mutex> lock(gAskedMutex);
+    std::lock_guard<std::mutex> lock(gAsked.mutex);
     // The texture beside the asset was asked about: the spy sees the look-ups.
-    EXPECT_FALSE(gAsked.empty());
-    for (const std::wstring& uri : gAsked)
+    EXPECT_FALSE(gAsked.uris.empty());
+    for (const std::wstring& uri : gAsked.uris)
       EXPECT_TRUE(uri.rfind(package, 0) == 0 || uri.find(L':') == std::wstring::npos)
           << "asked about " << util::toUTF8FromUTF16(uri);
   }

@@ -8,6 +8,7 @@
 //===----------------------------------------------------------------------===//
 #include "codecs/obj/ObjImportSupport.h"
 
+#include "support/SpyAdaptorFactory.h"
 #include "vrdx/ExtensionManager.h"
 #include "vrdx/StreamAdaptorFactory.h"
 #include "vrdx/Texture.h"
@@ -21,38 +22,19 @@ namespace {
 
 using objtest::ImportResult;
 
-std::mutex gAskedMutex;
-std::vector<std::wstring> gAsked;
-
-/// Handles no URI; records each it is asked about.
-class SpyAdaptorFactory : public vrdx::StreamAdaptorFactory {
-public:
-  vrdx::Extension* create() const override { return nullptr; }
-  const std::wstring& getID() const override { return id(); }
-  const std::wstring& getName() const override { return id(); }
-  const std::wstring& getDescription() const override { return id(); }
-  bool canHandleURI(std::shared_ptr<vrdx::URI> uri) const override {
-    std::lock_guard<std::mutex> lock(gAskedMutex);
-    gAsked.push_back(uri ? uri->wstring() : L"(null)");
-    return false;
-  }
-  static const std::wstring& id() {
-    static const std::wstring text = L"test.SpyAdaptor";
-    return text;
-  }
-};
+vrdtest::AskedURIs gAsked;
 
 class OBJHostileInputTest : public objtest::ObjImportTest {
 protected:
   void SetUp() override {
     ObjImportTest::SetUp();
-    vrdx::ExtensionManager::instance().addFactory(new SpyAdaptorFactory);
+    vrdx::ExtensionManager::instance().addFactory(new vrdtest::SpyAdaptorFactory(L"test.SpyAdaptor", gAsked));
     // Outside the package, beside it.
     std::ofstream(mFolder.path() / "secret.mtl") << "newmtl secret\nKd 1 0 0\n";
     std::ofstream(mFolder.path() / "secret.png") << objtest::makeBMP(1, 1, 9, 9, 9);
     addFile(L"models/inside.png", objtest::makeBMP(1, 1, 1, 2, 3));
-    std::lock_guard<std::mutex> lock(gAskedMutex);
-    gAsked.clear();
+    std::lock_guard<std::mutex> lock(gAsked.mutex);
+    gAsked.uris.clear();
   }
 
   // Every URI the adaptors were asked about lies in the package folder, or
@@ -62,11 +44,11 @@ protected:
     const std::wstring package =
         vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow((mFolder.path() / "package").string()))->wstring() +
         L"/";
-    std::lock_guard<std::mutex> lock(gAskedMutex);
-    for (const std::wstring& uri : gAsked)
+    std::lock_guard<std::mutex> lock(gAsked.mutex);
+    for (const std::wstring& uri : gAsked.uris)
       EXPECT_TRUE(uri.rfind(package, 0) == 0 || uri.find(L':') == std::wstring::npos)
           << what << " asked about " << util::toUTF8FromUTF16(uri);
-    gAsked.clear();
+    gAsked.uris.clear();
   }
 
   std::string secretUri(const char* name) const {
