@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <locale.h>
@@ -188,7 +189,10 @@ struct FileIdentity {
 // The archive the last item read left open, positioned after that item.
 // Reading a solid 7z archive item by item from a fresh handle decompresses
 // everything before each item again; reads in listing order continue here
-// instead. Only touched under the archive lock.
+// instead. Items passed on the way to a wanted one are decompressed anyway in
+// a solid block, so their bytes are kept (within a budget) until they are
+// asked for: a package unpacked in any order costs one pass. Only touched
+// under the archive lock.
 class KeptArchive {
 public:
   // The bytes of \p wanted, as readSevenZipFileEntry answers them.
@@ -198,6 +202,8 @@ public:
     if (mReader && !(identity && mPath == path && mIdentity == *identity))
       close();
     if (mReader) {
+      if (std::optional<std::string> kept = takeKept(wanted))
+        return std::move(*kept);
       // An item already passed lies behind the handle: start again.
       if (mPassed.count(wanted) != 0)
         close();
@@ -205,30 +211,13 @@ public:
         return {};
     }
     try {
-      if (!mReader) {
-        mReader = std::make_unique<SevenZipReader>(archivePath);
-        mPath = path;
-        // A file that cannot be identified is read once and not kept.
-        mIdentity = identity;
-      }
-      while (archive_entry* entry = mReader->nextFile()) {
-        std::string name = itemPathOf(entry);
-        const bool found = name == wanted;
-        mPassed.insert(std::move(name));
-        if (found) {
-          std::optional<std::string> bytes = mReader->readCurrent(entry);
-          if (!bytes || !mIdentity)
-            close();
-          return bytes ? std::move(*bytes) : std::string();
-        }
-      }
-      mAtEnd = true;
-      if (!mIdentity)
-        close();
-      return {};
-    } catch (...) {
+      return readOn(archivePath, path, identity, wanted);
+    } catch (const PassedItemUnreadable&) {
+      // A damaged item on the way must not fail the read of another one: read
+      // again from the start, passing items without reading them.
       close();
-      throw;
+      mKeepingRefusedFor = identity;
+      return readOn(archivePath, path, identity, wanted);
     }
   }
 
@@ -237,15 +226,102 @@ public:
     mPath.clear();
     mIdentity.reset();
     mPassed.clear();
+    mKept.clear();
+    mKeptBytes = 0;
     mAtEnd = false;
   }
 
+  // The bytes held for items passed and not yet asked for.
+  size_t keptBytes() const { return mKeptBytes; }
+
 private:
+  struct PassedItemUnreadable {};
+
+  // What one archive may hold for later reads, and the largest item held.
+  static constexpr size_t kKeptBudget = 64u << 20;
+  static constexpr int64_t kLargestKeptItem = 16 << 20;
+
+  std::string readOn(const std::wstring& archivePath, const std::string& path,
+                     const std::optional<FileIdentity>& identity, const std::string& wanted) {
+    try {
+      if (!mReader) {
+        mReader = std::make_unique<SevenZipReader>(archivePath);
+        mPath = path;
+        // A file that cannot be identified is read once and not kept.
+        mIdentity = identity;
+      }
+      // Nothing is kept for a file read once, nor for one whose items failed
+      // to read on the way before.
+      const bool keepPassed = mIdentity.has_value() && !(mKeepingRefusedFor && *mKeepingRefusedFor == *mIdentity);
+      while (archive_entry* entry = mReader->nextFile()) {
+        std::string name = itemPathOf(entry);
+        const bool found = name == wanted;
+        // Of two items with one path only the first is ever answered.
+        const bool firstOfItsPath = mPassed.insert(name).second;
+        if (found) {
+          std::optional<std::string> bytes = mReader->readCurrent(entry);
+          if (!bytes || !mIdentity)
+            close();
+          return bytes ? std::move(*bytes) : std::string();
+        }
+        if (keepPassed && firstOfItsPath)
+          keep(entry, std::move(name));
+      }
+      mAtEnd = true;
+      if (!mIdentity)
+        close();
+      return {};
+    } catch (const PassedItemUnreadable&) {
+      throw;
+    } catch (...) {
+      // A damaged archive keeps nothing from here on: its items are passed
+      // unread, as a read of a later item would pass them anyway.
+      if (mIdentity)
+        mKeepingRefusedFor = mIdentity;
+      close();
+      throw;
+    }
+  }
+
+  void keep(archive_entry* entry, std::string name) {
+    if (archive_entry_size_is_set(entry) == 0)
+      return;
+    const int64_t declared = archive_entry_size(entry);
+    if (declared < 0 || declared > kLargestKeptItem || mKeptBytes + static_cast<size_t>(declared) > kKeptBudget)
+      return;
+    std::optional<std::string> bytes;
+    try {
+      bytes = mReader->readCurrent(entry);
+    } catch (const std::runtime_error&) {
+      throw PassedItemUnreadable{};
+    }
+    // An item shorter than it says is answered by a read of its own, as
+    // before.
+    if (!bytes)
+      return;
+    mKeptBytes += bytes->size();
+    mKept.emplace(std::move(name), std::move(*bytes));
+  }
+
+  std::optional<std::string> takeKept(const std::string& wanted) {
+    const auto kept = mKept.find(wanted);
+    if (kept == mKept.end())
+      return std::nullopt;
+    std::string bytes = std::move(kept->second);
+    mKept.erase(kept);
+    mKeptBytes -= bytes.size();
+    return bytes;
+  }
+
   std::unique_ptr<SevenZipReader> mReader;
   std::string mPath;
   std::optional<FileIdentity> mIdentity;
   // The paths of the file items before the handle's position.
   std::unordered_set<std::string> mPassed;
+  // Passed items not asked for yet, by path; each is handed out once.
+  std::unordered_map<std::string, std::string> mKept;
+  size_t mKeptBytes = 0;
+  std::optional<FileIdentity> mKeepingRefusedFor;
   bool mAtEnd = false;
 };
 
@@ -270,6 +346,11 @@ void closeSevenZipArchives() {
 
 uint64_t getSevenZipArchiveOpenCount() {
   return SevenZipReader::openCount();
+}
+
+size_t getSevenZipKeptBytes() {
+  const ArchiveRegion region;
+  return keptArchive().keptBytes();
 }
 
 std::vector<std::string> listSevenZipFileItems(const std::wstring& archivePath) {

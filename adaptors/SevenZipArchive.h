@@ -49,7 +49,10 @@ private:
 /// The archive stays open after the call, positioned after the item: a later
 /// read of an item further on in the same, unchanged file (same device, inode,
 /// size and modification time) continues from there; any other read opens the
-/// file again. An error or an unidentifiable file closes it.
+/// file again. An error or an unidentifiable file closes it. Items passed on
+/// the way are kept in memory (at most 64 MiB, items up to 16 MiB) until they
+/// are asked for once or the archive is closed, so that reads in any order
+/// cost one pass over a solid archive.
 std::string readSevenZipFileEntry(const std::wstring& archivePath, const std::wstring& itemName);
 
 /// Closes the archive that readSevenZipFileEntry keeps open, if any (plug-in
@@ -59,6 +62,10 @@ void closeSevenZipArchives();
 /// How many times the plug-in has opened a 7z archive since the process
 /// started (a test seam: reads that continue an open archive do not count).
 uint64_t getSevenZipArchiveOpenCount();
+
+/// The bytes held for passed items of the open archive (a test seam). Takes
+/// the lock.
+size_t getSevenZipKeptBytes();
 
 /// The UTF-8 paths of the archive's file items in listing order (directories
 /// left out). Throws like readSevenZipFileEntry. Takes the lock.

@@ -6,9 +6,9 @@
 // floor under the plug-in's reader, which uses libarchive.
 //
 // Rows use wall time; every iteration starts from an empty folder. Argument 0
-// is 7zz's default solid package; 1 the same entries stored non-solid, where
-// the plug-in's reopening of the archive for every item (which decompresses
-// the solid block from its start each time) costs little.
+// is 7zz's default solid package; 1 the same entries stored non-solid. The
+// map's keys come in hash order, not in listing order, so the rows show what
+// reads out of order cost.
 //
 //===----------------------------------------------------------------------===//
 #include "adaptors/AdaptorsPlugin.h"

@@ -90,8 +90,9 @@ TEST_F(SevenZipArchiveTest, ListingOrderOpensOnce) {
   EXPECT_EQ(skipping + 1, getSevenZipArchiveOpenCount());
 }
 
-// Test that reads in random order, items asked for twice and missing items in between all answer the right bytes, and
-// that only a read of an item behind the open position opens the archive again.
+// Test that reads in random order, items asked for twice and missing items in between all answer the right bytes, that
+// items passed on the way are answered from memory once, and that only a read of an item behind the open position
+// that was answered before opens the archive again.
 TEST_F(SevenZipArchiveTest, RandomOrderStaysCorrect) {
   std::vector<std::string> requests = sListing;
   requests.insert(requests.end(), sListing.begin(), sListing.begin() + 10);
@@ -101,25 +102,29 @@ TEST_F(SevenZipArchiveTest, RandomOrderStaysCorrect) {
   std::mt19937 random(20261217);
   std::shuffle(requests.begin(), requests.end(), random);
 
-  std::vector<size_t> positions;
-  for (const std::string& request : requests) {
-    const auto at = std::find(sListing.begin(), sListing.end(), request);
-    positions.push_back(at == sListing.end() ? sListing.size() : static_cast<size_t>(at - sListing.begin()));
-  }
-  // An open is due at the start and whenever the wanted item lies at or before the last one read.
+  // An open is due at the start and whenever the wanted item lies before the open position and was answered since
+  // the last open.
   uint64_t expectedOpens = 0;
   size_t next = 0;
   bool open = false;
-  for (size_t position : positions) {
+  std::vector<bool> kept(sListing.size(), false);
+  for (const std::string& request : requests) {
+    const auto at = std::find(sListing.begin(), sListing.end(), request);
+    const size_t position = static_cast<size_t>(at - sListing.begin());
+    if (open && position < sListing.size() && kept[position]) {
+      kept[position] = false;
+      continue;
+    }
     if (!open || (position < sListing.size() && position < next)) {
       ++expectedOpens;
       open = true;
       next = 0;
+      std::fill(kept.begin(), kept.end(), false);
     }
-    if (position < sListing.size())
-      next = position + 1;
-    else
-      next = sListing.size();
+    const size_t stop = std::min(position, sListing.size());
+    for (size_t passed = next; passed < stop; ++passed)
+      kept[passed] = true;
+    next = std::max(next, position < sListing.size() ? position + 1 : sListing.size());
   }
 
   const uint64_t before = getSevenZipArchiveOpenCount();
@@ -128,6 +133,43 @@ TEST_F(SevenZipArchiveTest, RandomOrderStaysCorrect) {
     EXPECT_EQ(known ? itemBytes(indexOf(request)) : std::string(), read(path("solid.qbx"), request)) << request;
   }
   EXPECT_EQ(before + expectedOpens, getSevenZipArchiveOpenCount());
+}
+
+// Test that reading every item once in reverse listing order opens the archive once and leaves nothing held.
+TEST_F(SevenZipArchiveTest, ReverseOrderIsOnePass) {
+  const uint64_t before = getSevenZipArchiveOpenCount();
+  for (auto item = sListing.rbegin(); item != sListing.rend(); ++item)
+    ASSERT_EQ(itemBytes(indexOf(*item)), read(path("solid.qbx"), *item)) << *item;
+  EXPECT_EQ(before + 1, getSevenZipArchiveOpenCount());
+  EXPECT_EQ(0u, getSevenZipKeptBytes());
+  // Held bytes go with the archive.
+  ASSERT_EQ(itemBytes(indexOf(sListing[0])), read(path("solid.qbx"), sListing[0]));
+  EXPECT_EQ("", read(path("solid.qbx"), "assets/none.obj"));
+  EXPECT_GT(getSevenZipKeptBytes(), 0u);
+  closeSevenZipArchives();
+  EXPECT_EQ(0u, getSevenZipKeptBytes());
+}
+
+// Test that an item larger than what is held for later reads is passed unread and read again when asked for, while
+// the small items around it are answered from memory.
+TEST_F(SevenZipArchiveTest, LargeItemsAreNotHeld) {
+  TempFolder folder;
+  std::string large(17u << 20, 'x');
+  for (size_t i = 0; i < large.size(); i += 4096)
+    large[i] = static_cast<char>('a' + i / 4096 % 26);
+  writeFile(folder.path() / "c" / "a.obj", "first\n");
+  writeFile(folder.path() / "c" / "b.bin", large);
+  writeFile(folder.path() / "c" / "c.obj", "last\n");
+  const std::string archive = (folder.path() / "large.7z").string();
+  runCommand("cd " + quoted((folder.path() / "c").string()) + " && bsdtar --format 7zip -cf " + quoted(archive) +
+             " a.obj b.bin c.obj");
+  const uint64_t before = getSevenZipArchiveOpenCount();
+  EXPECT_EQ("last\n", read(archive, "c.obj"));
+  EXPECT_EQ(6u, getSevenZipKeptBytes());
+  EXPECT_EQ("first\n", read(archive, "a.obj"));
+  EXPECT_EQ(before + 1, getSevenZipArchiveOpenCount());
+  EXPECT_EQ(large, read(archive, "b.bin"));
+  EXPECT_EQ(before + 2, getSevenZipArchiveOpenCount());
 }
 
 // Test that when two items share a path the first in listing order is read, also after the handle has passed both.
@@ -196,6 +238,14 @@ TEST_F(SevenZipArchiveTest, ErrorClosesTheHandle) {
   EXPECT_THROW(read(archive, "a.obj"), std::runtime_error);
   EXPECT_EQ("v 2 0 0\nsecond item\n", read(archive, "b.obj"));
   EXPECT_EQ(before + 2, getSevenZipArchiveOpenCount());
+
+  // A damaged item met on the way to another fails nothing: the archive is
+  // read again passing items unread.
+  const std::string copy = (folder.path() / "flipped-copy.qbx").string();
+  writeFile(copy, bytes);
+  EXPECT_EQ("v 2 0 0\nsecond item\n", read(copy, "b.obj"));
+  EXPECT_EQ(before + 4, getSevenZipArchiveOpenCount());
+  EXPECT_THROW(read(copy, "a.obj"), std::runtime_error);
 }
 
 // Test that unregistering the plug-in's factories closes the open archive.
