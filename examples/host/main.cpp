@@ -7,6 +7,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "Footprints.h"
+#include "ShiftedCallbacks.h"
 
 #include "vrd/AttributeMapBuilder.h"
 #include "vrd/CacheObject.h"
@@ -21,6 +22,8 @@
 #include "vrd/Status.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
@@ -100,6 +103,20 @@ template <typename T> struct Destroyer {
 };
 template <typename T> using Owned = std::unique_ptr<T, Destroyer<T>>;
 
+// "--encoder-option ID:KEY=VALUE": one option of one encoder, typed by the
+// encoder's default for KEY.
+struct EncoderOption {
+  std::wstring encoder;
+  std::wstring key;
+  std::string value;
+  std::string shown;
+};
+
+// Lots are built and generated this many at a time, so memory does not grow
+// with the footprint file.
+const size_t kDefaultBatchSize = 10000;
+const long kMaxBatchSize = 10000000;
+
 struct Options {
   fs::path package;
   std::wstring rule;
@@ -108,8 +125,10 @@ struct Options {
   fs::path output = "vrd-example-output";
   std::vector<fs::path> plugins;
   std::vector<std::wstring> encoders;
+  std::vector<EncoderOption> encoderOptions;
   std::wstring texture = kDefaultTexture;
   int32_t threads = 0;
+  size_t batchSize = kDefaultBatchSize;
   bool listEncoders = false;
   bool help = false;
 };
@@ -123,9 +142,15 @@ void printUsage(std::ostream& out) {
       << "  --output DIR        output folder; default: ./vrd-example-output\n"
       << "  --plugins DIR       plug-in folder (repeatable); default: the one installed beside the program\n"
       << "  --encoder ID        encoder to run (repeatable); default: the OBJ, print, report and error encoders\n"
+      << "  --encoder-option ID:KEY=VALUE\n"
+      << "                      an option of encoder ID (repeatable), e.g.\n"
+      << "                      com.ostrell.vrd.codecs.OBJEncoder:memoryBudget=8\n"
       << "  --texture KEY       package texture laid over each footprint (\"\" for none); default: "
       << narrow(kDefaultTexture) << "\n"
       << "  --threads N         worker threads (0-1024); default 0\n"
+      << "  --batch-size N      lots generated per call (1-" << kMaxBatchSize << "); default " << kDefaultBatchSize
+      << ";\n"
+      << "                      with more than one batch, batch K writes into the folder batch-K\n"
       << "  --list-encoders     list the encoder ids and stop\n"
       << "  --help              show this text\n"
       << "built-in footprint: " << example::defaultFootprintWKT() << "\n";
@@ -154,6 +179,21 @@ Options parseArguments(int argc, char** argv) {
       options.plugins.emplace_back(value());
     } else if (arg == "--encoder") {
       options.encoders.push_back(wide(value()));
+    } else if (arg == "--encoder-option") {
+      const std::string text = value();
+      const size_t colon = text.find(':');
+      const size_t equals = colon == std::string::npos ? std::string::npos : text.find('=', colon + 1);
+      if (colon == 0 || equals == std::string::npos || equals == colon + 1)
+        throw Failure{2, arg, "'" + text + "' is not ID:KEY=VALUE"};
+      options.encoderOptions.push_back({wide(text.substr(0, colon)), wide(text.substr(colon + 1, equals - colon - 1)),
+                                        text.substr(equals + 1), text});
+    } else if (arg == "--batch-size") {
+      const std::string text = value();
+      char* end = nullptr;
+      const long n = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || n < 1 || n > kMaxBatchSize)
+        throw Failure{2, arg, "'" + text + "' is not a number from 1 to " + std::to_string(kMaxBatchSize)};
+      options.batchSize = static_cast<size_t>(n);
     } else if (arg == "--texture") {
       options.texture = wide(value());
     } else if (arg == "--threads") {
@@ -206,29 +246,67 @@ std::wstring fileURI(const fs::path& path) {
   return wide(text);
 }
 
-std::vector<example::Footprint> readFootprints(const Options& options) {
-  if (options.footprints.empty())
-    return {example::parsePolygonWKT(example::defaultFootprintWKT())};
-  std::ifstream in(options.footprints);
-  if (!in)
-    throw Failure{1, options.footprints.string(), "cannot read the footprint file"};
-  std::vector<example::Footprint> footprints;
-  std::string line;
-  for (size_t number = 1; std::getline(in, line); ++number) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos)
-      continue;
-    try {
-      footprints.push_back(example::parsePolygonWKT(line));
-    } catch (const std::invalid_argument& e) {
-      throw Failure{1, options.footprints.string() + ":" + std::to_string(number), e.what()};
+// The footprints of --footprints (or the built-in one), read a batch at a
+// time. The whole file is checked when the source is made, so a bad line
+// stops the program before anything is generated.
+class FootprintSource {
+public:
+  explicit FootprintSource(const Options& options) : mPath(options.footprints) {
+    if (mPath.empty()) {
+      mCount = 1;
+      return;
     }
+    open();
+    example::Footprint ignored;
+    while (next(ignored))
+      ++mCount;
+    if (mCount == 0)
+      throw Failure{1, mPath.string(), "no footprints"};
+    open();
   }
-  if (in.bad())
-    throw Failure{1, options.footprints.string(), "cannot read the footprint file"};
-  if (footprints.empty())
-    throw Failure{1, options.footprints.string(), "no footprints"};
-  return footprints;
-}
+
+  size_t count() const { return mCount; }
+
+  // The next footprint into \p footprint; false after the last.
+  bool next(example::Footprint& footprint) {
+    if (mPath.empty()) {
+      if (mBuiltInRead)
+        return false;
+      footprint = example::parsePolygonWKT(example::defaultFootprintWKT());
+      mBuiltInRead = true;
+      return true;
+    }
+    std::string line;
+    while (std::getline(mIn, line)) {
+      ++mLine;
+      if (line.find_first_not_of(" \t\r") == std::string::npos)
+        continue;
+      try {
+        footprint = example::parsePolygonWKT(line);
+      } catch (const std::invalid_argument& e) {
+        throw Failure{1, mPath.string() + ":" + std::to_string(mLine), e.what()};
+      }
+      return true;
+    }
+    if (mIn.bad())
+      throw Failure{1, mPath.string(), "cannot read the footprint file"};
+    return false;
+  }
+
+private:
+  void open() {
+    mIn = std::ifstream(mPath);
+    if (!mIn)
+      throw Failure{1, mPath.string(), "cannot read the footprint file"};
+    mLine = 0;
+  }
+
+  fs::path mPath;
+  std::ifstream mIn;
+  size_t mLine = 0;
+  size_t mCount = 0;
+  bool mBuiltInRead = false;
+};
 
 std::wstring chooseRule(const Options& options, const vrd::ResolveMap& map) {
   if (!options.rule.empty()) {
@@ -275,6 +353,56 @@ std::string readText(const fs::path& path) {
   return text.str();
 }
 
+std::string joinKeys(const vrd::AttributeMap& map) {
+  size_t count = 0;
+  const wchar_t* const* keys = map.getKeys(&count);
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count; ++i)
+    names.push_back(narrow(keys[i]));
+  std::sort(names.begin(), names.end());
+  std::string list;
+  for (const std::string& name : names)
+    list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
+// Sets \p option on \p builder with the type the encoder's default for its
+// key has.
+void setTypedOption(vrd::AttributeMapBuilder& builder, const vrd::AttributeMap& defaults, const EncoderOption& option) {
+  const std::string what = "--encoder-option " + option.shown;
+  if (!defaults.hasKey(option.key.c_str()))
+    throw Failure{1, what, "unknown option; known: " + joinKeys(defaults)};
+  const char* const text = option.value.c_str();
+  char* end = nullptr;
+  vrd::Status status = vrd::STATUS_OK;
+  switch (defaults.getType(option.key.c_str())) {
+  case vrd::Attributable::PT_BOOL:
+    if (option.value != "true" && option.value != "false")
+      throw Failure{1, what, "'" + option.value + "' is not true or false"};
+    status = builder.setBool(option.key.c_str(), option.value == "true");
+    break;
+  case vrd::Attributable::PT_INT: {
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (option.value.empty() || *end != '\0' || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
+      throw Failure{1, what, "'" + option.value + "' is not a 32-bit integer"};
+    status = builder.setInt(option.key.c_str(), static_cast<int32_t>(n));
+    break;
+  }
+  case vrd::Attributable::PT_FLOAT: {
+    const double x = std::strtod(text, &end);
+    if (option.value.empty() || *end != '\0')
+      throw Failure{1, what, "'" + option.value + "' is not a number"};
+    status = builder.setFloat(option.key.c_str(), x);
+    break;
+  }
+  case vrd::Attributable::PT_STRING: status = builder.setString(option.key.c_str(), wide(option.value).c_str()); break;
+  default: throw Failure{1, what, "options that hold lists cannot be set here"};
+  }
+  if (status != vrd::STATUS_OK)
+    throw Failure{1, what, statusText(status)};
+}
+
 int run(const Options& options) {
   const fs::path bin = programFolder();
   const std::vector<fs::path> plugins =
@@ -317,12 +445,15 @@ int run(const Options& options) {
   std::cout << "package:    " << package.string() << "\n"
             << "rule file:  " << narrow(ruleKey) << "\n"
             << "start rule: " << narrow(startRule) << "\n";
-  std::vector<example::Footprint> footprints = readFootprints(options);
+  FootprintSource footprints(options);
   if (!options.texture.empty() && map->getString(options.texture.c_str()) == nullptr)
     throw Failure{1, "--texture", "the package has no key '" + narrow(options.texture) + "'"};
 
   // Encoders and their options completed with the defaults.
   const std::vector<std::wstring> encoders = options.encoders.empty() ? kDefaultEncoders : options.encoders;
+  for (const EncoderOption& option : options.encoderOptions)
+    if (std::find(encoders.begin(), encoders.end(), option.encoder) == encoders.end())
+      throw Failure{1, "--encoder-option " + option.shown, "encoder '" + narrow(option.encoder) + "' is not run"};
   const Owned<vrd::AttributeMapBuilder> empty(vrd::AttributeMapBuilder::create());
   const Owned<const vrd::AttributeMap> noOptions(empty->createAttributeMap());
   std::vector<Owned<const vrd::AttributeMap>> validated;
@@ -335,11 +466,28 @@ int run(const Options& options) {
       vrd::listEncoderIds(ids.data(), &size);
       throw Failure{1, "--encoder " + narrow(id), "unknown encoder; known: " + narrow(ids.data())};
     }
-    const vrd::AttributeMap* options = nullptr;
-    status = info->createValidatedOptionsAndStates(noOptions.get(), &options);
+    const vrd::AttributeMap* defaults = nullptr;
+    status = info->createValidatedOptionsAndStates(noOptions.get(), &defaults);
     if (status != vrd::STATUS_OK)
       throw Failure{1, "--encoder " + narrow(id), statusText(status)};
-    validated.emplace_back(options);
+    Owned<const vrd::AttributeMap> chosen(defaults);
+    const Owned<vrd::AttributeMapBuilder> given(vrd::AttributeMapBuilder::create());
+    bool anyGiven = false;
+    for (const EncoderOption& option : options.encoderOptions) {
+      if (option.encoder != id)
+        continue;
+      setTypedOption(*given, *chosen, option);
+      anyGiven = true;
+    }
+    if (anyGiven) {
+      const Owned<const vrd::AttributeMap> givenMap(given->createAttributeMap());
+      const vrd::AttributeMap* completed = nullptr;
+      status = info->createValidatedOptionsAndStates(givenMap.get(), &completed);
+      if (status != vrd::STATUS_OK)
+        throw Failure{1, "--encoder " + narrow(id), statusText(status)};
+      chosen.reset(completed);
+    }
+    validated.push_back(std::move(chosen));
   }
 
   std::error_code error;
@@ -347,6 +495,7 @@ int run(const Options& options) {
   if (error || !fs::is_directory(options.output))
     throw Failure{1, options.output.string(), error ? error.message() : "is not a folder"};
   const fs::path output = fs::canonical(options.output);
+  fs::path errorLog = output / narrow(kErrorLog);
 
   // One initial shape per footprint. The cache lets them share one decoded
   // texture, so the model carries one material instead of one per footprint.
@@ -354,45 +503,11 @@ int run(const Options& options) {
   const Owned<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create(&status));
   if (builder == nullptr)
     throw Failure{1, "initial shapes", statusText(status)};
-  std::vector<Owned<const vrd::InitialShape>> shapes;
   const wchar_t* const textureKeys[] = {options.texture.c_str()};
-  for (size_t i = 0; i < footprints.size(); ++i) {
-    example::Footprint& f = footprints[i];
-    status = builder->setGeometry(f.vertices.data(), f.vertices.size(), f.indices.data(), f.indices.size(),
-                                  f.faceCounts.data(), f.faceCounts.size(), f.holes.data(), f.holes.size());
-    const std::wstring name = L"footprint " + std::to_wstring(i + 1);
-    if (status == vrd::STATUS_OK && !options.texture.empty()) {
-      // Every face, holes included, shows texture 0 through uv set 0.
-      example::addPlanarUVs(f);
-      status = builder->setUVs(f.uvs.data(), f.uvs.size(), f.uvIndices.data(), f.uvIndices.size(),
-                               f.faceCounts.data(), f.faceCounts.size(), 0);
-      const std::vector<uint32_t> faceTextures(f.faceCounts.size(), 0);
-      if (status == vrd::STATUS_OK)
-        status = builder->resolveTextures(textureKeys, 1, faceTextures.data(), faceTextures.size(), map.get(),
-                                          cache.get());
-    }
-    if (status == vrd::STATUS_OK)
-      status = builder->setAttributes(ruleURI.c_str(), startRule.c_str(), static_cast<int32_t>(i), name.c_str(),
-                                      noOptions.get(), map.get());
-    const vrd::InitialShape* shape = status == vrd::STATUS_OK ? builder->createInitialShapeAndReset(&status) : nullptr;
-    if (shape == nullptr)
-      throw Failure{1, narrow(name), statusText(status)};
-    shapes.emplace_back(shape);
-  }
-
-  const std::wstring base = wide(output.string());
-  const Owned<vrd::FileOutputCallbacks> callbacks(
-      vrd::FileOutputCallbacks::create(base.c_str(), vrd::SimpleOutputCallbacks::SE_UTF8, kErrorLog, &status));
-  if (callbacks == nullptr)
-    throw Failure{1, output.string(), statusText(status)};
 
   const Owned<vrd::AttributeMapBuilder> generateOptions(vrd::AttributeMapBuilder::create());
   (void)generateOptions->setInt(L"numberWorkerThreads", options.threads);
   const Owned<const vrd::AttributeMap> generateMap(generateOptions->createAttributeMap());
-
-  std::vector<const vrd::InitialShape*> shapePointers;
-  for (const auto& shape : shapes)
-    shapePointers.push_back(shape.get());
   std::vector<const wchar_t*> ids;
   std::vector<const vrd::AttributeMap*> encoderOptions;
   for (size_t i = 0; i < encoders.size(); ++i) {
@@ -400,8 +515,62 @@ int run(const Options& options) {
     encoderOptions.push_back(validated[i].get());
   }
 
-  status = vrd::generate(shapePointers.data(), shapePointers.size(), nullptr, ids.data(), ids.size(),
-                         encoderOptions.data(), callbacks.get(), cache.get(), nullptr, nullptr, generateMap.get());
+  // Each batch is one generate call into a folder of its own: the encoders
+  // name their files the same in every call. Initial-shape indices and names
+  // count across batches, so the batches hold what one call over every lot
+  // would write.
+  const size_t batches = (footprints.count() + options.batchSize - 1) / options.batchSize;
+  const size_t digits = std::to_string(batches).size();
+  size_t lot = 0;
+  for (size_t batch = 1; batch <= batches && status == vrd::STATUS_OK; ++batch) {
+    fs::path folder = output;
+    if (batches > 1) {
+      const std::string number = std::to_string(batch);
+      folder /= "batch-" + std::string(digits - number.size(), '0') + number;
+      fs::create_directories(folder, error);
+      if (error)
+        throw Failure{1, folder.string(), error.message()};
+    }
+    std::vector<Owned<const vrd::InitialShape>> shapes;
+    example::Footprint f;
+    for (size_t n = 0; n < options.batchSize && footprints.next(f); ++n, ++lot) {
+      status = builder->setGeometry(f.vertices.data(), f.vertices.size(), f.indices.data(), f.indices.size(),
+                                    f.faceCounts.data(), f.faceCounts.size(), f.holes.data(), f.holes.size());
+      const std::wstring name = L"footprint " + std::to_wstring(lot + 1);
+      if (status == vrd::STATUS_OK && !options.texture.empty()) {
+        // Every face, holes included, shows texture 0 through uv set 0.
+        example::addPlanarUVs(f);
+        status = builder->setUVs(f.uvs.data(), f.uvs.size(), f.uvIndices.data(), f.uvIndices.size(),
+                                 f.faceCounts.data(), f.faceCounts.size(), 0);
+        const std::vector<uint32_t> faceTextures(f.faceCounts.size(), 0);
+        if (status == vrd::STATUS_OK)
+          status = builder->resolveTextures(textureKeys, 1, faceTextures.data(), faceTextures.size(), map.get(),
+                                            cache.get());
+      }
+      if (status == vrd::STATUS_OK)
+        status = builder->setAttributes(ruleURI.c_str(), startRule.c_str(), static_cast<int32_t>(lot), name.c_str(),
+                                        noOptions.get(), map.get());
+      const vrd::InitialShape* shape =
+          status == vrd::STATUS_OK ? builder->createInitialShapeAndReset(&status) : nullptr;
+      if (shape == nullptr)
+        throw Failure{1, narrow(name), statusText(status)};
+      shapes.emplace_back(shape);
+    }
+
+    const std::wstring base = wide(folder.string());
+    const Owned<vrd::FileOutputCallbacks> callbacks(
+        vrd::FileOutputCallbacks::create(base.c_str(), vrd::SimpleOutputCallbacks::SE_UTF8, kErrorLog, &status));
+    if (callbacks == nullptr)
+      throw Failure{1, folder.string(), statusText(status)};
+    std::vector<const vrd::InitialShape*> shapePointers;
+    for (const auto& shape : shapes)
+      shapePointers.push_back(shape.get());
+    example::ShiftedCallbacks batchCallbacks(*callbacks, lot - shapes.size());
+    status = vrd::generate(shapePointers.data(), shapePointers.size(), nullptr, ids.data(), ids.size(),
+                           encoderOptions.data(), &batchCallbacks, cache.get(), nullptr, nullptr, generateMap.get());
+    if (status != vrd::STATUS_OK)
+      errorLog = folder / narrow(kErrorLog);
+  }
   std::cout << "status:     " << statusText(status) << "\n"
             << "output:     " << output.string() << "\n";
 
@@ -421,7 +590,7 @@ int run(const Options& options) {
     }
   }
   if (status != vrd::STATUS_OK)
-    throw Failure{1, "generate", statusText(status) + " (see " + (output / narrow(kErrorLog)).string() + ")"};
+    throw Failure{1, "generate", statusText(status) + " (see " + errorLog.string() + ")"};
   return 0;
 }
 

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +90,8 @@ TEST(ExampleHost, HelpShowsOptionsAndFootprint) {
   const ProgramRun run = runExample(folder.path(), {"--help"});
   EXPECT_EQ(0, run.exitCode);
   for (const char* option : {"--package", "--rule", "--start-rule", "--footprints", "--output", "--plugins",
-                             "--encoder", "--texture", "--threads", "--list-encoders", "--help"})
+                             "--encoder", "--encoder-option", "--texture", "--threads", "--batch-size", "--list-encoders",
+                             "--help"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   EXPECT_NE(run.out.find("built-in footprint: POLYGON ((0 0, 40 0, 40 30, 0 30, 0 0), (10 10, 10 20, 30 20, 30 10, "
                          "10 10))"),
@@ -144,6 +147,28 @@ TEST(ExampleHost, FailuresNameTheirCause) {
        "vrd-example: --encoder nope: unknown encoder; known: ",
        "com.ostrell.vrd.core.SRLPrintEncoder;"},
       {{"--output", p + "afile/out"}, 1, "vrd-example: " + p + "afile/out: ", ""},
+      {{"--batch-size", "0"}, 2, "vrd-example: --batch-size: '0' is not a number from 1 to 10000000", "usage:"},
+      {{"--encoder-option", "memoryBudget=8"}, 2, "vrd-example: --encoder-option: 'memoryBudget=8' is not ID:KEY=VALUE",
+       "usage:"},
+      {{"--encoder-option", "com.ostrell.vrd.codecs.OBJEncoder:=8"}, 2, "vrd-example: --encoder-option: ", "usage:"},
+      {{"--encoder-option", "x.Y:k=v"}, 1, "vrd-example: --encoder-option x.Y:k=v: encoder 'x.Y' is not run", ""},
+      {{"--encoder-option", "com.ostrell.vrd.codecs.OBJEncoder:nope=1"},
+       1,
+       "vrd-example: --encoder-option com.ostrell.vrd.codecs.OBJEncoder:nope=1: unknown option; known: ",
+       "memoryBudget"},
+      {{"--encoder-option", "com.ostrell.vrd.codecs.OBJEncoder:memoryBudget=lots"},
+       1,
+       "vrd-example: --encoder-option com.ostrell.vrd.codecs.OBJEncoder:memoryBudget=lots: 'lots' is not a 32-bit "
+       "integer",
+       ""},
+      {{"--encoder-option", "com.ostrell.vrd.codecs.OBJEncoder:mergeVertices=yes"},
+       1,
+       "vrd-example: --encoder-option com.ostrell.vrd.codecs.OBJEncoder:mergeVertices=yes: 'yes' is not true or false",
+       ""},
+      {{"--encoder-option", "com.ostrell.vrd.codecs.OBJEncoder:globalOffset=1"},
+       1,
+       "vrd-example: --encoder-option com.ostrell.vrd.codecs.OBJEncoder:globalOffset=1: options that hold lists",
+       ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -343,6 +368,92 @@ for line in sys.stdin:
   std::string counts = vrdtest::readFile(folder.path() / "out" / "counts.txt");
   counts.erase(std::remove(counts.begin(), counts.end(), '\r'), counts.end()); // text outputs end lines with CR LF
   EXPECT_EQ(expected, counts);
+}
+
+// Random rotated lots, every third with a courtyard, as WKT lines.
+std::string randomLots(size_t count) {
+  std::mt19937 random(1229);
+  auto uniform = [&random](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  std::string lines;
+  for (size_t i = 0; i < count; ++i) {
+    const double w = uniform(10, 40), d = uniform(10, 40), a = uniform(0, 3.14159);
+    const double cx = uniform(-500, 500), cy = uniform(-500, 500);
+    auto ring = [&](std::vector<std::array<double, 2>> points) {
+      points.push_back(points.front());
+      std::string text = "(";
+      for (const auto& [x, y] : points) {
+        char point[64];
+        std::snprintf(point, sizeof(point), "%s%.3f %.3f", text.size() > 1 ? ", " : "",
+                      cx + std::cos(a) * x - std::sin(a) * y, cy + std::sin(a) * x + std::cos(a) * y);
+        text += point;
+      }
+      return text + ")";
+    };
+    lines += "POLYGON (" + ring({{0, 0}, {w, 0}, {w, d}, {0, d}});
+    if (i % 3 == 0)
+      lines += ", " + ring({{w / 3, d / 3}, {w / 3, 2 * d / 3}, {2 * w / 3, 2 * d / 3}, {2 * w / 3, d / 3}});
+    lines += ")\n";
+  }
+  return lines;
+}
+
+// The lines of \p text starting with \p prefix, sorted.
+std::vector<std::string> sortedLines(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0)
+      lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Test that lots generated in batches write what one call over every lot writes: the print and report files of the
+// batch folders, joined in batch order, equal the one call's byte for byte (initial-shape indices counted across
+// batches), and the models hold the same vertices and as many faces; more worker threads change nothing.
+TEST(ExampleHost, BatchesHoldWhatOneCallWrites) {
+  vrdtest::TempFolder folder("vrd-example-");
+  writeText(folder.path() / "lots.wkt", randomLots(23));
+  const ProgramRun whole = runExample(folder.path(), {"--footprints", "lots.wkt", "--output", "whole"});
+  ASSERT_EQ(0, whole.exitCode) << whole.err;
+  EXPECT_FALSE(fs::exists(folder.path() / "whole" / "batch-1"));
+  const ProgramRun batched = runExample(
+      folder.path(), {"--footprints", "lots.wkt", "--output", "batched", "--batch-size", "5", "--threads", "3"});
+  ASSERT_EQ(0, batched.exitCode) << batched.err;
+  EXPECT_FALSE(fs::exists(folder.path() / "batched" / "SRLPrint.txt"));
+
+  std::string joined[3];
+  const char* const files[3] = {"SRLPrint.txt", "SRLReport.txt", "base_name_0.obj"};
+  for (int batch = 1; batch <= 5; ++batch) {
+    const fs::path batchFolder = folder.path() / "batched" / ("batch-" + std::to_string(batch));
+    ASSERT_TRUE(fs::is_directory(batchFolder)) << batchFolder;
+    for (int f = 0; f < 3; ++f)
+      joined[f] += vrdtest::readFile(batchFolder / files[f]);
+  }
+  EXPECT_FALSE(fs::exists(folder.path() / "batched" / "batch-6"));
+  EXPECT_EQ(vrdtest::readFile(folder.path() / "whole" / "SRLPrint.txt"), joined[0]);
+  const std::string report = vrdtest::readFile(folder.path() / "whole" / "SRLReport.txt");
+  EXPECT_EQ(report, joined[1]);
+  EXPECT_NE(report.find(" 22 "), std::string::npos) << report;
+  const std::string model = vrdtest::readFile(folder.path() / "whole" / "base_name_0.obj");
+  EXPECT_EQ(sortedLines(model, "v "), sortedLines(joined[2], "v "));
+  EXPECT_EQ(sortedLines(model, "f ").size(), sortedLines(joined[2], "f ").size());
+  EXPECT_EQ(23u * 4 + 8u * 4, sortedLines(model, "v ").size());
+}
+
+// Test that --encoder-option reaches the encoder typed by its default: a base name and a memory budget for the OBJ
+// encoder.
+TEST(ExampleHost, EncoderOptionsReachTheEncoder) {
+  vrdtest::TempFolder folder("vrd-example-");
+  const ProgramRun run =
+      runExample(folder.path(), {"--output", "out", "--encoder-option", "com.ostrell.vrd.codecs.OBJEncoder:baseName=city",
+                                 "--encoder-option", "com.ostrell.vrd.codecs.OBJEncoder:memoryBudget=8"});
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  EXPECT_TRUE(fs::exists(folder.path() / "out" / "city_0.obj"));
+  EXPECT_TRUE(fs::exists(folder.path() / "out" / "city.mtl"));
+  EXPECT_FALSE(fs::exists(folder.path() / "out" / "base_name_0.obj"));
 }
 
 } // namespace

@@ -57,6 +57,7 @@ export PKG_CONFIG_PATH="$P/lib/pkgconfig"
 libdir=$(pkg-config --variable=libdir vrd)
 # shellcheck disable=SC2046
 g++ -std=c++17 -o "$T/pc-example" "$SRC/examples/host/main.cpp" "$SRC/examples/host/Footprints.cpp" \
+    "$SRC/examples/host/ShiftedCallbacks.cpp" \
     $(pkg-config --cflags --libs vrd) -Wl,-rpath,"$libdir" || fail "pkg-config build failed"
 "$T/pc-example" --plugins "$(pkg-config --variable=plugindir vrd)" --list-encoders >"$T/pc.txt" || fail "pkg-config-built program failed"
 cmp -s "$T/installed.txt" "$T/pc.txt" || fail "pkg-config-built program lists other encoders"
