@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <malloc.h>
 #include <random>
 #include <vector>
 
@@ -110,6 +111,42 @@ void BM_InitialShapeBuilder(benchmark::State& state) {
 }
 BENCHMARK(BM_InitialShapeBuilder)->Unit(benchmark::kMillisecond);
 
+size_t heapInUse() {
+  return mallinfo2().uordblks + mallinfo2().hblkhd;
+}
+
+// What a host pays to hold its initial shapes before one generate call: heap
+// bytes per shape while all 100,000 are alive, against GEOS's polygons.
+void BM_InitialShapesHeld(benchmark::State& state) {
+  static Runtime runtime;
+  const std::vector<Footprint>& all = footprints();
+  vrd::InitialShapeBuilder* builder = vrd::InitialShapeBuilder::create();
+  std::vector<const vrd::InitialShape*> shapes;
+  shapes.reserve(all.size());
+  double bytesPerShape = 0;
+  for (auto _ : state) {
+    const size_t before = heapInUse();
+    for (const Footprint& f : all) {
+      vrd::Status status =
+          builder->setGeometry(f.coords.data(), f.coords.size(), f.indices.data(), f.indices.size(),
+                               f.faceCounts.data(), f.faceCounts.size(), f.holes.data(), f.holes.size());
+      status = builder->setAttributes(L"rules/lot.srb", L"Default$Lot", 0, L"lot", runtime.attributes());
+      shapes.push_back(builder->createInitialShapeAndReset(&status));
+      if (status != vrd::STATUS_OK)
+        state.SkipWithError("create failed");
+    }
+    bytesPerShape = double(heapInUse() - before) / double(all.size());
+    state.PauseTiming();
+    for (const vrd::InitialShape* shape : shapes)
+      shape->destroy();
+    shapes.clear();
+    state.ResumeTiming();
+  }
+  builder->destroy();
+  state.counters["bytes/shape"] = bytesPerShape;
+}
+BENCHMARK(BM_InitialShapesHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_GeosPolygons(benchmark::State& state) {
   const std::vector<Footprint>& all = footprints();
   GEOSContextHandle_t context = GEOS_init_r();
@@ -137,6 +174,44 @@ void BM_GeosPolygons(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kFootprints));
 }
 BENCHMARK(BM_GeosPolygons)->Unit(benchmark::kMillisecond);
+
+GEOSGeometry* geosPolygonOf(GEOSContextHandle_t context, const Footprint& f) {
+  GEOSGeometry* rings[2] = {nullptr, nullptr};
+  uint32_t start = 0;
+  for (size_t r = 0; r < f.faceCounts.size(); ++r) {
+    const uint32_t n = f.faceCounts[r];
+    GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(context, n + 1, 2);
+    for (uint32_t k = 0; k <= n; ++k) {
+      const uint32_t v = f.indices[start + k % n];
+      GEOSCoordSeq_setXY_r(context, sequence, k, f.coords[3 * v], -f.coords[3 * v + 2]);
+    }
+    rings[r] = GEOSGeom_createLinearRing_r(context, sequence);
+    start += n;
+  }
+  return GEOSGeom_createPolygon_r(context, rings[0], rings + 1, static_cast<unsigned>(f.faceCounts.size() - 1));
+}
+
+void BM_GeosPolygonsHeld(benchmark::State& state) {
+  const std::vector<Footprint>& all = footprints();
+  GEOSContextHandle_t context = GEOS_init_r();
+  std::vector<GEOSGeometry*> polygons;
+  polygons.reserve(all.size());
+  double bytesPerPolygon = 0;
+  for (auto _ : state) {
+    const size_t before = heapInUse();
+    for (const Footprint& f : all)
+      polygons.push_back(geosPolygonOf(context, f));
+    bytesPerPolygon = double(heapInUse() - before) / double(all.size());
+    state.PauseTiming();
+    for (GEOSGeometry* polygon : polygons)
+      GEOSGeom_destroy_r(context, polygon);
+    polygons.clear();
+    state.ResumeTiming();
+  }
+  GEOS_finish_r(context);
+  state.counters["bytes/shape"] = bytesPerPolygon;
+}
+BENCHMARK(BM_GeosPolygonsHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor: the same meshes straight through the extension mesh builder.
 void BM_MeshBuilderAlone(benchmark::State& state) {

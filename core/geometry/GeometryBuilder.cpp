@@ -22,19 +22,22 @@ void requireMesh(const std::shared_ptr<Mesh>& mesh) {
 
 } // namespace
 
-GeometryBuilder::GeometryBuilder() : mURI(URI::create()), mAttributes(std::make_unique<vrd::AttributablePayload>()) {}
+// The attribute store is made by the first setter: most geometries (every
+// initial shape's) carry none, and an empty store costs some hundred bytes.
+GeometryBuilder::GeometryBuilder() : mURI(URI::create()) {}
 
 GeometryBuilder::GeometryBuilder(const Geometry& geometry) : mURI(geometry.getURI()), mMeshes(geometry.getMeshes()) {
   const GeometryImpl& impl = dynamic_cast<const GeometryImpl&>(geometry);
-  const vrd::AttributablePayload* attributes = impl.getAttributes();
-  mAttributes = attributes ? std::make_unique<vrd::AttributablePayload>(*attributes)
-                           : std::make_unique<vrd::AttributablePayload>();
+  if (const vrd::AttributablePayload* attributes = impl.getAttributes())
+    mAttributes = std::make_unique<vrd::AttributablePayload>(*attributes);
 }
 
 GeometryBuilder::~GeometryBuilder() = default;
 
 std::shared_ptr<Geometry> GeometryBuilder::createShared(std::wstring*) const {
-  return std::make_shared<GeometryImpl>(mURI, mMeshes, std::make_unique<vrd::AttributablePayload>(*mAttributes));
+  return std::make_shared<GeometryImpl>(mURI, mMeshes,
+                                        mAttributes ? std::make_unique<vrd::AttributablePayload>(*mAttributes)
+                                                    : std::unique_ptr<vrd::AttributablePayload>());
 }
 
 std::shared_ptr<Geometry> GeometryBuilder::createSharedAndReset(std::wstring*) {
@@ -43,8 +46,14 @@ std::shared_ptr<Geometry> GeometryBuilder::createSharedAndReset(std::wstring*) {
   std::shared_ptr<Geometry> geometry = std::make_shared<GeometryImpl>(mURI, mMeshes, std::move(mAttributes));
   mURI = URI::create();
   mMeshes.clear();
-  mAttributes = std::make_unique<vrd::AttributablePayload>();
+  mAttributes.reset();
   return geometry;
+}
+
+vrd::AttributablePayload& GeometryBuilder::attributes() {
+  if (!mAttributes)
+    mAttributes = std::make_unique<vrd::AttributablePayload>();
+  return *mAttributes;
 }
 
 uint32_t GeometryBuilder::addMesh(const std::shared_ptr<Mesh>& mesh) {
@@ -63,31 +72,31 @@ void GeometryBuilder::setURI(const std::shared_ptr<URI>& uri) {
 }
 
 void GeometryBuilder::setBool(const std::wstring& key, uint8_t value) {
-  mAttributes->setBool(key, value);
+  attributes().setBool(key, value);
 }
 void GeometryBuilder::setInt(const std::wstring& key, int32_t value) {
-  mAttributes->setInt(key, value);
+  attributes().setInt(key, value);
 }
 void GeometryBuilder::setFloat(const std::wstring& key, double value) {
-  mAttributes->setFloat(key, value);
+  attributes().setFloat(key, value);
 }
 void GeometryBuilder::setString(const std::wstring& key, const std::wstring& value) {
-  mAttributes->setString(key, value);
+  attributes().setString(key, value);
 }
 void GeometryBuilder::setBoolArray(const std::wstring& key, const std::vector<uint8_t>& values) {
-  mAttributes->setBoolArray(key, values);
+  attributes().setBoolArray(key, values);
 }
 void GeometryBuilder::setIntArray(const std::wstring& key, const std::vector<int32_t>& values) {
-  mAttributes->setIntArray(key, values);
+  attributes().setIntArray(key, values);
 }
 void GeometryBuilder::setFloatArray(const std::wstring& key, const std::vector<double>& values) {
-  mAttributes->setFloatArray(key, values);
+  attributes().setFloatArray(key, values);
 }
 void GeometryBuilder::setStringArray(const std::wstring& key, const std::vector<std::wstring>& values) {
-  mAttributes->setStringArray(key, values);
+  attributes().setStringArray(key, values);
 }
 void GeometryBuilder::setBlindData(const std::wstring& key, void* value) {
-  mAttributes->setBlindData(key, value);
+  attributes().setBlindData(key, value);
 }
 
 } // namespace vrdx

@@ -51,7 +51,7 @@ GeometryImpl::GeometryImpl(const std::shared_ptr<URI>& uri, const GeometryAssetP
     mBoundingBox.add(box[0], box[1], box[2]);
     mBoundingBox.add(box[3], box[4], box[5]);
   }
-  CoreGeometryCacheEntry& entry = mCoreGeometryCache[entryIndex(false, true)];
+  CoreGeometryCacheEntry& entry = cacheEntry(entryIndex(false, true));
   entry.mCoreGeometry = proxy;
   entry.mComputed = true;
 }
@@ -88,9 +88,17 @@ GeometryAssetProxyRef GeometryImpl::getCoreGeometryCentered(double* x, double* y
   return proxy;
 }
 
+GeometryImpl::CoreGeometryCacheEntry& GeometryImpl::cacheEntry(size_t index) const {
+  std::lock_guard<std::mutex> lock(mCacheEntriesLock);
+  std::unique_ptr<CoreGeometryCacheEntry>& entry = mCoreGeometryCache[index];
+  if (!entry)
+    entry = std::make_unique<CoreGeometryCacheEntry>();
+  return *entry;
+}
+
 GeometryAssetProxyRef GeometryImpl::getCached(bool centered, bool cleanup, double* x, double* y, double* z,
                                               std::wstring* messages) const {
-  CoreGeometryCacheEntry& entry = mCoreGeometryCache[entryIndex(centered, cleanup)];
+  CoreGeometryCacheEntry& entry = cacheEntry(entryIndex(centered, cleanup));
   // Held through the conversion: concurrent requests for this entry wait for
   // the one result, other entries are not blocked.
   std::lock_guard<std::mutex> lock(entry.mLock);

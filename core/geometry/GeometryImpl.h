@@ -98,7 +98,12 @@ private:
   /// The attribute store, or the empty one for geometry without attributes.
   const Attributable& attributesView() const;
 
-  mutable std::array<CoreGeometryCacheEntry, 4> mCoreGeometryCache;
+  /// The entry of \p index, made on first use: most geometries are converted
+  /// one way only, and four entries cost some hundred bytes per shape.
+  CoreGeometryCacheEntry& cacheEntry(size_t index) const;
+
+  mutable std::mutex mCacheEntriesLock;
+  mutable std::array<std::unique_ptr<CoreGeometryCacheEntry>, 4> mCoreGeometryCache;
   BoundingBox mBoundingBox;
   std::unique_ptr<vrd::AttributablePayload> mAttributes;
   CoreGeometryConverter mConverter;

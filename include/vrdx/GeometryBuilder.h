@@ -66,6 +66,8 @@ public:
   void setBlindData(const std::wstring& key, void* value) override;
 
 private:
+  vrd::AttributablePayload& attributes();
+
   std::shared_ptr<URI> mURI;
   std::vector<std::shared_ptr<Mesh>> mMeshes;
   std::unique_ptr<vrd::AttributablePayload> mAttributes;
