@@ -147,34 +147,6 @@ void BM_InitialShapesHeld(benchmark::State& state) {
 }
 BENCHMARK(BM_InitialShapesHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_GeosPolygons(benchmark::State& state) {
-  const std::vector<Footprint>& all = footprints();
-  GEOSContextHandle_t context = GEOS_init_r();
-  for (auto _ : state) {
-    for (const Footprint& f : all) {
-      GEOSGeometry* rings[2] = {nullptr, nullptr};
-      uint32_t start = 0;
-      for (size_t r = 0; r < f.faceCounts.size(); ++r) {
-        const uint32_t n = f.faceCounts[r];
-        GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(context, n + 1, 2);
-        for (uint32_t k = 0; k <= n; ++k) {
-          const uint32_t v = f.indices[start + k % n];
-          GEOSCoordSeq_setXY_r(context, sequence, k, f.coords[3 * v], -f.coords[3 * v + 2]);
-        }
-        rings[r] = GEOSGeom_createLinearRing_r(context, sequence);
-        start += n;
-      }
-      GEOSGeometry* polygon =
-          GEOSGeom_createPolygon_r(context, rings[0], rings + 1, static_cast<unsigned>(f.faceCounts.size() - 1));
-      benchmark::DoNotOptimize(polygon);
-      GEOSGeom_destroy_r(context, polygon);
-    }
-  }
-  GEOS_finish_r(context);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kFootprints));
-}
-BENCHMARK(BM_GeosPolygons)->Unit(benchmark::kMillisecond);
-
 GEOSGeometry* geosPolygonOf(GEOSContextHandle_t context, const Footprint& f) {
   GEOSGeometry* rings[2] = {nullptr, nullptr};
   uint32_t start = 0;
@@ -190,6 +162,21 @@ GEOSGeometry* geosPolygonOf(GEOSContextHandle_t context, const Footprint& f) {
   }
   return GEOSGeom_createPolygon_r(context, rings[0], rings + 1, static_cast<unsigned>(f.faceCounts.size() - 1));
 }
+
+void BM_GeosPolygons(benchmark::State& state) {
+  const std::vector<Footprint>& all = footprints();
+  GEOSContextHandle_t context = GEOS_init_r();
+  for (auto _ : state) {
+    for (const Footprint& f : all) {
+      GEOSGeometry* polygon = geosPolygonOf(context, f);
+      benchmark::DoNotOptimize(polygon);
+      GEOSGeom_destroy_r(context, polygon);
+    }
+  }
+  GEOS_finish_r(context);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kFootprints));
+}
+BENCHMARK(BM_GeosPolygons)->Unit(benchmark::kMillisecond);
 
 void BM_GeosPolygonsHeld(benchmark::State& state) {
   const std::vector<Footprint>& all = footprints();
