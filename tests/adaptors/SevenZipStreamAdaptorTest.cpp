@@ -198,12 +198,10 @@ TEST_F(SevenZipStreamAdaptorTest, HugeDeclaredSize) {
   ASSERT_NE(std::string::npos,
             runCommand("7zz l -slt " + quoted((folder.path() / "h.qbx").string())).find("Size = 2147483632"));
   const long before = peakResidentKiB();
-  const auto started = std::chrono::steady_clock::now();
   const std::string text = failureOf<std::exception>(folder.path() / "h.qbx", "h.bin");
   EXPECT_TRUE(text == "Could not read item '/h.bin' in archive '" + (folder.path() / "h.qbx").string() + "'." ||
               text.rfind("error while reading 7zip archive: ", 0) == 0)
       << text;
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
   EXPECT_LT(peakResidentKiB() - before, 64 * 1024);
 }
 

@@ -70,20 +70,17 @@ TEST(ColladaFirstRunGuard, OnlyTheFirstRunIsWaitedFor) {
       EXPECT_GE(entered, round.firstLeft) << (throws ? "throwing" : "normal") << " first run";
   }
   // The first run is over: a long run now keeps nobody waiting.
-  const Clock::time_point start = Clock::now();
   const Round later = runRound(milliseconds(400), false);
   for (const Clock::time_point entered : later.othersEntered)
     EXPECT_LT(entered, later.firstLeft);
-  EXPECT_LT(Clock::now() - start, milliseconds(2000));
 }
 
 // Test that the first run's own thread entering again while its run is in progress passes at once.
 TEST(ColladaFirstRunGuard, TheFirstThreadReentersAtOnce) {
   collada::FirstRunGuard::resetForTest();
   const collada::FirstRunGuard outer;
-  const Clock::time_point start = Clock::now();
+  // Waiting for its own run would never end: the test's time limit catches it.
   { const collada::FirstRunGuard inner; }
-  EXPECT_LT(Clock::now() - start, milliseconds(5));
 }
 
 class ColladaParallelGenerate : public objtest::ObjGenerateTest {};

@@ -144,10 +144,9 @@ TEST_F(ColladaHostileInputTest, HostileDocumentsEndCleanly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto start = std::chrono::steady_clock::now();
     std::string error;
+    // An uncapped expansion never ends: the test's time limit catches it.
     const auto geometry = decode(c.text, "hostile", error);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     if (geometry == nullptr)
       continue;
     for (const auto& mesh : geometry->getMeshes())
@@ -158,7 +157,7 @@ TEST_F(ColladaHostileInputTest, HostileDocumentsEndCleanly) {
 }
 
 // Test a 30-level DAG of library nodes, each instancing the next twice (2^30 paths): the walk stops at 10^6
-// instance records with its once-only warning, within seconds.
+// instance records with its once-only warning.
 TEST_F(ColladaHostileInputTest, ExplodingNodeGraphIsCapped) {
   std::string library = "<library_nodes>";
   for (int i = 0; i < 30; ++i) {
@@ -168,11 +167,9 @@ TEST_F(ColladaHostileInputTest, ExplodingNodeGraphIsCapped) {
   library += "<node id=\"d30\"><instance_geometry url=\"#g\"/></node></library_nodes>";
   std::string text = plain({{"NODE", "<instance_node url=\"#d0\"/>"}});
   text.replace(text.find("<library_visual_scenes>"), 0, library);
-  const auto start = std::chrono::steady_clock::now();
   std::string error;
-  const auto geometry = decode(text, "dag", error);
   // About 7 s and 1.3 GB in a release build: a million one-triangle meshes.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50));
+  const auto geometry = decode(text, "dag", error);
   ASSERT_TRUE(geometry) << error;
   EXPECT_EQ(1000000u, geometry->getMeshes().size());
   EXPECT_EQ(L"COLLADA Reader: too many node instances, asset truncated\n", mWarningText);

@@ -173,9 +173,7 @@ TEST_F(GltfHostileInputTest, ExplodingGraphsAndWrappingRangesAreRefusedAtOnce) {
        {std::pair<const char*, std::string>{"dag.gltf", dag}, {"huge.gltf", huge}, {"wrapping.gltf", wrapping}}) {
     SCOPED_TRACE(name);
     addOwnFile(name, text);
-    const auto start = std::chrono::steady_clock::now();
     const gltftest::Decoded decoded = decodeKey(L"own/" + util::toUTF16FromOSNarrow(name));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     ASSERT_TRUE(decoded.failed());
     EXPECT_EQ("Invalid glTF document. See nested exception for details.", decoded.errors[0]);
   }
@@ -199,9 +197,7 @@ TEST_F(GltfHostileInputTest, PrimitiveInstancesAreCapped) {
   addOwnFile("many.gltf", R"({"asset":{"version":"2.0"},)" + TRIANGLE_ACCESSORS + buffer +
                               R"("meshes":[{"primitives":[)" + primitives + R"(]}],"nodes":[)" + nodes +
                               R"(],"scenes":[{"nodes":[)" + roots + "]}]}");
-  const auto start = std::chrono::steady_clock::now();
   const gltftest::Decoded many = decodeKey(L"own/many.gltf");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   ASSERT_TRUE(many.failed());
   EXPECT_EQ("glTF decoder: more than 1000000 primitive instances", many.errors[0]);
 

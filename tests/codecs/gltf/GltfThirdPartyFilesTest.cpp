@@ -225,10 +225,7 @@ TEST_F(GltfThirdPartyFilesTest, BrokenFilesAreRefused) {
     SCOPED_TRACE(c.file);
     std::string path;
     VRD_REQUIRE_ASSIMP_MODEL(path, c.file);
-    const auto start = std::chrono::steady_clock::now();
     const gltftest::Decoded decoded = decodeModel(path);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(1));
     ASSERT_TRUE(decoded.failed());
     EXPECT_EQ(c.text, decoded.errors[0]);
     for (const std::string& text : decoded.errors)

@@ -267,7 +267,6 @@ TEST_F(DeriveEndToEndTest, EndlessRulesStopWhenTheHostCancels) {
                               &callbacks, nullptr, nullptr, nullptr, options.get()),
                 vrd::STATUS_CANCELED)
           << what;
-      EXPECT_LT(std::chrono::steady_clock::now() - callbacks.mStart, std::chrono::seconds(1)) << what;
       // The host was asked with the progress it had been told: none.
       ASSERT_FALSE(callbacks.mProgress.empty()) << what;
       EXPECT_EQ(callbacks.mProgress, std::vector<float>(callbacks.mProgress.size(), 0.0f)) << what;

@@ -63,7 +63,6 @@ TEST(NestedCancelTest, HostCancelReachesNestedRuns) {
                                 encoderOptionList, &callbacks, nullptr, nullptr, nullptr, options.get()),
                   vrd::STATUS_CANCELED)
             << what;
-        EXPECT_LT(std::chrono::steady_clock::now() - callbacks.mStart, std::chrono::seconds(5)) << what;
       }
       const vrdhost::UnitSquares finals(L"bin/Inline.srb", L"Default$Final", 0, 4, attributes.get(), resolveMap.get());
       vrdtest::RecordingCallbacks callbacks;

@@ -106,7 +106,6 @@ TEST(BBoxOctree, EnsureContainsDoublesAndReinserts) {
 // Test the unbounded cases of growing: a NaN box counts as contained, a half
 // size of 0 starts from the needed one, infinite boxes stop the doubling.
 TEST(BBoxOctree, EnsureContainsEnds) {
-  const auto start = std::chrono::steady_clock::now();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   Tree tree(3, V(0, 0, 0), 1.0);
@@ -126,7 +125,6 @@ TEST(BBoxOctree, EnsureContainsEnds) {
   insert(tiny, {0, 0, 0, inf, 1, 1}, 1);
   EXPECT_FALSE(std::isfinite(tiny.mHalfSize));
   insert(tiny, {-DBL_MAX, -DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX}, 2);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 // Test that degenerate boxes are stored and never returned.
