@@ -6,15 +6,23 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace i3s {
 
 class CoordinateSystem;
 class Store;
+class TreeNode;
+
+/// The host of the OGC definition service that the CRS addresses name.
+constexpr const char* CRS_DEFINITION_HOST = "www.opengis.net";
+/// The layer's profile version, in the store and its encodings.
+constexpr const char* STORE_VERSION = "1.8";
 
 /// Draws the random (version 4) ids of layers and stores.
 using UuidSource = std::function<boost::uuids::uuid()>;
@@ -43,6 +51,15 @@ public:
   const std::string& getName() const { return name; }
   uint64_t getIndex() const { return index; }
   Store& getStore() const { return *store; }
+
+  /// The root of the store tree, built and finalised on first use.
+  TreeNode& getRoot() const;
+  /// The root's box in the scene frame as (min, max): x and z of the
+  /// transformed minimum and maximum corners, y exchanged between them.
+  std::pair<std::array<double, 3>, std::array<double, 3>> computeFullExtent() const;
+  /// The WKID text of the coordinate system as a number, read like
+  /// std::stoull; text after the digits gives 0.
+  uint64_t readWkid() const;
 
   std::string version;
   std::string name;

@@ -70,8 +70,7 @@ TreeNode* StoreTreeRTree::build() {
   if (mBuilt)
     return mRoot.get();
   mRoot = convert(mTree.getRootNode());
-  for (const std::unique_ptr<TreeNode>& child : mRoot->children)
-    child->finalize();
+  // Children first, then the root itself: the post-order of finalize.
   mRoot->finalize();
   if (mRoot->children.empty()) {
     auto wrapper = std::make_unique<TreeNode>(mStore);
@@ -153,8 +152,6 @@ TreeNode* StoreTreeOctree::build() {
       nodes.at((index - 1) / 8)->addChild(std::move(tree));
     nodes[index] = made;
   }
-  for (const std::unique_ptr<TreeNode>& child : mRoot->children)
-    child->finalize();
   mRoot->finalize();
   return mRoot.get();
 }

@@ -204,9 +204,9 @@ TEST_F(I3sStoreTrees, DistributionStop) {
 
 // Test the conversion and build: the first content is the accumulator and the others are united
 // into it in order; 0, 1 and 3 pieces give an empty node, the node itself and three children; the
-// root is finalised after its children; a root without children is wrapped; build answers the same
-// root twice and a later content does not reach it; an empty store gives a root over one empty
-// node.
+// root is finalised once (its own pass visits the children first); a root without children is
+// wrapped; build answers the same root twice and a later content does not reach it; an empty
+// store gives a root over one empty node.
 TEST_F(I3sStoreTrees, ConversionAndBuild) {
   for (const size_t pieces : {0, 1, 3}) {
     SCOPED_TRACE(pieces);
@@ -230,11 +230,11 @@ TEST_F(I3sStoreTrees, ConversionAndBuild) {
         EXPECT_EQ(2u, root->children[i]->level);
         EXPECT_EQ(100 + i, log.at(i).tag);
         EXPECT_EQ(root->children[i].get(), log.at(i).node);
-        EXPECT_EQ(root->children[i].get(), log.at(3 + i).node);
-        EXPECT_EQ("finalize", log.at(3 + i).operation);
       }
-      EXPECT_EQ(root, log.at(6).node);
-      EXPECT_EQ(7u, log.size());
+      // One pass from the root: finalize itself visits the children first.
+      EXPECT_EQ("finalize", log.at(3).operation);
+      EXPECT_EQ(root, log.at(3).node);
+      EXPECT_EQ(4u, log.size());
     } else {
       // Wrapped: the converted root is the only child.
       ASSERT_EQ(1u, root->children.size());
@@ -332,7 +332,7 @@ TEST_F(I3sStoreTrees, OctreeStore) {
   EXPECT_EQ(7u, sixteen.getOctree()->findNode(4)->mEntries.size());
   EXPECT_EQ(1u, sixteen.getOctree()->findNode(8)->mEntries.size());
   EXPECT_EQ(3u, root->children.size());
-  // Children of the root finalised first, then the root.
+  // One final pass, from the root.
   ASSERT_FALSE(vrdtest::assemblyLog().empty());
   EXPECT_EQ(root, vrdtest::assemblyLog().back().node);
 

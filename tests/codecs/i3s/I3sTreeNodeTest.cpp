@@ -1,7 +1,7 @@
 //===- tests/codecs/i3s/I3sTreeNodeTest.cpp - Node bookkeeping of the tree
 //
-// Attaching children, levels, boxes up the ancestors, paths, and the node
-// operations still to come failing as not implemented.
+// Attaching children, levels, boxes up the ancestors, paths, and the
+// feature metric.
 //
 //===----------------------------------------------------------------------===//
 #include "codecs/i3s/FeatureData.h"
@@ -14,9 +14,10 @@
 
 #include "IdentityFrame.h"
 
-#include "vrdx/StatusException.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -103,13 +104,14 @@ TEST(I3sTreeNode, FeatureMetric) {
   EXPECT_EQ(12.5, childNode->getFeatureMetric());
 }
 
-// Test that the assembly steps still missing fail as not implemented rather than doing nothing.
-TEST(I3sTreeNode, AssemblyNotImplementedYet) {
+// Test that a content piece without mesh or material definition is refused, not half applied.
+TEST(I3sTreeNode, SetContentNeedsMeshAndMaterial) {
   FlatFrame frame;
   i3s::Layer layer("a", 0, 2, frame);
   i3s::TreeNode node(layer.getStore());
-  EXPECT_THROW(node.setContent(i3s::NodeMesh()), vrdx::StatusException);
-  EXPECT_THROW(node.finalize(), vrdx::StatusException);
+  EXPECT_THROW(node.setContent(i3s::NodeMesh()), std::invalid_argument);
+  EXPECT_EQ(nullptr, node.featureData);
+  EXPECT_EQ(nullptr, node.sharedResource);
 }
 
 } // namespace
