@@ -126,7 +126,9 @@ void storeNodeBuffer(Writer& writer, JsonWriter& json, const std::wstring& nodeP
                      const std::vector<uint8_t>& buffer) {
   const std::string key = fieldKey(index);
   const std::wstring path = nodePath + L"attributes/" + util::toUTF16FromUTF8(key) + L"/0.bin";
-  if (writer.writeBinary(path, buffer.data(), buffer.size(), true) != buffer.size())
+  // A compressing writer answers the compressed count: only nothing written
+  // is a failure here (the writers throw on their own failures).
+  if (writer.writeBinary(path, buffer.data(), buffer.size(), true) == 0 && !buffer.empty())
     throwWriteFailure(path);
   json.startObject();
   json.writeString("href");
