@@ -30,6 +30,7 @@ namespace {
 
 using i3stest::FeatureRow;
 using i3stest::piece;
+using i3stest::PieceContent;
 
 std::set<uint64_t> idsOf(const i3s::I3sMesh& mesh) {
   const std::vector<uint64_t> ids = mesh.getFeatureIds();
@@ -253,36 +254,6 @@ TEST_F(I3sTreeAssemblyDepth1, RootCollapses) {
   EXPECT_TRUE(root.children.empty());
   EXPECT_EQ((std::set<uint64_t>{1, 2}), idsOf(*root.featureData->mMesh));
 }
-
-/// A content whose pieces are made when asked, one per row list.
-class PieceContent : public i3s::IMergeableNodeContent {
-public:
-  PieceContent(i3s::Store& store, std::vector<std::vector<FeatureRow>> pieces, double x0)
-      : mStore(store), mPieces(std::move(pieces)) {
-    mBox.add(x0, 0, 0);
-    mBox.add(x0 + 1, 2, 1);
-  }
-  void unite(const IMergeableNodeContent& other) override {
-    const auto& rows = static_cast<const PieceContent&>(other).mPieces;
-    mPieces.insert(mPieces.end(), rows.begin(), rows.end());
-  }
-  void getMeshes(std::vector<i3s::NodeMesh>& meshes) override {
-    // Contents united into one node give one piece of all their rows.
-    std::vector<FeatureRow> all;
-    for (const auto& rows : mPieces)
-      all.insert(all.end(), rows.begin(), rows.end());
-    meshes.push_back(piece(mStore, all));
-  }
-  const i3s::ReportTypes& getReportTypes() const override { return mTypes; }
-  uint64_t getSizeEstimate() const override { return 1500000; }
-  const vrdx::BoundingBox& getBoundingBox() const override { return mBox; }
-
-private:
-  i3s::Store& mStore;
-  std::vector<std::vector<FeatureRow>> mPieces;
-  vrdx::BoundingBox mBox;
-  i3s::ReportTypes mTypes;
-};
 
 // Test the R-tree store over the real tree operations: one leaf of contents collapses at maxDepth 1
 // and is wrapped by an empty root; at maxDepth 2 a split tree keeps the root's children, which

@@ -10,6 +10,7 @@
 
 #include "vrdx/Material.h"
 #include "vrdx/MaterialBuilder.h"
+#include "vrdx/BoundingBox.h"
 #include "vrdx/MeshBuilder.h"
 
 #include <memory>
@@ -71,6 +72,36 @@ inline i3s::NodeMesh piece(i3s::Store& store, const std::vector<FeatureRow>& row
   piece.material = std::make_shared<i3s::MaterialDefinition>(groups, false);
   return piece;
 }
+
+/// A content whose pieces are made when asked, one per row list.
+class PieceContent : public i3s::IMergeableNodeContent {
+public:
+  PieceContent(i3s::Store& store, std::vector<std::vector<FeatureRow>> pieces, double x0)
+      : mStore(store), mPieces(std::move(pieces)) {
+    mBox.add(x0, 0, 0);
+    mBox.add(x0 + 1, 2, 1);
+  }
+  void unite(const IMergeableNodeContent& other) override {
+    const auto& rows = static_cast<const PieceContent&>(other).mPieces;
+    mPieces.insert(mPieces.end(), rows.begin(), rows.end());
+  }
+  void getMeshes(std::vector<i3s::NodeMesh>& meshes) override {
+    // Contents united into one node give one piece of all their rows.
+    std::vector<FeatureRow> all;
+    for (const auto& rows : mPieces)
+      all.insert(all.end(), rows.begin(), rows.end());
+    meshes.push_back(piece(mStore, all));
+  }
+  const i3s::ReportTypes& getReportTypes() const override { return mTypes; }
+  uint64_t getSizeEstimate() const override { return 1500000; }
+  const vrdx::BoundingBox& getBoundingBox() const override { return mBox; }
+
+private:
+  i3s::Store& mStore;
+  std::vector<std::vector<FeatureRow>> mPieces;
+  vrdx::BoundingBox mBox;
+  i3s::ReportTypes mTypes;
+};
 
 } // namespace i3stest
 
