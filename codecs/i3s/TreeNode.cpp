@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace i3s {
 
@@ -57,6 +58,30 @@ void writeHref(JsonWriter& json, const char* href) {
   json.writeString("href");
   json.writeString(href);
   json.endObject();
+}
+
+/// The entries of \p storage in the order of the features in \p mesh's
+/// geometry buffer, which the attribute buffers index by position: merged
+/// storages list their children's entries child by child, the buffer lists
+/// features by id. A feature without an entry has no values.
+std::shared_ptr<AttributeManager::AttributeStorage> inGeometryOrder(
+    const std::shared_ptr<AttributeManager::AttributeStorage>& storage, const I3sMesh& mesh) {
+  std::unordered_map<uint64_t, size_t> entryOf;
+  entryOf.reserve(storage->size());
+  for (size_t entry = storage->size(); entry-- > 0;)
+    entryOf[storage->getFeatureId(entry)] = entry;
+  std::vector<AttributeStorageImpl::Entry> entries;
+  const std::vector<uint64_t> ids = mesh.getFeatureIds();
+  entries.reserve(ids.size());
+  bool same = ids.size() == storage->size();
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const auto found = entryOf.find(ids[i]);
+    same = same && found != entryOf.end() && found->second == i;
+    entries.push_back({ids[i], found != entryOf.end() ? storage->getReports(found->second) : nullptr});
+  }
+  if (same)
+    return storage;
+  return std::make_shared<AttributeStorageImpl>(std::move(entries));
 }
 
 /// "%f" of the classic locale, whatever the global one is.
@@ -119,8 +144,12 @@ void TreeNode::serialize(JsonWriter& json, Writer& writer, StatisticsRecords& re
   }
   json.writeString("attributeData");
   json.startArray();
-  if (attributes != nullptr && parent != nullptr)
-    store->attributeManager->writeNodeAttributes(*attributes, json, writer, getPath());
+  if (attributes != nullptr && parent != nullptr) {
+    const std::shared_ptr<AttributeManager::AttributeStorage> ordered =
+        featureData != nullptr && featureData->mMesh != nullptr ? inGeometryOrder(attributes, *featureData->mMesh)
+                                                                : attributes;
+    store->attributeManager->writeNodeAttributes(*ordered, json, writer, getPath());
+  }
   json.endArray();
   json.writeString("featureData");
   if (featureData != nullptr && parent != nullptr) {

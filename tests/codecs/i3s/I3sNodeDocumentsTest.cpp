@@ -207,6 +207,24 @@ TEST_F(I3sNodeDocuments, Reports) {
   });
 }
 
+// Test that the attribute buffers follow the features of the geometry buffer (by id) also when the
+// node's storage lists them in another order, as merged storages do.
+TEST_F(I3sNodeDocuments, AttributeBuffersInGeometryOrder) {
+  store().attributeManager->registerFields({{L"h", vrd::Attributable::PT_FLOAT}});
+  i3s::TreeNode root(store());
+  auto leaf = std::make_unique<i3s::TreeNode>(store());
+  leaf->setContent(piece(store(), {{7, 1, 0}, {2, 1, 3}, {5, 1, 6}}));
+  leaf->id = 1;
+  i3s::TreeNode& node = *leaf;
+  root.addChild(std::move(leaf));
+  vrdtest::RecordingI3sWriter writer;
+  node.write(writer);
+  const std::string& ids = fileAt(writer, L"nodes/1/attributes/f_0/0.bin").bytes;
+  const uint32_t expected[] = {3, 2, 5, 7};
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(expected), sizeof expected), ids);
+  EXPECT_EQ(8u + 8u * 3u, fileAt(writer, L"nodes/1/attributes/f_1/0.bin").bytes.size());
+}
+
 /// A tree of bare nodes: the root's children, each with the given number of leaf children.
 std::unique_ptr<i3s::TreeNode> bareTree(i3s::Store& store, const std::vector<size_t>& grandchildren) {
   auto root = std::make_unique<i3s::TreeNode>(store);
