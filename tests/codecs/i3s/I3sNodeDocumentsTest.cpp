@@ -89,7 +89,6 @@ protected:
 
   /// "mbs" and "obb" of a box centred at (cx, 1, 0) with half size h.
   static std::string volumes(double cx, double h) {
-    const std::string center = "[" + num(1000 + cx) + ",1.0,0.0]";
     return "\"mbs\":[" + num(1000 + cx) + ",1.0,0.0," + num(std::sqrt(3 * h * h)) + "],\"obb\":" + obb(cx, h);
   }
   static std::string obb(double cx, double h) {
