@@ -55,6 +55,8 @@ void installInsertionRows();
 void installPrimitiveRows();
 /// tag, texture and trim.
 void installAnnotationRows();
+/// scatter in its two forms.
+void installScatterRows();
 
 } // namespace ShapeOps
 

@@ -42,6 +42,7 @@ void installRows() {
   installInsertionRows();
   installPrimitiveRows();
   installAnnotationRows();
+  installScatterRows();
 }
 
 } // namespace ShapeOps

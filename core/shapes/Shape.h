@@ -291,6 +291,19 @@ public:
   void computeDirectionFrame(const util::Vector3<double>& d, util::Vector3<double>& angles,
                              util::Matrix<double>* frame = nullptr) const;
 
+  // Normal draws of the shape's generator (ShapeRandom.cpp).
+  /// A normal deviate of mean \p mean and deviation \p deviation: the
+  /// cached second value of the last pair when there is one, else a new
+  /// pair by the polar method in single precision.
+  double normalRand(double mean, double deviation);
+  /// A normal draw that lies between 0 and \p size (either sign), drawn
+  /// again until it does; 0 without a draw for |size| <= 1e-8. Throws
+  /// util::RuntimeErrorST "normalRandInScope() : MAX_ITER reached,
+  /// aborting!!" when the first draw and kNormalRedraws more all fall
+  /// outside (after making one draw more).
+  double normalRandInScope(double size, double mean, double deviation);
+  static constexpr int32_t kNormalRedraws = 10000;
+
   // Hole lists.
   /// The hole faces listed over all meshes.
   uint64_t countHoles() const;
