@@ -38,6 +38,7 @@
 #   Inline                      inline with append and unify, its nesting limit, random sequence and cancel, end to end
 #   InlineBench                 the inline benchmark's rules: 1,000 boxes inside inline(append) and in the outer tree
 #   Bool                        union, intersect, subtract and _$boolOp of an extruded lot and a moved copy, end to end
+#   Scatter                     scatter in a turned scope, a flat scope, on and inside an extruded lot, its draw limit
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   Opcodes                     the interpreter's opcode cases: carrier methods whose code setcode replaces;
 #                               the stack layouts the JVM leaves for its shuffles (jvm_stack_oracle.py)
@@ -156,6 +157,8 @@ build InlineBench strip InlineBench.java
 record InlineBench "$WORK/InlineBench/InlineBench.srb"
 build Bool strip Bool.java
 record Bool "$WORK/Bool/Bool.srb"
+build Scatter strip Scatter.java
+record Scatter "$WORK/Scatter/Scatter.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
 $PY "$T/gen_jvm_oracle.py" "$WORK/jvm-src"
 CHECK=skip build JvmArith strip "$WORK/jvm-src/JvmArith.java" "$WORK/jvm-src/JvmArithRun.java"

@@ -8,6 +8,8 @@
 //===----------------------------------------------------------------------===//
 #include "core/shapeops/Scatter.h"
 
+#include "ScatterOracle.h"
+
 #include "support/MeshFixtures.h"
 #include "support/PythonOracle.h"
 #include "support/ShapeOpsFixture.h"
@@ -35,91 +37,16 @@ using vrdtest::ShapeOpsFixture;
 
 constexpr uint32_t kSeed = 4321;
 
-/// Replays the shape generator: uniform draws in float32, the polar normal
-/// draw with glibc's logf, the truncated draw in a scope, the scope frames.
-const char* const kGeneratorOracle = R"PY(
-import ctypes, json, math, sys
-import numpy as np
-f32 = np.float32
-libm = ctypes.CDLL('libm.so.6')
-libm.logf.restype = ctypes.c_float
-libm.logf.argtypes = [ctypes.c_float]
-M, A, C = 714025, 4096, 150889
-job = json.loads(sys.stdin.read())
-state, has, spare = job['state'], job['has'], job['spare']
-def step():
-    global state
-    state = (A * state + C) % M
-    return state
-def uniform():
-    return float(f32(step()) / f32(M - 1))
-def normal(mean, dev):
-    global has, spare
-    if has:
-        has = 0
-        return mean + dev * spare
-    while True:
-        x1 = f32(2.0) * f32(step()) / f32(M - 1) - f32(1.0)
-        x2 = f32(2.0) * f32(step()) / f32(M - 1) - f32(1.0)
-        w = x2 * x2 + x1 * x1
-        if f32(0.0) < w < f32(1.0):
-            break
-    f = float(f32(math.sqrt(-2.0 * float(libm.logf(float(w))) / float(w))))
-    spare = float(f32(f) * x1)
-    has = 1
-    return float(x2) * dev * f + mean
-def in_scope(size, mean, dev):
-    if abs(size) <= 1e-8:
-        return 0.0
-    ok = lambda r: 0.0 <= r <= size if size > 0 else size <= r <= 0.0
-    r = normal(mean, dev)
-    while not ok(r):
-        r = normal(mean, dev)
-    return r
-def rot(r):
-    def sc(d):
-        return math.sin(d * math.pi / 180.0), math.cos(d * math.pi / 180.0)
-    (sx, cx), (sy, cy), (sz, cz) = sc(r[0]), sc(r[1]), sc(r[2])
-    return np.array([[cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx],
-                     [sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx],
-                     [-sy, cy * sx, cy * cx]])
-R = rot(job['rot'])
-pos = np.array(job['pos'])
-size = job['size']
-clamped = [s if abs(s) >= 1e-5 else (1e-5 if s >= 0 else -1e-5) for s in size]
-out = []
-for i in range(job['n']):
-    if job['kind'] == 'uniform':
-        u = [uniform(), uniform(), uniform()]
-        p = pos + R.dot(np.array([clamped[k] * u[k] for k in range(3)]))
-    else:
-        q = [in_scope(size[k], job['mean'][k], job['dev'][k]) for k in range(3)]
-        p = pos + R.dot(np.array(q))
-    out.append(' '.join(repr(float(c)) for c in p))
-print('\n'.join(out))
-print(state, has, repr(spare))
-)PY";
-
-std::string jsonNumbers(const V& v) {
-  std::string out = "[";
-  vrdtest::appendOracleNumbers(out, &v.x, 1);
-  out += ",";
-  vrdtest::appendOracleNumbers(out, &v.y, 1);
-  out += ",";
-  vrdtest::appendOracleNumbers(out, &v.z, 1);
-  return out + "]";
-}
-
-/// The oracle's points and final generator state for the fixture's shape.
-std::vector<double> replay(const Shape& shape, int n, const char* kind, const V& mean = V(), const V& dev = V()) {
-  std::ostringstream job;
-  job << "{\"state\":" << shape.mRandom.mState << ",\"has\":" << shape.mRandom.mHasSpare << ",\"spare\":";
-  std::string spare;
-  vrdtest::appendOracleNumbers(spare, &shape.mRandom.mSpare, 1);
-  job << spare << ",\"size\":" << jsonNumbers(shape.mScopeSize) << ",\"pos\":" << jsonNumbers(shape.mScopePosition)
-      << ",\"rot\":" << jsonNumbers(shape.mScopeRotation) << ",\"n\":" << n << ",\"kind\":\"" << kind
-      << "\",\"mean\":" << jsonNumbers(mean) << ",\"dev\":" << jsonNumbers(dev) << "}";
-  return vrdtest::parseOracleNumbers(vrdtest::runPython(kGeneratorOracle, job.str()));
+/// The replay for the fixture's shape.
+std::vector<double> replayShape(const Shape& shape, int n, const char* kind, const V& mean = V(), const V& dev = V()) {
+  scatteroracle::ReplayJob job;
+  job.state = shape.mRandom.mState;
+  job.hasSpare = shape.mRandom.mHasSpare;
+  job.spare = shape.mRandom.mSpare;
+  job.size = shape.mScopeSize;
+  job.position = shape.mScopePosition;
+  job.rotation = shape.mScopeRotation;
+  return scatteroracle::replay(job, n, kind, mean, dev);
 }
 
 struct ScatterFixture : ShapeOpsFixture {
@@ -202,21 +129,21 @@ TEST(Scatter, ScopePointsEqualTheReplay) {
   VRD_REQUIRE_PYTHON_MODULE("numpy", "python3-numpy");
   {
     ScatterFixture f;
-    const std::vector<double> oracle = replay(f.shape(), 10, "uniform");
+    const std::vector<double> oracle = replayShape(f.shape(), 10, "uniform");
     ASSERT_EQ(f.run(ShapeOps::DOMAIN_SCOPE, 10, true), ScatterOutcome::kPoints);
     expectOracle(f, oracle, 10);
     EXPECT_TRUE(f.points.mNormals.empty());
   }
   {
     ScatterFixture f;
-    const std::vector<double> oracle = replay(f.shape(), 5, "normal", V(5, 0, 1.5), V(2, 1, 0.6));
+    const std::vector<double> oracle = replayShape(f.shape(), 5, "normal", V(5, 0, 1.5), V(2, 1, 0.6));
     ASSERT_EQ(f.run(ShapeOps::DOMAIN_SCOPE, 5, false, ShapeOps::MEAN_BOTTOM, ShapeOps::REL, 0.2),
               ScatterOutcome::kPoints);
     expectOracle(f, oracle, 5);
   }
   {
     ScatterFixture f;
-    const std::vector<double> oracle = replay(f.shape(), 7, "normal", V(5, 2.5, 1.5), V(1.6, 0.8, 0.48));
+    const std::vector<double> oracle = replayShape(f.shape(), 7, "normal", V(5, 2.5, 1.5), V(1.6, 0.8, 0.48));
     ASSERT_EQ(f.run(ShapeOps::DOMAIN_SCOPE, 7, false), ScatterOutcome::kPoints);
     expectOracle(f, oracle, 7);
   }
@@ -241,7 +168,7 @@ TEST(Scatter, FlatScopesAndTheCachedValue) {
   {
     ScatterFixture f;
     f.shape().mScopeSize = V(10, 0, 3);
-    const std::vector<double> oracle = replay(f.shape(), 6, "normal", V(5, 0, 1.5), V(2, 0, 0.6));
+    const std::vector<double> oracle = replayShape(f.shape(), 6, "normal", V(5, 0, 1.5), V(2, 0, 0.6));
     ASSERT_EQ(f.run(ShapeOps::DOMAIN_SCOPE, 6, false, ShapeOps::MEAN_BOTTOM, ShapeOps::REL, 0.2),
               ScatterOutcome::kPoints);
     expectOracle(f, oracle, 6);
@@ -250,7 +177,7 @@ TEST(Scatter, FlatScopesAndTheCachedValue) {
     ScatterFixture f;
     f.shape().mRandom.mHasSpare = 1;
     f.shape().mRandom.mSpare = 0.25;
-    const std::vector<double> oracle = replay(f.shape(), 3, "normal", V(5, 0, 1.5), V(2, 1, 0.6));
+    const std::vector<double> oracle = replayShape(f.shape(), 3, "normal", V(5, 0, 1.5), V(2, 1, 0.6));
     ASSERT_EQ(f.run(ShapeOps::DOMAIN_SCOPE, 3, false, ShapeOps::MEAN_BOTTOM, ShapeOps::REL, 0.2),
               ScatterOutcome::kPoints);
     expectOracle(f, oracle, 3);
