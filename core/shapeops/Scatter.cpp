@@ -428,7 +428,8 @@ ScatterOutcome distributeScatterPoints(Processor& processor, int32_t domain, dou
   return ScatterOutcome::kPoints;
 }
 
-void deriveScatteredShapes(Processor& processor, const ScatterPoints& points, int32_t opSeq) {
+void deriveScatteredShapes(Processor& processor, const ScatterPoints& points, int32_t opSeq,
+                           const ScatterChildDeriver& derive) {
   Shape& parent = *processor.mShapeStack.top(true);
   SRTracker* const tracker = processor.mSRTracker.get();
   if (tracker)
@@ -455,7 +456,10 @@ void deriveScatteredShapes(Processor& processor, const ScatterPoints& points, in
     child->mScopeSize = V(0.0, 0.0, 0.0);
     child->mScopePosition = points.mPoints[i];
     child->mScopeRotation = rotation;
-    processor.deriveChildShape(*child, opSeq);
+    if (derive)
+      derive(*child, opSeq);
+    else
+      processor.deriveChildShape(*child, opSeq);
   }
 }
 

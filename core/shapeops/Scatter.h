@@ -13,9 +13,11 @@
 #include "util/Vector.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class Processor;
+class Shape;
 namespace util {
 class Mesh;
 }
@@ -67,10 +69,16 @@ ScatterOutcome distributeScatterPoints(Processor& processor, int32_t domain, dou
 void scatter(Processor& processor, int32_t domain, double count, bool uniform, int32_t mean, int32_t scale,
              double deviation, int32_t opSeq);
 
+/// Runs a child's successor: Processor::deriveChildShape, or what a
+/// benchmark puts in its place.
+using ScatterChildDeriver = std::function<void(Shape& child, int32_t opSeq)>;
+
 /// One child per point: a point geometry with a zero-size scope at the
 /// point, turned so that its y axis follows the point's normal when there
-/// are normals; each runs operation sequence \p opSeq.
-void deriveScatteredShapes(Processor& processor, const ScatterPoints& points, int32_t opSeq);
+/// are normals; each runs operation sequence \p opSeq through \p derive
+/// (Processor::deriveChildShape when empty).
+void deriveScatteredShapes(Processor& processor, const ScatterPoints& points, int32_t opSeq,
+                           const ScatterChildDeriver& derive = ScatterChildDeriver());
 
 /// The point of the triangles of \p triangles (faces of three corners with
 /// their normals) closest to \p p, and that triangle's normal; the first

@@ -14,6 +14,10 @@
 #include "support/PythonOracle.h"
 #include "support/ShapeOpsFixture.h"
 
+#include "core/tracking/GTNNewAsset.h"
+#include "core/tracking/GTNode.h"
+
+#include "util/GeometryUtils.h"
 #include "util/Mesh.h"
 #include "util/RuntimeErrorST.h"
 #include "util/Triangulator.h"
@@ -456,6 +460,57 @@ TEST(Scatter, SameShapeSamePoints) {
         EXPECT_EQ(a.points.mPoints[i], b.points.mPoints[i]) << domain << " " << uniform << " " << i;
       EXPECT_EQ(a.shape().mRandom.mState, b.shape().mRandom.mState);
     }
+}
+
+// Test the children of surface points with a counting successor: a point
+// geometry loaded once, zero size, the point as position, a rotation that
+// turns (0, 1, 0) into the point's normal, seeds from the advanced parent
+// state; under tracking the parent starts a new asset and every child gets
+// a node below the parent's new node.
+TEST(Scatter, ChildrenOfThePoints) {
+  ScatterFixture f;
+  f.setGeometry(vrdtest::boxMesh(V(0, 0, 0), V(4, 2, 3)));
+  f.shape().mScopeRotation = V(10, 20, 30);
+  const auto root = std::make_shared<GTNode>(MeshTrackerPtr(new MeshTracker()));
+  f.shape().setGTNode(root);
+  ASSERT_EQ(f.run(ShapeOps::DOMAIN_SURFACE, 25, true), ScatterOutcome::kPoints);
+  const uint32_t before = f.shape().mRandom.mState;
+  std::vector<uint32_t> seeds;
+  std::vector<V> positions, rotations;
+  std::vector<std::shared_ptr<GTNode>> nodes;
+  std::vector<const GeometryAssetProxy*> geometries;
+  ShapeOps::deriveScatteredShapes(f.processor(), f.points, 7, [&](Shape& child, int32_t opSeq) {
+    EXPECT_EQ(opSeq, 7);
+    EXPECT_EQ(child.mScopeSize, V(0, 0, 0));
+    seeds.push_back(child.mRandom.mSeed);
+    positions.push_back(child.mScopePosition);
+    rotations.push_back(child.mScopeRotation);
+    nodes.push_back(child.mGTNode);
+    geometries.push_back(child.mGeometry.get());
+  });
+  const size_t n = f.points.mPoints.size();
+  ASSERT_EQ(seeds.size(), n);
+  uint32_t state = before;
+  for (size_t i = 0; i < n; ++i) {
+    state = (4096u * state + 150889u) % 714025u;
+    EXPECT_EQ(seeds[i], (state + 188179u) % 714025u) << i;
+    EXPECT_EQ(positions[i], f.points.mPoints[i]);
+    util::Matrix<double> rotation;
+    util::rotationMatrixXYZ(rotation, rotations[i].x, rotations[i].y, rotations[i].z);
+    V up;
+    rotation.transformDirection(up, V(0, 1, 0));
+    EXPECT_NEAR((up - f.points.mNormals[i]).length(), 0.0, 1e-12) << i;
+    EXPECT_EQ(geometries[i], geometries.front());
+  }
+  EXPECT_EQ(f.shape().mRandom.mState, state);
+  EXPECT_EQ(geometries.front()->mName, "builtin:point");
+  // root -> new asset -> the parent's node -> one node per child.
+  ASSERT_EQ(root->mChildren.size(), 1u);
+  ASSERT_NE(dynamic_cast<GTNNewAsset*>(root->mChildren[0].get()), nullptr);
+  ASSERT_EQ(root->mChildren[0]->mChildren.size(), 1u);
+  const std::shared_ptr<GTNode> parentNode = root->mChildren[0]->mChildren[0];
+  EXPECT_EQ(f.shape().mGTNode, parentNode);
+  EXPECT_EQ(parentNode->mChildren, nodes);
 }
 
 } // namespace scattertest
