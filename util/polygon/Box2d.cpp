@@ -2,6 +2,7 @@
 #include "util/polygon/Box2d.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace util {
 
@@ -18,6 +19,29 @@ uint32_t Box2d::outcode(const Vector2<double>& p, double tolerance) const {
   return code;
 }
 
+bool Box2d::meetsWithSlack(const Vector2<double>& p, const Vector2<double>& q) const {
+  // Liang-Barsky: the part of the segment inside each slab, intersected.
+  double t0 = 0.0, t1 = 1.0;
+  const double start[2] = {p.x, p.y};
+  const double delta[2] = {q.x - p.x, q.y - p.y};
+  const double low[2] = {mMinX - kCornerSlack, mMinY - kCornerSlack};
+  const double high[2] = {mMaxX + kCornerSlack, mMaxY + kCornerSlack};
+  for (int a = 0; a < 2; ++a) {
+    if (delta[a] == 0.0) {
+      if (start[a] < low[a] || start[a] > high[a])
+        return false;
+      continue;
+    }
+    double ta = (low[a] - start[a]) / delta[a];
+    double tb = (high[a] - start[a]) / delta[a];
+    if (ta > tb)
+      std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+  }
+  return t0 <= t1;
+}
+
 bool Box2d::rejectsSegment(const Vector2<double>& p, const Vector2<double>& q, uint32_t codeP, uint32_t codeQ) const {
   if (codeP == 0 || codeQ == 0)
     return false;
@@ -32,8 +56,10 @@ bool Box2d::rejectsSegment(const Vector2<double>& p, const Vector2<double>& q, u
                         ((codeP & upperRight) == upperRight && (codeQ & lowerLeft) == lowerLeft) ||
                         ((codeP & lowerRight) == lowerRight && (codeQ & upperLeft) == upperLeft) ||
                         ((codeP & upperLeft) == upperLeft && (codeQ & lowerRight) == lowerRight);
+  if (!opposite)
+    return !meetsWithSlack(p, q);
   const double dx = q.x - p.x;
-  if (!opposite || dx == 0.0)
+  if (dx == 0.0)
     return false;
   const double slope = (q.y - p.y) / dx;
   const double atLeft = p.y + slope * (mMinX - p.x);

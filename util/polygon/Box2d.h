@@ -30,10 +30,13 @@ struct Box2d {
   /// 0 for a point strictly inside.
   uint32_t outcode(const Vector2<double>& p, double tolerance) const;
   /// True when the segment from \p p to \p q (outcodes \p codeP, \p codeQ)
-  /// surely misses the box: both ends beyond one side, or ends beyond
+  /// surely misses the box: both ends beyond one side; ends beyond
   /// opposite corners with the segment's line passing outside the corner
-  /// between them. False for an end inside and whenever in doubt.
+  /// between them; other ends outside whose segment misses the box grown
+  /// by the corner slack. False for an end inside and whenever in doubt.
   bool rejectsSegment(const Vector2<double>& p, const Vector2<double>& q, uint32_t codeP, uint32_t codeQ) const;
+  /// Whether the segment meets the box grown by kCornerSlack on every side.
+  bool meetsWithSlack(const Vector2<double>& p, const Vector2<double>& q) const;
 };
 
 } // namespace util

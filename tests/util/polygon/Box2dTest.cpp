@@ -43,7 +43,8 @@ bool rejects(const Box2d& box, const Vector2<double>& p, const Vector2<double>& 
 }
 
 // Test the table of segments: ends inside, along a side, across, and past a
-// corner on either side of it, including the 8e-4 slack at the corner.
+// corner on either side of it, between opposite and between adjacent sides,
+// including the 8e-4 slack at the corner.
 TEST(Box2d, RejectsOnlySegmentsThatMissTheBox) {
   const struct {
     Vector2<double> p, q;
@@ -56,7 +57,10 @@ TEST(Box2d, RejectsOnlySegmentsThatMissTheBox) {
       {{0.5, -1.0}, {0.5, 2.0}, false},  // straight across
       {{-1.0, 0.5}, {2.0, 0.5}, false},
       {{-1.0, -1.0}, {2.0, 2.0}, false},  // through both corners
-      {{-0.5, 0.6}, {0.6, 1.7}, false},   // left to top: not opposite corners, kept
+      {{-0.5, 0.6}, {0.6, 1.7}, true},    // left to top, passing the corner outside
+      {{-0.2, 0.5}, {0.5, 1.3}, false},   // left to top, cutting the corner
+      {{1.2, 0.5}, {0.7, 1.3}, false},    // right to top, cutting the corner
+      {{1.2, 0.5}, {1.01, 1.3}, true},    // right to top, passing the corner outside
             {{-1.0, 0.0}, {1.0, 1.5}, false},   // lower left to upper right, crosses
       {{-2.0, -0.1}, {1.2, 5.0}, true},   // lower left to upper right, passes above the corner
       {{-1.0, 0.0}, {1.0, 2.5}, true},    // passes above the upper left corner
@@ -95,7 +99,8 @@ bool meetsInterior(const Box2d& box, const Vector2<double>& p, const Vector2<dou
 
 // Test on seeded random segments that no segment reaching into the box
 // (shrunk by the tolerance and the corner slack) is ever rejected, and that
-// segments entirely off one side always are.
+// segments entirely off one side, or missing the box grown by twice the
+// slack, always are.
 TEST(Box2d, NeverRejectsASegmentThatEntersTheBox) {
   std::mt19937 random(20261229);
   std::uniform_real_distribution<double> coordinate(-2.0, 3.0);
@@ -111,7 +116,7 @@ TEST(Box2d, NeverRejectsASegmentThatEntersTheBox) {
     }
     const bool offOneSide = (p.x < box.mMinX && q.x < box.mMinX) || (p.x > box.mMaxX && q.x > box.mMaxX) ||
                             (p.y < box.mMinY && q.y < box.mMinY) || (p.y > box.mMaxY && q.y > box.mMaxY);
-    if (offOneSide) {
+    if (offOneSide || !meetsInterior(box, p, q, -2.0 * Box2d::kCornerSlack)) {
       ASSERT_TRUE(r) << k;
     }
     rejected += r ? 1 : 0;
