@@ -7,6 +7,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "ScatterOracle.h"
+#include "ScatterTrees.h"
 
 #include "support/FunctionEncoder.h"
 
@@ -26,51 +27,9 @@
 namespace scatterendtoend {
 
 using V = util::Vector3<double>;
-
-/// What the encode step saw of one shape.
-struct Seen {
-  int32_t id = 0;
-  int32_t parent = 0;
-  int32_t seed = 0;
-  V position, rotation, size;
-  std::vector<std::wstring> errors;
-};
-
-double builtin(const vrdx::Shape& shape, const wchar_t* key) {
-  const std::wstring name(key);
-  EXPECT_TRUE(shape.hasKey(name)) << std::string(name.begin(), name.end());
-  return shape.getType(name) == vrdx::Attributable::PT_INT ? shape.getInt(name) : shape.getFloat(name);
-}
-
-/// Every shape of the tree, breadth first.
-std::vector<Seen> walk(vrdx::GenerateContext& context, size_t index) {
-  std::vector<Seen> out;
-  const auto shapes = vrdx::BreadthFirstIterator::create(context, index);
-  while (const auto shape = shapes->getNext()) {
-    Seen s;
-    s.id = shape->getID();
-    s.parent = shape->getParentID();
-    s.seed = static_cast<int32_t>(builtin(*shape, L"seedian"));
-    s.position = V(builtin(*shape, L"scope.tx"), builtin(*shape, L"scope.ty"), builtin(*shape, L"scope.tz"));
-    s.rotation = V(builtin(*shape, L"scope.rx"), builtin(*shape, L"scope.ry"), builtin(*shape, L"scope.rz"));
-    s.size = V(builtin(*shape, L"scope.sx"), builtin(*shape, L"scope.sy"), builtin(*shape, L"scope.sz"));
-    for (const auto& error : shape->getErrors())
-      s.errors.push_back(error->message);
-    out.push_back(s);
-  }
-  return out;
-}
-
-/// The shapes the successors of the points made: the children of the root
-/// with a scope of zero size (a root without successors gets a leaf of its
-/// own size instead).
-std::vector<Seen> points(const std::vector<Seen>& tree) {
-  std::vector<Seen> out;
-  for (const Seen& s : tree)
-    if (!tree.empty() && s.parent == tree.front().id && s.id != tree.front().id && s.size == V(0, 0, 0))
-      out.push_back(s);
-  return out;
-}
+using scattertrees::points;
+using scattertrees::Seen;
+using scattertrees::walk;
 
 class ScatterEndToEnd : public ::testing::Test {
 protected:

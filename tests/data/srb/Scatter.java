@@ -2,7 +2,8 @@ import com.ostrell.gc.*;
 
 /* scatter end to end. Box sets the lot to a 10 x 5 x 3 scope at (1, 2, 3) turned by (30, 45, 0); Uniform and
    Gauss scatter points in it, Flat in a scope of height 0, Surface on an extruded lot, Volume inside it, Limit
-   asks the normal draw for the impossible. Every point becomes a Pt leaf. */
+   asks the normal draw for the impossible, Nested scatters again in the scope of every volume point. Every point
+   becomes a Pt leaf. */
 @SRLAnnotations({
     @SRLAnnotation(name = "@_VERSION", types = {'s', 's'}, names = {"srlc", "srl"}, svals = {"2.10", "2023.1"})
 })
@@ -67,6 +68,24 @@ public class Scatter {
     @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
     public void Default$Zero() {
         Builtins.scatter(Domain.scope, 0.4, DistributionType.uniform, Builtins._$ruleIndex("Default$Point()V"));
+    }
+
+    /* @StartRule Nested --> extrude(2) scatter(volume, 100, uniform) { Inner } */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$Nested() {
+        Builtins.extrude(2.0);
+        Builtins.scatter(Domain.volume, 100.0, DistributionType.uniform, Builtins._$ruleIndex("Default$ToInner()V"));
+    }
+
+    public void Default$ToInner() {
+        Builtins._$createShape(this, Builtins._$ruleIndex("Default$Inner()V"), 3);
+    }
+
+    /* Inner --> s(1, 1, 1) scatter(scope, 5, gaussian) { Pt } */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE") })
+    public void Default$Inner() {
+        Builtins.s(Scale.ABS, 1.0, Scale.ABS, 1.0, Scale.ABS, 1.0);
+        Builtins.scatter(Domain.scope, 5.0, DistributionType.gaussian, Builtins._$ruleIndex("Default$Point()V"));
     }
 
     /* the successor of every point: a Pt leaf */
