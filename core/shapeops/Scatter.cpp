@@ -25,8 +25,10 @@
 #include "util/Triangulator.h"
 #include "util/mesh/GeometryAssetProxy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -226,9 +228,10 @@ private:
     if (!triangles)
       return false;
     const util::Matrix<double> F = shape.getScopeMatrix();
+    const ClosestPointSearch search(*triangles);
     for (int64_t i = 0; i < n; ++i) {
       V point, normal;
-      closestPointOnMesh(*triangles, normalScopePoint(shape, F, M, D), point, normal);
+      search.find(normalScopePoint(shape, F, M, D), point, normal);
       mOut.mPoints.push_back(point);
       mOut.mNormals.push_back(normal);
     }
@@ -317,57 +320,166 @@ V closestOnSegment(const V& p, const V& a, const V& b) {
 
 } // namespace
 
+namespace {
+
+/// The literal scan's step for one triangle: its candidates (the hit along
+/// its normal, else the nearest point of each edge in turn) replace the
+/// best only when strictly nearer. Answers whether one did.
+bool improveByTriangle(const util::Mesh& triangles, const util::MeshFace& face, const V& p, double& best, V& point,
+                       V& normal) {
+  if (face.getCornerCount() < 3)
+    return false;
+  const V& N = face.mNormal;
+  const V& c0 = triangles.mVertexCoords[face.mVertexIndices[0]];
+  const V& c1 = triangles.mVertexCoords[face.mVertexIndices[1]];
+  const V& c2 = triangles.mVertexCoords[face.mVertexIndices[2]];
+  const V e1 = c1 - c0;
+  const V e2 = c2 - c0;
+  const V h = N.cross(e2);
+  const double determinant = e1.dot(h);
+  if (std::fabs(determinant) >= kNormalHitDeterminant) {
+    const V s = p - c0;
+    const double a = s.dot(h) / determinant;
+    const V q = s.cross(e1);
+    const double b = N.dot(q) / determinant;
+    if (a >= 0.0 && b >= 0.0 && a + b <= 1.0) {
+      const double t = e2.dot(q) / determinant;
+      const double distance = std::fabs(t);
+      if (!(distance < best))
+        return false;
+      best = distance;
+      point = p + N * t;
+      normal = N;
+      return true;
+    }
+  }
+  bool improved = false;
+  const V* corners[3] = {&c0, &c1, &c2};
+  for (int k = 0; k < 3; ++k) {
+    const V onEdge = closestOnSegment(p, *corners[k], *corners[(k + 1) % 3]);
+    const double d = (onEdge - p).length();
+    if (d < best) {
+      best = d;
+      point = onEdge;
+      normal = N;
+      improved = true;
+    }
+  }
+  return improved;
+}
+
+double distanceToBox(const util::BoundingBox& box, const V& p) {
+  double sum = 0.0;
+  for (size_t a = 0; a < 3; ++a) {
+    const double d = p[a] < box[a] ? box[a] - p[a] : (p[a] > box[a + 3] ? p[a] - box[a + 3] : 0.0);
+    sum += d * d;
+  }
+  return std::sqrt(sum);
+}
+
+} // namespace
+
 bool closestPointOnMesh(const util::Mesh& triangles, const V& p, V& point, V& normal) {
   double best = kFarthest;
   bool any = false;
-  for (const util::MeshFace& face : triangles.mFaces) {
-    if (face.getCornerCount() < 3)
-      continue;
-    const V& N = face.mNormal;
-    const V& c0 = triangles.mVertexCoords[face.mVertexIndices[0]];
-    const V& c1 = triangles.mVertexCoords[face.mVertexIndices[1]];
-    const V& c2 = triangles.mVertexCoords[face.mVertexIndices[2]];
-    const V e1 = c1 - c0;
-    const V e2 = c2 - c0;
-    const V h = N.cross(e2);
-    const double determinant = e1.dot(h);
-    bool hit = false;
-    V candidate;
-    double distance = 0.0;
-    if (std::fabs(determinant) >= kNormalHitDeterminant) {
-      const V s = p - c0;
-      const double a = s.dot(h) / determinant;
-      const V q = s.cross(e1);
-      const double b = N.dot(q) / determinant;
-      if (a >= 0.0 && b >= 0.0 && a + b <= 1.0) {
-        const double t = e2.dot(q) / determinant;
-        candidate = p + N * t;
-        distance = std::fabs(t);
-        hit = true;
+  for (const util::MeshFace& face : triangles.mFaces)
+    any = improveByTriangle(triangles, face, p, best, point, normal) || any;
+  return any;
+}
+
+ClosestPointSearch::ClosestPointSearch(const util::Mesh& triangles) : mTriangles(triangles) {
+  const size_t n = triangles.mFaces.size();
+  mOrder.reserve(n);
+  mBoxes.reserve(n);
+  for (uint32_t f = 0; f < n; ++f) {
+    const util::MeshFace& face = triangles.mFaces[f];
+    util::BoundingBox box{kFarthest, kFarthest, kFarthest, -kFarthest, -kFarthest, -kFarthest};
+    for (uint32_t c = 0; c < face.getCornerCount() && c < 3; ++c)
+      for (size_t a = 0; a < 3; ++a) {
+        box[a] = std::min(box[a], triangles.mVertexCoords[face.mVertexIndices[c]][a]);
+        box[a + 3] = std::max(box[a + 3], triangles.mVertexCoords[face.mVertexIndices[c]][a]);
       }
+    mBoxes.push_back(box);
+    mOrder.push_back(f);
+  }
+  if (n > 0)
+    build(0, static_cast<uint32_t>(n));
+}
+
+uint32_t ClosestPointSearch::build(uint32_t first, uint32_t end) {
+  const auto index = static_cast<uint32_t>(mNodes.size());
+  mNodes.emplace_back();
+  util::BoundingBox box{kFarthest, kFarthest, kFarthest, -kFarthest, -kFarthest, -kFarthest};
+  for (uint32_t i = first; i < end; ++i)
+    for (size_t a = 0; a < 3; ++a) {
+      box[a] = std::min(box[a], mBoxes[mOrder[i]][a]);
+      box[a + 3] = std::max(box[a + 3], mBoxes[mOrder[i]][a + 3]);
     }
-    if (hit) {
-      if (distance < best) {
-        best = distance;
-        point = candidate;
-        normal = N;
-        any = true;
+  mNodes[index].mBox = box;
+  if (end - first <= kLeafSize) {
+    mNodes[index].mFirst = first;
+    mNodes[index].mEnd = end;
+    return index;
+  }
+  size_t axis = 0;
+  for (size_t a = 1; a < 3; ++a)
+    if (box[a + 3] - box[a] > box[axis + 3] - box[axis])
+      axis = a;
+  const uint32_t middle = first + (end - first) / 2;
+  const auto centre = [this, axis](uint32_t f) { return mBoxes[f][axis] + mBoxes[f][axis + 3]; };
+  std::nth_element(mOrder.begin() + first, mOrder.begin() + middle, mOrder.begin() + end,
+                   [&centre](uint32_t a, uint32_t b) { return centre(a) < centre(b) || (centre(a) == centre(b) && a < b); });
+  const uint32_t left = build(first, middle);
+  const uint32_t right = build(middle, end);
+  mNodes[index].mLeft = left;
+  mNodes[index].mRight = right;
+  return index;
+}
+
+bool ClosestPointSearch::find(const V& p, V& point, V& normal) const {
+  if (mNodes.empty())
+    return false;
+  // The scan's answer is the first triangle, in face order, whose own
+  // nearest candidate is nearest of all: keep the least (distance, index)
+  // and skip only boxes surely farther (their triangles' candidates lie in
+  // them), with a margin for the rounding of the candidates' distances.
+  double best = kFarthest;
+  uint32_t bestFace = std::numeric_limits<uint32_t>::max();
+  const auto farther = [&best](double bound) { return bound > best + kPruneMargin * (1.0 + best); };
+  std::vector<uint32_t> stack{0};
+  while (!stack.empty()) {
+    const Node& node = mNodes[stack.back()];
+    stack.pop_back();
+    if (farther(distanceToBox(node.mBox, p)))
+      continue;
+    if (node.mLeft == kNoChild) {
+      for (uint32_t i = node.mFirst; i < node.mEnd; ++i) {
+        const uint32_t f = mOrder[i];
+        double own = kFarthest;
+        V ownPoint, ownNormal;
+        if (!improveByTriangle(mTriangles, mTriangles.mFaces[f], p, own, ownPoint, ownNormal))
+          continue;
+        if (own < best || (own == best && f < bestFace)) {
+          best = own;
+          bestFace = f;
+          point = ownPoint;
+          normal = ownNormal;
+        }
       }
       continue;
     }
-    const V* corners[3] = {&c0, &c1, &c2};
-    for (int k = 0; k < 3; ++k) {
-      const V onEdge = closestOnSegment(p, *corners[k], *corners[(k + 1) % 3]);
-      const double d = (onEdge - p).length();
-      if (d < best) {
-        best = d;
-        point = onEdge;
-        normal = N;
-        any = true;
-      }
+    // The nearer child last, so that it is searched first.
+    const double left = distanceToBox(mNodes[node.mLeft].mBox, p);
+    const double right = distanceToBox(mNodes[node.mRight].mBox, p);
+    if (left <= right) {
+      stack.push_back(node.mRight);
+      stack.push_back(node.mLeft);
+    } else {
+      stack.push_back(node.mLeft);
+      stack.push_back(node.mRight);
     }
   }
-  return any;
+  return bestFace != std::numeric_limits<uint32_t>::max();
 }
 
 ScatterOutcome distributeScatterPoints(Processor& processor, int32_t domain, double count, bool uniform,

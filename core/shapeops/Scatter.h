@@ -10,6 +10,7 @@
 #ifndef VRD_CORE_SHAPEOPS_SCATTER_H
 #define VRD_CORE_SHAPEOPS_SCATTER_H
 
+#include "util/GeometryUtils.h"
 #include "util/Vector.h"
 
 #include <cstdint>
@@ -85,6 +86,36 @@ void deriveScatteredShapes(Processor& processor, const ScatterPoints& points, in
 /// triangle wins ties. False when there is no triangle.
 bool closestPointOnMesh(const util::Mesh& triangles, const util::Vector3<double>& p, util::Vector3<double>& point,
                         util::Vector3<double>& normal);
+
+/// closestPointOnMesh over a bounding-volume tree of the triangles, built
+/// once: the same answers (the first triangle of least distance in face
+/// order), without visiting every triangle per point. \p triangles must
+/// outlive the search and stay unchanged.
+class ClosestPointSearch {
+public:
+  explicit ClosestPointSearch(const util::Mesh& triangles);
+  bool find(const util::Vector3<double>& p, util::Vector3<double>& point, util::Vector3<double>& normal) const;
+
+private:
+  static constexpr uint32_t kNoChild = 0xFFFFFFFFu;
+  static constexpr uint32_t kLeafSize = 4;
+  /// Boxes farther than the best distance by more than this share of it
+  /// (plus one) are skipped: well above the rounding of a distance.
+  static constexpr double kPruneMargin = 1e-9;
+  struct Node {
+    util::BoundingBox mBox{};
+    uint32_t mLeft = kNoChild;
+    uint32_t mRight = kNoChild;
+    uint32_t mFirst = 0;
+    uint32_t mEnd = 0;
+  };
+  uint32_t build(uint32_t first, uint32_t end);
+
+  const util::Mesh& mTriangles;
+  std::vector<util::BoundingBox> mBoxes;
+  std::vector<uint32_t> mOrder;
+  std::vector<Node> mNodes;
+};
 
 } // namespace ShapeOps
 

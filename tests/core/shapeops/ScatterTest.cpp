@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -446,6 +447,42 @@ TEST(Scatter, ClosestPointOnMesh) {
   ShapeOps::closestPointOnMesh(mesh, V(2.5, 0, 0), point, normal);
   EXPECT_EQ(point, V(2, 0, 0));
   EXPECT_FALSE(ShapeOps::closestPointOnMesh(util::Mesh("empty"), V(0, 0, 0), point, normal));
+}
+
+// Test the tree search against the literal scan, bit for bit: a
+// triangulated grid with points above its corners and edges (ties between
+// many triangles), and a seeded soup of triangles, tiny ones among them.
+TEST(Scatter, ClosestPointSearchEqualsTheScan) {
+  util::Triangulator triangulator;
+  const std::unique_ptr<util::Mesh> grid = triangulator.triangulateMesh(vrdtest::quadGridMesh(12), nullptr, false);
+  util::Mesh soup("soup");
+  std::mt19937 random(1229);
+  std::uniform_real_distribution<double> coordinate(-3.0, 3.0), size(1e-4, 1.5);
+  for (int t = 0; t < 400; ++t) {
+    const V c(coordinate(random), coordinate(random), coordinate(random));
+    const double r = t % 10 == 0 ? 1e-4 : size(random);
+    const uint32_t v = static_cast<uint32_t>(soup.mVertexCoords.size());
+    for (int k = 0; k < 3; ++k)
+      soup.mVertexCoords.push_back(c + V(coordinate(random), coordinate(random), coordinate(random)) * (r / 3.0));
+    soup.mFaces.emplace_back(util::IndexList{v, v + 1, v + 2});
+  }
+  soup.updateFaceNormals();
+  for (const util::Mesh* mesh : {grid.get(), &soup}) {
+    const ShapeOps::ClosestPointSearch search(*mesh);
+    std::vector<V> queries;
+    for (int i = -2; i <= 26; ++i)
+      for (int j = -2; j <= 26; ++j)
+        queries.emplace_back(i / 24.0, j / 24.0, (i + j) % 3 - 1.0);
+    for (int k = 0; k < 3000; ++k)
+      queries.emplace_back(coordinate(random), coordinate(random), coordinate(random));
+    for (const V& q : queries) {
+      V scanPoint, scanNormal, treePoint, treeNormal;
+      const bool scanned = ShapeOps::closestPointOnMesh(*mesh, q, scanPoint, scanNormal);
+      ASSERT_EQ(search.find(q, treePoint, treeNormal), scanned);
+      EXPECT_EQ(treePoint, scanPoint) << q.x << " " << q.y << " " << q.z;
+      EXPECT_EQ(treeNormal, scanNormal) << q.x << " " << q.y << " " << q.z;
+    }
+  }
 }
 
 // Test that scattering the same shape twice gives the same points.
