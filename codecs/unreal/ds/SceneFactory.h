@@ -1,0 +1,27 @@
+//===- codecs/unreal/ds/SceneFactory.h - New, empty elements --------------===//
+#ifndef VRD_CODECS_UNREAL_DS_SCENEFACTORY_H
+#define VRD_CODECS_UNREAL_DS_SCENEFACTORY_H
+
+#include "codecs/unreal/ds/KeyValueProperty.h"
+#include "codecs/unreal/ds/MaterialInstance.h"
+#include "codecs/unreal/ds/PbrMaterial.h"
+#include "codecs/unreal/ds/Scene.h"
+#include "codecs/unreal/ds/SharedPointers.h"
+#include "codecs/unreal/ds/TextureElement.h"
+
+namespace unreal::ds {
+
+/// Each function answers a fresh element with the given name (null: empty)
+/// and every other field at its default.
+class FDatasmithSceneFactory {
+public:
+  static TSharedRef<IDatasmithScene> CreateScene(const wchar_t* name);
+  static TSharedRef<IDatasmithTextureElement> CreateTexture(const wchar_t* name);
+  static TSharedRef<IDatasmithKeyValueProperty> CreateKeyValueProperty(const wchar_t* name);
+  static TSharedRef<IDatasmithMaterialInstanceElement> CreateMaterialInstance(const wchar_t* name);
+  static TSharedRef<IDatasmithUEPbrMaterialElement> CreateUEPbrMaterial(const wchar_t* name);
+};
+
+} // namespace unreal::ds
+
+#endif // VRD_CODECS_UNREAL_DS_SCENEFACTORY_H
