@@ -488,6 +488,11 @@ TexturePtr onePixel(uint8_t r, uint8_t g, uint8_t b) {
 
 } // namespace
 
+std::shared_ptr<vrdx::Texture> renderAtlasTexture(const AtlasLayout& layout, const ChannelViews& views,
+                                                  AtlasChannel channel, bool force, const std::wstring& namePrefix) {
+  return buildAtlasTexture(views.views[channel], layout, channel, force, namePrefix + CHANNEL_SUFFIXES[channel]);
+}
+
 AtlasSet writeAtlases(const AtlasLayout& layout, const ChannelViews& views, const std::vector<AtlasRegion>& regions,
                       bool force, const std::wstring& namePrefix) {
   AtlasSet result;

@@ -131,6 +131,13 @@ ChannelViews createCutViews(const std::vector<AtlasRegion>& regions);
 AtlasSet writeAtlases(const AtlasLayout& layout, const ChannelViews& views, const std::vector<AtlasRegion>& regions,
                       bool force, const std::wstring& namePrefix);
 
+/// One of the four atlas textures of \p layout (regions on page 0), named
+/// \p namePrefix followed by "DiffuseAtlas", "RoughnessMetallicAtlas",
+/// "EmissiveAtlas" or "NormalAtlas"; null when the channel needs none and
+/// \p force is false.
+std::shared_ptr<vrdx::Texture> renderAtlasTexture(const AtlasLayout& layout, const ChannelViews& views,
+                                                  AtlasChannel channel, bool force, const std::wstring& namePrefix);
+
 /// Each region's rectangle in the (unscaled) atlas and its view's cut.
 std::vector<RegionMapping> mapRegions(const std::vector<AtlasRegion>& regions,
                                       const std::vector<TextureViewPtr>& channel0Views, const AtlasLayout& layout);

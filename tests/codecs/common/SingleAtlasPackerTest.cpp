@@ -1,6 +1,8 @@
 //===- tests/codecs/common/SingleAtlasPackerTest.cpp ----------------------===//
 #include "codecs/common/SingleAtlasPacker.h"
 
+#include "SizeOnlyView.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,20 +12,7 @@ using namespace common::TextureAtlas;
 
 namespace {
 
-// A view that only has a size: the packer never asks for more.
-class SizeOnlyView : public ITextureView {
-public:
-  SizeOnlyView(uint32_t w, uint32_t h) : mW(w), mH(h) {}
-  uint32_t width() const override { return mW; }
-  uint32_t height() const override { return mH; }
-  std::wstring name() const override { return L"size"; }
-  uint8_t pixel(uint32_t, uint32_t, uint8_t) const override { return 0; }
-  vrdx::Texture::PixelFormat format() const override { return vrdx::Texture::RGB8; }
-  bool isDefault() const override { return false; }
-
-private:
-  uint32_t mW, mH;
-};
+using vrdtest::SizeOnlyView;
 
 struct RegionSpec {
   uint32_t width, height;
