@@ -1,17 +1,21 @@
 //===- tests/codecs/common/AtlasPagesTest.cpp - Atlases over many pages ---===//
+#include "AtlasOracle.h"
 #include "AtlasTestMaterials.h"
 #include "SizeOnlyView.h"
 #include "TestTextures.h"
 
 #include "codecs/common/AtlasPages.h"
 #include "codecs/common/MultipleAtlasPacker.h"
+#include "support/PythonOracle.h"
 #include "vrdx/Texture.h"
 #include "vrdx/URI.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,4 +116,70 @@ TEST_F(AtlasPages, RenderOnRequest) {
   }
   EXPECT_EQ(3u, materials.size());
   EXPECT_TRUE(createAtlases({}, L"none").empty());
+}
+
+// Test seeded inputs over small pages: every page's diffuse atlas equals a
+// numpy rebuild from the source crops (the oracle of the one-page atlas),
+// uncovered normal pixels are (127, 127, 255), and each page maps its own
+// regions.
+TEST_F(AtlasPages, SeededPagesMatchANumpyRebuild) {
+  VRD_REQUIRE_PYTHON_MODULE("numpy", "python3-numpy");
+  std::mt19937 random(1229);
+  std::uniform_int_distribution<int> side(64, 200), byte(0, 255);
+  std::vector<AtlasRegion> inputs;
+  for (int i = 0; i < 14; ++i) {
+    const uint32_t w = uint32_t(side(random)), h = uint32_t(side(random));
+    std::vector<uint8_t> noise(std::size_t(w) * h * 3);
+    for (uint8_t& b : noise)
+      b = uint8_t(byte(random));
+    const auto diffuse = vrdtest::makeTexture(L"memory://1/d.png", w, h, vrdx::Texture::RGB8, noise);
+    inputs.push_back(regionOf(vrdtest::makeMaterial([&](auto& b) { vrdtest::setMap(b, L"diffuseMap", diffuse); })));
+  }
+  MultipleAtlasPacker packer;
+  packer.atlasSize = 512;
+  packer.maximumRegionSize = 486;
+  const std::vector<std::unique_ptr<Atlas>> atlases = createAtlases(inputs, L"city", packer);
+  ASSERT_LE(2u, atlases.size());
+  std::string input;
+  std::size_t regions = 0;
+  bool gapSeen = false;
+  for (const auto& atlas : atlases) {
+    const auto texture = atlas->texture(DIFFUSE_OPACITY);
+    ASSERT_EQ(atlas->layout().width, texture->getWidth());
+    input += std::to_string(texture->getWidth()) + " " + std::to_string(texture->getHeight()) + " 3 " +
+             vrdtest::hexOf(texture->getBuffer(), texture->getBufferSize()) + "\n";
+    std::vector<bool> covered(std::size_t(texture->getWidth()) * texture->getHeight(), false);
+    for (std::size_t k = 0; k < atlas->regions().size(); ++k) {
+      const AtlasPlacement& p = atlas->layout().placements[k];
+      const auto full = createMaterialViews(atlas->regions()[k].material)[DIFFUSE_OPACITY]->getTexture();
+      for (uint32_t v : {p.x0, p.x1, p.y0, p.y1, full->getWidth(), full->getHeight(), 3u, 0u, full->getWidth(), 0u,
+                         full->getHeight()})
+        input += std::to_string(v) + " ";
+      input += vrdtest::hexOf(full->getBuffer(), full->getBufferSize()) + "\n";
+      for (uint32_t y = p.y0; y < p.y1 && y < texture->getHeight(); ++y)
+        for (uint32_t x = p.x0; x < p.x1 && x < texture->getWidth(); ++x)
+          covered[std::size_t(y) * texture->getWidth() + x] = true;
+    }
+    input += "end\n";
+    EXPECT_EQ(atlas->regions().size(), atlas->mappings().size());
+    regions += atlas->regions().size();
+    atlas->release(DIFFUSE_OPACITY);
+    const auto normal = atlas->texture(NORMAL);
+    for (std::size_t i = 0; i < covered.size() && !gapSeen; ++i)
+      if (!covered[i]) {
+        gapSeen = true;
+        const uint8_t* px = normal->getBuffer() + 3 * i;
+        EXPECT_EQ((std::vector<uint8_t>{127, 127, 255}), std::vector<uint8_t>(px, px + 3));
+      }
+    atlas->release(NORMAL);
+  }
+  EXPECT_EQ(inputs.size(), regions);
+  EXPECT_TRUE(gapSeen);
+  std::istringstream answers(vrdtest::runPython(vrdtest::ATLAS_ORACLE, input));
+  std::string answer;
+  for (std::size_t page = 0; page < atlases.size(); ++page) {
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(std::getline(answers, answer));
+    EXPECT_EQ("ok", answer);
+  }
 }
