@@ -55,14 +55,27 @@ void repairColorIndices(uint8_t* blocks, const uint8_t* bgra, uint32_t width, ui
       int entries[4][3];
       palette(color, entries);
       uint8_t* indices = color + 4; // one byte per block row, two bits per pixel
-      for (uint32_t y = 0; y < 4 && by * 4 + y < height; ++y) {
+      for (uint32_t y = 0; y < 4; ++y) {
+        // The compressor leaves the indices of pixels outside the level as
+        // its scratch memory held them: index 0 keeps the bytes the same
+        // from run to run.
+        if (by * 4 + y >= height) {
+          indices[y] = 0;
+          continue;
+        }
         uint8_t row = indices[y];
-        for (uint32_t x = 0; x < 4 && bx * 4 + x < width; ++x) {
+        for (uint32_t x = 0; x < 4; ++x) {
+          if (bx * 4 + x >= width) {
+            row = static_cast<uint8_t>(row & ~(3u << (2 * x)));
+            continue;
+          }
           const uint8_t* pixel = bgra + ((static_cast<size_t>(by) * 4 + y) * width + bx * 4 + x) * 4;
-          const int current = (row >> (2 * x)) & 3;
-          int best = current;
-          int bestDistance = distance(entries[current], pixel);
-          for (int i = 0; i < 4; ++i) {
+          // Ties go to the lower index, not to the compressor's: its index
+          // is not always initialised (small levels), and equally near
+          // entries are the same colour.
+          int best = 0;
+          int bestDistance = distance(entries[0], pixel);
+          for (int i = 1; i < 4; ++i) {
             const int d = distance(entries[i], pixel);
             if (d < bestDistance) {
               best = i;

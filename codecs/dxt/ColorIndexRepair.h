@@ -17,10 +17,10 @@ namespace dxt {
 
 /// Sets the colour index of every pixel of the DXT3 \p blocks of one level
 /// (\p width × \p height pixels, blocks row after row, 16 bytes each) to the
-/// nearest of the block's four palette colours by squared RGB distance; an
-/// index as near as any other stays. \p bgra holds the level's pixels (four
+/// nearest of the block's four palette colours by squared RGB distance, the
+/// lowest of equally near indices. \p bgra holds the level's pixels (four
 /// bytes each: blue, green, red, alpha). Pixels of partial blocks outside the
-/// level keep their index.
+/// level get index 0.
 void repairColorIndices(uint8_t* blocks, const uint8_t* bgra, uint32_t width, uint32_t height);
 
 /// Bytes of one level's DXT3 blocks.

@@ -326,7 +326,8 @@ TEST_F(DxtEncoderTest, OpaqueRgbAndFlippedRows) {
 }
 
 // Test the index repair on a block as the compressor wrote it: the pixel
-// that got the far endpoint takes the near one, the others keep theirs.
+// that got the far endpoint takes the near one, the others keep theirs, and
+// pixels outside a partial level get index 0 whatever the compressor left.
 TEST(DxtColorIndexRepair, PixelsTakeTheirNearestColour) {
   // Endpoints (107, 109, 140) and (41, 65, 198) in RGB; rows of four pixels.
   const uint8_t written[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
@@ -341,8 +342,11 @@ TEST(DxtColorIndexRepair, PixelsTakeTheirNearestColour) {
       bgra.insert(bgra.end(), {pixel[2], pixel[1], pixel[0], 255});
   struct Case {
     uint32_t width, height;
-    uint8_t secondRow;
-  } cases[] = {{4, 4, 0x0b}, {3, 4, 0x4b}}; // the far pixel lies outside a 3-wide level
+    uint8_t rows[4];
+  } cases[] = {{4, 4, {0x0b, 0x0b, 0x2d, 0x2d}},
+               {3, 4, {0x0b, 0x0b, 0x2d, 0x2d}},  // the far pixel lies outside a 3-wide level
+               {2, 3, {0x0b, 0x0b, 0x0d, 0x00}},
+               {1, 1, {0x03, 0x00, 0x00, 0x00}}};
   for (const Case& c : cases) {
     std::vector<uint8_t> block(written, written + 16);
     std::vector<uint8_t> level;
@@ -350,10 +354,8 @@ TEST(DxtColorIndexRepair, PixelsTakeTheirNearestColour) {
       level.insert(level.end(), bgra.begin() + y * 16, bgra.begin() + y * 16 + c.width * 4);
     dxt::repairColorIndices(block.data(), level.data(), c.width, c.height);
     EXPECT_EQ(0, std::memcmp(block.data(), written, 12)) << c.width;
-    EXPECT_EQ(0x0b, block[12]) << c.width;
-    EXPECT_EQ(c.secondRow, block[13]) << c.width;
-    EXPECT_EQ(0x2d, block[14]) << c.width;
-    EXPECT_EQ(0x2d, block[15]) << c.width;
+    for (int row = 0; row < 4; ++row)
+      EXPECT_EQ(c.rows[row], block[12 + row]) << c.width << "x" << c.height << " row " << row;
   }
   EXPECT_EQ(16u, dxt::dxt3LevelSize(1, 1));
   EXPECT_EQ(96u, dxt::dxt3LevelSize(5, 9));
