@@ -323,6 +323,11 @@ const std::wstring& USDEncoderState::getTextureFileName(const std::shared_ptr<vr
   return found->second;
 }
 
+const std::wstring* USDEncoderState::findTextureFileName(const std::shared_ptr<vrdx::Texture>& texture) const {
+  const auto found = mTextureNames.find(texture);
+  return found != mTextureNames.end() ? &found->second : nullptr;
+}
+
 std::wstring USDEncoderState::exportTexture(const std::shared_ptr<vrdx::Texture>& texture) {
   common::TextureFormat format = 0;
   if (mUsdz && texture) {

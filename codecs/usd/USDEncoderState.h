@@ -10,6 +10,7 @@
 #ifndef VRD_CODECS_USD_USDENCODERSTATE_H
 #define VRD_CODECS_USD_USDENCODERSTATE_H
 
+#include "codecs/usd/USDMaterialKey.h"
 #include "codecs/usd/USDNamePreparator.h"
 #include "codecs/usd/USDOutput.h"
 #include "codecs/usd/USDPluginHelpers.h"
@@ -100,8 +101,15 @@ public:
   /// The name an exported texture got; std::out_of_range "invalid map<K, T>
   /// key" for one never exported.
   const std::wstring& getTextureFileName(const std::shared_ptr<vrdx::Texture>& texture) const;
+  /// The name an exported texture got; null for one never exported.
+  const std::wstring* findTextureFileName(const std::shared_ptr<vrdx::Texture>& texture) const;
   /// Writes \p texture into the textures folder and records its name.
   std::wstring exportTexture(const std::shared_ptr<vrdx::Texture>& texture);
+
+  /// The path in the materials layer of each material written, by value and
+  /// UV flags.
+  using MaterialCache = std::map<MaterialKey, usdio::Path, MaterialKeyOrder>;
+  MaterialCache& getMaterialCache() { return mMaterials; }
 
   /// \p relative (with an extension) legal and unique among the run's layer
   /// files, keeping its extension.
@@ -154,6 +162,7 @@ private:
   std::wstring mMaterialsLayerPath;
   std::wstring mTexturesDir;
   std::map<std::shared_ptr<vrdx::Texture>, std::wstring, TextureOrder> mTextureNames;
+  MaterialCache mMaterials;
   std::unique_ptr<vrd::FileOutputCallbacks, FileCallbacksDeleter> mTextureCallbacks;
   std::array<double, 3> mGlobalOffset{{0.0, 0.0, 0.0}};
   std::array<double, 3> mTranslationBack{{0.0, 0.0, 0.0}};

@@ -1,14 +1,14 @@
 //===- codecs/usd/USDExtensions.h - The encoder and the three reading extensions ===//
 //
-// The factories are complete; what the extensions do lands with the
-// encoder's run state and the reading side. Until then each operation
-// throws "not implemented: <class>::<operation>".
+// The factories are complete; what the reading extensions do lands with
+// the reading side. Until then each of their operations throws "not
+// implemented: <class>::<operation>". The encoder is USDEncoder.h.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CODECS_USD_USDEXTENSIONS_H
 #define VRD_CODECS_USD_USDEXTENSIONS_H
 
-#include "codecs/common/EncoderBase.h"
+#include "codecs/usd/USDEncoder.h"
 
 #include "vrdx/GeometryDecoder.h"
 #include "vrdx/ResolveMapProvider.h"
@@ -18,17 +18,6 @@
 #include <string>
 
 namespace usd {
-
-/// The USD encoder; the description's attribute lists come from its base.
-class USDEncoder : public common::EncoderBase<USDEncoder> {
-public:
-  USDEncoder(const std::wstring& id, const vrd::AttributeMap* options, vrd::Callbacks* callbacks);
-  ~USDEncoder() override;
-
-  void init(vrdx::GenerateContext& context) override;
-  void encode(vrdx::GenerateContext& context, size_t initialShapeIndex) override;
-  void finish(vrdx::GenerateContext& context) override;
-};
 
 class USDDecoder : public vrdx::GeometryDecoder {
 public:
