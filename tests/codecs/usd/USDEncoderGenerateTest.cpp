@@ -127,8 +127,8 @@ protected:
     const vrd::AttributeMap* optionMaps[] = {options.get()};
     const wchar_t* ids[] = {USD_ENCODER};
     vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> callbacks(vrd::MemoryOutputCallbacks::create());
-    run.status = vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, optionMaps, callbacks.get(), nullptr,
-                               static_cast<const vrd::OcclusionSet*>(nullptr));
+    run.status = vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, optionMaps, callbacks.get(),
+                               mGeneration->mCache.get(), static_cast<const vrd::OcclusionSet*>(nullptr));
     run.blocks = objtest::blocksOf(*callbacks);
     for (size_t i = 0; i < run.blocks.size(); ++i) {
       const objtest::Block& block = run.blocks[i];
@@ -167,17 +167,20 @@ nlohmann::json defaultOf(const nlohmann::json& layer, const std::string& path) {
   return fields(layer, path).value("default", nlohmann::json());
 }
 
+void expectLayerModel(const nlohmann::json& written, const char* expectedUsda) {
+  const nlohmann::json expected = modelOf(VRD_USDA_GRAMMAR_SCRIPT, std::string(VRD_USD_ENCODER_DATA) + "/" + expectedUsda);
+  EXPECT_EQ(expected, written) << expectedUsda << "\n" << nlohmann::json::diff(expected, written).dump(1);
+}
+
 } // namespace
 
 // Test the city as USDC and as USDZ: the root layer equals its hand-written model; the layers hold the layer roots
 // (kind group) with the initial shapes (kind assembly) as siblings, lot1's metadata and rule attributes (the
 // legalised, unique names of "my-attr", "my_attr" and "3d"), its leaves as an instanceable prim with one matrix
 // transform moved back by the centre-bottom plus the global offset, one reference into the generated prototypes and
-// the "area" reports; the inserted boxes as generated meshes; the package holds the same layers.
+// the "area" reports; the two inserted boxes share one prototype; the package holds the same layers.
 TEST_F(USDEncoderGenerate, CityAsLayersAndAsPackage) {
   VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
-  const nlohmann::json expectedRoot =
-      modelOf(VRD_USDA_GRAMMAR_SCRIPT, std::string(VRD_USD_ENCODER_DATA) + "/city.usda");
   std::map<std::string, nlohmann::json> usdcLayers;
   for (const wchar_t* fileType : {L"USDC", L"USDZ"}) {
     SCOPED_TRACE(fileType == std::wstring(L"USDC") ? "USDC" : "USDZ");
@@ -196,11 +199,11 @@ TEST_F(USDEncoderGenerate, CityAsLayersAndAsPackage) {
     std::vector<std::string> names;
     for (const auto& [name, model] : run.layers)
       names.push_back(name);
-    EXPECT_EQ((std::vector<std::string>{"city/assets/generated.usdc",
-                                        "city/assets/materials.usdc", "city/city.usdc", "city/layers/north.usdc",
+    EXPECT_EQ((std::vector<std::string>{"city/assets/generated.usdc", "city/assets/materials.usdc",
+                                        "city/assets/unknown.usdc", "city/city.usdc", "city/layers/north.usdc",
                                         "city/layers/south.usdc"}),
               names);
-    EXPECT_EQ(expectedRoot, run.layers.at("city/city.usdc"));
+    expectLayerModel(run.layers.at("city/city.usdc"), "city.usda");
 
     const nlohmann::json& north = run.layers.at("city/layers/north.usdc");
     EXPECT_EQ(nlohmann::json::parse(R"(["Token", "group"])"), fields(north, "/north")["kind"]);
@@ -251,21 +254,33 @@ TEST_F(USDEncoderGenerate, CityAsLayersAndAsPackage) {
 
     const nlohmann::json& south = run.layers.at("city/layers/south.usdc");
     EXPECT_EQ(nlohmann::json::parse(R"(["lot2", "lot4"])"), fields(south, "/south")["primChildren"]);
+    // The box asset, resolved through the cache, is one prototype (named after its memory URI) for both instances.
     for (const char* lot : {"/south/lot2", "/south/lot4"}) {
       const nlohmann::json inserted = fields(south, lot)["primChildren"];
       ASSERT_EQ(1u, inserted.size()) << lot;
       const std::string path = std::string(lot) + "/" + inserted[0].get<std::string>();
       EXPECT_EQ(nlohmann::json(true), fields(south, path)["instanceable"][1]) << path;
-      ASSERT_EQ(1u, fields(south, path)["references"]["prepend"].size()) << path;
+      EXPECT_EQ(nlohmann::json::parse(R"({"prepend": [{"asset": "../assets/unknown.usdc", "offset": "0.0",
+                                          "path": "/unknown", "scale": "1.0"}]})"),
+                fields(south, path)["references"])
+          << path;
     }
-    // The inserted box, 1 x 2 x 3 fitted to the 4 x 6 footprint's scope, with its six faces and face-varying normals.
-    const nlohmann::json& generated = run.layers.at("city/assets/generated.usdc");
-    EXPECT_EQ(nlohmann::json::parse(R"(["Token", "component"])"), fields(generated, "/generated/lot2/Lot")["kind"]);
-    EXPECT_EQ(nlohmann::json::parse(R"(["Vec3f[]", [["-2.0", "0.0", "-3.0"], ["2.0", "6.0", "3.0"]]])"),
-              defaultOf(generated, "/generated/lot2/Lot/mesh.extent"));
-    EXPECT_EQ(6u, defaultOf(generated, "/generated/lot2/Lot/mesh.faceVertexCounts")[1].size());
-    EXPECT_EQ(nlohmann::json::parse(R"(["Token", "faceVarying"])"),
-              fields(generated, "/generated/lot2/Lot/mesh.primvars:normals")["interpolation"]);
+    expectLayerModel(run.layers.at("city/assets/unknown.usdc"), "unknown.usda");
+    // The instance matrix places the prototype's box where the rule put it, moved back by (100, 0, 50): the box of
+    // 1 x 2 x 3 fills the 4 x 6 footprint at x 10, scaled alike in y (numpy, row vectors times the matrix).
+    const nlohmann::json matrix = defaultOf(south, "/south/lot2/Lot.xformOp:transform")[1];
+    ASSERT_EQ(16u, matrix.size());
+    std::string input;
+    for (const auto& v : matrix)
+      input += v.get<std::string>() + " ";
+    const std::string box = vrdtest::runPython("import sys, numpy as np, itertools\n"
+                                               "m = np.array([float(t) for t in sys.stdin.read().split()]).reshape(4, 4)\n"
+                                               "c = np.array([[x, y, z, 1.0] for x, y, z in itertools.product((0, 1), "
+                                               "(0, 2), (0, 3))]) @ m\n"
+                                               "print(' '.join('%g' % v for v in list(c.min(0)[:3]) + "
+                                               "list(c.max(0)[:3])))\n",
+                                               input);
+    EXPECT_EQ("110 0 50 114 6 56\n", box);
   }
 }
 
@@ -286,3 +301,4 @@ TEST_F(USDEncoderGenerate, FallbackAndWritingErrors) {
   run = generate(city(), L"USDC", true);
   EXPECT_NE(vrd::STATUS_OK, run.status);
 }
+

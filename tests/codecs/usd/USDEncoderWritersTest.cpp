@@ -396,6 +396,47 @@ TEST_F(USDEncoderWriters, OpacityModesTransformsAndShaders) {
   EXPECT_EQ(nullptr, mState->findTextureFileName(bump));
 }
 
+// Test lot3's PBR material, written on the run state directly: its roughness map connects to "g", its greyscale colour
+// map to "rgb" of a color3f input after the warning, its RGB8 opacity map to "r" after the warning, its greyscale
+// normal map is ignored with its warning and no normal input; the PBR inputs useSpecularWorkflow, metallic,
+// roughness, emissiveColor follow; every texture is exported once, and the layer equals its hand-written model.
+TEST_F(USDEncoderWriters, PBRMaterialWithItsWarnings) {
+  VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
+  const auto rough = vrdtest::makeUniformTexture(L"file:///maps/rough.png", 2, 2, PF::RGB8, {1, 2, 3});
+  const auto grey = vrdtest::makeUniformTexture(L"file:///maps/grey.png", 2, 2, PF::GREY8, {9});
+  const auto opacity = vrdtest::makeUniformTexture(L"file:///maps/opac.png", 2, 2, PF::RGB8, {4, 5, 6});
+  const auto normal = vrdtest::makeUniformTexture(L"file:///maps/nrm.png", 2, 2, PF::GREY8, {7});
+  const MaterialPtr lot3 = material(L"lot3", [&](vrdx::MaterialBuilder& b) {
+    b.shader(L"PlenwickPBRShader");
+    b.opacitymap_mode(L"blend");
+    b.metallic(0.25);
+    b.emissiveColor({0.5, 0.5, 0});
+    b.roughnessMap({rough}, {L"maps/rough.png"});
+    b.diffuseMap({grey}, {L"maps/grey.png"});
+    b.opacityMap({opacity}, {L"maps/opac.png"});
+    b.normalMap({normal}, {L"maps/nrm.png"});
+  });
+  const std::vector<std::wstring> lines =
+      logged(vrd::LOG_WARNING, [&] { usd::findOrCreateMaterial(*mState, lot3, usd::UVFlags{}); });
+  EXPECT_EQ((std::vector<std::wstring>{
+                L"Encountered diffuseColor map 'file:///maps/grey.png' without rgb channels, falling back to 'red' "
+                L"(first) channel.",
+                L"Encountered opacity map 'file:///maps/opac.png' without alpha channel, falling back to 'red' (first) "
+                L"channel.",
+                L"Ignoring texture at 'file:///maps/nrm.png', it is not compatible with the requested color channels "
+                L"'rgb' for input 'normal'."}),
+            [&] {
+              std::vector<std::wstring> tails;
+              for (const std::wstring& line : lines)
+                tails.push_back(line.substr(line.find(L"] ") == std::wstring::npos ? 0 : line.find(L"] ") + 2));
+              return tails;
+            }());
+  for (const auto& texture : {rough, grey, opacity, normal})
+    EXPECT_NE(nullptr, mState->findTextureFileName(texture));
+  mState->getMaterialsStage()->save();
+  expectLayer(narrow(mState->getMaterialsLayerPath()), VRD_USD_ENCODER_DATA "/lot3.usda");
+}
+
 // Test the channels: colour inputs take "rgb" from every format (a one-channel map repeats its channel), other
 // inputs as the table says, the warnings with their texts.
 TEST_F(USDEncoderWriters, ChannelsAndTheirWarnings) {
