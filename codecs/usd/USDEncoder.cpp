@@ -5,6 +5,7 @@
 #include "codecs/usd/USDInstanceWriter.h"
 #include "codecs/usd/USDMetadataWriter.h"
 #include "codecs/usd/USDPluginHelpers.h"
+#include "codecs/usd/USDPrimDefinition.h"
 #include "codecs/usd/USDPrototypeWriter.h"
 #include "codecs/usd/usdio/GeomAuthoring.h"
 
@@ -21,6 +22,60 @@
 #include <stdexcept>
 
 namespace usd {
+
+void writeInitialShape(USDEncoderState& state, const vrd::InitialShape& initialShape, size_t initialShapeIndex,
+                       const std::vector<vrdx::EncodePreparator::FinalizedInstance>& instances) {
+  const int32_t layer = state.getLayerIndex(initialShapeIndex);
+  const wchar_t* name = initialShape.getName();
+  const std::string initialShapeName = state.prepareInitialShapeName(name != nullptr ? name : L"");
+  const std::shared_ptr<usdio::Stage> stage = state.getLayerStage(layer);
+  const usdio::Path layerRoot = state.getLayerPrimPath(layer);
+  const usdio::Prim layerRootPrim = usdio::defineXform(*stage, layerRoot);
+  usdio::setKind(layerRootPrim, "group");
+  // Initial-shape names are unique in the run, and a layer root holds nothing else.
+  const usdio::Prim initialShapePrim = defineChild(layerRootPrim, initialShapeName, "Xform", true);
+  usdio::setKind(initialShapePrim, "assembly");
+  writeInitialShapeMetadata(initialShapePrim, initialShape);
+
+  usdio::Prim generated; // /generated/{initial shape name} of the shapes without a prototype, made on first use
+  for (const vrdx::EncodePreparator::FinalizedInstance& instance : instances) {
+    const std::string shapeName = state.prepareShapeName(instance.getShapeName());
+    const PrototypeRef& prototype = state.getPrototypeLayer(instance);
+    usdio::Path prototypePath = prototype.primPath;
+    if (prototypePath.isEmpty()) {
+      // Initial-shape and shape names are unique in the run: the prototype of each such shape is new.
+      if (!generated.isValid())
+        generated = defineChild(prototype.stage->definePrim(usdio::Path::absoluteRoot().appendChild("generated")),
+                                initialShapeName, std::string(), true);
+      const usdio::Prim prim = defineChild(generated, shapeName, "Xform", true);
+      prototypePath = prim.getPath();
+      writePrototype(state, *prototype.stage, prim, instance);
+    } else {
+      writePrototypeIfMissing(state, *prototype.stage, prototypePath, instance);
+    }
+    writeInstance(state, initialShapePrim, shapeName, *prototype.stage, prototypePath, instance);
+  }
+}
+
+void finishRun(USDEncoderState& state, const vrd::AttributeMap& options) {
+  const std::shared_ptr<usdio::Stage> root = state.getRootStage();
+  const usdio::Prim rootPrim = state.defineRootPrim();
+  root->setDefaultPrim(rootPrim);
+  usdio::setKind(rootPrim, "group");
+  for (size_t layer = 0; layer < state.getLayerCount(); ++layer) {
+    const int32_t index = static_cast<int32_t>(layer);
+    usdio::Path path = rootPrim.getPath();
+    usdio::Prim prim = rootPrim;
+    for (const std::string& component : state.getLayerNamePath(index)) {
+      path = path.appendChild(component);
+      prim = usdio::defineXform(*root, path);
+    }
+    const std::shared_ptr<usdio::Stage> layerStage = state.getLayerStage(index);
+    prim.addReference(usdio::Reference{state.relativeLayerPath(*layerStage, *root), state.getLayerPrimPath(index),
+                                       usdio::LayerOffset{}});
+  }
+  state.finishOutput(options);
+}
 
 USDEncoder::USDEncoder(const std::wstring& id, const vrd::AttributeMap* options, vrd::Callbacks* callbacks)
     : common::EncoderBase<USDEncoder>(id, options, callbacks) {}
@@ -65,51 +120,14 @@ void USDEncoder::encode(vrdx::GenerateContext& context, size_t initialShapeIndex
     state.getEncodePreparator().add(context.getCache(), initialShape, initialShapeIndex);
   }
 
-  const int32_t layer = state.getLayerIndex(initialShapeIndex);
-  const wchar_t* name = initialShape->getName();
-  const std::string initialShapeName = state.prepareInitialShapeName(name != nullptr ? name : L"");
-  const std::shared_ptr<usdio::Stage> stage = state.getLayerStage(layer);
-  const usdio::Path layerRoot = state.getLayerPrimPath(layer);
-  usdio::setKind(usdio::defineXform(*stage, layerRoot), "group");
-  const usdio::Path initialShapePath = layerRoot.appendChild(initialShapeName);
-  const usdio::Prim initialShapePrim = usdio::defineXform(*stage, initialShapePath);
-  usdio::setKind(initialShapePrim, "assembly");
-  writeInitialShapeMetadata(initialShapePrim, *initialShape);
-
   const std::vector<vrdx::EncodePreparator::FinalizedInstance> instances = state.fetchCenteredInstances();
-  for (const vrdx::EncodePreparator::FinalizedInstance& instance : instances) {
-    const std::string shapeName = state.prepareShapeName(instance.getShapeName());
-    const PrototypeRef& prototype = state.getPrototypeLayer(instance);
-    usdio::Path prototypePath = prototype.primPath;
-    if (prototypePath.isEmpty())
-      prototypePath =
-          usdio::Path::absoluteRoot().appendChild("generated").appendChild(initialShapeName).appendChild(shapeName);
-    writePrototypeIfMissing(state, *prototype.stage, prototypePath, instance);
-    writeInstance(state, *stage, initialShapePath.appendChild(shapeName), *prototype.stage, prototypePath, instance);
-  }
+  writeInitialShape(state, *initialShape, initialShapeIndex, instances);
 }
 
 void USDEncoder::finish(vrdx::GenerateContext& /*context*/) {
   if (!mState)
     throw vrdx::StatusException(vrd::STATUS_ENCODE_FAILED);
-  USDEncoderState& state = *mState;
-  const std::shared_ptr<usdio::Stage> root = state.getRootStage();
-  const usdio::Prim rootPrim = state.defineRootPrim();
-  root->setDefaultPrim(rootPrim);
-  usdio::setKind(rootPrim, "group");
-  for (size_t layer = 0; layer < state.getLayerCount(); ++layer) {
-    const int32_t index = static_cast<int32_t>(layer);
-    usdio::Path path = rootPrim.getPath();
-    usdio::Prim prim = rootPrim;
-    for (const std::string& component : state.getLayerNamePath(index)) {
-      path = path.appendChild(component);
-      prim = usdio::defineXform(*root, path);
-    }
-    const std::shared_ptr<usdio::Stage> layerStage = state.getLayerStage(index);
-    prim.addReference(usdio::Reference{state.relativeLayerPath(*layerStage, *root), state.getLayerPrimPath(index),
-                                       usdio::LayerOffset{}});
-  }
-  state.finishOutput(*getOptions());
+  finishRun(*mState, *getOptions());
   mState.reset();
 }
 

@@ -12,13 +12,28 @@
 
 #include "codecs/common/EncoderBase.h"
 
+#include "vrdx/EncodePreparator.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace vrd {
+class AttributeMap;
+class InitialShape;
+} // namespace vrd
 
 namespace usd {
 
 class USDEncoderState;
+
+/// The prim of \p initialShape with its metadata under its layer's root,
+/// and its fetched \p instances with their prototypes.
+void writeInitialShape(USDEncoderState& state, const vrd::InitialShape& initialShape, size_t initialShapeIndex,
+                       const std::vector<vrdx::EncodePreparator::FinalizedInstance>& instances);
+/// The root stage over the layers, then every file saved and delivered.
+void finishRun(USDEncoderState& state, const vrd::AttributeMap& options);
 
 /// The USD encoder; the description's attribute lists come from its base.
 class USDEncoder : public common::EncoderBase<USDEncoder> {

@@ -2,6 +2,7 @@
 #include "codecs/usd/USDInstanceWriter.h"
 
 #include "codecs/usd/USDEncoderState.h"
+#include "codecs/usd/USDPrimDefinition.h"
 #include "codecs/usd/USDValueWriters.h"
 #include "codecs/usd/usdio/GeomAuthoring.h"
 
@@ -22,10 +23,10 @@ std::vector<double> instanceMatrix(const std::vector<double>& transformation, co
   return m;
 }
 
-void writeInstance(USDEncoderState& state, usdio::Stage& stage, const usdio::Path& path,
+void writeInstance(USDEncoderState& state, const usdio::Prim& parent, const std::string& name,
                    const usdio::Stage& prototypeStage, const usdio::Path& prototypePath,
                    const vrdx::EncodePreparator::FinalizedInstance& instance) {
-  const usdio::Prim prim = usdio::defineXform(stage, path);
+  const usdio::Prim prim = defineChild(parent, name, "Xform", true);
   const std::vector<double> matrix = instanceMatrix(instance.getTransformation(), state.translationBack());
   authored("xform", [&] { usdio::makeMatrixXform(prim, matrix); });
   prim.addReference(

@@ -13,6 +13,7 @@
 #include "vrdx/EncodePreparator.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace usd {
@@ -24,7 +25,9 @@ class USDEncoderState;
 /// unless there are exactly 16.
 std::vector<double> instanceMatrix(const std::vector<double>& transformation, const std::array<double, 3>& back);
 
-void writeInstance(USDEncoderState& state, usdio::Stage& stage, const usdio::Path& path,
+/// The instance prim \p name below \p parent (the initial shape's prim),
+/// a name the run made unique.
+void writeInstance(USDEncoderState& state, const usdio::Prim& parent, const std::string& name,
                    const usdio::Stage& prototypeStage, const usdio::Path& prototypePath,
                    const vrdx::EncodePreparator::FinalizedInstance& instance);
 

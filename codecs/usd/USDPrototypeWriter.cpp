@@ -4,6 +4,7 @@
 #include "codecs/usd/USDEncoderState.h"
 #include "codecs/usd/USDMaterialWriter.h"
 #include "codecs/usd/USDPluginHelpers.h"
+#include "codecs/usd/USDPrimDefinition.h"
 #include "codecs/usd/USDValueWriters.h"
 #include "codecs/usd/usdio/GeomAuthoring.h"
 #include "codecs/usd/usdio/ShadeAuthoring.h"
@@ -34,9 +35,9 @@ usdio::Value intArray(const std::vector<int32_t>& values) {
   return usdio::Value::make("int[]", std::vector<int64_t>(values.begin(), values.end()));
 }
 
-usdio::Prim defineReferencedMaterial(USDEncoderState& state, usdio::Stage& stage, const usdio::Path& at,
-                                     const usdio::Path& material) {
-  usdio::Prim prim = usdio::defineMaterial(stage, at);
+usdio::Prim defineReferencedMaterial(USDEncoderState& state, const usdio::Stage& stage, const usdio::Prim& prototype,
+                                     const std::string& name, const usdio::Path& material) {
+  usdio::Prim prim = defineChild(prototype, name, "Material");
   prim.addReference(usdio::Reference{state.relativeMaterialsLayerPath(stage), material, usdio::LayerOffset{}});
   return prim;
 }
@@ -66,6 +67,11 @@ void writeMeshTopology(const usdio::Prim& meshPrim, std::vector<float> points, s
 PrototypeMesh writePrototypeMesh(usdio::Stage& stage, const usdio::Path& path,
                                  const std::vector<std::shared_ptr<vrdx::Mesh>>& meshes,
                                  const std::vector<std::shared_ptr<vrdx::Material>>& materials) {
+  return writePrototypeMesh(usdio::defineXform(stage, path), meshes, materials);
+}
+
+PrototypeMesh writePrototypeMesh(const usdio::Prim& prototype, const std::vector<std::shared_ptr<vrdx::Mesh>>& meshes,
+                                 const std::vector<std::shared_ptr<vrdx::Material>>& materials) {
   size_t pointValues = 0;
   size_t normalValues = 0;
   size_t faceVertices = 0;
@@ -83,9 +89,10 @@ PrototypeMesh writePrototypeMesh(usdio::Stage& stage, const usdio::Path& path,
   }
 
   PrototypeMesh result;
-  result.prototype = usdio::defineXform(stage, path);
+  result.prototype = prototype;
   usdio::setKind(result.prototype, "component");
-  const usdio::Prim meshPrim = usdio::defineMesh(stage, path.appendChild("mesh"));
+  result.mesh = defineChild(prototype, "mesh", "Mesh");
+  const usdio::Prim& meshPrim = result.mesh;
 
   std::vector<float> points;
   std::vector<float> normals;
@@ -198,39 +205,42 @@ PrototypeMesh writePrototypeMesh(usdio::Stage& stage, const usdio::Path& path,
   return result;
 }
 
-void bindMaterials(USDEncoderState& state, usdio::Stage& stage, const usdio::Path& path, const PrototypeMesh& mesh) {
-  const usdio::Prim meshPrim = stage.getPrimAtPath(path.appendChild("mesh"));
+void bindMaterials(USDEncoderState& state, const usdio::Stage& stage, const PrototypeMesh& mesh) {
+  const usdio::Prim& meshPrim = mesh.mesh;
   usdio::applyAPISchema(meshPrim, "MaterialBindingAPI");
   if (mesh.facesByMaterial.size() == 1) {
-    const auto& [material, faces] = *mesh.facesByMaterial.begin();
-    (void)faces;
-    const usdio::Path local = path.appendChild("material");
-    defineReferencedMaterial(state, stage, local, cachedMaterial(state, material, mesh.flags));
-    usdio::bindMaterial(meshPrim, local);
+    const std::shared_ptr<vrdx::Material>& material = mesh.facesByMaterial.begin()->first;
+    const usdio::Prim local =
+        defineReferencedMaterial(state, stage, mesh.prototype, "material", cachedMaterial(state, material, mesh.flags));
+    usdio::bindMaterial(meshPrim, local.getPath());
     return;
   }
-  const std::string prototypeName = path.getName();
+  const std::string prototypeName = mesh.prototype.getPath().getName();
   for (const auto& [material, faces] : mesh.facesByMaterial) {
     const usdio::Path& cached = cachedMaterial(state, material, mesh.flags);
     const std::string materialName = cached.getName();
-    const usdio::Path local = path.appendChild(materialName);
-    defineReferencedMaterial(state, stage, local, cached);
+    const usdio::Prim local = defineReferencedMaterial(state, stage, mesh.prototype, materialName, cached);
     const usdio::Prim subset =
-        usdio::createMaterialBindSubset(stage, meshPrim, prototypeName + "_" + materialName, faces, local);
+        defineMaterialBindSubset(meshPrim, prototypeName + "_" + materialName, faces, local.getPath());
     usdio::applyAPISchema(subset, "MaterialBindingAPI");
   }
+}
+
+void writePrototype(USDEncoderState& state, usdio::Stage& stage, const usdio::Prim& prototype,
+                    const vrdx::EncodePreparator::FinalizedInstance& instance) {
+  static const std::vector<std::shared_ptr<vrdx::Mesh>> none;
+  const std::shared_ptr<vrdx::Geometry>& geometry = instance.getGeometry();
+  const PrototypeMesh mesh = writePrototypeMesh(prototype, geometry ? geometry->getMeshes() : none,
+                                                instance.getMaterials());
+  findOrCreateMaterials(state, instance.getMaterials(), mesh.flags);
+  bindMaterials(state, stage, mesh);
 }
 
 void writePrototypeIfMissing(USDEncoderState& state, usdio::Stage& stage, const usdio::Path& path,
                              const vrdx::EncodePreparator::FinalizedInstance& instance) {
   if (stage.getPrimAtPath(path).isValid())
     return;
-  static const std::vector<std::shared_ptr<vrdx::Mesh>> none;
-  const std::shared_ptr<vrdx::Geometry>& geometry = instance.getGeometry();
-  const PrototypeMesh mesh = writePrototypeMesh(stage, path, geometry ? geometry->getMeshes() : none,
-                                                instance.getMaterials());
-  findOrCreateMaterials(state, instance.getMaterials(), mesh.flags);
-  bindMaterials(state, stage, path, mesh);
+  writePrototype(state, stage, usdio::defineXform(stage, path), instance);
 }
 
 } // namespace usd

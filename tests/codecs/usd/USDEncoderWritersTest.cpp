@@ -272,7 +272,7 @@ TEST_F(USDEncoderWriters, PrototypeOfTwoMeshesAndTwoMaterials) {
       usd::writePrototypeMesh(*stage, path, {triangle(0, wall, false), triangle(1, roof, true)}, materials);
   EXPECT_EQ((usd::UVFlags{{1, 0, 0, 0, 0, 0, 0}}), mesh.flags);
   usd::findOrCreateMaterials(*mState, materials, mesh.flags);
-  usd::bindMaterials(*mState, *stage, path, mesh);
+  usd::bindMaterials(*mState, *stage, mesh);
   // The same materials again add nothing; other flags make a second copy of a material under its own name.
   usd::findOrCreateMaterials(*mState, materials, mesh.flags);
   EXPECT_EQ(2u, mState->getMaterialCache().size());
@@ -310,7 +310,7 @@ TEST_F(USDEncoderWriters, BindingsOfOneAndOfNone) {
   ASSERT_EQ(1u, mesh.facesByMaterial.size());
   EXPECT_EQ((std::vector<int32_t>{0, 1}), mesh.facesByMaterial.begin()->second);
   usd::findOrCreateMaterials(*mState, {first, second}, mesh.flags);
-  usd::bindMaterials(*mState, *stage, one, mesh);
+  usd::bindMaterials(*mState, *stage, mesh);
   const usdio::Prim meshPrim = stage->getPrimAtPath(usdio::Path::parse("/one/mesh"));
   EXPECT_EQ(std::vector<std::string>{"MaterialBindingAPI"}, meshPrim.spec().apiSchemas.prependedItems);
   ASSERT_NE(nullptr, meshPrim.getRelationship("material:binding"));
@@ -325,7 +325,7 @@ TEST_F(USDEncoderWriters, BindingsOfOneAndOfNone) {
 
   const usdio::Path none = usdio::Path::parse("/none");
   const usd::PrototypeMesh noFaces = usd::writePrototypeMesh(*stage, none, {}, {});
-  usd::bindMaterials(*mState, *stage, none, noFaces);
+  usd::bindMaterials(*mState, *stage, noFaces);
   const usdio::Prim emptyPrim = stage->getPrimAtPath(usdio::Path::parse("/none/mesh"));
   EXPECT_EQ(std::vector<std::string>{"MaterialBindingAPI"}, emptyPrim.spec().apiSchemas.prependedItems);
   EXPECT_EQ(nullptr, emptyPrim.getRelationship("material:binding"));
