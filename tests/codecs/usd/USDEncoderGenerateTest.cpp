@@ -72,7 +72,8 @@ protected:
     const std::string source = VRD_TEST_SOURCE_DIR;
     mGeneration = std::make_unique<objtest::ObjGeneration>(
         std::vector<std::pair<std::wstring, std::string>>{{L"bin/Reports.srb", source + "/data/srb/Reports.srb"},
-                                                          {L"bin/Insert.srb", source + "/data/srb/Insert.srb"}},
+                                                          {L"bin/Insert.srb", source + "/data/srb/Insert.srb"},
+                                                          {L"bin/Bool.srb", source + "/data/srb/Bool.srb"}},
         std::vector<std::pair<std::wstring, std::wstring>>{{L"assets/box.obj", box->wstring()}});
   }
   void TearDown() override {
@@ -294,11 +295,33 @@ TEST_F(USDEncoderGenerate, FallbackAndWritingErrors) {
   ASSERT_EQ(1u, fields(north, "/north/lot1")["primChildren"].size()) << fields(north, "/north/lot1");
   EXPECT_EQ(nlohmann::json::parse(R"(["Double", "12.0"])"), defaultOf(north, "/north/lot1.Plenwick:Object:height"));
 
+  const nlohmann::json& generated = run.layers.at("city/assets/generated.usdc");
+  const std::string own = "/generated/lot1/" + fields(north, "/north/lot1")["primChildren"][0].get<std::string>();
+  EXPECT_EQ(nlohmann::json::parse(R"(["Int[]", [4]])"), defaultOf(generated, own + "/mesh.faceVertexCounts"));
+
   run = generate(city(L"Default$Nowhere"), L"USDC", false);
   EXPECT_NE(vrd::STATUS_OK, run.status);
+  if (run.layers.count("city/layers/north.usdc") != 0) {
+    EXPECT_EQ(nlohmann::json::parse(R"(["lot3"])"), fields(run.layers.at("city/layers/north.usdc"), "/north")["primChildren"]);
+  }
 
   usd::setValueRefusalForTests([](const std::string& what) { return what == "/Plenwick/Reports/area"; });
   run = generate(city(), L"USDC", true);
   EXPECT_NE(vrd::STATUS_OK, run.status);
 }
 
+
+// Test an initial shape whose tree keeps no leaf (NIL): its layer root and its prim with the metadata, no instance.
+TEST_F(USDEncoderGenerate, InitialShapeWithoutLeaves) {
+  VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
+  std::vector<objtest::Footprint> f = city();
+  f[0].ruleKey = L"bin/Bool.srb";
+  f[0].startRule = L"Default$Flat";
+  const GenerateRun run = generate(f);
+  ASSERT_EQ(vrd::STATUS_OK, run.status);
+  const nlohmann::json& north = run.layers.at("city/layers/north.usdc");
+  EXPECT_EQ(nlohmann::json::parse(R"(["lot1", "lot3"])"), fields(north, "/north")["primChildren"]);
+  EXPECT_EQ(nlohmann::json::parse(R"(["Token", "assembly"])"), fields(north, "/north/lot1")["kind"]);
+  EXPECT_FALSE(fields(north, "/north/lot1").contains("primChildren")) << fields(north, "/north/lot1");
+  EXPECT_EQ(nlohmann::json::parse(R"(["Double", "12.0"])"), defaultOf(north, "/north/lot1.Plenwick:Object:height"));
+}
