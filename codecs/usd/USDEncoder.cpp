@@ -9,6 +9,9 @@
 #include "codecs/usd/USDPrototypeWriter.h"
 #include "codecs/usd/usdio/GeomAuthoring.h"
 
+#include "codecs/common/OptionReaders.h"
+#include "codecs/common/Options.h"
+
 #include "vrd/AttributeMap.h"
 #include "vrd/Status.h"
 #include "vrdx/GenerateContext.h"
@@ -92,11 +95,7 @@ void USDEncoder::init(vrdx::GenerateContext& context) {
 
 bool USDEncoder::errorFallback() const {
   const vrd::AttributeMap* options = getOptions();
-  if (options == nullptr)
-    return true;
-  vrd::Status status = vrd::STATUS_OK;
-  const bool value = options->getBool(L"errorFallback", &status);
-  return status == vrd::STATUS_OK ? value : true;
+  return options == nullptr || common::readBoolOption(*options, common::options::errorFallback::key(), true);
 }
 
 void USDEncoder::encode(vrdx::GenerateContext& context, size_t initialShapeIndex) {

@@ -1,5 +1,5 @@
 //===- tests/codecs/usd/USDEncoderWritersTest.cpp - The encoder's value, prototype and material writers ===//
-#include "FreshTmpDir.h"
+#include "StartedCoreTmpDir.h"
 #include "RecordingOutputCallbacks.h"
 
 #include "codecs/usd/USDEncoderState.h"
@@ -105,19 +105,17 @@ std::shared_ptr<vrdx::Mesh> triangle(double y, const MaterialPtr& m, bool uvs) {
 }
 
 // The core started with the fake texture encoders, TMPDIR fresh, one state over a temporary output.
-class USDEncoderWriters : public usdtest::FreshTmpDir {
+class USDEncoderWriters : public usdtest::StartedCoreTmpDir {
 protected:
   void SetUp() override {
-    usdtest::FreshTmpDir::SetUp();
-    mCore.SetUp();
+    usdtest::StartedCoreTmpDir::SetUp();
     mState = std::make_unique<usd::USDEncoderState>(&mCallbacks);
     mState->readOptions(*runOptions());
   }
   void TearDown() override {
     usd::setValueRefusalForTests({});
     mState.reset();
-    mCore.TearDown();
-    usdtest::FreshTmpDir::TearDown();
+    usdtest::StartedCoreTmpDir::TearDown();
   }
   std::shared_ptr<usdio::Stage> prototypeStage(const char* name) {
     const std::string path = narrow(mState->getStageDirectory()) + "/assets/" + name + ".usdc";
@@ -131,13 +129,6 @@ protected:
 
   usdtest::RecordingOutputCallbacks mCallbacks;
   std::unique_ptr<usd::USDEncoderState> mState;
-
-private:
-  struct Core : vrdtest::StartedCoreTest {
-    void TestBody() override {}
-    using vrdtest::StartedCoreTest::SetUp;
-    using vrdtest::StartedCoreTest::TearDown;
-  } mCore;
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 //===- tests/codecs/usd/USDTextureOutputTest.cpp - Textures of a run, delivered and packed ===//
-#include "FreshTmpDir.h"
+#include "StartedCoreTmpDir.h"
 #include "RecordingOutputCallbacks.h"
 
 #include "codecs/usd/USDEncoderState.h"
@@ -32,24 +32,7 @@ Map optionsOf(const wchar_t* fileType) {
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // A run with the core started and the fake texture encoders, TMPDIR fresh.
-class USDTextureOutput : public usdtest::FreshTmpDir {
-protected:
-  void SetUp() override {
-    usdtest::FreshTmpDir::SetUp();
-    mCore.SetUp();
-  }
-  void TearDown() override {
-    mCore.TearDown();
-    usdtest::FreshTmpDir::TearDown();
-  }
-
-private:
-  struct Core : vrdtest::StartedCoreTest {
-    void TestBody() override {}
-    using vrdtest::StartedCoreTest::SetUp;
-    using vrdtest::StartedCoreTest::TearDown;
-  } mCore;
-};
+class USDTextureOutput : public usdtest::StartedCoreTmpDir {};
 
 } // namespace
 
