@@ -15,6 +15,7 @@
 
 #include "support/BuildTree.h"
 #include "support/ObjGeneration.h"
+#include "support/ProgramRunner.h"
 #include "support/PythonOracle.h"
 
 #include "util/StringConversion.h"
@@ -51,6 +52,8 @@ struct GenerateRun {
   std::vector<objtest::Block> blocks;
   /// Layer models by block name, read from the blocks (USDC) or the package (USDZ).
   std::map<std::string, nlohmann::json> layers;
+  /// The files as written, by block name, kept until the test ends.
+  std::map<std::string, std::string> files;
 };
 
 class USDEncoderGenerate : public usdtest::FreshTmpDir {
@@ -136,6 +139,7 @@ protected:
       const std::string name = std::string(block.name.begin(), block.name.end());
       const std::filesystem::path file = tmp() / ("block" + std::to_string(i) + std::filesystem::path(name).extension().string());
       std::ofstream(file, std::ios::binary) << block.bytes;
+      run.files[name] = file.string();
       if (file.extension() == ".usdc") {
         run.layers[name] = modelOf(VRD_CRATE_READER_SCRIPT, file.string());
       } else if (file.extension() == ".usdz") {
@@ -179,10 +183,13 @@ void expectLayerModel(const nlohmann::json& written, const char* expectedUsda) {
 // (kind group) with the initial shapes (kind assembly) as siblings, lot1's metadata and rule attributes (the
 // legalised, unique names of "my-attr", "my_attr" and "3d"), its leaves as an instanceable prim with one matrix
 // transform moved back by the centre-bottom plus the global offset, one reference into the generated prototypes and
-// the "area" reports; the two inserted boxes share one prototype; the package holds the same layers.
+// the "area" reports; the two inserted boxes share one prototype, which three.js reads too; the package holds the
+// same layers.
 TEST_F(USDEncoderGenerate, CityAsLayersAndAsPackage) {
   VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
+  VRD_REQUIRE_PYTHON_MODULE("numpy", "python3-numpy");
   std::map<std::string, nlohmann::json> usdcLayers;
+  std::string prototypeFile;
   for (const wchar_t* fileType : {L"USDC", L"USDZ"}) {
     SCOPED_TRACE(fileType == std::wstring(L"USDC") ? "USDC" : "USDZ");
     const GenerateRun run = generate(city(), fileType);
@@ -197,6 +204,7 @@ TEST_F(USDEncoderGenerate, CityAsLayersAndAsPackage) {
       continue;
     }
     usdcLayers = run.layers;
+    prototypeFile = run.files.at("city/assets/unknown.usdc");
     std::vector<std::string> names;
     for (const auto& [name, model] : run.layers)
       names.push_back(name);
@@ -283,6 +291,16 @@ TEST_F(USDEncoderGenerate, CityAsLayersAndAsPackage) {
                                                input);
     EXPECT_EQ("110 0 50 114 6 56\n", box);
   }
+  // three.js, the second reader, reads the prototype's crate layer: the box of 12 triangles in its own space. (It
+  // reads no reference list from crate files, so it cannot compose the scene.)
+  VRD_REQUIRE_PROGRAM(VRD_NODE_PROGRAM, "nodejs; scripts/install-deps.sh");
+  const std::filesystem::path script = VRD_USD_LAYER_MESHES_SCRIPT;
+  if (!std::filesystem::exists(script.parent_path() / "node_modules" / "three")) {
+    if (vrdtest::isCI())
+      FAIL() << "three.js missing: run npm ci in tools/oracles";
+    GTEST_SKIP() << "three.js missing: run npm ci in tools/oracles";
+  }
+  EXPECT_EQ("mesh 12 0,0,0 1,2,3\n", vrdtest::runProgram(VRD_NODE_PROGRAM, {script.string(), prototypeFile}));
 }
 
 // Test the failures: an unknown start rule with errorFallback true gives lot1 its own geometry as one instance, with
