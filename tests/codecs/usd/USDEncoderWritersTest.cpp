@@ -283,6 +283,31 @@ TEST_F(USDEncoderWriters, PrototypeOfTwoMeshesAndTwoMaterials) {
             }());
 }
 
+// Test the UV slots: a mesh with coordinates only in the opacity map's set writes "uv4" alone (its slot flag set),
+// and the coordinates start with the (0, 0) that faces without any point at.
+TEST_F(USDEncoderWriters, OnlySlotsWithDataGetPrimvars) {
+  const MaterialPtr m = material(L"m");
+  vrdx::MeshBuilder builder;
+  builder.addVertexCoords({0, 0, 0, 1, 0, 0, 0, 0, 1});
+  builder.addNormalCoords({0, 1, 0});
+  builder.addMaterial(m);
+  builder.addUVCoords(4, {0.5, 0.5, 1, 0.5, 0.5, 1});
+  builder.addFace({0, 1, 2}, {}, 0, {0, 0, 0}, {{}, {}, {}, {}, {0, 1, 2}});
+  const std::shared_ptr<usdio::Stage> stage = prototypeStage("slots");
+  const usd::PrototypeMesh mesh =
+      usd::writePrototypeMesh(*stage, usdio::Path::parse("/slots"), {builder.createSharedAndReset()}, {m});
+  EXPECT_EQ((usd::UVFlags{{0, 1, 0, 0, 0, 0, 0}}), mesh.flags);
+  std::vector<std::string> primvars;
+  for (const usdio::PropertySpec& p : mesh.mesh.spec().properties)
+    if (usdio::propertyName(p).rfind("primvars:uv", 0) == 0)
+      primvars.push_back(usdio::propertyName(p));
+  EXPECT_EQ((std::vector<std::string>{"primvars:uv4", "primvars:uv4:indices"}), primvars);
+  EXPECT_EQ(usdio::Value::make("texCoord2f[]", std::vector<float>{0, 0, 0.5f, 0.5f, 1, 0.5f, 0.5f, 1}),
+            mesh.mesh.getAttribute("primvars:uv4")->defaultValue);
+  EXPECT_EQ(usdio::Value::make("int[]", std::vector<int64_t>{1, 2, 3}),
+            mesh.mesh.getAttribute("primvars:uv4:indices")->defaultValue);
+}
+
 // Test one material on a whole mesh (a "material" child bound to it), two faces of materials equal in value but
 // distinct in identity (one binding), and a geometry without faces (the binding API and no binding).
 TEST_F(USDEncoderWriters, BindingsOfOneAndOfNone) {
