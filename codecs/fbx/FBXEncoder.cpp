@@ -157,6 +157,8 @@ void FBXEncoder::encode(vrdx::GenerateContext& context, size_t initialShapeIndex
 
   bool added = false;
   try {
+    if (mEncodeHook)
+      mEncodeHook(initialShapeIndex);
     const std::shared_ptr<vrdx::LeafIterator> leaves = vrdx::LeafIterator::create(context, initialShapeIndex);
     for (std::shared_ptr<vrdx::Shape> shape = leaves->getNext(); shape != nullptr; shape = leaves->getNext()) {
       s.preparator->add(context.getCache(), shape, attributes, nullptr);

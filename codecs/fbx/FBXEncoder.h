@@ -5,6 +5,7 @@
 #include "codecs/common/EncoderBase.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ public:
   /// The run state; null before init and after finish.
   FBXEncoderState* state() const { return mState.get(); }
 
+  /// For tests: called with the initial shape's index where encode starts
+  /// deriving, so within its error fallback; may throw.
+  void setEncodeHook(std::function<void(size_t)> hook) { mEncodeHook = std::move(hook); }
+
   /// Builds nodes of the current file's scene from what the preparator
   /// holds; opens the file's manager and scene first when none is open.
   void writeScene(FBXEncoderState& state, vrdx::GenerateContext& context, const vrd::InitialShape* initialShape);
@@ -58,6 +63,7 @@ private:
   void collectStatistics(FBXEncoderState& state, VrdFbxStream& stream) const;
 
   std::unique_ptr<FBXEncoderState> mState;
+  std::function<void(size_t)> mEncodeHook;
 };
 
 } // namespace fbx

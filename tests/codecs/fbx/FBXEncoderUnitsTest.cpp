@@ -9,6 +9,7 @@
 #include "codecs/fbx/FBXSdkLock.h"
 #include "codecs/fbx/VrdFbxStream.h"
 
+#include "util/RuntimeErrorST.h"
 #include "util/StringConversion.h"
 #include "vrd/AttributeMapBuilder.h"
 #include "vrd/Init.h"
@@ -19,11 +20,16 @@
 #include "vrdx/StatusException.h"
 #include "vrdx/VRDUtils.h"
 
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,8 +171,10 @@ class FailingCallbacks : public vrdtest::RecordingOutputCallbacks {
 public:
   bool failWrites = false;
   std::vector<std::wstring> errors;
+  std::string bytes; ///< everything written
   vrd::Status write(uint64_t handle, const uint8_t* data, size_t size) override {
     RecordingOutputCallbacks::write(handle, data, size);
+    bytes.append(reinterpret_cast<const char*>(data), size);
     return failWrites ? vrd::STATUS_FILE_WRITE_FAILED : vrd::STATUS_OK;
   }
   vrd::Status generateError(size_t index, vrd::Status status, const wchar_t* message) override {
@@ -287,4 +295,180 @@ TEST_F(FBXEncoderCalls, NoFallbackRethrows) {
   encoder.finish(context);
   EXPECT_TRUE(opened(callbacks).empty());
   EXPECT_TRUE(callbacks.errors.empty());
+}
+
+// Test the exception table through the fallback: each kind thrown where encode derives gives its status, message
+// and error lines under "FBXEncoder::encode", and the shape still reaches its file with its footprint.
+TEST_F(FBXEncoderCalls, ExceptionTableThroughTheFallback) {
+  struct Case {
+    const char* name;
+    std::function<void()> thrower;
+    vrd::Status status;
+    std::wstring message;
+    std::vector<std::wstring> lines; ///< a line ending in "*" is compared up to it
+  };
+  const std::wstring caught = L"FBXEncoder::encode failed, exception caught: '";
+  const std::vector<Case> cases = {
+      {"RuntimeErrorST", [] { throw util::RuntimeErrorST("boom"); }, vrd::STATUS_UNSPECIFIED_ERROR,
+       caught + L"boom'", {caught + L"boom'", L"Stacktrace: *"}},
+      {"StatusException", [] { throw vrdx::StatusException(vrd::STATUS_COULD_NOT_OPEN_FILE); },
+       vrd::STATUS_COULD_NOT_OPEN_FILE, caught + L"Could not open file.'",
+       {caught + L"Could not open file.'", L"Status code = 8 = Could not open file."}},
+      {"bad_alloc", [] { throw std::bad_alloc(); }, vrd::STATUS_OUT_OF_MEM, L"", {}},
+      {"runtime_error", [] { throw std::runtime_error("x"); }, vrd::STATUS_UNSPECIFIED_ERROR, caught + L"x'",
+       {caught + L"x'"}},
+      {"int", [] { throw 42; }, vrd::STATUS_UNSPECIFIED_ERROR, L"FBXEncoder::encode failed, unknown exception caught.",
+       {L"FBXEncoder::encode failed, unknown exception caught."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vrdtest::RecordingLogHandler log;
+    std::vector<vrdtest::RecordingLogHandler::Record> errors;
+    std::vector<MapPtr> maps;
+    const auto a = underivable(L"a", maps);
+    const vrd::InitialShape* shapes[] = {a.get()};
+    vrdx::GenerateContext context(shapes, 1, nullptr, nullptr, nullptr);
+    FailingCallbacks callbacks;
+    const MapPtr options = encoderOptions([](vrd::AttributeMapBuilder&) {});
+    fbx::FBXEncoder encoder(L"com.ostrell.vrd.codecs.FBXEncoder", options.get(), &callbacks);
+    encoder.init(context);
+    encoder.setEncodeHook([&](size_t) { c.thrower(); });
+    {
+      fbxtest::LogScope scope(log);
+      encoder.encode(context, 0);
+    }
+    for (const auto& record : log.records())
+      if (record.level >= vrd::LOG_ERROR)
+        errors.push_back(record);
+    ASSERT_EQ(c.lines.size(), errors.size());
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      const std::wstring& want = c.lines[i];
+      if (!want.empty() && want.back() == L'*')
+        EXPECT_EQ(0u, errors[i].text.rfind(want.substr(0, want.size() - 1), 0)) << util::toUTF8FromUTF16(errors[i].text);
+      else
+        EXPECT_EQ(want, errors[i].text);
+      EXPECT_EQ(vrd::LOG_ERROR, errors[i].level);
+    }
+    EXPECT_EQ(std::vector<std::wstring>{L"0 " + std::to_wstring(c.status) + L" " + c.message}, callbacks.errors);
+    EXPECT_EQ(std::vector<std::wstring>{L"open com.ostrell.vrd.codecs.FBXEncoder 1 base_name_a.fbx 0"},
+              opened(callbacks));
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFileFromMemory(callbacks.bytes.data(), callbacks.bytes.size(), 0, "fbx");
+    ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+    ASSERT_EQ(1u, scene->mNumMeshes);
+    EXPECT_EQ(4u, scene->mMeshes[0]->mNumVertices); // the unit square footprint
+    encoder.finish(context);
+  }
+}
+
+namespace {
+
+/// The core's preparator, with every fetched instance's shape name emptied.
+class NamelessPreparator : public vrdx::EncodePreparator {
+public:
+  explicit NamelessPreparator(std::shared_ptr<vrdx::EncodePreparator> inner) : mInner(std::move(inner)) {}
+  void add(vrd::Cache* cache, const vrd::InitialShape* initialShape, size_t initialShapeIndex) override {
+    mInner->add(cache, initialShape, initialShapeIndex);
+  }
+  void add(vrd::Cache* cache, const std::shared_ptr<vrdx::Shape>& shape, const vrd::AttributeMap* attributes,
+           const std::shared_ptr<vrdx::Reports>& reports) override {
+    mInner->add(cache, shape, attributes, reports);
+  }
+  void fetchFinalizedInstances(std::vector<FinalizedInstance>& instances, const PreparationFlags& flags,
+                               vrd::SimpleOutputCallbacks* callbacks) override {
+    mInner->fetchFinalizedInstances(instances, flags, callbacks);
+    for (FinalizedInstance& instance : instances)
+      getBase(instance).mShapeName = std::make_shared<std::wstring>();
+  }
+  void getBoundingBox(vrdx::BoundingBox& box) override { mInner->getBoundingBox(box); }
+  uint64_t estimateSize(bool countEveryInstance) const override { return mInner->estimateSize(countEveryInstance); }
+  void clear() override { mInner->clear(); }
+
+private:
+  std::shared_ptr<vrdx::EncodePreparator> mInner;
+};
+
+void nodeNames(const aiNode* node, std::vector<std::string>& out) {
+  out.push_back(node->mName.C_Str());
+  for (unsigned i = 0; i < node->mNumChildren; ++i)
+    nodeNames(node->mChildren[i], out);
+}
+
+} // namespace
+
+// Test that empty shape names in the AS_GENERATED layout give the nodes "Node", then "Node_1".
+TEST_F(FBXEncoderCalls, EmptyShapeNamesGiveNodeThenNode_1) {
+  std::vector<MapPtr> maps;
+  const auto a = underivable(L"a", maps);
+  const auto b = underivable(L"b", maps);
+  const vrd::InitialShape* shapes[] = {a.get(), b.get()};
+  vrdx::GenerateContext context(shapes, 2, nullptr, nullptr, nullptr);
+  FailingCallbacks callbacks;
+  const MapPtr options = encoderOptions([](vrd::AttributeMapBuilder& o) {
+    o.setString(L"fileGranularity", L"MEMORY_BUDGET");
+    o.setInt(L"memoryBudget", 0);
+    o.setString(L"meshGranularity", L"AS_GENERATED");
+  });
+  fbx::FBXEncoder encoder(L"com.ostrell.vrd.codecs.FBXEncoder", options.get(), &callbacks);
+  encoder.init(context);
+  encoder.state()->preparator = std::make_shared<NamelessPreparator>(encoder.state()->preparator);
+  vrdtest::RecordingLogHandler log;
+  fbxtest::LogScope scope(log);
+  encoder.encode(context, 0);
+  encoder.encode(context, 1);
+  encoder.finish(context);
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFileFromMemory(callbacks.bytes.data(), callbacks.bytes.size(), 0, "fbx");
+  ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+  std::vector<std::string> names;
+  nodeNames(scene->mRootNode, names);
+  EXPECT_EQ((std::vector<std::string>{"RootNode", "Node", "Node_1"}), names);
+}
+
+// Test that a tempPath naming nothing on disk is replaced by outputPath, and an existing one is kept.
+TEST_F(FBXEncoderCalls, MissingTempPathBecomesTheOutputPath) {
+  const std::wstring existing = std::filesystem::temp_directory_path().wstring();
+  const auto tempPathAfterInit = [](const std::wstring& tempPath) {
+    const MapPtr options = encoderOptions([&](vrd::AttributeMapBuilder& o) {
+      o.setString(L"tempPath", tempPath.c_str());
+      o.setString(L"outputPath", L"/out/models");
+    });
+    vrdx::GenerateContext context(nullptr, 0, nullptr, nullptr, nullptr);
+    FailingCallbacks callbacks;
+    fbx::FBXEncoder encoder(L"com.ostrell.vrd.codecs.FBXEncoder", options.get(), &callbacks);
+    encoder.init(context);
+    return encoder.state()->tempPath;
+  };
+  EXPECT_EQ(L"/out/models", tempPathAfterInit(L"/nonexistent/vrd-fbx-temp"));
+  EXPECT_EQ(L"/out/models", tempPathAfterInit(L""));
+  EXPECT_EQ(existing, tempPathAfterInit(existing));
+}
+
+// Test an open failing with a status other than "File already exists." inside encode: the stream's and the
+// exporter's error lines, 43, and nothing counted as written.
+TEST_F(FBXEncoderCalls, FailedOpenAbortsTheExport) {
+  std::vector<MapPtr> maps;
+  const auto a = underivable(L"a", maps);
+  const vrd::InitialShape* shapes[] = {a.get()};
+  vrdx::GenerateContext context(shapes, 1, nullptr, nullptr, nullptr);
+  FailingCallbacks callbacks;
+  callbacks.openStatus = vrd::STATUS_COULD_NOT_OPEN_FILE;
+  const MapPtr options = encoderOptions([](vrd::AttributeMapBuilder&) {});
+  fbx::FBXEncoder encoder(L"com.ostrell.vrd.codecs.FBXEncoder", options.get(), &callbacks);
+  encoder.init(context);
+  vrdtest::RecordingLogHandler log;
+  fbxtest::LogScope scope(log);
+  try {
+    encoder.encode(context, 0);
+    ADD_FAILURE() << "no failure";
+  } catch (const vrdx::StatusException& e) {
+    EXPECT_EQ(vrd::STATUS_ENCODE_FAILED, e.getStatus());
+  }
+  EXPECT_EQ(1u, textsAt(log, L"Encoder 'com.ostrell.vrd.codecs.FBXEncoder' : failed to open file/block "
+                             L"'base_name_a.fbx'.")
+                    .size());
+  EXPECT_EQ(1u, textsAt(log, L"[fbx] Failed initializing exporter (error: ").size());
+  EXPECT_EQ(0, encoder.state()->fileCount);
+  EXPECT_EQ(nullptr, encoder.state()->scene);
+  encoder.finish(context);
 }
