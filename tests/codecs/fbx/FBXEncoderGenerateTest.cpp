@@ -22,6 +22,7 @@
 #include <assimp/scene.h>
 
 #include <gtest/gtest.h>
+#include <tiny_obj_loader.h>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -733,4 +735,465 @@ TEST_F(FBXEncoderGenerateTest, EmbeddingLeavesNoFileBehind) {
         EXPECT_EQ(fileType == std::wstring(L"BINARY") ? 1u : 0u, scene->mNumTextures);
       }
   }
+}
+
+namespace {
+
+/// The second lot's asset: a 4 x 3 x 4 block, four walls in one material and the roof in another.
+const std::string LOT2_OBJ = "mtllib lot2.mtl\n"
+                             "v 30 0 0\nv 34 0 0\nv 34 0 4\nv 30 0 4\nv 30 3 0\nv 34 3 0\nv 34 3 4\nv 30 3 4\n"
+                             "usemtl wall\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n"
+                             "usemtl roof\nf 5 6 7 8\n";
+const std::string LOT2_MTL = "newmtl wall\nKd 0.8 0.3 0.2\nnewmtl roof\nKd 0.2 0.3 0.8\n";
+
+/// The asset Insert.srb's Lot inserts: a 1 x 2 x 3 box with texture coordinates.
+const std::string BOX_OBJ = "v 0 0 0\nv 1 0 0\nv 1 2 0\nv 0 2 0\nv 0 0 3\nv 1 0 3\nv 1 2 3\nv 0 2 3\n"
+                            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                            "f 1/1 4/2 3/3 2/4\nf 5/1 6/2 7/3 8/4\nf 1/1 2/2 6/3 5/4\nf 4/1 8/2 7/3 3/4\n"
+                            "f 1/1 5/2 8/3 4/4\nf 2/1 3/2 7/3 6/4\n";
+
+/// Corners per material name: for FBX files libassimp's material names without the encoder's "_mat".
+using CornersByMaterial = std::map<std::string, std::vector<Point>>;
+
+CornersByMaterial cornersByMaterial(const aiScene& scene) {
+  CornersByMaterial out;
+  for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+    const aiMesh* mesh = scene.mMeshes[m];
+    aiString name;
+    scene.mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_NAME, name);
+    std::string material = name.C_Str();
+    if (material.size() > 4 && material.compare(material.size() - 4, 4, "_mat") == 0)
+      material.resize(material.size() - 4);
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+      for (unsigned k = 0; k < mesh->mFaces[f].mNumIndices; ++k) {
+        const aiVector3D& v = mesh->mVertices[mesh->mFaces[f].mIndices[k]];
+        out[material].push_back({v.x, v.y, v.z});
+      }
+  }
+  for (auto& [material, points] : out)
+    std::sort(points.begin(), points.end());
+  return out;
+}
+
+/// The OBJ encoder's file \p objName of \p blocks read by tinyobjloader, with its material library.
+CornersByMaterial tinyObjCorners(const std::vector<Block>& blocks, const std::wstring& objName) {
+  std::string obj, mtl;
+  for (const Block& block : blocks) {
+    if (block.name == objName)
+      obj = block.text;
+    else if (block.name.size() > 4 && block.name.compare(block.name.size() - 4, 4, L".mtl") == 0)
+      mtl = block.text;
+  }
+  tinyobj::ObjReaderConfig config;
+  config.triangulate = false;
+  tinyobj::ObjReader reader;
+  EXPECT_TRUE(reader.ParseFromString(obj, mtl, config)) << reader.Error();
+  CornersByMaterial out;
+  const tinyobj::attrib_t& attrib = reader.GetAttrib();
+  for (const tinyobj::shape_t& shape : reader.GetShapes()) {
+    size_t at = 0;
+    for (size_t f = 0; f < shape.mesh.num_face_vertices.size(); ++f) {
+      const int id = shape.mesh.material_ids[f];
+      const std::string material = id >= 0 ? reader.GetMaterials()[static_cast<size_t>(id)].name : std::string();
+      for (unsigned k = 0; k < shape.mesh.num_face_vertices[f]; ++k, ++at) {
+        const size_t v = static_cast<size_t>(shape.mesh.indices[at].vertex_index);
+        out[material].push_back({attrib.vertices[3 * v], attrib.vertices[3 * v + 1], attrib.vertices[3 * v + 2]});
+      }
+    }
+  }
+  for (auto& [material, points] : out)
+    std::sort(points.begin(), points.end());
+  return out;
+}
+
+/// What fbx_layout.py reads from a binary file.
+struct Layout {
+  struct Model {
+    std::string name, kind;
+    std::map<std::string, Point> lcl; ///< only the values the file holds
+  };
+  std::map<int64_t, Model> models;
+  std::map<int64_t, std::pair<std::string, int>> geometries; ///< name, polygons
+  std::vector<std::pair<int64_t, int64_t>> connections;      ///< child, parent
+  int64_t parentOf(int64_t child) const {
+    for (const auto& [c, p] : connections)
+      if (c == child && models.count(p) + (p == 0 ? 1 : 0) > 0)
+        return p;
+    return -1;
+  }
+  /// The geometry connected to a mesh model; -1 when none.
+  int64_t geometryOf(int64_t model) const {
+    for (const auto& [c, p] : connections)
+      if (p == model && geometries.count(c) > 0)
+        return c;
+    return -1;
+  }
+  std::vector<int64_t> childrenOf(int64_t parent) const {
+    std::vector<int64_t> out;
+    for (const auto& [c, p] : connections)
+      if (p == parent && models.count(c) > 0)
+        out.push_back(c);
+    return out;
+  }
+};
+
+Layout layoutOf(const std::string& bytes) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vrd-fbx-layout-XXXXXX").string();
+  const std::filesystem::path folder = mkdtemp(pattern.data());
+  const std::filesystem::path file = folder / "out.fbx", listing = folder / "layout.txt";
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const std::string command = std::string(VRD_PYTHON3) + " " + VRD_FBX_LAYOUT_SCRIPT + " " + file.string() + " > " +
+                              listing.string();
+  EXPECT_EQ(0, std::system(command.c_str()));
+  Layout layout;
+  std::ifstream in(listing);
+  std::string kind;
+  while (in >> kind) {
+    if (kind == "model") {
+      int64_t id = 0;
+      Layout::Model model;
+      in >> id >> model.name >> model.kind;
+      layout.models[id] = model;
+    } else if (kind == "geometry") {
+      int64_t id = 0;
+      std::string name, word;
+      int polygons = 0;
+      in >> id >> name >> word >> polygons;
+      layout.geometries[id] = {name, polygons};
+    } else if (kind == "connect") {
+      int64_t child = 0, parent = 0;
+      in >> child >> parent;
+      layout.connections.emplace_back(child, parent);
+    } else if (kind == "lcl") {
+      int64_t id = 0;
+      std::string what;
+      Point p{};
+      in >> id >> what >> p[0] >> p[1] >> p[2];
+      layout.models[id].lcl[what] = p;
+    }
+  }
+  std::filesystem::remove_all(folder);
+  return layout;
+}
+
+bool isIdentity(const Layout::Model& model) {
+  const auto at = [&](const char* what, double fallback) {
+    const auto found = model.lcl.find(what);
+    return found != model.lcl.end() ? found->second : Point{fallback, fallback, fallback};
+  };
+  const Point t = at("translation", 0), r = at("rotation", 0), s = at("scaling", 1);
+  for (size_t c = 0; c < 3; ++c)
+    if (std::abs(t[c]) > 1e-12 || std::abs(r[c]) > 1e-12 || std::abs(s[c] - 1) > 1e-12)
+      return false;
+  return true;
+}
+
+/// The scene FbxCity built by the host: "lot1" a courtyard footprint; "lot2" the two-material OBJ asset resolved
+/// with the cache as its geometry, derived by Reports.srb's Lot into three leaves sharing it; "lot3" a box
+/// footprint with uv sets 0 and 2 and set 1 empty. Example.srb hands lot1's and lot3's footprints to one leaf.
+class FbxCityTest : public FBXEncoderGenerateTest {
+protected:
+  void SetUp() override {
+    FBXEncoderGenerateTest::SetUp();
+    const auto memory = [](const std::string& bytes, const wchar_t* extension) {
+      return vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), extension)
+          ->wstring();
+    };
+    mCity = std::make_unique<ObjGeneration>(
+        std::vector<std::pair<std::wstring, std::string>>{
+            {L"bin/Example.srb", std::string(VRD_TEST_SOURCE_DIR) + "/../examples/data/Example.srb"},
+            {L"bin/Reports.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Reports.srb"},
+            {L"bin/Insert.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Insert.srb"}},
+        std::vector<std::pair<std::wstring, std::wstring>>{
+            {L"assets/lot2.obj", memory(LOT2_OBJ, L".obj")},
+            {L"assets/lot2.mtl", memory(LOT2_MTL, L".mtl")},
+            {L"assets/box.obj", memory(BOX_OBJ, L".obj")},
+            {L"assets/rgba.png",
+             vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(exampleTexturePath()))->wstring()}});
+    std::vector<Footprint> lot1 = {courtyard()};
+    mShapes = mCity->makeShapes(lot1);
+    const Map attributes = makeMap([](vrd::AttributeMapBuilder&) {});
+    mCity->mAttributeMaps.push_back(attributes);
+    {
+      vrdx::VRDUtils::ObjectPtr<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
+      EXPECT_EQ(vrd::STATUS_OK,
+                builder->resolveGeometry(L"assets/lot2.obj", mCity->mResolveMap.get(), mCity->mCache.get()));
+      EXPECT_EQ(vrd::STATUS_OK, builder->setAttributes(L"bin/Reports.srb", L"Default$Lot", 0, L"lot2",
+                                                       attributes.get(), mCity->mResolveMap.get()));
+      mShapes.emplace_back(builder->createInitialShape());
+    }
+    {
+      const Footprint f = rectangle(40, 0, 44, 3, L"lot3");
+      vrdx::VRDUtils::ObjectPtr<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
+      EXPECT_EQ(vrd::STATUS_OK, builder->setGeometry(f.vertices.data(), f.vertices.size(), f.indices.data(),
+                                                     f.indices.size(), f.faceCounts.data(), f.faceCounts.size()));
+      const double uvs0[] = {0, 0, 0, 1, 1, 1, 1, 0};
+      const double uvs2[] = {0, 0, 0, 0.5, 0.5, 0.5, 0.5, 0};
+      const uint32_t uvIndices[] = {0, 1, 2, 3};
+      EXPECT_EQ(vrd::STATUS_OK, builder->setUVs(uvs0, 8, uvIndices, 4, f.faceCounts.data(), 1, 0));
+      EXPECT_EQ(vrd::STATUS_OK, builder->setUVs(uvs2, 8, uvIndices, 4, f.faceCounts.data(), 1, 2));
+      EXPECT_EQ(vrd::STATUS_OK, builder->setAttributes(L"bin/Example.srb", L"Default$Lot", 0, L"lot3",
+                                                       attributes.get(), mCity->mResolveMap.get()));
+      mShapes.emplace_back(builder->createInitialShape());
+    }
+  }
+  void TearDown() override {
+    mShapes.clear();
+    mCity.reset();
+    FBXEncoderGenerateTest::TearDown();
+  }
+
+  /// The FBX encoder with \p fbxOptions (validated) and the OBJ encoder with its defaults over the city.
+  std::vector<Block> generateCity(const std::function<void(vrd::AttributeMapBuilder&)>& fbxOptions) {
+    return generateShapes(mShapes, fbxOptions);
+  }
+  std::vector<Block> generateShapes(const std::vector<vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape>>& shapes,
+                                    const std::function<void(vrd::AttributeMapBuilder&)>& fbxOptions) {
+    std::vector<const vrd::InitialShape*> pointers;
+    for (const auto& shape : shapes)
+      pointers.push_back(shape.get());
+    const Map fbx = validate(FBX_ENCODER, makeMap([&](vrd::AttributeMapBuilder& b) {
+                                            b.setInt(L"memoryBudget", 0);
+                                            fbxOptions(b);
+                                          }).get());
+    const Map obj = validate(OBJ_ENCODER, makeMap([](vrd::AttributeMapBuilder&) {}).get());
+    EXPECT_TRUE(fbx && obj);
+    const wchar_t* ids[] = {FBX_ENCODER, OBJ_ENCODER};
+    const vrd::AttributeMap* maps[] = {fbx.get(), obj.get()};
+    vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> callbacks(vrd::MemoryOutputCallbacks::create());
+    // The cache the assets were resolved with: the geometry is cached, so its shapes are instances.
+    EXPECT_EQ(vrd::STATUS_OK,
+              vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 2, maps, callbacks.get(),
+                            mCity->mCache.get(), static_cast<const vrd::OcclusionSet*>(nullptr)));
+    return blocksOf(*callbacks);
+  }
+
+  std::unique_ptr<ObjGeneration> mCity;
+  std::vector<vrdx::VRDUtils::ObjectPtr<const vrd::InitialShape>> mShapes;
+};
+
+} // namespace
+
+// Test FbxCity's geometry, in one file and one file per lot: the world positions libassimp reads equal per
+// material those tinyobjloader reads from the OBJ encoder's file of the same call, and libassimp's face count
+// equals the polygons of the structural reader.
+TEST_F(FbxCityTest, PositionsPerMaterialEqualTheObjEncoders) {
+  for (const wchar_t* granularity : {L"MEMORY_BUDGET", L"START_SHAPE"}) {
+    SCOPED_TRACE(util::toUTF8FromUTF16(granularity));
+    const std::vector<Block> blocks = generateCity([&](vrd::AttributeMapBuilder& b) {
+      b.setString(L"fileGranularity", granularity);
+      b.setBool(L"includeMaterials", true);
+    });
+    const std::vector<std::wstring> objNames = namesOf(blocks, OBJ_ENCODER);
+    ASSERT_EQ(1u, objNames.size());
+    const CornersByMaterial want = tinyObjCorners(blocks, objNames[0]);
+    CornersByMaterial got;
+    for (const std::wstring& name : namesOf(blocks, FBX_ENCODER)) {
+      const Block* fbx = findBlock(blocks, name);
+      Assimp::Importer importer;
+      const aiScene* scene = readFbx(importer, *fbx, aiProcess_PreTransformVertices);
+      ASSERT_NE(nullptr, scene);
+      for (auto& [material, points] : cornersByMaterial(*scene))
+        got[material].insert(got[material].end(), points.begin(), points.end());
+      unsigned faces = 0;
+      for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+        faces += scene->mMeshes[m]->mNumFaces;
+      // Pre-transformed, libassimp holds one copy of a shared mesh per node, as the polygons of every mesh
+      // model's geometry count.
+      const Layout layout = layoutOf(fbx->bytes);
+      int polygons = 0;
+      for (const auto& [id, model] : layout.models)
+        if (model.kind == "Mesh")
+          polygons += layout.geometries.at(layout.geometryOf(id)).second;
+      EXPECT_EQ(static_cast<unsigned>(polygons), faces);
+    }
+    for (auto& [material, points] : got)
+      std::sort(points.begin(), points.end());
+    ASSERT_EQ(want.size(), got.size());
+    for (const auto& [material, points] : want) {
+      SCOPED_TRACE(material);
+      ASSERT_EQ(1u, got.count(material));
+      expectSamePoints(points, got.at(material), 1e-6);
+    }
+  }
+}
+
+// Test the instances of a cached two-material asset in the INSTANCED layout: Insert.srb's Lot inserts lot2's asset
+// (under the key it inserts) into three footprints. Each instance is a group named by its shape with "_m",
+// carrying the instance's placement over two mesh models of identity transformation, and the mesh models of one
+// material are connected to one Geometry; libassimp's nodes of them reference the same two meshes. A host-built
+// initial shape on that asset is no instance (the core centres its geometry into a copy), so the lots of the city
+// with one mesh each carry their transformations on the mesh node.
+TEST_F(FbxCityTest, CachedAssetInstancesShareTheirGeometry) {
+  ObjGeneration inserting(
+      {{L"bin/Insert.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/Insert.srb"}},
+      {{L"assets/box.obj", vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(LOT2_OBJ.data()),
+                                                          LOT2_OBJ.size(), L".obj")
+                               ->wstring()},
+       {L"assets/lot2.mtl", vrdx::URIUtils::createMemoryURI(reinterpret_cast<const uint8_t*>(LOT2_MTL.data()),
+                                                           LOT2_MTL.size(), L".mtl")
+                                ->wstring()}});
+  std::vector<Footprint> lots;
+  for (int i = 0; i < 3; ++i) {
+    lots.push_back(rectangle(10.0 * i, 0, 10.0 * i + 4 + i, 6, L"lot" + std::to_wstring(i)));
+    lots.back().ruleKey = L"bin/Insert.srb";
+  }
+  std::vector<const vrd::InitialShape*> pointers;
+  const auto shapes = inserting.makeShapes(lots);
+  for (const auto& shape : shapes)
+    pointers.push_back(shape.get());
+  const Map fbxOptions = validate(FBX_ENCODER, makeMap([](vrd::AttributeMapBuilder& b) {
+                                                 b.setInt(L"memoryBudget", 0);
+                                                 b.setBool(L"includeMaterials", true);
+                                               }).get());
+  const wchar_t* ids[] = {FBX_ENCODER};
+  const vrd::AttributeMap* maps[] = {fbxOptions.get()};
+  vrdx::VRDUtils::ObjectPtr<vrd::MemoryOutputCallbacks> callbacks(vrd::MemoryOutputCallbacks::create());
+  ASSERT_EQ(vrd::STATUS_OK, vrd::generate(pointers.data(), pointers.size(), nullptr, ids, 1, maps, callbacks.get(),
+                                          inserting.mCache.get(), static_cast<const vrd::OcclusionSet*>(nullptr)));
+  const std::vector<Block> inserted = blocksOf(*callbacks);
+  const Block* fbx = findBlock(inserted, L"base_name.fbx");
+  ASSERT_NE(nullptr, fbx);
+  const Layout layout = layoutOf(fbx->bytes);
+  std::vector<std::string> groups;
+  std::set<int64_t> geometries;
+  std::set<std::map<std::string, Point>> placements;
+  size_t meshModels = 0;
+  for (const auto& [id, model] : layout.models) {
+    if (model.kind != "Mesh")
+      continue;
+    ++meshModels;
+    const int64_t group = layout.parentOf(id);
+    ASSERT_EQ(1u, layout.models.count(group));
+    const Layout::Model& groupModel = layout.models.at(group);
+    EXPECT_TRUE(isIdentity(model)) << model.name;
+    EXPECT_FALSE(isIdentity(groupModel)) << groupModel.name;
+    placements.insert(groupModel.lcl);
+    EXPECT_EQ(0u, model.name.rfind("Lot_m", 0)) << model.name;
+    geometries.insert(layout.geometryOf(id));
+    EXPECT_EQ(2u, layout.childrenOf(group).size());
+    if (std::find(groups.begin(), groups.end(), groupModel.name) == groups.end())
+      groups.push_back(groupModel.name);
+  }
+  EXPECT_EQ(6u, meshModels);
+  EXPECT_EQ(3u, placements.size());
+  EXPECT_EQ(2u, geometries.size());
+  EXPECT_EQ(2u, layout.geometries.size());
+  std::sort(groups.begin(), groups.end());
+  // One namespace per file: each group's two mesh nodes take the next two counters of its name.
+  EXPECT_EQ((std::vector<std::string>{"Lot_m", "Lot_m_3", "Lot_m_6"}), groups);
+
+  Assimp::Importer importer;
+  const aiScene* scene = readFbx(importer, *fbx);
+  ASSERT_NE(nullptr, scene);
+  std::vector<std::vector<unsigned>> meshesPerNode;
+  std::function<void(const aiNode*)> walk = [&](const aiNode* node) {
+    if (node->mNumMeshes > 0)
+      meshesPerNode.emplace_back(node->mMeshes, node->mMeshes + node->mNumMeshes);
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+      walk(node->mChildren[i]);
+  };
+  walk(scene->mRootNode);
+  ASSERT_EQ(6u, meshesPerNode.size());
+  std::set<unsigned> distinct;
+  for (const auto& meshes : meshesPerNode)
+    distinct.insert(meshes.begin(), meshes.end());
+  EXPECT_EQ(2u, distinct.size());
+
+  const std::vector<Block> blocks = generateCity([](vrd::AttributeMapBuilder& b) {
+    b.setString(L"fileGranularity", L"START_SHAPE");
+    b.setBool(L"includeMaterials", true);
+  });
+  for (const wchar_t* name : {L"base_name_lot1.fbx", L"base_name_lot3.fbx"}) {
+    SCOPED_TRACE(util::toUTF8FromUTF16(name));
+    const Block* single = findBlock(blocks, name);
+    ASSERT_NE(nullptr, single);
+    const Layout one = layoutOf(single->bytes);
+    std::vector<std::string> meshNodes;
+    for (const auto& [id, model] : one.models)
+      if (model.kind == "Mesh") {
+        meshNodes.push_back(model.name);
+        EXPECT_EQ(1u, one.models.count(one.parentOf(id))) << "under its shape node";
+      }
+    EXPECT_EQ(1u, meshNodes.size());
+  }
+}
+
+// Test lot3's uv layers in text: ALL writes "uvSet0" on layer 0 and "uvSet2" on layer 2 with layer 1 present
+// without a UV element; FIRST writes uvSet0 only.
+TEST_F(FbxCityTest, UvSetsZeroAndTwo) {
+  const auto lot3Text = [&](const wchar_t* coordinates) {
+    const std::vector<Block> blocks = generateCity([&](vrd::AttributeMapBuilder& b) {
+      b.setString(L"fileGranularity", L"START_SHAPE");
+      b.setString(L"fileType", L"TEXT");
+      b.setBool(L"includeMaterials", false);
+      b.setString(L"textureCoordinates", coordinates);
+    });
+    const Block* block = findBlock(blocks, L"base_name_lot3.fbx");
+    return block != nullptr ? block->text : std::string();
+  };
+  const std::string all = lot3Text(L"ALL");
+  EXPECT_NE(std::string::npos, all.find("LayerElementUV: 0 {")) << all;
+  EXPECT_NE(std::string::npos, all.find("LayerElementUV: 2 {"));
+  EXPECT_EQ(std::string::npos, all.find("LayerElementUV: 1 {"));
+  EXPECT_NE(std::string::npos, all.find("Name: \"uvSet0\""));
+  EXPECT_NE(std::string::npos, all.find("Name: \"uvSet2\""));
+  EXPECT_NE(std::string::npos, all.find("Layer: 1 {"));
+  EXPECT_NE(std::string::npos, all.find("Layer: 2 {"));
+  const std::string first = lot3Text(L"FIRST");
+  EXPECT_NE(std::string::npos, first.find("Name: \"uvSet0\""));
+  EXPECT_EQ(std::string::npos, first.find("uvSet2"));
+}
+
+// Test the rule-driven insertion end to end: Insert.srb's Lot inserts the cached box asset into two footprints and
+// textures it. The two instances are mesh models of one Geometry, each carrying its own placement; the positions
+// equal the OBJ encoder's per material; libassimp finds the texture on the material, collected beside the model.
+TEST_F(FbxCityTest, InsertedAssetTwiceIsInstanced) {
+  Footprint a = rectangle(0, 0, 4, 6, L"a"), b = rectangle(10, 0, 14, 6, L"b");
+  for (Footprint* f : {&a, &b})
+    f->ruleKey = L"bin/Insert.srb";
+  const auto shapes = mCity->makeShapes({a, b});
+  const std::vector<Block> blocks = generateShapes(shapes, [](vrd::AttributeMapBuilder& o) {
+    o.setBool(L"includeMaterials", true);
+  });
+  const Block* fbx = findBlock(blocks, L"base_name.fbx");
+  ASSERT_NE(nullptr, fbx);
+  const Layout layout = layoutOf(fbx->bytes);
+  std::set<int64_t> geometries;
+  std::vector<const Layout::Model*> meshModels;
+  for (const auto& [id, model] : layout.models)
+    if (model.kind == "Mesh") {
+      meshModels.push_back(&model);
+      geometries.insert(layout.geometryOf(id));
+    }
+  ASSERT_EQ(2u, meshModels.size());
+  EXPECT_EQ(1u, geometries.size());
+  EXPECT_EQ(1u, layout.geometries.size());
+  EXPECT_NE(meshModels[0]->lcl, meshModels[1]->lcl);
+
+  const std::vector<std::wstring> objNames = namesOf(blocks, OBJ_ENCODER);
+  ASSERT_EQ(1u, objNames.size());
+  const CornersByMaterial want = tinyObjCorners(blocks, objNames[0]);
+  Assimp::Importer importer;
+  const aiScene* scene = readFbx(importer, *fbx, aiProcess_PreTransformVertices);
+  ASSERT_NE(nullptr, scene);
+  const CornersByMaterial got = cornersByMaterial(*scene);
+  ASSERT_EQ(want.size(), got.size());
+  for (const auto& [material, points] : want) {
+    SCOPED_TRACE(material);
+    ASSERT_EQ(1u, got.count(material));
+    expectSamePoints(points, got.at(material), 1e-6);
+  }
+  bool textured = false;
+  for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
+    aiString path;
+    if (scene->mMaterials[m]->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS) {
+      textured = true;
+      const std::wstring file = util::toUTF16FromUTF8(std::filesystem::path(path.C_Str()).filename().string());
+      const Block* image = findBlock(blocks, file);
+      ASSERT_NE(nullptr, image) << path.C_Str();
+      EXPECT_EQ(vrdtest::readFile(exampleTexturePath()).substr(0, 8), image->bytes.substr(0, 8));
+    }
+  }
+  EXPECT_TRUE(textured);
 }
