@@ -1,6 +1,8 @@
 //===- codecs/fbx/FBXSceneConverter.cpp - FBX scenes into geometry ---------===//
 #include "codecs/fbx/FBXSceneConverter.h"
 
+#include "codecs/fbx/FBXSurfaceMaterialConversion.h"
+
 #include "util/StringConversion.h"
 #include "vrd/LogLevel.h"
 #include "vrdx/GeometryBuilder.h"
@@ -17,7 +19,6 @@ namespace {
 
 constexpr const wchar_t* HOLE_FIRST_WARNING =
     L"Detected a hole as the first face. This is not possible. Hole information is not set.";
-constexpr const wchar_t* MATERIAL_INTERIM_WARNING = L"not implemented: FBX material conversion";
 
 /// The vrdx UV set of a texture by the material property it feeds: for the
 /// material's first texture, then for further ones.
@@ -133,11 +134,17 @@ bool FBXSceneConverter::handleMesh(const fbxio::Model& node, const fbxio::Mesh& 
 }
 
 bool FBXSceneConverter::handleMaterial(const fbxio::Material& material) {
-  // The material conversion is not built yet: instances take the default
-  // material, as for a conversion that failed.
-  if (mFailedMaterials.insert(material.id).second)
-    mWarnings.push_back(MATERIAL_INTERIM_WARNING);
-  return false;
+  if (mMaterials.count(material.id) > 0)
+    return true;
+  // A failed conversion stores nothing: the next node using the material
+  // tries again.
+  MaterialConversionContext context{*mScene,  material,      mCache,    mResolveMap, mKey,
+                                    mEmbeddedNames, mWarnings, mMaterialHook};
+  std::shared_ptr<vrdx::Material> converted = convertMaterial(context);
+  if (converted == nullptr)
+    return false;
+  mMaterials.emplace(material.id, std::move(converted));
+  return true;
 }
 
 const fbxio::Model* FBXSceneConverter::firstModelOf(fbxio::ObjectId meshId) const {

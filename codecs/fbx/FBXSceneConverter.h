@@ -44,6 +44,8 @@ public:
 
   /// For tests: called at every node before it is handled; may throw.
   void setNodeHook(std::function<void(const fbxio::Model&)> hook) { mNodeHook = std::move(hook); }
+  /// For tests: called before each material conversion; may throw.
+  void setMaterialHook(std::function<void(const fbxio::Material&)> hook) { mMaterialHook = std::move(hook); }
 
   /// Models nest at most this deep in the walk.
   static constexpr size_t MAX_NODE_DEPTH = 256;
@@ -72,7 +74,6 @@ private:
   std::map<fbxio::ObjectId, MeshInfo> mMeshInfos;
   std::vector<MeshInstance> mInstances;
   std::map<fbxio::ObjectId, std::shared_ptr<vrdx::Material>> mMaterials;
-  std::set<fbxio::ObjectId> mFailedMaterials;
   std::shared_ptr<vrdx::Material> mDefaultMaterial;
   std::wstring mKey;
   std::shared_ptr<vrdx::URI> mURI;
@@ -83,6 +84,7 @@ private:
   double mUnitFactor;
   std::set<const fbxio::Model*> mVisited;
   std::function<void(const fbxio::Model&)> mNodeHook;
+  std::function<void(const fbxio::Material&)> mMaterialHook;
 };
 
 } // namespace fbx

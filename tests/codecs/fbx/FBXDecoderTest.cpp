@@ -15,8 +15,11 @@
 #include "FbxLogScope.h"
 
 #include "vrdx/Geometry.h"
+#include "vrd/Init.h"
+#include "vrdx/Material.h"
 #include "vrdx/Mesh.h"
 #include "vrdx/URI.h"
+#include "vrdx/VRDUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,10 @@ TEST(FBXDecoder, HolePolygons) {
 // AllSame honours its one entry; an index beyond the materials is the
 // default with a warning.
 TEST(FBXDecoder, FaceMaterials) {
+  // Materials are built on the core's shaders.
+  vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+  const vrdx::VRDUtils::ObjectPtr<const vrd::Object> runtime(vrd::init(nullptr, 0, vrd::LOG_WARNING, &status));
+  ASSERT_EQ(vrd::STATUS_OK, status);
   const std::string objects = model(1, "a") + material(20, "m0") + material(21, "m1");
   const std::string connections = oo(1, 0) + oo(10, 1) + oo(20, 1) + oo(21, 1);
   const Decoded minus =
@@ -150,7 +157,7 @@ TEST(FBXDecoder, FaceMaterials) {
                         connections, "0,1,2,-4,0,1,-3"));
   EXPECT_EQ(minus.mesh(0).getFaceMaterialIndices(), (std::vector<uint32_t>{0, 2}));
   EXPECT_EQ(minus.mesh(0).getMaterials().size(), 3u);
-  EXPECT_TRUE(minus.warned(L"not implemented: FBX material conversion"));
+  EXPECT_EQ(minus.mesh(0).getMaterials()[0]->name(), L"m0");
   const Decoded same = decode(squareFile(layer("LayerElementMaterial", "AllSame", "IndexToDirect", "Materials", "1"),
                                          objects, connections, "0,1,2,-4,0,1,-3"));
   EXPECT_EQ(same.mesh(0).getFaceMaterialIndices(), (std::vector<uint32_t>{1, 1}));

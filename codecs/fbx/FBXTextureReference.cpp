@@ -1,0 +1,69 @@
+//===- codecs/fbx/FBXTextureReference.cpp - Texture paths read from FBX files ===//
+#include "codecs/fbx/FBXTextureReference.h"
+
+#include <cwctype>
+
+namespace fbx {
+
+namespace {
+
+bool isAsciiLetter(wchar_t c) {
+  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
+
+/// "scheme:" at the start (a drive letter "C:" reads as one too).
+bool hasScheme(const std::wstring& text) {
+  if (text.empty() || !isAsciiLetter(text[0]))
+    return false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c == L':')
+      return true;
+    if (!isAsciiLetter(c) && !(c >= L'0' && c <= L'9') && c != L'+' && c != L'-' && c != L'.')
+      return false;
+  }
+  return false;
+}
+
+/// The folders above the key's own name: "assets/house.fbx" has one.
+long folderDepth(const std::wstring& key) {
+  long depth = 0;
+  size_t start = 0;
+  while (start < key.size()) {
+    const size_t end = key.find_first_of(L"/\\", start);
+    if (end == std::wstring::npos)
+      break;
+    const std::wstring segment = key.substr(start, end - start);
+    if (segment == L"..")
+      --depth;
+    else if (!segment.empty() && segment != L".")
+      ++depth;
+    start = end + 1;
+  }
+  return depth;
+}
+
+} // namespace
+
+bool isContainedReference(const std::wstring& assetKey, const std::wstring& reference) {
+  if (reference.empty() || reference[0] == L'/' || reference[0] == L'\\' || hasScheme(reference))
+    return false;
+  long depth = folderDepth(assetKey);
+  size_t start = 0;
+  while (start <= reference.size()) {
+    size_t end = reference.find_first_of(L"/\\", start);
+    if (end == std::wstring::npos)
+      end = reference.size();
+    const std::wstring segment = reference.substr(start, end - start);
+    if (segment == L"..") {
+      if (--depth < 0)
+        return false;
+    } else if (!segment.empty() && segment != L".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+} // namespace fbx
