@@ -6,8 +6,8 @@
 
 namespace fbx {
 
-/// Opens the files embedded in an FBX file ("fbx:" composite URIs). Not
-/// implemented yet: createStream throws.
+/// Opens the files embedded in an FBX file ("fbx:" composite URIs): every
+/// stream scans the FBX file again and holds the file's bytes.
 class FBXAdaptor : public vrdx::StreamAdaptor {
 public:
   std::istream* createStream(const std::shared_ptr<vrdx::URI>& uri) const override;

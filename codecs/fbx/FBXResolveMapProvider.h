@@ -6,8 +6,8 @@
 
 namespace fbx {
 
-/// The resolve map of the files embedded in an FBX file. Not implemented
-/// yet: createResolveMap throws.
+/// The resolve map of the files embedded in an FBX file: one key per
+/// embedded file ("\" read as "/"), mapped to its "fbx:" composite URI.
 class FBXResolveMapProvider : public vrdx::ResolveMapProvider {
 public:
   const vrd::ResolveMap* createResolveMap(const std::shared_ptr<vrdx::URI>& uri) const override;

@@ -11,6 +11,7 @@
 
 #include "support/BuildTree.h"
 #include "support/TestFiles.h"
+#include "support/TinyPng.h"
 
 #include "util/StringConversion.h"
 
@@ -21,8 +22,6 @@
 #include <assimp/mesh.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -40,38 +39,8 @@ namespace {
 /// min x, y, z, max x, y, z.
 using Box = std::array<double, 6>;
 
-/// A 2 x 2 PNG of 8-bit RGB (3 channels) or RGBA (4), written here from its
-/// format: signature, IHDR, one zlib-compressed IDAT of unfiltered rows,
-/// IEND.
 std::string pngOf(int channels) {
-  const auto chunk = [](const std::string& type, const std::string& data) {
-    std::string out;
-    const uint32_t length = static_cast<uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
-      out.push_back(static_cast<char>((length >> shift) & 0xFF));
-    const std::string body = type + data;
-    out += body;
-    const uint32_t crc = static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-    for (int shift = 24; shift >= 0; shift -= 8)
-      out.push_back(static_cast<char>((crc >> shift) & 0xFF));
-    return out;
-  };
-  std::string header("\0\0\0\2\0\0\0\2\x08", 9);
-  header.push_back(channels == 4 ? 6 : 2);
-  header += std::string("\0\0\0", 3);
-  std::string rows;
-  for (int y = 0; y < 2; ++y) {
-    rows.push_back('\0');
-    for (int x = 0; x < 2 * channels; ++x)
-      rows.push_back(static_cast<char>(0x40 + 0x10 * x));
-  }
-  uLongf size = compressBound(static_cast<uLong>(rows.size()));
-  std::string packed(size, '\0');
-  compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(rows.data()),
-           static_cast<uLong>(rows.size()));
-  packed.resize(size);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+  return vrdtest::tinyPng(channels);
 }
 
 // Texture coordinates too: the encoder names a map only for meshes that
