@@ -31,6 +31,7 @@
 #   Texturing                   a projection, projectUV and a colour end to end
 #   ShapeCuts                   footprint, convexify and innerRectangle end to end
 #   Insert                      an asset, a texture, a sized primitive and a missing asset end to end
+#   FbxInsert                   eight insertions of one FBX asset in one tree, for the FBX lock across threads
 #   Extrude                     extrude along the face normal and down the world's up axis end to end
 #   AssetFiles                  files, tables and asset queries of a rule package, a split pattern in a static
 #   SplitPattern                split patterns built in compiled code and handed to split(x), end to end
@@ -141,6 +142,8 @@ build Texturing strip Texturing.java
 record Texturing "$WORK/Texturing/Texturing.srb"
 build Insert strip Insert.java
 record Insert "$WORK/Insert/Insert.srb"
+build FbxInsert strip FbxInsert.java
+record FbxInsert "$WORK/FbxInsert/FbxInsert.srb"
 build Extrude strip Extrude.java
 record Extrude "$WORK/Extrude/Extrude.srb"
 build ShapeCuts strip ShapeCuts.java
