@@ -12,10 +12,16 @@
 #include "util/StringConversion.h"
 
 #include "vrd/FileOutputCallbacks.h"
+#include "vrdx/DataBackend.h"
 #include "vrdx/Encoder.h"
 #include "vrdx/ExtensionManager.h"
 #include "vrdx/GenerateContext.h"
+#include "vrdx/Material.h"
+#include "vrdx/Mesh.h"
+#include "vrdx/ResolveMap.h"
 #include "vrdx/StatusException.h"
+#include "vrdx/Texture.h"
+#include "vrdx/Geometry.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -32,6 +38,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1196,4 +1203,94 @@ TEST_F(FbxCityTest, InsertedAssetTwiceIsInstanced) {
     }
   }
   EXPECT_TRUE(textured);
+}
+
+namespace {
+
+/// The blocks written into a fresh folder, each under "out/<name>" in a resolve map (the FBX file expanded, so
+/// its embedded files are keys under it); the folder is removed with the object.
+struct WrittenFiles {
+  std::filesystem::path folder;
+  vrdx::VRDUtils::ObjectPtr<const vrd::ResolveMap> map;
+
+  explicit WrittenFiles(const std::vector<Block>& blocks) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vrd-fbx-roundtrip-XXXXXX").string();
+    folder = mkdtemp(pattern.data());
+    vrdx::VRDUtils::ObjectPtr<vrd::ResolveMapBuilder> builder(vrd::ResolveMapBuilder::create());
+    for (const Block& block : blocks) {
+      const std::filesystem::path path = folder / block.name;
+      std::ofstream(path, std::ios::binary).write(block.bytes.data(), static_cast<std::streamsize>(block.bytes.size()));
+      const auto uri = vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(path.string()));
+      const bool fbx = path.extension() == ".fbx";
+      EXPECT_EQ(vrd::STATUS_OK, builder->addEntry((L"out/" + block.name).c_str(), uri->wstring().c_str(), !fbx));
+    }
+    map = vrdx::VRDUtils::ObjectPtr<const vrd::ResolveMap>(builder->createResolveMap());
+  }
+  ~WrittenFiles() { std::filesystem::remove_all(folder); }
+  const vrdx::ResolveMap* resolveMap() const { return dynamic_cast<const vrdx::ResolveMap*>(map.get()); }
+};
+
+std::string pixels(const std::shared_ptr<vrdx::Texture>& texture) {
+  return texture != nullptr ? std::string(reinterpret_cast<const char*>(texture->getBuffer()), texture->getBufferSize())
+                            : std::string();
+}
+
+} // namespace
+
+// Test the round trip of a textured model, textures collected beside the file and embedded in it: decoded
+// through the data backend, the material's diffuse colour equals the written one (libassimp's linear value
+// raised to 1/2.2) and the OBJ encoder's "Kd", and its texture resolves (beside the file, or through an "fbx:"
+// URI) to the pixels of the original image.
+TEST_F(FBXEncoderGenerateTest, TexturedModelDecodesBack) {
+  Footprint lot = box(L"lot", 0);
+  lot.textures = {L"assets/example.png"};
+  std::wstring warnings;
+  const auto original = vrdx::DataBackend::resolveTexture(
+      nullptr, vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(exampleTexturePath()))->wstring(), nullptr,
+      &warnings);
+  ASSERT_NE(nullptr, original);
+  for (const bool embed : {false, true}) {
+    SCOPED_TRACE(embed ? "embedded" : "collected");
+    const std::vector<Block> blocks = generateBoth({lot}, [&](vrd::AttributeMapBuilder& b) {
+      b.setBool(L"includeMaterials", true);
+      b.setBool(L"collectTextures", !embed);
+      b.setBool(L"embedTextures", embed);
+    });
+    const Block* fbx = findBlock(blocks, L"base_name.fbx");
+    ASSERT_NE(nullptr, fbx);
+    Assimp::Importer importer;
+    const aiScene* scene = readFbx(importer, *fbx);
+    ASSERT_NE(nullptr, scene);
+    aiColor3D written;
+    ASSERT_EQ(AI_SUCCESS, scene->mMaterials[scene->mMeshes[0]->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, written));
+
+    const WrittenFiles files(blocks);
+    warnings.clear();
+    const auto geometry =
+        vrdx::DataBackend::resolveGeometry(nullptr, L"out/base_name.fbx", files.resolveMap(), &warnings);
+    ASSERT_NE(nullptr, geometry);
+    ASSERT_FALSE(geometry->getMeshes().empty());
+    const std::shared_ptr<vrdx::Material> material = geometry->getMeshes()[0]->getMaterials().at(0);
+    const std::vector<double> decoded = material->diffuseColor();
+    const double linear[] = {written.r, written.g, written.b};
+    std::string mtl;
+    for (const Block& block : blocks)
+      if (block.name.size() > 4 && block.name.compare(block.name.size() - 4, 4, L".mtl") == 0)
+        mtl = block.text;
+    const size_t kd = mtl.find("\nKd ");
+    ASSERT_NE(std::string::npos, kd) << mtl;
+    std::istringstream kdValues(mtl.substr(kd + 4));
+    double kdColour[3] = {0, 0, 0};
+    kdValues >> kdColour[0] >> kdColour[1] >> kdColour[2];
+    for (size_t c = 0; c < 3; ++c) {
+      EXPECT_NEAR(std::pow(linear[c], 1 / 2.2), decoded[c], 1e-6) << c;
+      EXPECT_NEAR(kdColour[c], decoded[c], 1e-6) << c;
+    }
+    ASSERT_FALSE(material->diffuseMap().empty());
+    const std::shared_ptr<vrdx::Texture> texture = material->diffuseMap()[0];
+    ASSERT_NE(nullptr, texture) << util::toUTF8FromUTF16(warnings);
+    const std::wstring uri = texture->getURI()->wstring();
+    EXPECT_EQ(embed, uri.rfind(L"fbx:", 0) == 0) << util::toUTF8FromUTF16(uri);
+    EXPECT_EQ(pixels(original), pixels(texture));
+  }
 }
