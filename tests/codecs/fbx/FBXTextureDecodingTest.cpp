@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -217,4 +220,102 @@ TEST_F(FBXTextureDecodingTest, ReferencesLeavingTheAssetAreRefused) {
       EXPECT_TRUE(uri.rfind(assets, 0) == 0 || uri.find(L':') == std::wstring::npos)
           << "asked about " << util::toUTF8FromUTF16(uri);
   }
+}
+
+namespace {
+
+const std::filesystem::path MODELS = "/usr/share/assimp/models";
+
+/// assimp-testmodels' file decoded as "assets/<name>", with \p served files beside it.
+std::shared_ptr<vrdx::Geometry> decodeThirdParty(const std::filesystem::path& file,
+                                                 const std::vector<std::pair<std::wstring, std::wstring>>& served,
+                                                 std::wstring& warnings) {
+  vrdx::VRDUtils::ObjectPtr<vrd::ResolveMapBuilder> builder(vrd::ResolveMapBuilder::create());
+  const std::wstring key = L"assets/" + util::toUTF16FromOSNarrow(file.filename().string());
+  EXPECT_EQ(vrd::STATUS_OK,
+            builder->addEntry(key.c_str(),
+                              vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(file.string()))->wstring().c_str(),
+                              false));
+  for (const auto& [servedKey, uri] : served)
+    EXPECT_EQ(vrd::STATUS_OK, builder->addEntry(servedKey.c_str(), uri.c_str(), true));
+  const vrdx::VRDUtils::ObjectPtr<const vrd::ResolveMap> map(builder->createResolveMap());
+  return vrdx::DataBackend::resolveGeometry(nullptr, key, dynamic_cast<const vrdx::ResolveMap*>(map.get()), &warnings);
+}
+
+} // namespace
+
+// Test phong_cube.fbx, written by another tool: each decoded colour of each material equals libassimp's value
+// (specular with its factor applied) raised to 1/2.2.
+TEST_F(FBXTextureDecodingTest, ThirdPartyPhongColours) {
+  const std::filesystem::path file = MODELS / "FBX" / "phong_cube.fbx";
+  if (!std::filesystem::exists(file))
+    GTEST_SKIP() << "assimp-testmodels is missing";
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(file.string(), 0);
+  ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+  std::map<std::wstring, std::array<aiColor3D, 3>> reference;
+  for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
+    aiString name;
+    scene->mMaterials[m]->Get(AI_MATKEY_NAME, name);
+    std::array<aiColor3D, 3> colours;
+    scene->mMaterials[m]->Get(AI_MATKEY_COLOR_AMBIENT, colours[0]);
+    scene->mMaterials[m]->Get(AI_MATKEY_COLOR_DIFFUSE, colours[1]);
+    scene->mMaterials[m]->Get(AI_MATKEY_COLOR_SPECULAR, colours[2]);
+    // libassimp keeps SpecularFactor apart, as the shininess strength; the decoder applies it as for the
+    // other colours.
+    float strength = 1;
+    if (scene->mMaterials[m]->Get(AI_MATKEY_SHININESS_STRENGTH, strength) == AI_SUCCESS)
+      colours[2] = colours[2] * strength;
+    reference[util::toUTF16FromUTF8(name.C_Str())] = colours;
+  }
+  std::wstring warnings;
+  const auto geometry = decodeThirdParty(file, {}, warnings);
+  ASSERT_NE(nullptr, geometry);
+  size_t compared = 0;
+  for (const auto& mesh : geometry->getMeshes())
+    for (const auto& material : mesh->getMaterials()) {
+      const auto found = reference.find(material->name());
+      if (found == reference.end())
+        continue;
+      ++compared;
+      const std::vector<double>* decoded[] = {&material->ambientColor(), &material->diffuseColor(),
+                                              &material->specularColor()};
+      for (size_t k = 0; k < 3; ++k) {
+        const aiColor3D& want = found->second[k];
+        const double linear[] = {want.r, want.g, want.b};
+        for (size_t c = 0; c < 3; ++c)
+          EXPECT_NEAR(std::pow(linear[c], 1 / 2.2), (*decoded[k])[c], 1e-6)
+              << util::toUTF8FromUTF16(material->name()) << " channel " << k << " component " << c;
+      }
+    }
+  EXPECT_GT(compared, 0u);
+}
+
+// Test spider.fbx, whose textures name absolute paths of another machine: each is refused and found by its file
+// name beside the asset, where the test serves a JPEG; every material's diffuse map resolves to it.
+TEST_F(FBXTextureDecodingTest, ThirdPartyExternalTextures) {
+  const std::filesystem::path file = MODELS / "FBX" / "spider.fbx";
+  const std::filesystem::path image = MODELS / "3DS" / "IMAGE1.jpg";
+  if (!std::filesystem::exists(file) || !std::filesystem::exists(image))
+    GTEST_SKIP() << "assimp-testmodels is missing";
+  const std::wstring served = vrdx::URIUtils::createFileURI(util::toUTF16FromOSNarrow(image.string()))->wstring();
+  std::vector<std::pair<std::wstring, std::wstring>> entries;
+  for (const wchar_t* name : {L"drkwood2.jpg", L"wal67ar_small.jpg", L"engineflare1.jpg", L"SpiderTex.jpg"})
+    entries.emplace_back(std::wstring(L"assets/") + name, served);
+  std::wstring warnings;
+  const auto geometry = decodeThirdParty(file, entries, warnings);
+  ASSERT_NE(nullptr, geometry);
+  size_t textured = 0;
+  for (const auto& mesh : geometry->getMeshes())
+    for (const auto& material : mesh->getMaterials()) {
+      if (material->name().empty())
+        continue;
+      const std::vector<std::wstring> uris = urisOf(material->diffuseMap());
+      if (uris.empty())
+        continue;
+      ++textured;
+      EXPECT_EQ(std::vector<std::wstring>{served}, uris) << util::toUTF8FromUTF16(material->name());
+    }
+  EXPECT_GE(textured, 4u) << util::toUTF8FromUTF16(warnings);
+  EXPECT_EQ(std::wstring::npos, warnings.find(L"Failed to resolve texture")) << util::toUTF8FromUTF16(warnings);
 }
