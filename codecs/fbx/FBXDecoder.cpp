@@ -57,8 +57,12 @@ void FBXDecoder::decode(std::vector<std::shared_ptr<vrdx::Content>>& results, st
   if (!importer.initialize(reader, -1, &settings))
     failInitialization(importer.status(), warnings, uri);
   std::set<std::string> embeddedNames;
-  importer.setEmbeddedFileCallback(
-      [&embeddedNames](const fbxio::VideoEntry& video) { embeddedNames.insert(video.filename); });
+  // A Video whose content is empty embeds nothing: its texture is looked
+  // for beside the file, as the embedded-file listing has no key for it.
+  importer.setEmbeddedFileCallback([&embeddedNames](const fbxio::VideoEntry& video) {
+    if (!video.content.empty())
+      embeddedNames.insert(video.filename);
+  });
   // A file the parse cannot read is an error, never part of a geometry.
   if (!importer.importScene(scene))
     failInitialization(importer.status(), warnings, uri);

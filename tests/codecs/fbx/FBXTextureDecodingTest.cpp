@@ -146,6 +146,16 @@ TEST_F(FBXTextureDecodingTest, EmbeddedTextureByItsFileName) {
   EXPECT_EQ(12u, pixelsOf(texture).size());
 }
 
+// Test a Video with empty content: nothing is embedded under its name, so its texture is the file beside the
+// asset.
+TEST_F(FBXTextureDecodingTest, EmptyEmbeddedContentLooksBesideTheAsset) {
+  const vrd::ResolveMap* map = mapOf(fbxWith({{"tex/wall.png", "", true}}), {{L"assets/tex/wall.png", png(11)}});
+  const auto material = decodedMaterial(map);
+  ASSERT_NE(nullptr, material);
+  EXPECT_EQ(std::vector<std::wstring>{uriOf("assets/tex/wall.png")}, urisOf(material->diffuseMap()))
+      << util::toUTF8FromUTF16(mWarnings);
+}
+
 // Test external references: "tex/wall.png" beside "assets/house.fbx" is "assets/tex/wall.png"; a reference with
 // percent escapes in folders the map lacks falls back to its decoded file name beside the FBX.
 TEST_F(FBXTextureDecodingTest, TexturesBesideTheAsset) {
