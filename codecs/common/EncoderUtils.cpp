@@ -30,24 +30,6 @@ const wchar_t* orEmpty(const wchar_t* text) {
   return text != nullptr ? text : L"";
 }
 
-bool isAsciiLetter(wchar_t c) {
-  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-}
-
-// "scheme:" of RFC 3986; also catches drive letters ("C:").
-bool hasScheme(std::wstring_view text) {
-  if (text.empty() || !isAsciiLetter(text[0]))
-    return false;
-  for (size_t i = 1; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L':')
-      return true;
-    if (!(isAsciiLetter(c) || (c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.'))
-      return false;
-  }
-  return false;
-}
-
 bool isSeparator(wchar_t c) {
   return c == L'/' || c == L'\\';
 }
@@ -116,6 +98,20 @@ std::wstring anchorContained(const vrd::ResolveMap* resolveMap, const std::wstri
 }
 
 } // namespace
+
+bool hasScheme(std::wstring_view text) {
+  const auto isAsciiLetter = [](wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); };
+  if (text.empty() || !isAsciiLetter(text[0]))
+    return false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c == L':')
+      return true;
+    if (!(isAsciiLetter(c) || (c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.'))
+      return false;
+  }
+  return false;
+}
 
 std::wstring getApplicationString(const std::wstring& application) {
   const vrd::Version* version = vrd::getVersion();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vrd {
 class Annotation;
@@ -25,6 +26,10 @@ class Reports;
 } // namespace vrdx
 
 namespace common {
+
+/// Whether \p text begins with an RFC 3986 "scheme:"; a drive letter ("C:")
+/// reads as one too.
+bool hasScheme(std::wstring_view text);
 
 /// \p application, then " (based on <runtime name and version>, build date:
 /// <build date>)", for file headers.

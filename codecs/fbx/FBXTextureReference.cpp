@@ -1,29 +1,11 @@
 //===- codecs/fbx/FBXTextureReference.cpp - Texture paths read from FBX files ===//
 #include "codecs/fbx/FBXTextureReference.h"
 
-#include <cwctype>
+#include "codecs/common/EncoderUtils.h"
 
 namespace fbx {
 
 namespace {
-
-bool isAsciiLetter(wchar_t c) {
-  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-}
-
-/// "scheme:" at the start (a drive letter "C:" reads as one too).
-bool hasScheme(const std::wstring& text) {
-  if (text.empty() || !isAsciiLetter(text[0]))
-    return false;
-  for (size_t i = 1; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L':')
-      return true;
-    if (!isAsciiLetter(c) && !(c >= L'0' && c <= L'9') && c != L'+' && c != L'-' && c != L'.')
-      return false;
-  }
-  return false;
-}
 
 /// The folders above the key's own name: "assets/house.fbx" has one.
 long folderDepth(const std::wstring& key) {
@@ -46,7 +28,7 @@ long folderDepth(const std::wstring& key) {
 } // namespace
 
 bool isContainedReference(const std::wstring& assetKey, const std::wstring& reference) {
-  if (reference.empty() || reference[0] == L'/' || reference[0] == L'\\' || hasScheme(reference))
+  if (reference.empty() || reference[0] == L'/' || reference[0] == L'\\' || common::hasScheme(reference))
     return false;
   long depth = folderDepth(assetKey);
   size_t start = 0;
