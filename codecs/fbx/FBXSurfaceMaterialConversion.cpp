@@ -58,8 +58,12 @@ void collectTextures(const fbxio::Scene& scene, const fbxio::Material& material,
 
 fbxio::Vec3 readColorProperty(const MaterialConversionContext& c, const char* colorName, const char* factorName,
                               Textures& textures) {
-  if (!hasProperty(c.material, colorName))
+  if (!hasProperty(c.material, colorName)) {
+    // A texture can only be connected to a property the material has: the
+    // writer left out its value (class default), not the property.
+    collectTextures(c.scene, c.material, colorName, textures);
     return {0, 0, 0};
+  }
   fbxio::Vec3 color = c.material.properties.vector(colorName, {0, 0, 0});
   if (factorName != nullptr && hasProperty(c.material, factorName)) {
     const double factor = c.material.properties.number(factorName, 1.0);

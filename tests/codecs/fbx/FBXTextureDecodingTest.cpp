@@ -156,6 +156,17 @@ TEST_F(FBXTextureDecodingTest, EmptyEmbeddedContentLooksBesideTheAsset) {
       << util::toUTF8FromUTF16(mWarnings);
 }
 
+// Test a normal map connected to a material whose Properties70 and template leave "NormalMap" out: the
+// connection stands for the property, so the map is read.
+TEST_F(FBXTextureDecodingTest, TextureOnAPropertyWithoutValue) {
+  const vrd::ResolveMap* map = mapOf(texturedFile(texture(30, "n.png", "n.png"), op(30, 20, "NormalMap")),
+                                     {{L"assets/n.png", png(12)}});
+  const auto material = decodedMaterial(map);
+  ASSERT_NE(nullptr, material);
+  EXPECT_EQ(std::vector<std::wstring>{uriOf("assets/n.png")}, urisOf(material->normalMap()))
+      << util::toUTF8FromUTF16(mWarnings);
+}
+
 // Test external references: "tex/wall.png" beside "assets/house.fbx" is "assets/tex/wall.png"; a reference with
 // percent escapes in folders the map lacks falls back to its decoded file name beside the FBX.
 TEST_F(FBXTextureDecodingTest, TexturesBesideTheAsset) {
