@@ -12,6 +12,7 @@
 #include "util/FaceHoleMap.h"
 #include "util/Mesh.h"
 #include "util/MeshEdges.h"
+#include "util/UnionFind.h"
 
 #include <boost/dynamic_bitset.hpp>
 
@@ -21,28 +22,6 @@
 namespace util {
 
 namespace {
-
-class UnionFind {
-public:
-  explicit UnionFind(size_t n) : mParent(n) { std::iota(mParent.begin(), mParent.end(), 0u); }
-
-  uint32_t find(uint32_t i) {
-    while (mParent[i] != i) {
-      mParent[i] = mParent[mParent[i]];
-      i = mParent[i];
-    }
-    return i;
-  }
-  void join(uint32_t a, uint32_t b) {
-    a = find(a);
-    b = find(b);
-    if (a != b)
-      mParent[std::max(a, b)] = std::min(a, b);
-  }
-
-private:
-  std::vector<uint32_t> mParent;
-};
 
 const std::vector<MeshFace>& consideredRecords(const Mesh& mesh) {
   if (!mesh.mPoints.empty())
