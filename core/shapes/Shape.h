@@ -156,6 +156,8 @@ public:
   /// group walk gives up after \p groupWalkLimit steps (0: twice the number
   /// of planes) with an error log line, the shape left as it was.
   int trim(size_t groupWalkLimit = 0);
+  /// Removes every trim plane; the ones shared with other records stay theirs.
+  void clearTrimPlanes() { mTrimPlanes.clear(); }
   /// Re-expresses every trim plane in the pivot coordinates of now, after a
   /// pivot change from \p oldPivot; answers the number of trim planes.
   size_t reexpressTrimPlanes(const util::Matrix<double>& oldPivot);
