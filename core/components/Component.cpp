@@ -2,8 +2,6 @@
 #include "core/components/Component.h"
 
 #include "core/components/ComponentSource.h"
-#include "core/shapes/Shape.h"
-#include "util/RuntimeErrorST.h"
 
 #include <utility>
 
@@ -58,20 +56,12 @@ util::MeshFace& SingleComponent::ownFace() {
   return *mFace;
 }
 
-std::unique_ptr<Shape> SingleComponent::createShape(Shape&, bool, double, util::FaceExtraction*) {
-  throw util::RuntimeErrorST("not implemented: SingleComponent::createShape");
-}
-
 void SingleComponent::computeObjectNormal(const util::Matrix<double>& cofactors) {
   storeNormal(mObjectNormal, cofactors, getFace().mNormal);
 }
 
 void SingleComponent::computeWorldNormal(const util::Matrix<double>& cofactors) {
   storeNormal(mWorldNormal, cofactors, getFace().mNormal);
-}
-
-std::unique_ptr<Shape> GroupedComponent::createShape(Shape&, bool, double, util::FaceExtraction*) {
-  throw util::RuntimeErrorST("not implemented: GroupedComponent::createShape");
 }
 
 void GroupedComponent::computeObjectNormal(const util::Matrix<double>& cofactors) {

@@ -8,6 +8,7 @@
 
 #include "core/components/Component.h"
 #include "core/components/ComponentSource.h"
+#include "core/components/RunningRuleFixture.h"
 #include "core/components/SplitNodeValues.h"
 #include "core/processor/ProcessorFixtures.h"
 #include "core/shapes/Shape.h"
@@ -50,19 +51,11 @@ std::shared_ptr<SRB> hiddenStreetWidths() {
   return rules;
 }
 
-/// A processor whose current shape (the unit cube) runs rule "Lot$Start".
-class SelectorFixture : public ::testing::Test {
+/// The rule "Lot$Start" runs on the unit cube; style Lot has no street
+/// selectors.
+class SelectorFixture : public RunningRuleFixture {
 protected:
-  SelectorFixture() : mProcessor(vrdproc::makeContext(hiddenStreetWidths()), nullptr) {
-    mRule.mName = L"Lot$Start";
-    mRule.mDescriptor = L"()V";
-    auto shape = std::make_unique<Shape>();
-    shape->mRule = &mRule;
-    mProcessor.mPredecessorShape = shape.get();
-    mProcessor.mShapeStack.push(std::move(shape));
-  }
-
-  Shape& shape() { return *mProcessor.mShapeStack.top(false); }
+  SelectorFixture() : RunningRuleFixture(hiddenStreetWidths()) {}
 
   /// The Comp values 0-48 the component answers true for; the throwing
   /// values are left out.
@@ -88,9 +81,6 @@ protected:
         return true;
     return false;
   }
-
-  SRB::Method mRule;
-  vrdproc::TestProcessor mProcessor;
 };
 
 /// A source whose one triangle is not used by the tests (components carry
