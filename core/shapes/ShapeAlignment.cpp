@@ -295,7 +295,11 @@ void Shape::alignScopeToGeometry(int32_t upType, int32_t mode, int32_t face, int
 
   util::Matrix<double> bake;
   util::multiplyMatrix4(bake, inverseOfRigid(getPivotMatrix()), geometryToObject);
-  setGeometryProxy(GeometryAssetProxyRef(GeometryAssetProxy::transformedCopy(*mGeometry, bake).release()));
+  // A private proxy is re-based in place; a shared one is copied first.
+  GeometryAssetProxy::detach(mGeometry);
+  for (util::Mesh* m : mGeometry->mMeshes)
+    if (m != nullptr)
+      m->transform(bake);
   mScopePosition = Vec(0.0, 0.0, 0.0);
   mScopeRotation = Vec(0.0, 0.0, 0.0);
   fitScopeToGeometry(false);
