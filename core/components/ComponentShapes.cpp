@@ -44,7 +44,11 @@ std::unique_ptr<Shape> newChild(Shape& parent) {
 }
 
 void setMeshes(Shape& shape, const char* name, std::vector<util::Mesh*> meshes) {
-  shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy(name, meshes)));
+  auto* proxy = new GeometryAssetProxy(name, meshes);
+  // Nobody else can see the new proxy yet: re-basing it on the component
+  // may change it in place instead of copying its meshes first.
+  proxy->mCopyOnWrite = false;
+  shape.setGeometryProxy(GeometryAssetProxyRef(proxy));
 }
 
 /// The face form of the scope alignment: face 0, edge 0, z up.
@@ -80,7 +84,9 @@ std::unique_ptr<util::Mesh> ownFaceMesh(const util::Mesh& source, const util::Me
 std::unique_ptr<Shape> SingleComponent::createShape(Shape& parent, bool align, double trimPlaneSize,
                                                     util::FaceExtraction* tracking) {
   const util::MeshFace& face = getFace();
-  const util::Matrix<double> O = objectTransform(parent);
+  // Only alignment and trim planes need the object transform.
+  const util::Matrix<double> O =
+      align || trimPlaneSize > 0.0 ? objectTransform(parent) : util::Matrix<double>();
   std::unique_ptr<Shape> child = newChild(parent);
   if (tracking != nullptr) {
     tracking->reset();
