@@ -22,6 +22,8 @@
 #   Derive                      the end-to-end derivation through the host API
 #   Occlusion                   labels and occlusion queries within and across initial shapes through the host API
 #   GeomQuery                   geometry, edge-attribute and coordinate queries through the host API
+#   Street                      a street-width function over the initial shape's widths and the wall areas by
+#                               street side of the extruded lot, through the host API
 #   Fan                         the derivation benchmark's rules: a sum per shape, two successors to depth 12
 #   Reports                     reports on a root, an inner shape and leaves, for the reporting strategies
 #   MaterialPrint               prints of the material queries over the initial shape's geometry material
@@ -123,6 +125,8 @@ build Occlusion strip Occlusion.java
 record Occlusion "$WORK/Occlusion/Occlusion.srb"
 build GeomQuery strip GeomQuery.java
 record GeomQuery "$WORK/GeomQuery/GeomQuery.srb"
+build Street strip Street.java
+record Street "$WORK/Street/Street.srb"
 build Fan strip Fan.java
 record Fan "$WORK/Fan/Fan.srb"
 build Reports strip Reports.java
