@@ -22,6 +22,7 @@
 #   Derive                      the end-to-end derivation through the host API
 #   Occlusion                   labels and occlusion queries within and across initial shapes through the host API
 #   GeomQuery                   geometry, edge-attribute and coordinate queries through the host API
+#   CompPred                    the compiled function of a pred selector, called with a component
 #   Street                      a street-width function over the initial shape's widths and the wall areas by
 #                               street side of the extruded lot, through the host API
 #   Fan                         the derivation benchmark's rules: a sum per shape, two successors to depth 12
@@ -125,6 +126,8 @@ build Occlusion strip Occlusion.java
 record Occlusion "$WORK/Occlusion/Occlusion.srb"
 build GeomQuery strip GeomQuery.java
 record GeomQuery "$WORK/GeomQuery/GeomQuery.srb"
+build CompPred strip CompPred.java
+record CompPred "$WORK/CompPred/CompPred.srb"
 build Street strip Street.java
 record Street "$WORK/Street/Street.srb"
 build Fan strip Fan.java
