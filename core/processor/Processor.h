@@ -187,6 +187,10 @@ public:
 
   /// The rule of the shape being derived: name and descriptor, UTF-8.
   std::string getCurrentRuleName() const;
+  /// Unless the current shape's geometry is empty, appends a copy of it
+  /// (not a child: its generator is left alone) to the shapes labelled
+  /// \p label, the label's list made on first use.
+  void addLabelledShape(const std::wstring& label);
   /// The rule-file instance in \p frame's first local; empty for rule files
   /// of compiler versions below 2.0 and when that local holds no instance.
   std::shared_ptr<Object> getImportPrefixArgument(const Frame& frame) const;

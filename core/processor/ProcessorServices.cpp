@@ -110,3 +110,10 @@ void Processor::reportHoleRepairs(util::Mesh& mesh) {
     message += std::to_wstring(inverted) + L" hole(s) with wrong vertex order (inverted); ";
   reportError(message);
 }
+
+void Processor::addLabelledShape(const std::wstring& label) {
+  Shape& shape = *mShapeStack.top(true);
+  if (shape.isGeometryEmpty())
+    return;
+  mOccluderShapes[label].push_back(std::make_unique<Shape>(shape, false));
+}
