@@ -30,6 +30,11 @@ enum SubcomponentSelector : int32_t { SUBCOMPONENT_VERTICES = 0, SUBCOMPONENT_ED
 
 namespace selectors {
 
+/// object$... and the street selectors: they need object-space normals.
+inline bool isObjectOrStreetSelector(int32_t comp) { return (comp >= 19 && comp <= 29) || (comp >= 41 && comp <= 47); }
+/// world$...: they need world-space normals.
+inline bool isWorldSelector(int32_t comp) { return comp >= 30 && comp <= 40; }
+
 /// Cosines of 11.25, 78.75, 101.25 and 168.75 degrees, the band limits.
 struct AngleLimits {
   double c11;

@@ -2,6 +2,7 @@
 #include "core/components/FaceQueries.h"
 
 #include "core/components/ComponentGeometry.h"
+#include "core/components/ComponentSelectors.h"
 #include "core/derivation/DerivationContext.h"
 #include "core/processor/Processor.h"
 #include "core/shapes/Shape.h"
@@ -9,9 +10,6 @@
 #include "util/GeometryUtils.h"
 
 namespace {
-
-bool isObjectOrStreetSelector(int32_t comp) { return (comp >= 19 && comp <= 29) || (comp >= 41 && comp <= 47); }
-bool isWorldSelector(int32_t comp) { return comp >= 30 && comp <= 40; }
 
 double faceArea(const util::Mesh& mesh, uint32_t face) {
   const util::MeshFace& record = mesh.mFaces[face];
@@ -26,8 +24,8 @@ void collectFaceComponents(Processor& processor, int32_t comp, std::vector<std::
   applyComponentGeometry(shape, sources);
   for (const std::unique_ptr<ComponentSource>& source : sources)
     source->extractFaceComponents(components, false, allowNonFaces);
-  const bool object = isObjectOrStreetSelector(comp);
-  const bool world = isWorldSelector(comp);
+  const bool object = selectors::isObjectOrStreetSelector(comp);
+  const bool world = selectors::isWorldSelector(comp);
   if (!object && !world)
     return;
   util::Matrix<double> transform;

@@ -1,0 +1,289 @@
+//===- tests/core/components/CompSplitTest.cpp ----------------------------===//
+//
+// comp on a processor's current shape with patterns built entry by entry;
+// the children are recorded as their successor would see them: entry,
+// comp.sel, comp.index, comp.total, the normal of their first face, their
+// proxy name and trim planes.
+//
+//===----------------------------------------------------------------------===//
+#include "core/components/CompSplit.h"
+
+#include "core/components/ComponentRows.h"
+#include "core/components/RunningRuleFixture.h"
+#include "core/logging/RecordingLogHandler.h"
+#include "core/processor/InlineContext.h"
+#include "core/shapes/Shape.h"
+#include "core/splits/SplitNode.h"
+#include "support/MeshFixtures.h"
+#include "util/RuntimeErrorST.h"
+#include "util/mesh/GeometryAssetProxy.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace compsplittest {
+
+using Vec = util::Vector3<double>;
+
+constexpr int32_t kV = 0, kE = 2, kF = 4, kH = 7;
+constexpr int32_t kIdx = 0, kFront = 1, kTop = 5, kBottom = 6, kSide = 11, kAll = 12, kBorder = 13, kEave = 15,
+                  kPred = 48;
+
+struct Child {
+  int32_t mOpSeq, mSel, mIndex, mTotal;
+  size_t mFaces;
+  Vec mNormal;
+  std::string mProxy;
+  size_t mTrimPlanes;
+};
+
+struct Entry {
+  int32_t mSelector;
+  double mValue = 0.0;
+  int32_t mCombine = GC::COMBINE_SEPARATE;
+};
+
+std::shared_ptr<GC::CSplitNode> pattern(const std::vector<Entry>& entries) {
+  auto root = std::make_shared<GC::CSplitNode>();
+  int32_t opSeq = 0;
+  for (const Entry& e : entries) {
+    auto node = std::make_shared<GC::CSplitNode>();
+    node->mSelector = e.mSelector;
+    node->mValueConstant = e.mValue;
+    node->mCombineOperator = e.mCombine;
+    node->mOpSeq = opSeq++;
+    root->addChild(node);
+  }
+  return root;
+}
+
+class CompSplitFixture : public RunningRuleFixture {
+protected:
+  void setMeshes(std::vector<util::Mesh*> meshes) {
+    shape().setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("g", meshes)));
+    shape().fitScopeToGeometry(false);
+  }
+
+  std::vector<Child> comp(int32_t kind, const std::vector<Entry>& entries, bool align = false) {
+    std::vector<Child> children;
+    compSplit(mProcessor, kind, align, *pattern(entries), [&children](Shape& child, int32_t opSeq) {
+      const util::Mesh* mesh = child.mGeometry->mMeshes.empty() ? nullptr : child.mGeometry->mMeshes.front();
+      size_t faces = 0;
+      for (const util::Mesh* m : child.mGeometry->mMeshes)
+        faces += m->mFaces.size();
+      const Vec normal = mesh != nullptr && !mesh->mFaces.empty() ? mesh->mFaces.front().mNormal : Vec();
+      children.push_back({opSeq, child.mCompSel, child.mCompIndex, child.mCompTotal, faces, normal,
+                          child.mGeometry->mName, child.mTrimPlanes.size()});
+    });
+    return children;
+  }
+
+  std::vector<std::wstring> warnings() const {
+    std::vector<std::wstring> out;
+    for (const std::wstring& text : messages())
+      out.push_back(text.substr(text.find(L"] ") + 2));
+    return out;
+  }
+};
+
+// Test that each face goes to the first entry selecting it: front the
+// front face, side the other three, all only top and bottom.
+TEST_F(CompSplitFixture, FirstEntryTakesTheComponent) {
+  setMeshes({new util::Mesh(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}))});
+  const Vec scopeBefore = shape().mScopeSize;
+  const GeometryAssetProxy* geometryBefore = shape().mGeometry.get();
+  const std::vector<Child> children = comp(kF, {{kFront}, {kSide}, {kAll}});
+  ASSERT_EQ(6u, children.size());
+  EXPECT_EQ(0, children[0].mOpSeq);
+  EXPECT_EQ(Vec(0, 0, 1), children[0].mNormal);
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(1, children[i].mOpSeq);
+    EXPECT_EQ(kSide, children[i].mSel);
+    EXPECT_EQ(int32_t(i - 1), children[i].mIndex);
+    EXPECT_EQ(3, children[i].mTotal);
+    EXPECT_EQ(0.0, children[i].mNormal.y);
+    EXPECT_NE(1.0, children[i].mNormal.z);
+  }
+  for (size_t i = 4; i < 6; ++i) {
+    EXPECT_EQ(2, children[i].mOpSeq);
+    EXPECT_EQ(1.0, std::fabs(children[i].mNormal.y));
+    EXPECT_EQ(4u, children[i].mTrimPlanes) << "comp(f) children get trim planes";
+    EXPECT_EQ("from component split", children[i].mProxy);
+  }
+  EXPECT_EQ(scopeBefore, shape().mScopeSize);
+  EXPECT_EQ(geometryBefore, shape().mGeometry.get());
+  ASSERT_EQ(1u, mProcessor.mOccluderShapes.size());
+  EXPECT_EQ(1u, mProcessor.mOccluderShapes.at(L"").size()) << "one copy under the empty label";
+  EXPECT_TRUE(warnings().empty());
+}
+
+// Test idx: rounding half to even, wrapping both ways, an index already
+// used, and values that are no integer at all.
+TEST_F(CompSplitFixture, IndexEntries) {
+  setMeshes({new util::Mesh(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}))});
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::vector<Entry> byIndex[] = {
+      {{kIdx, 2.5}, {kIdx, 2.0}},  // 2.5 is 2: the second entry finds it used
+      {{kIdx, -1.0}, {kIdx, 5.0}}, // -1 is 5: used again
+      {{kIdx, 7.0}, {kIdx, 1.0}},  // n + 1 is 1
+      {{kIdx, nan}, {kIdx, inf}, {kIdx, -inf}, {kIdx, 1e300}},
+  };
+  const std::vector<size_t> expected[] = {{0}, {0}, {0}, {}};
+  for (size_t c = 0; c < 4; ++c) {
+    const std::vector<Child> children = comp(kF, byIndex[c]);
+    std::vector<size_t> entries;
+    for (const Child& child : children)
+      entries.push_back(static_cast<size_t>(child.mOpSeq));
+    EXPECT_EQ(expected[c], entries) << c;
+    for (const Child& child : children) {
+      EXPECT_EQ(0, child.mIndex);
+      EXPECT_EQ(1, child.mTotal);
+    }
+  }
+  // Which face: 2.5, 2 and -2 + 6 pick the same one.
+  const Vec two = comp(kF, {{kIdx, 2.5}})[0].mNormal;
+  EXPECT_EQ(two, comp(kF, {{kIdx, 2.0}})[0].mNormal);
+  EXPECT_EQ(two, comp(kF, {{kIdx, -4.0}})[0].mNormal);
+  EXPECT_EQ(comp(kF, {{kIdx, 1.0}})[0].mNormal, comp(kF, {{kIdx, 7.0}})[0].mNormal);
+  EXPECT_EQ(comp(kF, {{kIdx, 5.0}})[0].mNormal, comp(kF, {{kIdx, -1.0}})[0].mNormal);
+}
+
+// Test COMBINE (one child of all, no trim planes) and CONNECT (one child
+// per connected set) on two boxes apart in one mesh.
+TEST_F(CompSplitFixture, CombineAndConnect) {
+  util::Mesh boxes = vrdtest::boxMesh({0, 0, 0}, {1, 1, 1});
+  boxes.append(vrdtest::boxMesh({3, 0, 0}, {4, 1, 1}), false, false);
+  setMeshes({new util::Mesh(boxes)});
+  std::vector<Child> children = comp(kF, {{kAll, 0.0, GC::COMBINE_COMBINE}}, true);
+  ASSERT_EQ(1u, children.size());
+  EXPECT_EQ(12u, children[0].mFaces);
+  EXPECT_EQ(0, children[0].mIndex);
+  EXPECT_EQ(1, children[0].mTotal);
+  EXPECT_EQ(kAll, children[0].mSel);
+  EXPECT_EQ("from comp split", children[0].mProxy);
+  EXPECT_EQ(0u, children[0].mTrimPlanes);
+
+  children = comp(kF, {{kAll, 0.0, GC::COMBINE_CONNECT}});
+  ASSERT_EQ(2u, children.size());
+  for (int32_t j = 0; j < 2; ++j) {
+    EXPECT_EQ(6u, children[j].mFaces);
+    EXPECT_EQ(j, children[j].mIndex);
+    EXPECT_EQ(2, children[j].mTotal);
+  }
+  // Only the top faces: two sets of one.
+  children = comp(kF, {{kTop, 0.0, GC::COMBINE_CONNECT}, {kBottom, 0.0, GC::COMBINE_COMBINE}});
+  ASSERT_EQ(3u, children.size());
+  EXPECT_EQ(1u, children[0].mFaces);
+  EXPECT_EQ(2, children[0].mTotal);
+  EXPECT_EQ(2u, children[2].mFaces);
+}
+
+// Test the preparation warnings: roof-edge selectors only for comp(e),
+// border and inside not for comp(h), each said once.
+TEST_F(CompSplitFixture, PreparationWarnings) {
+  setMeshes({new util::Mesh(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}))});
+  comp(kE, {{kEave}, {kAll}});
+  EXPECT_TRUE(warnings().empty());
+  comp(kF, {{kEave}, {kEave + 3}, {kAll}});
+  EXPECT_EQ((std::vector<std::wstring>{L"comp(f) does not support roof edge selectors; ignoring selector."}),
+            warnings());
+  mProcessor.mErrors.clear();
+  comp(kH, {{kBorder}});
+  EXPECT_EQ((std::vector<std::wstring>{L"comp(h) does not support border and inside selectors; ignoring selector."}),
+            warnings());
+}
+
+// Test comp(h) in a nested derivation that selects or modifies: a warning
+// and nothing else.
+TEST_F(CompSplitFixture, HolesRefusedWhenSelectingInline) {
+  setMeshes({new util::Mesh(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}))});
+  for (int32_t mode : {2, 3}) {
+    mProcessor.mErrors.clear();
+    const InlineContext batch(&shape(), mode, 1, 0);
+    mProcessor.mBatch = &batch;
+    EXPECT_TRUE(comp(kH, {{kAll}}).empty());
+    EXPECT_EQ((std::vector<std::wstring>{L"modify(h) is not supported; ignoring operation."}), warnings());
+    EXPECT_TRUE(mProcessor.mOccluderShapes.empty());
+    mProcessor.mBatch = nullptr;
+  }
+}
+
+// Test no components (a log record, no rule warning) and empty geometry
+// (nothing at all).
+TEST_F(CompSplitFixture, NoComponentsAndNoGeometry) {
+  vrdtest::RecordingLogHandler handler;
+  vrdtest::ScopedLogHandler scope(handler);
+  util::Mesh points("p", std::vector<Vec>{{0, 0, 0}, {1, 1, 1}}, std::vector<util::MeshFace>{});
+  points.mPoints = {util::MeshFace(0u, Vec(0, 1, 0)), util::MeshFace(1u, Vec(0, 1, 0))};
+  setMeshes({new util::Mesh(points)});
+  EXPECT_TRUE(comp(kE, {{kAll}}).empty());
+  EXPECT_TRUE(warnings().empty());
+  const auto records = handler.textsStartingWith(L"Rule ");
+  ASSERT_EQ(1u, records.size());
+  EXPECT_NE(std::wstring::npos, records[0].find(L"Rule 'Lot$Start()V' : comp split: no components selected."));
+  EXPECT_EQ(2u, comp(kV, {{kAll}}).size()) << "points are vertices";
+
+  handler.clear();
+  mProcessor.mOccluderShapes.clear();
+  setMeshes({});
+  EXPECT_TRUE(comp(kF, {{kAll}}).empty());
+  EXPECT_TRUE(handler.textsStartingWith(L"Rule ").empty());
+  EXPECT_TRUE(mProcessor.mOccluderShapes.empty());
+}
+
+// Test that a pred entry selecting nothing advances the current shape's
+// generator exactly once, and one selecting something only by its children.
+TEST_F(CompSplitFixture, PredicateSelectingNothingAdvancesTheGenerator) {
+  setMeshes({new util::Mesh(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}))});
+  RandomGenerator expected = shape().mRandom;
+  expected.next();
+  EXPECT_TRUE(comp(kF, {{kPred, 0.0}}).empty());
+  EXPECT_EQ(expected.mState, shape().mRandom.mState);
+  // Selecting, only the six children advance it, once each.
+  for (int i = 0; i < 6; ++i)
+    expected.next();
+  EXPECT_EQ(6u, comp(kF, {{kPred, 1.0}}).size());
+  EXPECT_EQ(expected.mState, shape().mRandom.mState);
+}
+
+// Test the errors that leave the operation: an unknown selector and an
+// unknown kind.
+TEST_F(CompSplitFixture, UnknownSelectorAndKind) {
+  setMeshes({new util::Mesh(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}))});
+  try {
+    comp(kF, {{kFront}, {49}});
+    ADD_FAILURE() << "no throw";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ("Rule 'Lot$Start()V' : unknown component selector 49.", e.what());
+  }
+  try {
+    comp(8, {{kAll}});
+    ADD_FAILURE() << "no throw";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ("Unknown comp set selector.", e.what());
+  }
+}
+
+// Test addLabelledShape: a copy that leaves the generator alone, none for
+// empty geometry.
+TEST_F(CompSplitFixture, LabelledCopies) {
+  setMeshes({new util::Mesh(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}))});
+  const uint32_t state = shape().mRandom.mState;
+  mProcessor.addLabelledShape(L"a");
+  mProcessor.addLabelledShape(L"a");
+  EXPECT_EQ(state, shape().mRandom.mState);
+  ASSERT_EQ(2u, mProcessor.mOccluderShapes.at(L"a").size());
+  EXPECT_EQ(shape().mGeometry.get(), mProcessor.mOccluderShapes.at(L"a")[0]->mGeometry.get());
+  EXPECT_EQ(state, mProcessor.mOccluderShapes.at(L"a")[0]->mRandom.mState);
+  setMeshes({});
+  mProcessor.addLabelledShape(L"b");
+  EXPECT_EQ(0u, mProcessor.mOccluderShapes.count(L"b"));
+}
+
+} // namespace compsplittest
