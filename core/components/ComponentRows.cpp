@@ -1,16 +1,20 @@
 //===- core/components/ComponentRows.cpp - Builtin rows of components ----===//
 //
-// The component operations bind their rows here as they land: comp and the
-// face queries so far; the value forms and component queries keep failing
-// as "not implemented" until theirs do.
+// The component operations bind their rows here as they land: comp, the
+// component queries of pred functions and the face queries so far; the
+// value forms keep failing as "not implemented" until theirs do.
 //
 //===----------------------------------------------------------------------===//
 #include "core/components/ComponentRows.h"
 
 #include "core/builtins/FaceSelectors.h"
+#include "core/components/CompBlindData.h"
 #include "core/components/CompSplit.h"
 #include "core/components/FaceQueries.h"
+#include "core/derivation/DerivationContext.h"
+#include "core/derivation/TagUtils.h"
 #include "core/processor/BuiltinDispatch.h"
+#include "core/processor/Processor.h"
 #include "core/splits/SplitNode.h"
 
 namespace components {
@@ -38,9 +42,49 @@ template <bool GivenAlignment> void comp(Processor& p, BuiltinArguments& a, Buil
   compSplit(p, a.i(0), GivenAlignment ? a.i(1) == kAlignZUp : true, *root);
 }
 
+/// The component a pred function was handed, or null when its index lies
+/// outside the list (also for an empty list).
+Component* componentOf(const GC::CompBlindData* blind) {
+  if (blind == nullptr || !blind->mData || blind->mIndex < 0)
+    return nullptr;
+  const std::vector<std::unique_ptr<Component>>& list = blind->mData->mComponents;
+  return static_cast<size_t>(blind->mIndex) < list.size() ? list[static_cast<size_t>(blind->mIndex)].get() : nullptr;
+}
+
+/// Row 533 (CompBlindData, Comp).
+void componentIsOriented(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
+  const std::shared_ptr<GC::CompBlindData> blind = a.as<GC::CompBlindData>(0);
+  Component* component = componentOf(blind.get());
+  r.mInt = component != nullptr && component->matches(p, a.i(1)) ? 1 : 0;
+}
+
+/// Row 535 (CompBlindData, query text, SubcomponentSelector): a component,
+/// or a face edge of the setback family when there are no components.
+void componentIsTagged(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
+  const std::shared_ptr<GC::CompBlindData> blind = a.as<GC::CompBlindData>(0);
+  const std::shared_ptr<std::wstring> text = a.as<std::wstring>(1);
+  util::TagQuery query;
+  std::wstring warning;
+  TagUtils::filterTagQuery(p.mDerivationContext->getAutoTags(), text ? *text : std::wstring(), query, &warning);
+  if (!warning.empty())
+    p.reportWarning(warning);
+  r.mInt = 0;
+  if (!blind || !blind->mData || blind->mIndex < 0)
+    return;
+  const size_t index = static_cast<size_t>(blind->mIndex);
+  if (!blind->mData->mComponents.empty()) {
+    if (Component* component = componentOf(blind.get()))
+      r.mInt = component->isTagged(p, query, a.i(2)) ? 1 : 0;
+  } else if (index < blind->mData->mEdges.size()) {
+    r.mInt = blind->mData->mEdges[index].isTagged(p, query, a.i(2)) ? 1 : 0;
+  }
+}
+
 } // namespace
 
 void installComponentRows() {
+  BuiltinDispatch::install("_$componentIsOriented", "CompBlindData,Comp", componentIsOriented);
+  BuiltinDispatch::install("_$componentIsTagged", "CompBlindData,string,SubcomponentSelector", componentIsTagged);
   BuiltinDispatch::install("comp", "CompSelector,ScopeAlignment,SplitNode", comp<true>);
   BuiltinDispatch::install("comp", "CompSelector,SplitNode", comp<false>);
   BuiltinDispatch::install("geometry$area", "AreaSelector", selectedArea);

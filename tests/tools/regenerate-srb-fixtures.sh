@@ -22,8 +22,8 @@
 #   Derive                      the end-to-end derivation through the host API
 #   Occlusion                   labels and occlusion queries within and across initial shapes through the host API
 #   GeomQuery                   geometry, edge-attribute and coordinate queries through the host API
-#   Comp                        comp(f) of an extruded lot with front, side and all entries, and an idx entry
-#                               whose compiled index is NaN, through the host API
+#   Comp                        comp(f) of an extruded lot with front, side and all entries, an idx entry whose
+#                               compiled index is NaN and a compiled predicate, through the host API
 #   CompPred                    the compiled function of a pred selector, called with a component
 #   Street                      a street-width function over the initial shape's widths and the wall areas by
 #                               street side of the extruded lot, through the host API

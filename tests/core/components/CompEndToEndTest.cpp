@@ -40,4 +40,11 @@ TEST_F(CompEndToEnd, NaNIndexSelectsNothing) {
   EXPECT_EQ(run(L"Default$Pick"), L"");
 }
 
+// Test a pred entry whose compiled predicate asks _$componentIsOriented
+// about the component it is handed: the top and bottom faces.
+TEST_F(CompEndToEnd, CompiledPredicateAsksAboutItsComponent) {
+  ASSERT_TRUE(mGenerate.started());
+  EXPECT_EQ(run(L"Default$Level"), L"A 0 2 40\nA 1 2 40\n");
+}
+
 } // namespace

@@ -8,9 +8,13 @@
 //===----------------------------------------------------------------------===//
 #include "core/components/CompSplit.h"
 
+#include "core/components/CompBlindData.h"
+#include "core/components/ComponentExtraction.h"
+#include "core/components/ComponentGeometry.h"
 #include "core/components/ComponentRows.h"
 #include "core/components/RunningRuleFixture.h"
 #include "core/logging/RecordingLogHandler.h"
+#include "core/processor/BuiltinDispatch.h"
 #include "core/processor/InlineContext.h"
 #include "core/shapes/Shape.h"
 #include "core/splits/SplitNode.h"
@@ -23,8 +27,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace compsplittest {
@@ -284,6 +290,58 @@ TEST_F(CompSplitFixture, LabelledCopies) {
   setMeshes({});
   mProcessor.addLabelledShape(L"b");
   EXPECT_EQ(0u, mProcessor.mOccluderShapes.count(L"b"));
+}
+
+/// Calls row \p name (\p types) with a blind data and enumeration or
+/// string arguments pushed in order; answers the bool result.
+template <typename... Rest>
+bool callQuery(Processor& processor, const char* name, const char* types, std::shared_ptr<GC::CompBlindData> blind,
+               Rest... rest) {
+  processor.mOperandStack.pushObject(StackObject(std::move(blind)));
+  auto push = [&](auto value) {
+    if constexpr (std::is_same_v<decltype(value), int32_t>) {
+      auto constant = std::make_shared<SRB::Enum>();
+      constant->mValue = value;
+      processor.mOperandStack.pushObject(StackObject(constant));
+    } else {
+      processor.mOperandStack.pushObject(StackObject(std::make_shared<std::wstring>(value)));
+    }
+  };
+  (push(rest), ...);
+  processor.callBuiltin(processor.mOperandStack, BuiltinDispatch::findRow(name, types));
+  return processor.mOperandStack.popInt() != 0;
+}
+
+// Test the queries of pred functions on the component they are handed:
+// orientation, tags with a query warning, and blind data that name no
+// component.
+TEST_F(CompSplitFixture, ComponentQueriesOfPredicates) {
+  static std::once_flag installed;
+  std::call_once(installed, [] { components::installComponentRows(); });
+  setMeshes({new util::Mesh(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}))});
+  auto data = std::make_shared<ComponentData>();
+  applyComponentGeometry(shape(), data->mSources);
+  extractComponents(kF, data->mSources, data->mComponents, false, false);
+  size_t top = 0;
+  for (size_t k = 0; k < data->mComponents.size(); ++k)
+    if (data->mComponents[k]->matches(mProcessor, kTop))
+      top = k;
+  const char* oriented = "_$componentIsOriented";
+  const char* orientedTypes = "CompBlindData,Comp";
+  auto blind = [&](int32_t index) { return std::make_shared<GC::CompBlindData>(index, data); };
+  EXPECT_TRUE(callQuery(mProcessor, oriented, orientedTypes, blind(int32_t(top)), kTop));
+  EXPECT_FALSE(callQuery(mProcessor, oriented, orientedTypes, blind(int32_t(top)), kBottom));
+  for (int32_t outside : {-1, 6, 1000})
+    EXPECT_FALSE(callQuery(mProcessor, oriented, orientedTypes, blind(outside), kAll)) << outside;
+  auto none = std::make_shared<GC::CompBlindData>(0, std::make_shared<ComponentData>());
+  EXPECT_FALSE(callQuery(mProcessor, oriented, orientedTypes, none, kAll));
+
+  const char* tagged = "_$componentIsTagged";
+  const char* taggedTypes = "CompBlindData,string,SubcomponentSelector";
+  EXPECT_FALSE(callQuery(mProcessor, tagged, taggedTypes, blind(0), std::wstring(L"edgeattr.*b"), int32_t(2)));
+  ASSERT_EQ(1u, warnings().size()) << "the query's warning, and still an answer";
+  EXPECT_FALSE(callQuery(mProcessor, tagged, taggedTypes, none, std::wstring(L"x"), int32_t(2)));
+  EXPECT_EQ(0u, mProcessor.mOperandStack.depth());
 }
 
 } // namespace compsplittest

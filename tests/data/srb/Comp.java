@@ -43,6 +43,23 @@ public class Comp {
         return Builtins._$peekFloat(Builtins._$getHandle("pick"));
     }
 
+    /* @StartRule Level --> extrude(3) comp(f) { pred(componentIsOriented(horizontal)): A } */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$Level() {
+        Builtins.extrude(3.0);
+        Builtins.comp(CompSelector.f,
+            add(Builtins._$createSplitRoot(0),
+                withOpSeq(Builtins._$createSplitNode(com.ostrell.gc.Comp.pred,
+                                                     Builtins._$ruleIndex("Default$Level$pred0(Lcom/ostrell/gc/CompBlindData;)Z"),
+                                                     CombineOperator.SEPARATE, 0),
+                          Builtins._$ruleIndex("Default$Lot$0()V"))));
+    }
+
+    /* the predicate of Level's entry: asks about the component it is handed */
+    public boolean Default$Level$pred0(CompBlindData c) {
+        return Builtins._$componentIsOriented(c, com.ostrell.gc.Comp.horizontal);
+    }
+
     /* parent after _$addSplitNode(parent, child) */
     public SplitNode add(SplitNode parent, SplitNode child) {
         Builtins._$addSplitNode(parent, child);
