@@ -121,7 +121,8 @@ std::unique_ptr<Shape> SingleComponent::createShape(Shape& parent, bool align, d
     setMeshes(*child, kSingleProxyName, {mesh.release()});
     if (align)
       alignToFirstFace(*child, O);
-    if (listed)
+    // The edge map is made only for trim planes that will be made.
+    if (listed && trimPlaneSize > 0.0)
       TrimPlanes::createTrimPlanes(*child, source, mSource->getEdgeMap(), O, mIndex, trimPlaneSize);
     break;
   }
