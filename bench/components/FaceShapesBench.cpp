@@ -4,14 +4,19 @@
 // rippled sheet), aligned, without successors: every face component made
 // into a shape and deleted, without and with trim planes, against the floor
 // of a bare loop that cuts each face out (extractFaceAsMesh), wraps it in a
-// proxy and copies the parent shape.
+// proxy and copies the parent shape; and comp(f) { all: X } as a whole
+// against that child loop.
 //
 //===----------------------------------------------------------------------===//
+#include "core/components/CompSplit.h"
 #include "core/components/Component.h"
 #include "core/components/ComponentExtraction.h"
 #include "core/components/ComponentGeometry.h"
 #include "core/components/ComponentSource.h"
+#include "core/derivation/DerivationContext.h"
+#include "core/processor/Processor.h"
 #include "core/shapes/Shape.h"
+#include "core/splits/SplitNode.h"
 #include "util/FaceHoleMap.h"
 #include "util/Mesh.h"
 #include "util/mesh/GeometryAssetProxy.h"
@@ -87,6 +92,27 @@ BENCHMARK(BM_FaceChildrenWithTrimPlanes)->Unit(benchmark::kMillisecond)->Repetit
 
 void BM_FaceChildrenUnaligned(benchmark::State& state) { faceChildren(state, 0.0, false); }
 BENCHMARK(BM_FaceChildrenUnaligned)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// comp(f) { all: X } with an empty successor: extraction, selection and
+// the aligned children, against the child loop above.
+void BM_CompAllFaces(benchmark::State& state) {
+  Scene& s = scene();
+  auto context = std::make_shared<DerivationContext>();
+  context->mSettings.trimPlanesComputeSize = state.range(0) != 0 ? 100.0 : 0.0;
+  Processor processor(context, false, false, nullptr);
+  processor.mShapeStack.push(std::make_unique<Shape>(s.mParent, false));
+  GC::CSplitNode pattern;
+  auto all = std::make_shared<GC::CSplitNode>();
+  all->mSelector = 12;
+  pattern.addChild(all);
+  size_t children = 0;
+  for (auto _ : state) {
+    compSplit(processor, COMP_SELECTOR_FACES, true, pattern, [&children](Shape&, int32_t) { ++children; });
+    processor.mOccluderShapes.clear();
+  }
+  state.counters["children"] = double(children) / double(state.iterations());
+}
+BENCHMARK(BM_CompAllFaces)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_FloorExtractProxyCopy(benchmark::State& state) {
   Scene& s = scene();
