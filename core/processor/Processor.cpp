@@ -330,6 +330,52 @@ double Processor::callFloatFunction(int32_t index) {
   return mOperandStack.popDouble();
 }
 
+namespace {
+
+/// \p shape on top of the shape stack, not owned, for one function call.
+class BorrowedTop {
+public:
+  BorrowedTop(ShapeStack& stack, Shape& shape) : mStack(stack), mDepth(stack.size()), mShape(&shape) {
+    mStack.push(std::unique_ptr<Shape>(mShape));
+  }
+  ~BorrowedTop() {
+    while (mStack.size() > mDepth) {
+      std::unique_ptr<Shape> top = mStack.pop();
+      if (top.get() == mShape)
+        (void)top.release();
+    }
+  }
+  BorrowedTop(const BorrowedTop&) = delete;
+  BorrowedTop& operator=(const BorrowedTop&) = delete;
+
+private:
+  ShapeStack& mStack;
+  std::size_t mDepth;
+  Shape* mShape;
+};
+
+} // namespace
+
+bool Processor::callBoolFunctionOnShape(Shape& shape, int32_t index) {
+  const BorrowedTop top(mShapeStack, shape);
+  mOperandStack.pushFrameArguments(*mFrameStack.back());
+  return callBoolFunction(index);
+}
+
+double Processor::callFloatFunctionOnShape(Shape& shape, int32_t index) {
+  const BorrowedTop top(mShapeStack, shape);
+  mOperandStack.pushFrameArguments(*mFrameStack.back());
+  return callFloatFunction(index);
+}
+
+std::shared_ptr<std::wstring> Processor::callStringFunctionOnShape(Shape& shape, int32_t index) {
+  const BorrowedTop top(mShapeStack, shape);
+  mOperandStack.pushFrameArguments(*mFrameStack.back());
+  callMethod(resolvedFunction(mFrameStack, index));
+  interpret();
+  return mOperandStack.popObjectAs<std::wstring>();
+}
+
 void Processor::deriveChildShape(Shape& child, int32_t opSeq) {
   const SRB::Method& method = resolvedFunction(mFrameStack, opSeq);
   const std::size_t depth = mShapeStack.size();

@@ -127,6 +127,13 @@ public:
   /// its result.
   bool callBoolFunction(int32_t index);
   double callFloatFunction(int32_t index);
+  /// The compiled function at constant-pool entry \p index of the running
+  /// method, run on \p shape: the shape (not owned) is on top of the shape
+  /// stack while it runs, with the running frame's arguments pushed. The
+  /// stack is as before also when the function throws.
+  bool callBoolFunctionOnShape(Shape& shape, int32_t index);
+  double callFloatFunctionOnShape(Shape& shape, int32_t index);
+  std::shared_ptr<std::wstring> callStringFunctionOnShape(Shape& shape, int32_t index);
   /// Runs the operation sequence of METHOD entry \p opSeq of the innermost
   /// frame's model on \p child, with the frame's arguments, inside a kind-0
   /// tracker node. A child copy lies below \p child on the shape stack
