@@ -18,6 +18,8 @@
 #include "core/tracking/GTNSubdivision.h"
 #include "core/tracking/GTNode.h"
 #include "core/tracking/MeshTracker.h"
+#include "core/values/Array.h"
+#include "core/values/Constants.h"
 #include "util/GeometryUtils.h"
 #include "util/StringConversion.h"
 #include "util/ToIntChecked.h"
@@ -26,6 +28,7 @@
 #include "vrdx/LogFormatter.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,10 +169,19 @@ void label(Shape& child, int32_t selector, size_t index, size_t total) {
   child.mCompTotal = static_cast<int32_t>(total);
 }
 
+/// What a form of the operation does with each child: derive it (comp), or
+/// evaluate a value function on it for the group's components (the query
+/// forms, which also size their result list once n is known).
+struct Form {
+  bool mDerives = false;
+  std::function<void(size_t n)> mSized;
+  std::function<void(Shape& child, int32_t opSeq, const util::IndexList& components)> mChild;
+};
+
 struct Run {
   Processor& mProcessor;
   Shape& mShape;
-  const CompChildDeriver& mDerive;
+  const Form& mForm;
   int32_t mKind;
   bool mAlign;
   double mTrimPlaneSize;
@@ -208,7 +220,7 @@ struct Run {
       } else {
         child->fitScopeToGeometry(false);
       }
-      mDerive(*child, entry.mOpSeq);
+      mForm.mChild(*child, entry.mOpSeq, groups[j]);
     }
   }
 
@@ -218,7 +230,7 @@ struct Run {
           mData->mComponents[selection[i]]->createShape(mShape, mAlign, mTrimPlaneSize, extraction());
       label(*child, entry.mSelector, i, selection.size());
       track(*child);
-      mDerive(*child, entry.mOpSeq);
+      mForm.mChild(*child, entry.mOpSeq, util::IndexList{selection[i]});
     }
   }
 };
@@ -236,9 +248,10 @@ std::unique_ptr<Shape> makePredicateShape(Shape& shape) {
 
 } // namespace
 
-void compSplit(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern,
-               const CompChildDeriver& derive) {
-  if (kind == COMP_SELECTOR_HOLES && processor.mBatch != nullptr &&
+namespace {
+
+void runComp(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern, const Form& form) {
+  if (form.mDerives && kind == COMP_SELECTOR_HOLES && processor.mBatch != nullptr &&
       (processor.mBatch->mMode == kInlineSelect || processor.mBatch->mMode == kInlineModify)) {
     processor.reportWarning(L"modify(h) is not supported; ignoring operation.");
     return;
@@ -265,10 +278,13 @@ void compSplit(Processor& processor, int32_t kind, bool align, const GC::CSplitN
     return;
   }
   computeNormals(processor, shape, needs, data->mComponents);
-  processor.addLabelledShape(std::wstring());
+  if (form.mDerives)
+    processor.addLabelledShape(std::wstring());
+  if (form.mSized)
+    form.mSized(n);
 
-  Run run{processor, shape, derive, kind, align, 0.0, data, nullptr, {}};
-  if (shape.mGTNode) {
+  Run run{processor, shape, form, kind, align, 0.0, data, nullptr, {}};
+  if (form.mDerives && shape.mGTNode) {
     const bool restoreUnused = processor.mBatch != nullptr && (processor.mBatch->mMode == kInlineSelect ||
                                                                 processor.mBatch->mMode == kInlineModify);
     run.mTrackingRoot = GTNSubdivision::create(shape, restoreUnused);
@@ -332,7 +348,58 @@ void compSplit(Processor& processor, int32_t kind, bool align, const GC::CSplitN
     shape.mRandom.next();
 }
 
+/// A query form: the list sized to the components with \p fallback, each
+/// selected component's entry set from \p evaluate on its child.
+template <typename T, typename Evaluate>
+std::shared_ptr<GC::Array<T>> queryForm(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern,
+                                         const T& fallback, Evaluate evaluate) {
+  auto values = std::make_shared<std::vector<T>>();
+  Form form;
+  form.mSized = [&](size_t n) {
+    const int32_t limit = processor.mDerivationContext ? processor.mDerivationContext->mSettings.maxArraySize : 0;
+    GC::checkArraySize(n, GC::arraySizeLimit(limit));
+    values->assign(n, fallback);
+  };
+  form.mChild = [&](Shape& child, int32_t function, const util::IndexList& components) {
+    const T value = evaluate(child, function);
+    for (const uint32_t k : components)
+      (*values)[k] = value;
+  };
+  runComp(processor, kind, align, pattern, form);
+  return GC::makeArray(values, values->empty() ? 0 : 1);
+}
+
+} // namespace
+
+void compSplit(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern,
+               const CompChildDeriver& derive) {
+  Form form;
+  form.mDerives = true;
+  form.mChild = [&derive](Shape& child, int32_t opSeq, const util::IndexList&) { derive(child, opSeq); };
+  runComp(processor, kind, align, pattern, form);
+}
+
 void compSplit(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern) {
   compSplit(processor, kind, align, pattern,
             [&processor](Shape& child, int32_t opSeq) { processor.deriveChildShape(child, opSeq); });
+}
+
+GC::BoolArrayPtr compBoolArray(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern) {
+  return queryForm<unsigned char>(processor, kind, align, pattern, 0,
+                                  [&processor](Shape& child, int32_t function) -> unsigned char {
+                                    return processor.callBoolFunctionOnShape(child, function) ? 1 : 0;
+                                  });
+}
+
+GC::StringArrayPtr compStringArray(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern) {
+  return queryForm<GC::StringPtr>(processor, kind, align, pattern, GC::emptyString(),
+                                  [&processor](Shape& child, int32_t function) {
+                                    return processor.callStringFunctionOnShape(child, function);
+                                  });
+}
+
+GC::FloatArrayPtr compFloatArray(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern) {
+  return queryForm<double>(processor, kind, align, pattern, 0.0, [&processor](Shape& child, int32_t function) {
+    return processor.callFloatFunctionOnShape(child, function);
+  });
 }

@@ -2,6 +2,8 @@
 #ifndef VRD_CORE_COMPONENTS_COMPSPLIT_H
 #define VRD_CORE_COMPONENTS_COMPSPLIT_H
 
+#include "core/values/Array.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -30,5 +32,16 @@ void compSplit(Processor& processor, int32_t kind, bool align, const GC::CSplitN
                const CompChildDeriver& derive);
 /// compSplit with Processor::deriveChildShape.
 void compSplit(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern);
+
+/// The value forms: the selection of compSplit, and per component the
+/// value of the selecting entry's compiled function (at its opSeq) on the
+/// component's child shape, the group's value for every component of a
+/// COMBINE or CONNECT group; false, the empty string or 0 for a component
+/// no entry selects. Dimension 1, or 0 when empty. No child is derived,
+/// labelled or tracked. Throws "Array size <n> exceeds maximum size <m>"
+/// for more components than maxArraySize.
+GC::BoolArrayPtr compBoolArray(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern);
+GC::StringArrayPtr compStringArray(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern);
+GC::FloatArrayPtr compFloatArray(Processor& processor, int32_t kind, bool align, const GC::CSplitNode& pattern);
 
 #endif // VRD_CORE_COMPONENTS_COMPSPLIT_H

@@ -1,8 +1,7 @@
 //===- core/components/ComponentRows.cpp - Builtin rows of components ----===//
 //
-// The component operations bind their rows here as they land: comp, the
-// component queries of pred functions and the face queries so far; the
-// value forms keep failing as "not implemented" until theirs do.
+// The rows of the component operations: comp and its value forms, the
+// component queries of pred functions and the face queries.
 //
 //===----------------------------------------------------------------------===//
 #include "core/components/ComponentRows.h"
@@ -40,6 +39,35 @@ template <bool GivenAlignment> void comp(Processor& p, BuiltinArguments& a, Buil
   if (root == nullptr || root->mSelector != -1)
     return;
   compSplit(p, a.i(0), GivenAlignment ? a.i(1) == kAlignZUp : true, *root);
+}
+
+/// Rows 536-541: _$compBool, _$compFloat, _$compStr, with and without
+/// ScopeAlignment. Anything but a component pattern root answers an empty
+/// array.
+template <typename Query, bool GivenAlignment>
+void compQuery(Processor& p, BuiltinArguments& a, BuiltinResult& r, Query query, StackObject empty) {
+  const std::shared_ptr<GC::SplitNode> keep = a.as<GC::SplitNode>(GivenAlignment ? 2 : 1);
+  const auto* root = dynamic_cast<const GC::CSplitNode*>(keep.get());
+  if (root == nullptr || root->mSelector != -1) {
+    r.mObject = std::move(empty);
+    return;
+  }
+  r.mObject = query(p, a.i(0), GivenAlignment ? a.i(1) == kAlignZUp : true, *root);
+}
+
+template <bool GivenAlignment> void compBool(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
+  compQuery<decltype(&compBoolArray), GivenAlignment>(p, a, r, &compBoolArray,
+                                                      GC::makeArray(std::make_shared<std::vector<unsigned char>>(), 0));
+}
+
+template <bool GivenAlignment> void compFloat(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
+  compQuery<decltype(&compFloatArray), GivenAlignment>(p, a, r, &compFloatArray,
+                                                       GC::makeArray(std::make_shared<std::vector<double>>(), 0));
+}
+
+template <bool GivenAlignment> void compString(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
+  compQuery<decltype(&compStringArray), GivenAlignment>(
+      p, a, r, &compStringArray, GC::makeArray(std::make_shared<std::vector<GC::StringPtr>>(), 0));
 }
 
 /// The component a pred function was handed, or null when its index lies
@@ -85,6 +113,12 @@ void componentIsTagged(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
 void installComponentRows() {
   BuiltinDispatch::install("_$componentIsOriented", "CompBlindData,Comp", componentIsOriented);
   BuiltinDispatch::install("_$componentIsTagged", "CompBlindData,string,SubcomponentSelector", componentIsTagged);
+  BuiltinDispatch::install("_$compBool", "CompSelector,ScopeAlignment,SplitNode", compBool<true>);
+  BuiltinDispatch::install("_$compBool", "CompSelector,SplitNode", compBool<false>);
+  BuiltinDispatch::install("_$compFloat", "CompSelector,ScopeAlignment,SplitNode", compFloat<true>);
+  BuiltinDispatch::install("_$compFloat", "CompSelector,SplitNode", compFloat<false>);
+  BuiltinDispatch::install("_$compStr", "CompSelector,ScopeAlignment,SplitNode", compString<true>);
+  BuiltinDispatch::install("_$compStr", "CompSelector,SplitNode", compString<false>);
   BuiltinDispatch::install("comp", "CompSelector,ScopeAlignment,SplitNode", comp<true>);
   BuiltinDispatch::install("comp", "CompSelector,SplitNode", comp<false>);
   BuiltinDispatch::install("geometry$area", "AreaSelector", selectedArea);
