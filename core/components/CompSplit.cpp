@@ -40,7 +40,6 @@ constexpr int32_t kBorder = 13, kInside = 14;
 constexpr int32_t kEave = 15, kRidge = 18;
 constexpr int32_t kPred = 48;
 constexpr int32_t kInlineSelect = 2, kInlineModify = 3;
-constexpr uint32_t kPredicateSeedMultiplier = 16807, kPredicateSeedIncrement = 42;
 constexpr const char* kCombinedProxyName = "from comp split";
 
 const char* roofEdgeWarning(int32_t kind) {
@@ -239,10 +238,7 @@ struct Run {
 /// generator restarts at a seed of its own.
 std::unique_ptr<Shape> makePredicateShape(Shape& shape) {
   auto copy = std::make_unique<Shape>(shape, false);
-  const uint32_t seed = (shape.mRandom.mState * kPredicateSeedMultiplier + kPredicateSeedIncrement) %
-                        RandomGenerator::MODULUS % copy->mRandom.mModulus;
-  copy->mRandom.mSeed = seed;
-  copy->mRandom.mState = seed;
+  copy->mRandom.seed(shape.mRandom.derivedSeed());
   return copy;
 }
 

@@ -34,11 +34,11 @@ class ValueFormFixture : public ::testing::Test {
 protected:
   explicit ValueFormFixture(const EnvironmentSettings& settings = {})
       : mProcessor(vrdproc::makeContext(nullptr, settings), [this](Processor& p) { answer(p); }) {
-    for (SRB::Method* method : {&mCaller, &mOne, &mTwo}) {
+    for (SRB::Method* method : {&mCaller, &mOne, &mTwo, &mPred}) {
       method->mOwner = &mModel;
     }
     mModel.mCPEntries.push_back(nullptr);
-    for (SRB::Method* method : {&mOne, &mTwo}) {
+    for (SRB::Method* method : {&mOne, &mTwo, &mPred}) {
       auto* ref = new SRB::MethodRef();
       ref->mResolved = method;
       mModel.mCPEntries.push_back(std::make_unique<SRB::CPEntry>(SRB::CPEntry::METHOD, ref));
@@ -52,6 +52,12 @@ protected:
   }
 
   void answer(Processor& p) {
+    if (p.mFrameStack.back()->mMethod == &mPred) {
+      mPredicateSeeds.push_back(p.mShapeStack.top(false)->mRandom.mSeed);
+      p.mOperandStack.pushInt(0);
+      p.returnFromMethod();
+      return;
+    }
     const bool one = p.mFrameStack.back()->mMethod == &mOne;
     mSeen.push_back(p.mShapeStack.top(false));
     if (mKind == 0)
@@ -80,6 +86,9 @@ protected:
   SRB::Method mCaller = vrdproc::makeMethod(L"Default$Lot", 0, {}, 0);
   SRB::Method mOne = vrdproc::makeMethod(L"Default$Lot$one", 0, {}, 0);
   SRB::Method mTwo = vrdproc::makeMethod(L"Default$Lot$two", 0, {}, 0);
+  /// At entry 3: a predicate of one object argument that selects nothing.
+  SRB::Method mPred = vrdproc::makeMethod(L"Default$Lot$pred", 1, {OperandStack::OBJECT}, 1);
+  std::vector<uint32_t> mPredicateSeeds;
   int mKind = 0;
   std::vector<const Shape*> mSeen;
   vrdproc::TestProcessor mProcessor;
@@ -143,6 +152,28 @@ TEST_F(ValueFormFixture, NoComponentsGiveAnEmptyArray) {
   const GC::StringArrayPtr texts = compStringArray(mProcessor, kE, true, *pattern({{kAll, 0, 1}}));
   EXPECT_EQ(0u, texts->size());
   EXPECT_EQ(0u, texts->rows());
+}
+
+// Test the seed of the shape pred components are made from: from state
+// 700000, (700000 * 16807 + 42) wraps in 32 bits to 3174965450, which is
+// 410300 modulo 714025; the first component's shape then draws its seed
+// (4096 * 410300 + 150889) mod 714025 = 638864, plus 188179: 113018. A pred
+// selecting nothing advances the current shape's generator once.
+TEST_F(ValueFormFixture, PredicateShapeSeed) {
+  Shape& shape = *mProcessor.mShapeStack.top(false);
+  shape.mRandom.mSeed = shape.mRandom.mState = 700000;
+  auto root = std::make_shared<GC::CSplitNode>();
+  auto pred = std::make_shared<GC::CSplitNode>();
+  pred->mSelector = 48;
+  pred->mValueFunction = 3;
+  pred->mOpSeq = 1;
+  root->addChild(pred);
+  const GC::FloatArrayPtr values = compFloatArray(mProcessor, kF, true, *root);
+  EXPECT_EQ(std::vector<double>(6, 0.0), values->elements());
+  ASSERT_EQ(6u, mPredicateSeeds.size());
+  EXPECT_EQ(113018u, mPredicateSeeds[0]);
+  EXPECT_EQ((4096u * 700000u + 150889u) % 714025u, shape.mRandom.mState);
+  EXPECT_TRUE(mSeen.empty());
 }
 
 class SmallArrays : public ValueFormFixture {
