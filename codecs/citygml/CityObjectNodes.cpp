@@ -229,7 +229,9 @@ bool isPropertyElementKey(std::wstring_view key, const XmlWriter& writer) {
   const std::wstring_view local = key.substr(colon + 1);
   if (!isNcName(prefix) || !isNcName(local))
     return false;
-  return writer.mRootAttributes.count(std::wstring(prefix)) != 0;
+  // The root attributes also hold the schema locations, under a key that
+  // declares no prefix.
+  return prefix != L"schemaLocation" && writer.mRootAttributes.count(std::wstring(prefix)) != 0;
 }
 
 void writeGenericAttribute(XmlWriter& writer, std::wstring_view typeName, std::wstring_view name,
