@@ -37,8 +37,8 @@ public:
   /// refused close is raised; the output is closed once on every path.
   void finish(vrdx::GenerateContext& context) override;
 
-  /// The collected document (tests); null before init.
-  const gml::Document* document() const { return mDocument.get(); }
+  /// The collected document; null before init. Tests fill it directly.
+  gml::Document* document() { return mDocument.get(); }
 
 private:
   void writeOutput();

@@ -54,6 +54,20 @@ std::shared_ptr<AppearanceMemberNode> added(Document& document, const std::share
 
 } // namespace
 
+bool holdsOnlyDefaults(const std::shared_ptr<vrdx::Material>& material) {
+  const vrdx::Material& defaults = *defaultMaterial();
+  if (*material == defaults)
+    return true;
+  // The encode preparator names every material and keeps values it was
+  // given as its own, so a material of defaults rarely compares equal: what
+  // a member would write decides, the name left out.
+  static const BasicMaterialAppearanceMemberNode written(defaultMaterial());
+  const BasicMaterialAppearanceMemberNode candidate(material);
+  return candidate.mDiffuseColor == written.mDiffuseColor && candidate.mEmissiveColor == written.mEmissiveColor &&
+         candidate.mSpecularColor == written.mSpecularColor && candidate.mShininess == written.mShininess &&
+         candidate.mTransparency == written.mTransparency && candidate.mAmbientIntensity == written.mAmbientIntensity;
+}
+
 const std::shared_ptr<vrdx::Material>& defaultMaterial() {
   static const std::shared_ptr<vrdx::Material> material = vrdx::MaterialBuilder().createSharedAndReset();
   return material;
@@ -73,7 +87,7 @@ std::shared_ptr<AppearanceMemberNode> appearanceMemberFor(Document& document,
         exportTexture(texture, document.mCallbacks, document.mNamePreparator, document.mTextureNamespace);
     return added(document, material, std::make_shared<TextureAppearanceMemberNode>(material->name(), texture, name));
   }
-  if (*material == *defaultMaterial())
+  if (holdsOnlyDefaults(material))
     return nullptr;
   return added(document, material, std::make_shared<BasicMaterialAppearanceMemberNode>(material));
 }

@@ -36,11 +36,15 @@ inline constexpr wchar_t JPG_ENCODER_ID[] = L"com.ostrell.vrd.codecs.JPGEncoder"
 enum class MemberSearch { Indexed, Scan };
 
 /// The member that stands for \p material, made (and its texture written)
-/// when none does; null for a material equal to the default material.
+/// when none does; null for a material that holds only defaults.
 /// Inserts "app" into the document's prefixes for a new member.
 std::shared_ptr<AppearanceMemberNode> appearanceMemberFor(Document& document,
                                                           const std::shared_ptr<vrdx::Material>& material,
                                                           MemberSearch search = MemberSearch::Indexed);
+
+/// Whether \p material equals the default material, or writes the default
+/// material's X3D values.
+bool holdsOnlyDefaults(const std::shared_ptr<vrdx::Material>& material);
 
 /// The material built with no value set, made once per process.
 const std::shared_ptr<vrdx::Material>& defaultMaterial();

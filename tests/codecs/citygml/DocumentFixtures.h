@@ -128,6 +128,25 @@ inline std::shared_ptr<vrdx::Mesh> quads(const std::wstring& name, double x0, ui
   return mesh.createSharedAndReset();
 }
 
+/// \p quads with uv set 0 spanning each face.
+inline std::shared_ptr<vrdx::Mesh> texturedQuads(const std::wstring& name, double x0, uint32_t faces,
+                                                const std::shared_ptr<vrdx::Material>& material) {
+  vrdx::MeshBuilder mesh;
+  mesh.setName(name);
+  for (uint32_t i = 0; i <= faces; ++i) {
+    const double x = x0 + i;
+    mesh.addVertexCoords(std::vector<double>{x, 0, 0, x, 0, 1});
+    mesh.addUVCoords(0, std::vector<double>{double(i), 0, double(i), 1});
+  }
+  mesh.addMaterial(material);
+  for (uint32_t f = 0; f < faces; ++f) {
+    const uint32_t a = 2 * f;
+    const std::vector<uint32_t> corners{a, a + 1, a + 3, a + 2};
+    mesh.addFace(corners, {}, 0, {}, {corners});
+  }
+  return mesh.createSharedAndReset();
+}
+
 inline std::shared_ptr<vrdx::Geometry> geometryOf(const std::vector<std::shared_ptr<vrdx::Mesh>>& meshes) {
   vrdx::GeometryBuilder builder;
   builder.addMeshes(meshes);
@@ -144,14 +163,14 @@ inline Options treeOptions() {
   return Options(builder->createAttributeMapAndReset());
 }
 
-/// A document of LOD \p lod over a real encode preparator, without output
-/// callbacks (no textures).
+/// A document of LOD \p lod over a real encode preparator; textures are
+/// written to \p callbacks.
 class DocumentRun {
 public:
-  explicit DocumentRun(int32_t lod = 4)
+  explicit DocumentRun(int32_t lod = 4, vrd::SimpleOutputCallbacks* callbacks = nullptr)
       : mMaterials(mNames.newNamespace()), mMeshes(mNames.newNamespace()),
         mPreparator(vrdx::EncodePreparator::create(true, mNames, mMeshes, mMaterials, nullptr)),
-        mDocument(lod, *mPreparator, mNames, mNames.newNamespace(), nullptr), mOptions(treeOptions()) {}
+        mDocument(lod, *mPreparator, mNames, mNames.newNamespace(), callbacks), mOptions(treeOptions()) {}
 
   /// Adds the meshes (if any) as initial shape \p index's footprint and
   /// builds its city objects.
