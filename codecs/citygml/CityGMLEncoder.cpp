@@ -170,6 +170,7 @@ void CityGMLEncoder::encode(vrdx::GenerateContext& context, size_t initialShapeI
   if (initialShape == nullptr)
     throw vrdx::StatusException(vrd::STATUS_ILLEGAL_VALUE);
   const vrd::AttributeMap* attributes = initialShape->getAttributeMap();
+  bool generated = true;
   try {
     const std::shared_ptr<vrdx::LeafIterator> leaves = vrdx::LeafIterator::create(context, initialShapeIndex);
     for (std::shared_ptr<vrdx::Shape> shape = leaves->getNext(); shape != nullptr; shape = leaves->getNext())
@@ -180,11 +181,15 @@ void CityGMLEncoder::encode(vrdx::GenerateContext& context, size_t initialShapeI
     if (vrd::Callbacks* callbacks = context.getCallbacks())
       common::reportEncodeException("CityGMLEncoder::encode", initialShapeIndex, *callbacks);
     mEncodePreparator->add(context.getCache(), initialShape, initialShapeIndex);
+    generated = false;
   }
 
-  const std::shared_ptr<vrdx::ReportingStrategy> strategy = vrdx::AllShapesReportingStrategy::create(
-      context, initialShapeIndex, vrdx::SumReportsAccumulator::create());
-  const std::shared_ptr<vrdx::Reports>& reports = strategy->getReports();
+  // A shape tree that failed to generate has no reports: asking for them
+  // would generate it again and fail the shape after all.
+  std::shared_ptr<vrdx::Reports> reports;
+  if (generated)
+    reports = vrdx::AllShapesReportingStrategy::create(context, initialShapeIndex, vrdx::SumReportsAccumulator::create())
+                  ->getReports();
   const std::map<std::wstring, std::wstring> generic = genericAttributesOf(attributes, reports.get());
 
   vrdx::BoundingBox box;

@@ -13,6 +13,7 @@
 
 #include "core/logging/RecordingLogHandler.h"
 #include "vrdx/GenerateContext.h"
+#include "vrdx/Reports.h"
 #include "vrdx/StatusException.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,51 @@ TEST_F(CityGMLEncoderRun, ReportsACoordinateThatCannotBeWritten) {
     if (text == L"Encoder 'com.ostrell.vrd.codecs.CityGMLEncoder': Failed to convert coordinate to string.")
       ++records;
   EXPECT_EQ(1u, records);
+}
+
+} // namespace
+
+namespace {
+
+using namespace cgtest;
+
+// Test the precedence of generic attributes: metadata first, then string,
+// bool and float reports, each only under a new key; arrays give nothing.
+TEST_F(CityGMLEncoderRun, GenericAttributesTakeTheFirstValue) {
+  vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> builder(vrd::AttributeMapBuilder::create());
+  builder->setString(L"/enc/metaData/m", L"meta");
+  builder->setInt(L"/enc/metaData/i", -7);
+  builder->setBool(L"/enc/metaData/b", true);
+  builder->setFloat(L"/enc/metaData/f", 2.5);
+  const double values[] = {1, 2};
+  builder->setFloatArray(L"/enc/metaData/array", values, 2);
+  builder->setString(L"/enc/metaData/empty", L"");
+  builder->setString(L"/enc/other", L"no");
+  const Options attributes(builder->createAttributeMapAndReset());
+  auto text = [](const wchar_t* t) { return std::make_shared<const std::wstring>(t); };
+  vrdx::Reports reports;
+  reports.mStrings = {{text(L"m"), text(L"report")}, {text(L"s"), text(L"string")}, {text(L"s"), text(L"again")}};
+  reports.mBools = {{text(L"s"), false}, {text(L"t"), false}};
+  reports.mFloats = {{text(L"t"), 1.0}, {text(L"u"), 12.0}};
+  const std::map<std::wstring, std::wstring> expected = {{L"b", L"true"},        {L"f", L"2.500000"}, {L"i", L"-7"},
+                                                         {L"m", L"meta"},        {L"s", L"string"},   {L"t", L"false"},
+                                                         {L"u", L"12.000000"}};
+  EXPECT_EQ(expected, citygml::genericAttributesOf(attributes.get(), &reports));
+}
+
+// Test that a negative "LOD" counts as 0 and a missing one as 4.
+TEST_F(CityGMLEncoderRun, NegativeLodIsZero) {
+  ScriptedCallbacks callbacks;
+  vrdx::GenerateContext context(nullptr, nullptr, 0, &callbacks, nullptr, nullptr, nullptr);
+  const Options negative = encoderOptions([](vrd::AttributeMapBuilder& b) { b.setInt(L"LOD", -3); });
+  citygml::CityGMLEncoder encoder(citygml::CITYGML_ENCODER_ID, negative.get(), &callbacks);
+  encoder.init(context);
+  EXPECT_EQ(0, encoder.document()->mLod);
+  vrdx::VRDUtils::ObjectPtr<vrd::AttributeMapBuilder> empty(vrd::AttributeMapBuilder::create());
+  const Options none(empty->createAttributeMapAndReset());
+  citygml::CityGMLEncoder defaults(citygml::CITYGML_ENCODER_ID, none.get(), &callbacks);
+  defaults.init(context);
+  EXPECT_EQ(4, defaults.document()->mLod);
 }
 
 } // namespace
