@@ -306,3 +306,63 @@ TEST_F(CityObjectTrees, IndexesGiveThePlainSearchesDocuments) {
 }
 
 } // namespace
+
+#include "DocumentOracles.h"
+
+namespace {
+
+using namespace cgtest;
+
+// Test the trees through the independent readers: xmllint and lxml accept
+// each document, OGR finds one feature per city object with its polygons,
+// and for the 2.0 documents the packaged CityGML library finds the same
+// objects and polygon counts.
+TEST_F(CityObjectTrees, IndependentReadersAgree) {
+  const std::wstring surface2 = L"bldg:Building[7]\\bldg:lod2MultiSurface[0]\\gml:MultiSurface[3]\\";
+  const std::wstring wall2 =
+      L"bldg:Building[7]\\bldg:boundedBy[1]\\bldg:WallSurface[2]\\bldg:lod2MultiSurface[0]\\gml:MultiSurface[3]\\";
+  const std::wstring solid =
+      L"bldg:Building[8]\\bldg:lod1Solid[0]\\gml:Solid[1]\\gml:CompositeSurface[2]\\";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::wstring, uint32_t>> meshes; // name, faces
+    std::vector<std::string> features;                    // "<layer> <polygons>", sorted
+    std::vector<std::string> library;                     // "polygons=N" per object, depth first
+  };
+  const Case cases[] = {
+      {"3.0 generic", {{L"a", 2}, {L"b", 3}}, {"OtherConstruction 5"}, {}},
+      {"2.0 buildings",
+       {{surface2, 2}, {wall2, 1}, {solid, 3}},
+       // OGR reads a feature's own geometry, not that of a nested wall.
+       {"Building 2", "Building 3"},
+       // The wall is a child object of the first building.
+       {"polygons=2", "polygons=1", "polygons=3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentRun run;
+    std::vector<std::shared_ptr<vrdx::Mesh>> meshes;
+    for (const auto& [name, faces] : c.meshes)
+      meshes.push_back(quads(name, double(meshes.size()) * 10, faces));
+    run.addShape(0, meshes);
+    const std::string text = run.text();
+    expectWellFormed(text);
+    VRD_REQUIRE_PYTHON_MODULE("osgeo.ogr", "python3-gdal");
+    std::vector<std::string> features;
+    for (const std::string& line : ogrFeatures(text))
+      features.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
+    std::sort(features.begin(), features.end());
+    EXPECT_EQ(c.features, features);
+    if (c.library.empty())
+      continue;
+    VRD_REQUIRE_PROGRAM(std::string(VRD_CITYGML_ORACLE), "Debian package libcitygml-dev");
+    std::vector<std::string> objects;
+    for (const std::string& line : libraryObjects(text)) {
+      const size_t from = line.find(" polygons=");
+      objects.push_back(line.substr(from + 1, line.find(" vertices=") - from - 1));
+    }
+    EXPECT_EQ(c.library, objects);
+  }
+}
+
+} // namespace
