@@ -4,6 +4,7 @@
 #include "codecs/citygml/CityObjectNodes.h"
 #include "codecs/citygml/CityObjectTrees.h"
 #include "codecs/citygml/Document.h"
+#include "codecs/citygml/EncoderOptions.h"
 #include "codecs/citygml/Namespaces.h"
 #include "codecs/citygml/OutputStream.h"
 #include "codecs/common/ExceptionMapping.h"
@@ -25,6 +26,7 @@
 #include "vrdx/StatusException.h"
 #include "vrdx/SumReportsAccumulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -33,30 +35,6 @@ namespace citygml {
 namespace {
 
 constexpr int32_t DEFAULT_LOD = 4;
-
-bool readBool(const vrd::AttributeMap* options, const wchar_t* key, bool fallback) {
-  if (options == nullptr)
-    return fallback;
-  vrd::Status status = vrd::STATUS_OK;
-  const bool value = options->getBool(key, &status);
-  return status == vrd::STATUS_OK ? value : fallback;
-}
-
-double readFloat(const vrd::AttributeMap* options, const wchar_t* key, double fallback) {
-  if (options == nullptr)
-    return fallback;
-  vrd::Status status = vrd::STATUS_OK;
-  const double value = options->getFloat(key, &status);
-  return status == vrd::STATUS_OK ? value : fallback;
-}
-
-std::wstring readString(const vrd::AttributeMap* options, const wchar_t* key) {
-  if (options == nullptr)
-    return {};
-  vrd::Status status = vrd::STATUS_OK;
-  const wchar_t* value = options->getString(key, &status);
-  return status == vrd::STATUS_OK && value != nullptr ? std::wstring(value) : std::wstring();
-}
 
 // The text of a metadata value; empty for arrays and other types.
 std::wstring valueText(const vrd::AttributeMap& map, const wchar_t* key) {
@@ -151,13 +129,7 @@ void CityGMLEncoder::init(vrdx::GenerateContext& context) {
   const vrdx::NamePreparator::NamespaceInfoPtr meshes = mNamePreparator.newNamespace();
   mDocument.reset();
   mEncodePreparator = vrdx::EncodePreparator::create(true, mNamePreparator, meshes, materials, nullptr);
-  int32_t lod = DEFAULT_LOD;
-  if (const vrd::AttributeMap* options = getOptions()) {
-    vrd::Status status = vrd::STATUS_OK;
-    const int32_t value = options->getInt(L"LOD", &status);
-    if (status == vrd::STATUS_OK)
-      lod = value < 0 ? 0 : value;
-  }
+  const int32_t lod = std::max(0, optionInt(getOptions(), L"LOD", DEFAULT_LOD));
   auto* callbacks = dynamic_cast<vrd::SimpleOutputCallbacks*>(context.getCallbacks());
   mDocument = std::make_unique<gml::Document>(lod, *mEncodePreparator, mNamePreparator,
                                               mNamePreparator.newNamespace(), callbacks);
@@ -176,7 +148,7 @@ void CityGMLEncoder::encode(vrdx::GenerateContext& context, size_t initialShapeI
     for (std::shared_ptr<vrdx::Shape> shape = leaves->getNext(); shape != nullptr; shape = leaves->getNext())
       mEncodePreparator->add(context.getCache(), shape, attributes, nullptr);
   } catch (...) {
-    if (!readBool(getOptions(), L"errorFallback", true))
+    if (!optionBool(getOptions(), L"errorFallback", true))
       throw;
     if (vrd::Callbacks* callbacks = context.getCallbacks())
       common::reportEncodeException("CityGMLEncoder::encode", initialShapeIndex, *callbacks);
@@ -194,7 +166,7 @@ void CityGMLEncoder::encode(vrdx::GenerateContext& context, size_t initialShapeI
 
   vrdx::BoundingBox box;
   mEncodePreparator->getBoundingBox(box);
-  const auto envelope = std::make_shared<gml::Envelope>(gml::Envelope{box, readString(getOptions(), L"srsName")});
+  const auto envelope = std::make_shared<gml::Envelope>(gml::Envelope{box, optionString(getOptions(), L"srsName")});
   gml::buildCityObjects(*mDocument, generic, envelope, static_cast<uint32_t>(initialShapeIndex), getOptions());
 }
 
@@ -204,7 +176,7 @@ void CityGMLEncoder::writeOutput() {
     throw vrdx::StatusException(vrd::STATUS_ILLEGAL_CALLBACK_OBJECT);
   if (!mDocument)
     throw vrdx::StatusException(vrd::STATUS_ENCODE_FAILED);
-  const std::wstring fileName = readString(getOptions(), L"baseName") + L".gml";
+  const std::wstring fileName = optionString(getOptions(), L"baseName") + L".gml";
   vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
   const uint64_t handle = callbacks->open(CITYGML_ENCODER_ID, vrd::CT_GEOMETRY, fileName.c_str(),
                                           vrd::SimpleOutputCallbacks::SE_NATIVE, vrd::SimpleOutputCallbacks::REPLACE,
@@ -212,7 +184,7 @@ void CityGMLEncoder::writeOutput() {
   if (status != vrd::STATUS_OK)
     throw vrdx::StatusException(status);
   OutputHandle output(*callbacks, handle);
-  const int32_t digits = coordinateDigits(readFloat(getOptions(), L"vertexPrecision", 0.001));
+  const int32_t digits = coordinateDigits(optionFloat(getOptions(), L"vertexPrecision", 0.001));
   vrd::Status written = vrd::STATUS_OK;
   {
     gml::OutputStream stream(callbacks, handle);

@@ -5,6 +5,7 @@
 #include "codecs/citygml/CityObjectNodes.h"
 #include "codecs/citygml/Document.h"
 #include "codecs/citygml/ElementNames.h"
+#include "codecs/citygml/EncoderOptions.h"
 #include "codecs/citygml/ElementPath.h"
 #include "codecs/citygml/GeometryNodes.h"
 #include "codecs/citygml/Identifiers.h"
@@ -54,22 +55,6 @@ bool isDeclarableQName(std::wstring_view name, int32_t version) {
   if (!isNcName(prefix) || !isNcName(name.substr(colon + 1)))
     return false;
   return prefix == L"gml" || moduleTable(version).count(std::wstring(prefix)) != 0;
-}
-
-double readFloat(const vrd::AttributeMap* options, const wchar_t* key, double fallback) {
-  if (options == nullptr)
-    return fallback;
-  vrd::Status status = vrd::STATUS_OK;
-  const double value = options->getFloat(key, &status);
-  return status == vrd::STATUS_OK ? value : fallback;
-}
-
-bool readBool(const vrd::AttributeMap* options, const wchar_t* key, bool fallback) {
-  if (options == nullptr)
-    return fallback;
-  vrd::Status status = vrd::STATUS_OK;
-  const bool value = options->getBool(key, &status);
-  return status == vrd::STATUS_OK ? value : fallback;
 }
 
 bool hasGeometryNameAfter(ElementPathIterator p) {
@@ -279,8 +264,8 @@ bool isWithinLod(std::wstring_view name, int32_t limit) {
 void buildCityObjects(Document& document, const std::map<std::wstring, std::wstring>& attributes,
                       const std::shared_ptr<Envelope>& envelope, uint32_t initialShapeIndex,
                       const vrd::AttributeMap* options, ChildSearch childSearch, MemberSearch memberSearch) {
-  const bool mergeVertices = readBool(options, L"mergeVertices", true);
-  const double precision = readFloat(options, L"vertexPrecision", 0.001);
+  const bool mergeVertices = citygml::optionBool(options, L"mergeVertices", true);
+  const double precision = citygml::optionFloat(options, L"vertexPrecision", 0.001);
   vrdx::EncodePreparator::PreparationFlags flags;
   flags.instancing(false)
       .meshMerging(vrdx::MeshMerging::NONE)

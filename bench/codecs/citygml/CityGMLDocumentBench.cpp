@@ -11,6 +11,8 @@
 #include "codecs/citygml/Document.h"
 #include "codecs/citygml/OutputStream.h"
 
+#include "support/NullCallbacks.h"
+
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
 #include "vrd/Init.h"
@@ -80,11 +82,10 @@ private:
   std::wstring mWarnings;
 };
 
-class CountingCallbacks : public vrd::SimpleOutputCallbacks {
+class CountingCallbacks : public vrdtest::NullSimpleOutputCallbacks {
 public:
   size_t writes = 0;
   size_t bytes = 0;
-  bool canSeek() override { return false; }
   uint64_t open(const wchar_t*, vrd::ContentType, const wchar_t*, StringEncoding, OpenMode, vrd::Status* s) override {
     if (s != nullptr)
       *s = vrd::STATUS_OK;
@@ -93,39 +94,6 @@ public:
   vrd::Status write(uint64_t, const uint8_t*, size_t size) override {
     ++writes;
     bytes += size;
-    return vrd::STATUS_OK;
-  }
-  vrd::Status write(uint64_t, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status seek(uint64_t, int64_t, SeekOrigin) override { return vrd::STATUS_OK; }
-  int64_t tell(uint64_t, vrd::Status*) override { return 0; }
-  vrd::Status close(uint64_t, const size_t*, size_t) override { return vrd::STATUS_OK; }
-  vrd::Status openSRLErrorOutput(const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status openSRLPrintOutput(const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status openSRLReportOutput(const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status closeSRLErrorOutput() override { return vrd::STATUS_OK; }
-  vrd::Status closeSRLPrintOutput() override { return vrd::STATUS_OK; }
-  vrd::Status closeSRLReportOutput() override { return vrd::STATUS_OK; }
-  vrd::Status generateError(size_t, vrd::Status, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status assetError(size_t, int32_t, const wchar_t*, const wchar_t*, const wchar_t*) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status srlError(size_t, int32_t, vrd::SRLErrorLevel, int32_t, int32_t, const wchar_t*) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status srlPrint(size_t, int32_t, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status srlReportBool(size_t, int32_t, const wchar_t*, bool) override { return vrd::STATUS_OK; }
-  vrd::Status srlReportFloat(size_t, int32_t, const wchar_t*, double) override { return vrd::STATUS_OK; }
-  vrd::Status srlReportString(size_t, int32_t, const wchar_t*, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status attrBool(size_t, int32_t, const wchar_t*, bool) override { return vrd::STATUS_OK; }
-  vrd::Status attrFloat(size_t, int32_t, const wchar_t*, double) override { return vrd::STATUS_OK; }
-  vrd::Status attrString(size_t, int32_t, const wchar_t*, const wchar_t*) override { return vrd::STATUS_OK; }
-  vrd::Status attrBoolArray(size_t, int32_t, const wchar_t*, const bool*, size_t, size_t) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status attrFloatArray(size_t, int32_t, const wchar_t*, const double*, size_t, size_t) override {
-    return vrd::STATUS_OK;
-  }
-  vrd::Status attrStringArray(size_t, int32_t, const wchar_t*, const wchar_t* const*, size_t, size_t) override {
     return vrd::STATUS_OK;
   }
 };
