@@ -170,6 +170,8 @@ TEST_F(CityGMLGenerate, EqualMaterialsShareOneTexture) {
   EXPECT_EQ(2u, callbacks.names.size()); // the texture and the document
   EXPECT_EQ(L"example.png", callbacks.names[0]);
   EXPECT_EQ(1u, count(text, "<app:imageURI>example.png</app:imageURI>"));
+  // The members follow every city object.
+  EXPECT_LT(text.rfind("</core:cityObjectMember>"), text.find("<core:appearanceMember>"));
 
   const std::string plain = document({square(0)});
   EXPECT_EQ(0u, count(plain, "app:"));
