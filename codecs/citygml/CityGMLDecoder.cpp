@@ -13,9 +13,11 @@
 #include "vrdx/MaterialBuilder.h"
 #include "vrdx/Mesh.h"
 #include "vrdx/MeshBuilder.h"
+#include "vrdx/DataBackend.h"
 #include "vrdx/ResolveMap.h"
 #include "vrdx/Texture.h"
 #include "vrdx/URI.h"
+#include "vrdx/URIUtils.h"
 
 #include <exception>
 #include <stdexcept>
@@ -79,7 +81,14 @@ void CityGMLDecoder::decode(std::vector<std::shared_ptr<vrdx::Content>>& results
   mKey = key;
   mCache = cache;
   mResolveMap = resolveMap;
-  decodeModel(model, results, warnings);
+  mModel = &model;
+  try {
+    decodeModel(model, results, warnings);
+  } catch (...) {
+    mModel = nullptr;
+    throw;
+  }
+  mModel = nullptr;
 }
 
 void CityGMLDecoder::decodeModel(const gml::reader::Model& model, std::vector<std::shared_ptr<vrdx::Content>>& results,
@@ -210,24 +219,186 @@ uint32_t CityGMLDecoder::addRing(vrdx::MeshBuilder& meshBuilder, const gml::read
   return face;
 }
 
-uint32_t CityGMLDecoder::materialIndexFor(vrdx::MeshBuilder& meshBuilder, MeshMaterials& meshMaterials,
-                                          const gml::reader::Polygon&, std::wstring&) {
-  // Until appearances are read every polygon takes the default material.
-  const auto found = meshMaterials.find(mDefaultMaterial.get());
-  if (found != meshMaterials.end())
-    return found->second;
-  const uint32_t index = meshBuilder.addMaterial(mDefaultMaterial);
-  meshMaterials.emplace(mDefaultMaterial.get(), index);
+const gml::reader::SurfaceData*
+CityGMLDecoder::surfaceDataOf(const gml::reader::PolygonAppearance& appearance) const {
+  if (mModel == nullptr || appearance.surfaceData >= mModel->surfaceData.size())
+    return nullptr;
+  return &mModel->surfaceData[appearance.surfaceData];
+}
+
+uint32_t CityGMLDecoder::indexOf(vrdx::MeshBuilder& meshBuilder, MeshMaterials& meshMaterials,
+                                 const std::wstring& key, const std::shared_ptr<vrdx::Material>& material) {
+  const uint32_t index = meshBuilder.addMaterial(material);
+  meshMaterials.emplace(key, index);
   return index;
 }
 
-CityGMLDecoder::TextureCoordinates
-CityGMLDecoder::ringTextureCoordinates(const gml::reader::Polygon&, const gml::reader::Ring&, const std::wstring&) {
+uint32_t CityGMLDecoder::materialIndexFor(vrdx::MeshBuilder& meshBuilder, MeshMaterials& meshMaterials,
+                                          const gml::reader::Polygon& polygon, std::wstring& warnings) {
+  // A texture decides before an X3D material; only the first theme of each
+  // kind counts, and a polygon's appearances are in theme order already.
+  if (!polygon.textures.empty()) {
+    if (const gml::reader::SurfaceData* texture = surfaceDataOf(polygon.textures.front())) {
+      const std::wstring key = toUTF16(texture->id);
+      if (const auto found = meshMaterials.find(key); found != meshMaterials.end())
+        return found->second;
+      std::shared_ptr<vrdx::Material>& material = mMaterialCache[key];
+      if (!material)
+        material = createTextureMaterial(texture, warnings);
+      return indexOf(meshBuilder, meshMaterials, key, material);
+    }
+  } else if (!polygon.materials.empty()) {
+    if (const gml::reader::SurfaceData* x3d = surfaceDataOf(polygon.materials.front())) {
+      const std::wstring key = toUTF16(x3d->id);
+      if (const auto found = meshMaterials.find(key); found != meshMaterials.end())
+        return found->second;
+      std::shared_ptr<vrdx::Material>& material = mMaterialCache[key];
+      if (!material)
+        material = createX3DMaterial(toUTF16(polygon.materials.front().theme), polygon);
+      return indexOf(meshBuilder, meshMaterials, key, material);
+    }
+  }
+  if (const auto found = meshMaterials.find(DEFAULT_MATERIAL_KEY); found != meshMaterials.end())
+    return found->second;
+  return indexOf(meshBuilder, meshMaterials, DEFAULT_MATERIAL_KEY, mDefaultMaterial);
+}
+
+std::shared_ptr<vrdx::Texture> CityGMLDecoder::getTexture(const std::wstring& key, std::wstring& warnings) {
+  if (const auto found = mTextureCache.find(key); found != mTextureCache.end())
+    return found->second;
+  try {
+    std::shared_ptr<vrdx::Texture> texture = vrdx::DataBackend::resolveTexture(mCache, key, mResolveMap, &warnings);
+    if (texture)
+      mTextureCache.emplace(key, texture);
+    return texture;
+  } catch (const std::exception& e) {
+    warnings += L"Could not resolve texture " + key + L" - error '" + toUTF16(e.what()) + L"'.\n";
+  } catch (...) {
+    warnings += L"Could not resolve texture " + key + L" - unspecified error.\n";
+  }
+  return nullptr;
+}
+
+bool isContainedReference(const std::wstring& key, const std::wstring& url, bool keyInResolveMap) {
+  if (url.empty())
+    return false;
+  // A scheme: letters, digits, "+", "-", "." before the first ":" (a drive
+  // letter "C:" is one too).
+  const size_t colon = url.find(L':');
+  if (colon != std::wstring::npos) {
+    bool scheme = colon > 0;
+    for (size_t i = 0; i < colon && scheme; ++i) {
+      const wchar_t c = url[i];
+      scheme = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (i > 0 && ((c >= L'0' && c <= L'9') ||
+                                                                                   c == L'+' || c == L'-' || c == L'.'));
+    }
+    if (scheme)
+      return false;
+  }
+  if (url.front() == L'/' || url.front() == L'\\')
+    return false;
+  // The folder of the document's key (inside an archive: of its entry) is
+  // where the reference starts; it may not climb above the space's root.
+  // A document known only by its URI has its own folder as its space.
+  std::wstring base = keyInResolveMap ? key : std::wstring();
+  const size_t bang = base.rfind(L'!');
+  if (bang != std::wstring::npos)
+    base = base.substr(bang + 1);
+  int64_t depth = 0;
+  auto walk = [&depth](const std::wstring& text, bool lastIsFile) {
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find_first_of(L"/\\", start);
+      const bool last = end == std::wstring::npos;
+      if (last)
+        end = text.size();
+      const std::wstring segment = text.substr(start, end - start);
+      if (!(last && lastIsFile)) {
+        if (segment == L"..")
+          --depth;
+        else if (!segment.empty() && segment != L".")
+          ++depth;
+        if (depth < 0)
+          return false;
+      }
+      start = end + 1;
+    }
+    return true;
+  };
+  if (!walk(base, true))
+    return false;
+  return walk(url, false);
+}
+
+std::shared_ptr<vrdx::Material> CityGMLDecoder::createTextureMaterial(const gml::reader::SurfaceData* texture,
+                                                                      std::wstring& warnings) {
+  if (texture == nullptr)
+    return mDefaultMaterial;
+  const std::wstring url = toUTF16(vrdx::URIUtils::percentDecode(texture->imageURI));
+  // A document must not reach files outside its own key space: its
+  // textures travel into every encoder's output.
+  const bool mapped = mResolveMap != nullptr && mResolveMap->hasKey(mKey.c_str(), nullptr);
+  if (!isContainedReference(mKey, url, mapped)) {
+    warnings += L"Could not resolve texture " + url + L" - error 'reference outside the document's key space'.\n";
+    return mDefaultMaterial;
+  }
+  const std::wstring key = vrdx::ResolveMap::anchorRelativeKey(mResolveMap, mKey, url);
+  const std::shared_ptr<vrdx::Texture> resolved = getTexture(key, warnings);
+  if (!resolved)
+    return mDefaultMaterial;
+  vrdx::MaterialBuilder builder;
+  builder.setTextureArray(L"diffuseMap", {resolved}, {key});
+  return builder.createSharedAndReset();
+}
+
+std::shared_ptr<vrdx::Material> CityGMLDecoder::createX3DMaterial(const std::wstring& theme,
+                                                                  const gml::reader::Polygon& polygon) {
+  const gml::reader::SurfaceData* x3d = nullptr;
+  for (const gml::reader::PolygonAppearance& appearance : polygon.materials)
+    if (toUTF16(appearance.theme) == theme) {
+      x3d = surfaceDataOf(appearance);
+      break;
+    }
+  if (x3d == nullptr)
+    return mDefaultMaterial;
+  const gml::reader::X3DValues& v = x3d->values;
+  auto triple = [](const float* c) { return std::vector<double>{double(c[0]), double(c[1]), double(c[2])}; };
+  const double intensity = double(v.ambientIntensity);
+  vrdx::MaterialBuilder builder;
+  builder.setFloat(L"shininess", double(v.shininess));
+  builder.setFloat(L"opacity", 1.0 - double(v.transparency));
+  builder.setFloatArray(L"ambientColor", {double(v.diffuse[0]) * intensity, double(v.diffuse[1]) * intensity,
+                                          double(v.diffuse[2]) * intensity});
+  builder.setFloatArray(L"diffuseColor", triple(v.diffuse));
+  builder.setFloatArray(L"emissiveColor", triple(v.emissive));
+  builder.setFloatArray(L"specularColor", triple(v.specular));
+  return builder.createSharedAndReset();
+}
+
+CityGMLDecoder::TextureCoordinates CityGMLDecoder::ringTextureCoordinates(const gml::reader::Polygon& polygon,
+                                                                          const gml::reader::Ring& ring,
+                                                                          const std::wstring& theme) {
+  for (const gml::reader::PolygonAppearance& appearance : polygon.textures) {
+    if (toUTF16(appearance.theme) != theme)
+      continue;
+    const gml::reader::SurfaceData* texture = surfaceDataOf(appearance);
+    if (texture == nullptr || appearance.target >= texture->textureTargets.size())
+      return {};
+    const auto& rings = texture->textureTargets[appearance.target].rings;
+    const auto found = rings.find(ring.id);
+    if (found == rings.end())
+      return {};
+    TextureCoordinates uvs;
+    uvs.reserve(found->second.size() / 2);
+    for (size_t i = 0; i + 1 < found->second.size(); i += 2)
+      uvs.emplace_back(found->second[i], found->second[i + 1]);
+    return uvs;
+  }
   return {};
 }
 
-std::wstring CityGMLDecoder::polygonTheme(const gml::reader::Polygon&) {
-  return {};
+std::wstring CityGMLDecoder::polygonTheme(const gml::reader::Polygon& polygon) {
+  return polygon.textures.empty() ? std::wstring() : toUTF16(polygon.textures.front().theme);
 }
 
 } // namespace citygml

@@ -1,6 +1,8 @@
 //===- codecs/citygml/reader/Reader.cpp - CityGML documents into a model ---===//
 #include "codecs/citygml/reader/Reader.h"
 
+#include "codecs/citygml/reader/Appearances.h"
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -57,8 +59,11 @@ struct Frame {
   size_t polygon = NONE;  // nearest enclosing polygon
   size_t objectFrame = NONE;
   int srsDimension = 0; // 0 none given, -1 not usable
-  bool skip = false;    // appearance, implicit geometry, attribute sets
+  bool skip = false;    // implicit geometry, attribute sets, unread appearance content
   bool noObjects = false;
+  bool appearance = false; // inside an app:Appearance
+  bool appearanceText = false; // its text goes to the appearance reader
+  std::string appearanceLocal; // the local name as written, inside an appearance
   bool interior = false; // for RingProperty
 };
 
@@ -145,7 +150,7 @@ public:
 
 private:
   struct Attributes {
-    std::string_view id, href, srsDimension, srsName, name, cs, ts, decimal;
+    std::string_view id, href, srsDimension, srsName, name, cs, ts, decimal, uri, ring;
   };
   static Attributes readAttributes(int count, const xmlChar** attributes);
 
@@ -172,6 +177,7 @@ private:
   const Vocabulary& mVocabulary;
   const Limits& mLimits;
   Model mModel;
+  AppearanceReader mAppearances{mModel};
   std::vector<Frame> mFrames;
   std::vector<std::vector<Entry>> mEntries; // per geometry, in document order
   std::vector<bool> mPolygonKept;           // per polygon
@@ -307,6 +313,10 @@ Parser::Attributes Parser::readAttributes(int count, const xmlChar** attributes)
         out.ts = value;
       else if (local == "decimal")
         out.decimal = value;
+      else if (local == "uri")
+        out.uri = value;
+      else if (local == "ring")
+        out.ring = value;
     } else if (local == "id" && (uri == GML_URI || uri == GML32_URI)) {
       out.id = value;
     } else if (local == "href" && uri == XLINK_URI) {
@@ -412,6 +422,7 @@ void Parser::startElement(const xmlChar* localname, const xmlChar* prefix, const
     frame.srsDimension = parent.srsDimension;
     frame.skip = parent.skip;
     frame.noObjects = parent.noObjects;
+    frame.appearance = parent.appearance;
   }
   frame.name = asciiLower(prefixText.empty() ? std::string(local) : prefixText + ":" + std::string(local));
   const Attributes attrs = readAttributes(attributeCount, attributes);
@@ -428,9 +439,34 @@ void Parser::startElement(const xmlChar* localname, const xmlChar* prefix, const
     return;
 
   const bool upper = !local.empty() && local[0] >= 'A' && local[0] <= 'Z';
+  if (f.appearance && !(space == Namespace::Module && prefixText == "app")) {
+    f.skip = true; // GML names, descriptions and the like of surface data
+    return;
+  }
   if (space == Namespace::Module) {
     if (prefixText == "app") {
-      f.skip = true; // appearances come with their own reader questions
+      f.noObjects = true;
+      if (!f.appearance && local != "Appearance")
+        return; // 2.0 app:appearanceMember, app:appearance
+      f.appearance = true;
+      f.appearanceLocal = std::string(local);
+      switch (mAppearances.startElement(local, attrs.id.substr(0, mLimits.maxTextBytes),
+                                        attrs.href.substr(0, mLimits.maxTextBytes),
+                                        attrs.uri.substr(0, mLimits.maxTextBytes),
+                                        attrs.ring.substr(0, mLimits.maxTextBytes), mFrames.size())) {
+      case AppearanceReader::Role::Skip: f.skip = true; break;
+      case AppearanceReader::Role::Enter: break;
+      case AppearanceReader::Role::Text:
+        f.appearanceText = true;
+        mTextContext = true;
+        mText.clear();
+        mTextTruncated = false;
+        break;
+      }
+      return;
+    }
+    if (prefixText == "core" && (local == "appearanceMember" || local == "appearance")) {
+      f.noObjects = true;
       return;
     }
     if (prefixText == "core" && local == "CityModel") {
@@ -734,6 +770,15 @@ void Parser::endElement() {
   if (mFrames.empty())
     return;
   Frame& f = mFrames.back();
+  if (f.appearance && !f.skip) {
+    if (f.appearanceText) {
+      mTextContext = false;
+      if (mTextTruncated)
+        mModel.warnings.push_back("Appearance text longer than " + std::to_string(mLimits.maxTextBytes) +
+                                  " bytes is cut.");
+    }
+    mAppearances.endElement(f.appearanceLocal, f.appearanceText ? mText : std::string(), mFrames.size());
+  }
   if (!f.skip) {
     switch (f.kind) {
     case Kind::PosList:
@@ -927,6 +972,7 @@ Model Parser::run(std::istream& stream) {
   if (stopped || mContext->wellFormed == 0)
     throw ReadError(mFirstError.empty() ? std::string("malformed document") : mFirstError);
   resolveReferences();
+  mAppearances.resolve(mPolygonIds, mGeometryIds, mLimits.xlinkFactor);
   return std::move(mModel);
 }
 

@@ -45,10 +45,52 @@ struct Ring {
   std::vector<double> positions; ///< x, y, z triples as the document gives them (z-up)
 };
 
+/// One appearance that reaches a polygon: its theme, the surface data and,
+/// for a texture, which of its targets.
+struct PolygonAppearance {
+  std::string theme;
+  size_t surfaceData = 0; ///< index into Model::surfaceData
+  size_t target = 0;      ///< index into SurfaceData::textureTargets (textures only)
+};
+
 struct Polygon {
   std::string id;
   Ring exterior;
   std::vector<Ring> interiors;
+  /// Front-side textures and X3D materials that target the polygon or a
+  /// geometry holding it, in document order of their appearances.
+  std::vector<PolygonAppearance> textures;
+  std::vector<PolygonAppearance> materials;
+};
+
+/// An X3D material's values; missing ones keep the X3D defaults.
+struct X3DValues {
+  float diffuse[3] = {0.8f, 0.8f, 0.8f};
+  float emissive[3] = {0.0f, 0.0f, 0.0f};
+  float specular[3] = {1.0f, 1.0f, 1.0f};
+  float shininess = 0.2f;
+  float transparency = 0.0f;
+  float ambientIntensity = 0.2f;
+};
+
+/// A texture's target: the polygon or geometry it names and the texture
+/// coordinates (u, v pairs) per ring id, both without a leading "#".
+struct TextureTarget {
+  std::string uri;
+  std::map<std::string, std::vector<float>> rings;
+};
+
+/// An app:X3DMaterial or app:ParameterizedTexture.
+struct SurfaceData {
+  enum class Kind { Material, Texture };
+  Kind kind = Kind::Material;
+  /// The gml:id, or "#cg-sd-<n>" for one without (no NCName equals it).
+  std::string id;
+  bool front = true;
+  X3DValues values;
+  std::string imageURI;
+  std::vector<std::string> targets; ///< of a material, without "#"
+  std::vector<TextureTarget> textureTargets;
 };
 
 struct Attribute {
@@ -82,7 +124,8 @@ struct Model {
   std::vector<CityObject> objects;
   std::vector<Geometry> geometries;
   std::vector<Polygon> polygons;
-  std::vector<std::string> warnings; ///< one line each, without line break
+  std::vector<SurfaceData> surfaceData; ///< in document order
+  std::vector<std::string> warnings;    ///< one line each, without line break
 };
 
 /// Limits of the reader; the defaults are what the decoder uses.
