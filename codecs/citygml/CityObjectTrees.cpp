@@ -163,6 +163,12 @@ void TreeBuilder::insertPath(CityElementNode& node, ElementPathIterator p, const
   const std::wstring_view id = p.index();
   insertPrefix(mDocument, name);
   if (CityElementNode* existing = findChild(node, id)) {
+    // Meshes of one geometry element (the encode preparator splits a mesh
+    // by material, names repeat) all give it their faces: following the
+    // path alone would drop every mesh's faces but the first one's.
+    if (isGmlGeometryType(name) && !hasGeometryNameAfter(p))
+      if (auto* geometry = dynamic_cast<GeometryNode*>(existing))
+        addPolygons(*geometry, canonicalGmlGeometryType(name), mesh);
     ElementPathIterator next = p;
     insertPath(*existing, ++next, mesh, fromName);
     return;

@@ -109,6 +109,18 @@ TEST_F(CityObjectTrees, PathsBelowOneBuildingShareIt) {
   }
 }
 
+// Test that meshes named by one path (the preparator splits a mesh by
+// material) all give their faces to the one geometry element.
+TEST_F(CityObjectTrees, MeshesOfOnePathShareTheirGeometry) {
+  const std::wstring path = L"bldg:Building[1]\\bldg:lod2MultiSurface[0]\\gml:MultiSurface[2]\\";
+  DocumentRun run;
+  run.addShape(0, {quads(path, 0, 2, colour(1, 0, 0)), quads(path + L"_1", 5, 3, colour(0, 1, 0))});
+  const std::string text = run.text();
+  EXPECT_EQ(1u, count(text, "<gml:MultiSurface"));
+  EXPECT_EQ(5u, count(text, "<gml:Polygon "));
+  EXPECT_EQ(2u, count(text, "<app:X3DMaterial"));
+}
+
 // Test that a composite surface of surfaces puts the faces under the
 // innermost geometry, as patches of gml:Surface.
 TEST_F(CityObjectTrees, FacesGoToTheInnermostGeometry) {
