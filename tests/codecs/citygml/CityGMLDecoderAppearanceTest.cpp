@@ -11,6 +11,7 @@
 
 #include "codecs/citygml/CityGMLDecoder.h"
 
+#include "support/ProgramRunner.h"
 #include "support/PythonOracle.h"
 #include "support/SpyAdaptorFactory.h"
 
@@ -22,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -192,6 +196,68 @@ bool textured(const vrdx::Material& material) {
   return !maps.empty() && maps[0] && maps[0]->isValid();
 }
 
+/// Per face of the decoded geometry (holes left out), as the appearance
+/// oracle prints a polygon: its corners, then its look.
+std::string decodedLooks(const vrdx::Geometry& geometry) {
+  auto num = [](double value, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    if (std::strtod(text, nullptr) == 0.0)
+      std::snprintf(text, sizeof text, "%.*f", digits, 0.0);
+    return std::string(text);
+  };
+  std::vector<std::string> lines;
+  for (const auto& mesh : geometry.getMeshes()) {
+    std::set<uint32_t> holes;
+    for (uint32_t f = 0; f < mesh->getFaceCount(); ++f)
+      for (uint32_t h = 0; h < mesh->getFaceHolesCount(f); ++h)
+        holes.insert(mesh->getFaceHolesIndices(f)[h]);
+    for (uint32_t f = 0; f < mesh->getFaceCount(); ++f) {
+      if (holes.count(f) != 0)
+        continue;
+      std::vector<std::string> corners;
+      const uint32_t* v = mesh->getFaceVertexIndices(f);
+      for (uint32_t i = 0; i < mesh->getFaceVertexCount(f); ++i) {
+        const double* p = &mesh->getVertexCoords()[size_t(v[i]) * 3];
+        corners.push_back(num(p[0], 3) + "," + num(p[1], 3) + "," + num(p[2], 3));
+      }
+      std::sort(corners.begin(), corners.end());
+      std::string line;
+      for (const std::string& corner : corners)
+        line += (line.empty() ? "" : " ") + corner;
+      const vrdx::Material& material = *mesh->getMaterials()[mesh->getFaceMaterialIndices()[f]];
+      if (textured(material)) {
+        line += " | texture " + util::toUTF8FromUTF16(material.diffuseMap()[0]->getURI()->getBaseName()) + " uvs";
+        const uint32_t* uv = mesh->getUVSetsCount() > 0 ? mesh->getFaceUVIndices(f, 0) : nullptr;
+        for (uint32_t i = 0; uv != nullptr && i < mesh->getFaceUVCount(f, 0); ++i)
+          line += " " + num(mesh->getUVCoords(0)[size_t(uv[i]) * 2], 6) + " " +
+                  num(mesh->getUVCoords(0)[size_t(uv[i]) * 2 + 1], 6);
+      } else if (material.diffuseColor() == std::vector<double>{1, 1, 1} && material.opacity() == 1.0 &&
+                 material.shininess() == 1.0) {
+        line += " | default";
+      } else {
+        line += " | x3d";
+        for (const double c : material.diffuseColor())
+          line += " " + num(c, 6);
+        line += " opacity " + num(material.opacity(), 6) + " shininess " + num(material.shininess(), 6);
+      }
+      lines.push_back(line);
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i)
+    out += lines[i] + (i + 1 < lines.size() ? "\n" : "");
+  return out + "\n";
+}
+
+/// The appearance oracle (lxml, written from the CityGML appearance model)
+/// agrees with the decoded geometry face by face.
+void expectOracleAgrees(const std::string& document, const vrdx::Geometry& geometry) {
+  VRD_REQUIRE_PYTHON_MODULE("lxml", "python3-lxml");
+  EXPECT_EQ(vrdtest::runProgram(VRD_PYTHON3, {VRD_CITYGML_APPEARANCE_ORACLE}, document), decodedLooks(geometry));
+}
+
 std::string polygons(const std::string& prefix, int n) {
   std::string text;
   for (int i = 0; i < n; ++i)
@@ -206,9 +272,11 @@ TEST_F(CityGMLDecoderAppearance, TenPolygonsShareOneTexture) {
   std::string targets;
   for (int i = 0; i < 10; ++i)
     targets += target2("#p" + std::to_string(i), "#p" + std::to_string(i) + "r", SQUARE_UV);
-  const Decoded d = decode(document2(building2("b", lod2MultiSurface(polygons("p", 10))) +
-                                     appearance2("rgb", texture2("tex1", "tex/a.png", targets))));
+  const std::string document = document2(building2("b", lod2MultiSurface(polygons("p", 10))) +
+                                          appearance2("rgb", texture2("tex1", "tex/a.png", targets)));
+  const Decoded d = decode(document);
   ASSERT_NE(nullptr, d.geometry()) << testing::PrintToString(d.warnings);
+  expectOracleAgrees(document, *d.geometry());
   const vrdx::Mesh& mesh = d.mesh(0);
   ASSERT_EQ(1u, mesh.getMaterials().size());
   const auto& maps = mesh.getMaterials()[0]->diffuseMap();
@@ -227,9 +295,11 @@ TEST_F(CityGMLDecoderAppearance, TenPolygonsShareOneTexture) {
 TEST_F(CityGMLDecoderAppearance, X3DMaterialValuesAndSharing) {
   const std::string second = "<bldg:lod1MultiSurface><gml:MultiSurface>" + polygon("q1") +
                              "</gml:MultiSurface></bldg:lod1MultiSurface>";
-  const Decoded d = decode(document2(building2("b", lod2MultiSurface(polygon("p1")) + second) +
-                                     appearance2("look", x3d2("m1", {"#p1", "q1"}))));
+  const std::string document = document2(building2("b", lod2MultiSurface(polygon("p1")) + second) +
+                                          appearance2("look", x3d2("m1", {"#p1", "q1"})));
+  const Decoded d = decode(document);
   ASSERT_NE(nullptr, d.geometry()) << testing::PrintToString(d.warnings);
+  expectOracleAgrees(document, *d.geometry());
   ASSERT_EQ(2u, d.geometry()->getMeshes().size());
   const auto& a = d.mesh(0).getMaterials();
   const auto& b = d.mesh(1).getMaterials();
@@ -261,12 +331,14 @@ TEST_F(CityGMLDecoderAppearance, ThemeAndTargetRules) {
                             polygon("p2") + "</gml:MultiSurface></bldg:lod2MultiSurface>";
   const std::string lone = "<bldg:lod1MultiSurface><gml:MultiSurface>" + polygon("p3") + polygon("p4") +
                            "</gml:MultiSurface></bldg:lod1MultiSurface>";
-  const Decoded d = decode(document2(
+  const std::string document = document2(
       appearance2("summer", texture2("ts", "summer.png", target2("p3", "p3r", SQUARE_UV))) +
       building2("b", multi + lone) + appearance2("winter", texture2("tw", "winter.png", target2("#p3", "#p3r", SQUARE_UV))) +
       appearance2("m1", x3d2("red", {"#ms"}, red)) + appearance2("m2", x3d2("green", {"p3", "p4"}, green)) +
-      appearance2("back", x3d2("back", {"p4"}, red, "<app:isFront>false</app:isFront>"))));
+      appearance2("back", x3d2("back", {"p4"}, red, "<app:isFront>false</app:isFront>")));
+  const Decoded d = decode(document);
   ASSERT_NE(nullptr, d.geometry()) << testing::PrintToString(d.warnings);
+  expectOracleAgrees(document, *d.geometry());
   ASSERT_EQ(2u, d.geometry()->getMeshes().size());
   // p1, p2: red through the multi-surface.
   const vrdx::Mesh& ms = d.mesh(0);
@@ -371,6 +443,7 @@ TEST_F(CityGMLDecoderAppearance, EncodingsAgree) {
   for (const std::string& document : documents) {
     const Decoded d = decode(document);
     ASSERT_NE(nullptr, d.geometry()) << testing::PrintToString(d.warnings);
+    expectOracleAgrees(document, *d.geometry());
     const vrdx::Mesh& mesh = d.mesh(0);
     std::ostringstream s;
     for (uint32_t f = 0; f < mesh.getFaceCount(); ++f) {
