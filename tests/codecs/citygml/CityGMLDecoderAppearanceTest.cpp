@@ -22,6 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -509,21 +515,35 @@ TEST_F(CityGMLDecoderAppearance, TextureKeysAreRelativeToTheDocument) {
 // Test references that leave the document's key space: each is refused with
 // the warning, gives the default material, and no adaptor is asked.
 TEST_F(CityGMLDecoderAppearance, ForeignReferencesAreRefused) {
-  const char* const urls[] = {"../../../../etc/hostname", "/etc/hostname", "file:///etc/hostname",
-                              "http://127.0.0.1:9/x.png", "C:/x.png", "%2e%2e/%2e%2e/x.png"};
-  for (const char* url : urls) {
+  // A loopback listener that no decode may reach.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_LE(0, listener);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  ASSERT_EQ(0, listen(listener, 4));
+  socklen_t length = sizeof address;
+  ASSERT_EQ(0, getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length));
+  const std::string http = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x.png";
+  const std::vector<std::string> urls = {"../../../../etc/hostname", "/etc/hostname", "file:///etc/hostname", http,
+                                         "C:/x.png", "%2e%2e/%2e%2e/x.png", "\\\\server\\x.png"};
+  for (const std::string& url : urls) {
     SCOPED_TRACE(url);
     const Decoded d = decode(document2(building2("b", lod2MultiSurface(polygon("p1") + polygon("p2"))) +
                                        appearance2("", texture2("t", url, target2("#p1", "#p1r", SQUARE_UV) +
                                                                              target2("#p2", "#p2r", SQUARE_UV)))));
     ASSERT_NE(nullptr, d.geometry());
-    const std::wstring decoded = util::toUTF16FromOSNarrow(vrdx::URIUtils::percentDecode(url));
+    std::wstring decoded = util::toUTF16FromOSNarrow(vrdx::URIUtils::percentDecode(url));
     EXPECT_EQ(L"Could not resolve texture " + decoded + L" - error 'reference outside the document's key space'.\n",
               d.warnings);
     EXPECT_FALSE(textured(*d.mesh(0).getMaterials().at(0)));
     std::lock_guard<std::mutex> lock(gAsked.mutex);
     EXPECT_TRUE(gAsked.uris.empty()) << util::toUTF8FromUTF16(gAsked.uris.front());
   }
+  pollfd waiting{listener, POLLIN, 0};
+  EXPECT_EQ(0, poll(&waiting, 1, 0)) << "a connection reached the listener";
+  close(listener);
 }
 
 // Test that a georeferenced texture is reported and skipped.
