@@ -213,27 +213,37 @@ bool hasBackslash(const std::wstring& name) {
 
 } // namespace
 
+namespace {
+
+// One segment: the name, the index text in brackets unless \p index is
+// null, and the backslash.
+void appendSegment(std::wstring& path, std::wstring_view name, const std::wstring_view* index) {
+  path += name;
+  if (index != nullptr) {
+    path += L'[';
+    path += *index;
+    path += L']';
+  }
+  path += L'\\';
+}
+
+} // namespace
+
 std::wstring defaultElementPath(std::wstring_view s, std::wstring_view a, std::wstring_view b, std::wstring_view c) {
-  std::wstring path = L"con:OtherConstruction[";
-  path += s;
-  path += L"]\\core:boundary[";
-  path += a;
-  path += L"]\\gen:GenericThematicSurface[";
-  path += b;
-  path += L"]\\core:lod0MultiSurface[";
-  path += c;
-  path += L"]\\gml:MultiSurface\\";
+  std::wstring path;
+  appendSegment(path, L"con:OtherConstruction", &s);
+  appendSegment(path, L"core:boundary", &a);
+  appendSegment(path, L"gen:GenericThematicSurface", &b);
+  appendSegment(path, L"core:lod0MultiSurface", &c);
+  appendSegment(path, L"gml:MultiSurface", nullptr);
   return path;
 }
 
 std::wstring defaultElementPath2(std::wstring_view a, std::wstring_view b, std::wstring_view c) {
-  std::wstring path = L"gen:GenericCityObject[";
-  path += a;
-  path += L"]\\gen:lod0Geometry[";
-  path += b;
-  path += L"]\\gml:MultiSurface[";
-  path += c;
-  path += L"]\\";
+  std::wstring path;
+  appendSegment(path, L"gen:GenericCityObject", &a);
+  appendSegment(path, L"gen:lod0Geometry", &b);
+  appendSegment(path, L"gml:MultiSurface", &c);
   return path;
 }
 

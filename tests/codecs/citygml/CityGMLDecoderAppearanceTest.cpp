@@ -8,6 +8,7 @@
 //===----------------------------------------------------------------------===//
 #include "CityGMLFixtures.h"
 #include "DocumentFixtures.h"
+#include "LoopbackListener.h"
 
 #include "codecs/citygml/CityGMLDecoder.h"
 
@@ -21,12 +22,6 @@
 #include "vrdx/URIUtils.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -515,17 +510,8 @@ TEST_F(CityGMLDecoderAppearance, TextureKeysAreRelativeToTheDocument) {
 // Test references that leave the document's key space: each is refused with
 // the warning, gives the default material, and no adaptor is asked.
 TEST_F(CityGMLDecoderAppearance, ForeignReferencesAreRefused) {
-  // A loopback listener that no decode may reach.
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_LE(0, listener);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
-  ASSERT_EQ(0, listen(listener, 4));
-  socklen_t length = sizeof address;
-  ASSERT_EQ(0, getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length));
-  const std::string http = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x.png";
+  const cgtest::LoopbackListener listener;
+  const std::string http = "http://127.0.0.1:" + listener.port() + "/x.png";
   const std::vector<std::string> urls = {"../../../../etc/hostname", "/etc/hostname", "file:///etc/hostname", http,
                                          "C:/x.png", "%2e%2e/%2e%2e/x.png", "\\\\server\\x.png"};
   for (const std::string& url : urls) {
@@ -541,9 +527,7 @@ TEST_F(CityGMLDecoderAppearance, ForeignReferencesAreRefused) {
     std::lock_guard<std::mutex> lock(gAsked.mutex);
     EXPECT_TRUE(gAsked.uris.empty()) << util::toUTF8FromUTF16(gAsked.uris.front());
   }
-  pollfd waiting{listener, POLLIN, 0};
-  EXPECT_EQ(0, poll(&waiting, 1, 0)) << "a connection reached the listener";
-  close(listener);
+  EXPECT_FALSE(listener.reached());
 }
 
 // Test that a georeferenced texture is reported and skipped.

@@ -3,18 +3,13 @@
 #include "codecs/citygml/reader/Reader.h"
 
 #include "CityGMLFixtures.h"
+#include "LoopbackListener.h"
 #include "codecs/common/InitializedRuntimeTest.h"
 
 #include "vrdx/Geometry.h"
 #include "vrdx/Mesh.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -97,16 +92,8 @@ TEST_F(CityGMLReaderHardening, RefusesDocumentTypeDeclarations) {
 
 // Test that an external DTD on a loopback listener is never fetched.
 TEST_F(CityGMLReaderHardening, FetchesNothingFromTheNetwork) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
-  ASSERT_EQ(0, listen(listener, 4));
-  socklen_t length = sizeof address;
-  ASSERT_EQ(0, getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length));
-  const std::string port = std::to_string(ntohs(address.sin_port));
+  const cgtest::LoopbackListener listener;
+  const std::string port = listener.port();
   for (const std::string& doctype :
        {"<!DOCTYPE core:CityModel SYSTEM \"http://127.0.0.1:" + port + "/x.dtd\">",
         "<!DOCTYPE core:CityModel [<!ENTITY % d SYSTEM \"http://127.0.0.1:" + port + "/x.dtd\"> %d;]>"}) {
@@ -114,13 +101,7 @@ TEST_F(CityGMLReaderHardening, FetchesNothingFromTheNetwork) {
                              document2(building2("b", lod2MultiSurface(polygon("p")))).substr(39));
     EXPECT_EQ(L"Failed to load citygml file: document type declarations are not accepted\n", d.warnings);
   }
-  fcntl(listener, F_SETFL, O_NONBLOCK);
-  const int connection = accept(listener, nullptr, nullptr);
-  EXPECT_EQ(-1, connection);
-  EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
-  if (connection >= 0)
-    close(connection);
-  close(listener);
+  EXPECT_FALSE(listener.reached());
 }
 
 // Test the depth limit: 256 levels are read, 257 and 100,000 refused.
