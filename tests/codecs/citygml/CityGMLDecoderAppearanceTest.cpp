@@ -530,6 +530,26 @@ TEST_F(CityGMLDecoderAppearance, ForeignReferencesAreRefused) {
   EXPECT_FALSE(listener.reached());
 }
 
+// Test that textures and X3D materials share one cache of materials by id:
+// an X3D material with a texture's id gets the material built first, and
+// materials live across decode calls of one decoder.
+TEST_F(CityGMLDecoderAppearance, OneMaterialCacheForTexturesAndMaterials) {
+  addImage(L"models/a.png", 5, 6, 7);
+  const std::string document =
+      document2(building2("b", lod2MultiSurface(polygon("p1") + polygon("p2"))) +
+                appearance2("", texture2("same", "a.png", target2("#p1", "#p1r", SQUARE_UV)) + x3d2("same", {"#p2"})));
+  citygml::CityGMLDecoder decoder;
+  const Decoded first = decode(document, &decoder);
+  ASSERT_NE(nullptr, first.geometry());
+  const vrdx::Mesh& mesh = first.mesh(0);
+  ASSERT_EQ(1u, mesh.getMaterials().size());
+  EXPECT_TRUE(textured(*mesh.getMaterials()[0]));
+  const Decoded second = decode(document, &decoder);
+  ASSERT_NE(nullptr, second.geometry());
+  EXPECT_EQ(mesh.getMaterials()[0].get(), second.mesh(0).getMaterials()[0].get());
+  EXPECT_EQ(1u, asked(L"a.png"));
+}
+
 // Test that a georeferenced texture is reported and skipped.
 TEST_F(CityGMLDecoderAppearance, GeoreferencedTexturesAreSkipped) {
   const Decoded d = decode(document2(
