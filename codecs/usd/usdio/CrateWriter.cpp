@@ -64,6 +64,7 @@ enum CrateType : uint8_t {
   T_DOUBLE_VECTOR = 48,
   T_LAYER_OFFSET_VECTOR = 49,
   T_STRING_VECTOR = 50,
+  T_VALUE_BLOCK = 51,
   T_PAYLOAD_LIST_OP = 55
 };
 
@@ -495,6 +496,9 @@ private:
   }
 
   uint64_t value(const Value& v) {
+    // An empty value is a blocked opinion.
+    if (v.isEmpty())
+      return rep(T_VALUE_BLOCK, true, false, 0);
     const ValueType& t = *v.type();
     const CrateType type = crateType(t);
     const Value::Storage& s = v.storage();
@@ -804,6 +808,10 @@ private:
       field(fields, "properties", tokenVector(properties));
     if (!sets.empty())
       field(fields, "variantSetChildren", tokenVector(sets));
+    if (!p.nameChildrenOrder.empty())
+      field(fields, "primOrder", tokenVector(p.nameChildrenOrder));
+    if (!p.propertyOrder.empty())
+      field(fields, "propertyOrder", tokenVector(p.propertyOrder));
     addSpec(path, type, fields);
 
     for (const PropertySpec& property : p.properties) {
@@ -836,7 +844,7 @@ private:
     Fields fields;
     field(fields, "typeName", rep(T_TOKEN, true, false, token(a.typeName)));
     commonPropertyFields(fields, a.custom, a.variability);
-    if (!a.defaultValue.isEmpty())
+    if (!a.defaultValue.isEmpty() || a.defaultBlocked)
       field(fields, "default", value(a.defaultValue));
     if (!a.timeSamples.empty())
       field(fields, "timeSamples", timeSamples(a.timeSamples));
@@ -868,6 +876,8 @@ private:
       field(fields, "targetPaths", pathListOp(r.targets));
       field(fields, "targetChildren", pathVector(targets));
     }
+    if (!r.bindMaterialAs.empty())
+      field(fields, "bindMaterialAs", rep(T_TOKEN, true, false, token(r.bindMaterialAs)));
     if (!r.customData.empty())
       field(fields, "customData", dictionary(r.customData));
     if (!r.documentation.empty())

@@ -5,14 +5,14 @@ namespace usdio {
 
 bool AttributeSpec::operator==(const AttributeSpec& o) const {
   return name == o.name && typeName == o.typeName && variability == o.variability && custom == o.custom &&
-         defaultValue == o.defaultValue && timeSamples == o.timeSamples && connections == o.connections &&
+         defaultValue == o.defaultValue && defaultBlocked == o.defaultBlocked && timeSamples == o.timeSamples && connections == o.connections &&
          interpolation == o.interpolation && elementSize == o.elementSize && customData == o.customData &&
          documentation == o.documentation && hidden == o.hidden;
 }
 
 bool RelationshipSpec::operator==(const RelationshipSpec& o) const {
   return name == o.name && variability == o.variability && custom == o.custom && targets == o.targets &&
-         customData == o.customData && documentation == o.documentation;
+         bindMaterialAs == o.bindMaterialAs && customData == o.customData && documentation == o.documentation;
 }
 
 const std::string& propertyName(const PropertySpec& property) {
@@ -53,7 +53,7 @@ bool PrimSpec::operator==(const PrimSpec& o) const {
          references == o.references && payloads == o.payloads && inherits == o.inherits &&
          specializes == o.specializes && variantSetNames == o.variantSetNames &&
          variantSelections == o.variantSelections && customData == o.customData && documentation == o.documentation &&
-         properties == o.properties && children == o.children && variantSets == o.variantSets;
+         nameChildrenOrder == o.nameChildrenOrder && propertyOrder == o.propertyOrder && properties == o.properties && children == o.children && variantSets == o.variantSets;
 }
 
 } // namespace usdio

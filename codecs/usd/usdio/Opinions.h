@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace usdio {
 
@@ -28,7 +29,10 @@ struct AttributeSpec {
   Variability variability = Variability::Varying;
   bool custom = false;
   Value defaultValue; ///< empty: none authored
-  TimeSamples timeSamples;
+  /// "= None": the default is blocked, hiding weaker opinions' defaults
+  /// (defaultValue stays empty).
+  bool defaultBlocked = false;
+  TimeSamples timeSamples; ///< an empty value is a blocked sample
   ListOp<Path> connections;  ///< property paths of the sources
   std::string interpolation; ///< empty: none
   int32_t elementSize = 0;   ///< 0: none
@@ -44,6 +48,7 @@ struct RelationshipSpec {
   Variability variability = Variability::Varying;
   bool custom = false;
   ListOp<Path> targets;
+  std::string bindMaterialAs; ///< empty: none; "strongerThanDescendants", …
   Dictionary customData;
   std::string documentation;
 
@@ -73,6 +78,10 @@ struct PrimSpec {
   std::map<std::string, std::string> variantSelections;
   Dictionary customData;
   std::string documentation;
+
+  /// "reorder nameChildren" and "reorder properties"; empty: none.
+  std::vector<std::string> nameChildrenOrder;
+  std::vector<std::string> propertyOrder;
 
   std::list<PropertySpec> properties;
   std::list<PrimSpec> children;

@@ -993,11 +993,13 @@ private:
       }
       Edit edit = Edit::Explicit;
       if (listEdit(word, edit)) {
-        if (edit == Edit::Reorder && (acceptWord("nameChildren") || acceptWord("properties"))) {
-          expect('=');
-          items(&Parser::stringItem);
-          warn(at, "a reorder statement is not kept");
-          continue;
+        if (edit == Edit::Reorder) {
+          const bool children = acceptWord("nameChildren");
+          if (children || acceptWord("properties")) {
+            expect('=');
+            (children ? p.nameChildrenOrder : p.propertyOrder) = items(&Parser::stringItem);
+            continue;
+          }
         }
         word = identifier("a property");
       }
@@ -1136,12 +1138,14 @@ private:
       applyEdit(a.connections, edit, items(&Parser::anchoredPath));
     } else if (accept('=')) {
       skipSpace();
-      const Mark valueAt = mark();
       Value v;
-      if (typedValue(t, v))
+      if (typedValue(t, v)) {
         a.defaultValue = std::move(v);
-      else
-        warn(valueAt, "the value block of '" + name + "' is not kept");
+        a.defaultBlocked = false;
+      } else {
+        a.defaultValue = Value();
+        a.defaultBlocked = true;
+      }
     }
     skipSpace();
     if (peek() == '(')
@@ -1160,12 +1164,9 @@ private:
       if (std::isnan(time))
         fail(timeAt, "a time sample at nan");
       expect(':');
-      const Mark at = mark();
       Value v;
-      if (typedValue(t, v))
-        a.timeSamples[time] = std::move(v);
-      else
-        warn(at, "a blocked time sample of '" + a.name + "' is not kept");
+      typedValue(t, v);
+      a.timeSamples[time] = std::move(v);
     }
   }
 
@@ -1187,6 +1188,8 @@ private:
         a->elementSize = static_cast<int32_t>(v);
       } else if (a != nullptr && key == "hidden") {
         a->hidden = boolean();
+      } else if (r != nullptr && key == "bindMaterialAs") {
+        r->bindMaterialAs = quoted();
       } else {
         warn(at, "property metadata '" + key + "' is not kept");
         skipValue();

@@ -7,8 +7,8 @@
 // and numbers are read without the locale.
 //
 // What the model does not hold is read and left out with a warning line
-// (value blocks, name-children and property reorders, metadata this layer
-// has no field for); nothing else is dropped silently.
+// (metadata this layer has no field for, None entries of dictionaries);
+// nothing else is dropped silently.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CODECS_USD_USDIO_USDAREADER_H

@@ -217,13 +217,15 @@ private:
   void primBody(int level, const PrimSpec& p) {
     appendIndent(mOut, level);
     mOut += "{\n";
+    reorderLine(level + 1, "nameChildren", p.nameChildrenOrder);
+    reorderLine(level + 1, "properties", p.propertyOrder);
     for (const PropertySpec& property : p.properties) {
       if (const auto* attribute = std::get_if<AttributeSpec>(&property))
         attributeSpec(level + 1, *attribute);
       else
         relationshipSpec(level + 1, std::get<RelationshipSpec>(property));
     }
-    bool first = p.properties.empty();
+    bool first = p.properties.empty() && p.nameChildrenOrder.empty() && p.propertyOrder.empty();
     for (const PrimSpec& child : p.children) {
       if (!first)
         mOut += '\n';
@@ -252,6 +254,21 @@ private:
     }
     appendIndent(mOut, level);
     mOut += "}\n";
+  }
+
+  void reorderLine(int level, const char* what, const std::vector<std::string>& names) {
+    if (names.empty())
+      return;
+    appendIndent(mOut, level);
+    mOut += "reorder ";
+    mOut += what;
+    mOut += " = [";
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (i != 0)
+        mOut += ", ";
+      appendQuoted(mOut, names[i]);
+    }
+    mOut += "]\n";
   }
 
   // The inside of a variant's braces, whose opening brace is already out.
@@ -285,11 +302,14 @@ private:
 
   void attributeSpec(int level, const AttributeSpec& a) {
     const bool metadata = hasFieldMetadata(a);
-    if (!a.defaultValue.isEmpty() || metadata || (a.timeSamples.empty() && a.connections.isEmpty())) {
+    if (!a.defaultValue.isEmpty() || a.defaultBlocked || metadata ||
+        (a.timeSamples.empty() && a.connections.isEmpty())) {
       declaration(level, a.custom, a.variability, a.typeName, a.name);
       if (!a.defaultValue.isEmpty()) {
         mOut += " = ";
         value(level, a.defaultValue);
+      } else if (a.defaultBlocked) {
+        mOut += " = None";
       }
       if (metadata) {
         mOut += " (\n";
@@ -319,7 +339,10 @@ private:
         appendIndent(mOut, level + 1);
         mOut += formatDouble(time);
         mOut += ": ";
-        value(level + 1, sample);
+        if (sample.isEmpty())
+          mOut += "None";
+        else
+          value(level + 1, sample);
         mOut += ",\n";
       }
       appendIndent(mOut, level);
@@ -373,9 +396,11 @@ private:
   }
 
   void relationshipMetadata(int level, const RelationshipSpec& r) {
-    if (r.customData.empty() && r.documentation.empty())
+    if (r.customData.empty() && r.documentation.empty() && r.bindMaterialAs.empty())
       return;
     mOut += " (\n";
+    if (!r.bindMaterialAs.empty())
+      stringField(level + 1, "bindMaterialAs", r.bindMaterialAs);
     if (!r.customData.empty())
       dictionaryField(level + 1, "customData", r.customData);
     if (!r.documentation.empty())

@@ -160,6 +160,16 @@ inline void buildEditsLayer(usdio::Stage& stage) {
   usdio::setDefault(e, usdio::Value::make("token[]", std::vector<std::string>{}));
   usdio::AttributeSpec& d = a.createAttribute("d", "double");
   usdio::setDefault(d, usdio::Value::fromDouble(0.1));
+  // Value blocks, reorders and a binding strength.
+  usdio::AttributeSpec& blocked = a.createAttribute("blocked", "float");
+  blocked.defaultBlocked = true;
+  blocked.timeSamples[1] = usdio::Value::fromFloat(2);
+  blocked.timeSamples[2] = usdio::Value();
+  a.spec().nameChildrenOrder = {"Z", "Y"};
+  a.spec().propertyOrder = {"d", "c"};
+  usdio::RelationshipSpec& binding = a.createRelationship("material:binding");
+  binding.targets.setExplicit({path("/Materials/Red")});
+  binding.bindMaterialAs = "strongerThanDescendants";
 }
 
 } // namespace usdtest

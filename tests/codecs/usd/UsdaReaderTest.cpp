@@ -168,30 +168,46 @@ TEST(UsdaReader, GrammarFormsReadAsWritten) {
   EXPECT_EQ(usdio::Specifier::Class, l.rootPrims.back().specifier);
 }
 
-// Test the forms usda_grammar.py does not take and what the model cannot hold: other comment styles, relative
-// paths anchored at their prim, and the statements kept out with a warning each.
-TEST(UsdaReader, OtherFormsAndWarnings) {
+// Test the forms usda_grammar.py does not take, relative paths anchored at their prim, and the statements the
+// model keeps beside its plain fields: value blocks (default and sample), reorders and a binding strength.
+TEST(UsdaReader, OtherFormsBlocksAndReorders) {
   const std::string text = "#usda 1.0\n"
                            "def \"A\" // line comment\n"
                            "{ /* block */\n"
                            "    float x = None\n"
+                           "    float x.timeSamples = { 1: 2, 3: None }\n"
                            "    reorder nameChildren = [\"C\", \"B\"]\n"
+                           "    reorder properties = [\"self\"]\n"
                            "    rel material:binding = <B> ( bindMaterialAs = \"strongerThanDescendants\" )\n"
                            "    token inputs:t.connect = <../A/B.outputs:o>\n"
                            "    rel self = <.x>\n"
                            "    def \"B\" {}\n"
+                           "    custom int unknown = 1 ( displayGroup = \"g\" )\n"
                            "}\n";
   std::vector<std::string> warnings;
   const usdio::Layer l = usdio::UsdaReader::read(text, "o.usda", &warnings);
   const usdio::PrimSpec& a = l.rootPrims.front();
-  EXPECT_TRUE(attribute(a, "x").defaultValue.isEmpty());
+  const usdio::AttributeSpec& x = attribute(a, "x");
+  EXPECT_TRUE(x.defaultValue.isEmpty());
+  EXPECT_TRUE(x.defaultBlocked);
+  ASSERT_EQ(2u, x.timeSamples.size());
+  EXPECT_FALSE(x.timeSamples.at(1).isEmpty());
+  EXPECT_TRUE(x.timeSamples.at(3).isEmpty());
+  EXPECT_EQ((std::vector<std::string>{"C", "B"}), a.nameChildrenOrder);
+  EXPECT_EQ(std::vector<std::string>{"self"}, a.propertyOrder);
+  EXPECT_EQ("strongerThanDescendants", relationship(a, "material:binding").bindMaterialAs);
   EXPECT_EQ("/A/B", relationship(a, "material:binding").targets.explicitItems.at(0).getText());
   EXPECT_EQ("/A/B.outputs:o", attribute(a, "inputs:t").connections.explicitItems.at(0).getText());
   EXPECT_EQ("/A.x", relationship(a, "self").targets.explicitItems.at(0).getText());
-  ASSERT_EQ(3u, warnings.size());
-  EXPECT_EQ("o.usda:4:15: the value block of 'x' is not kept", warnings[0]);
-  EXPECT_EQ("o.usda:5:5: a reorder statement is not kept", warnings[1]);
-  EXPECT_EQ("o.usda:6:34: property metadata 'bindMaterialAs' is not kept", warnings[2]);
+  ASSERT_EQ(1u, warnings.size());
+  EXPECT_EQ("o.usda:12:30: property metadata 'displayGroup' is not kept", warnings[0]);
+  // Written and read again: the same layer, the blocks spelled "None".
+  const std::string written = usdio::UsdaWriter::write(l);
+  EXPECT_NE(std::string::npos, written.find("float x = None\n"));
+  EXPECT_NE(std::string::npos, written.find("3: None,\n"));
+  EXPECT_NE(std::string::npos, written.find("reorder nameChildren = [\"C\", \"B\"]\n"));
+  EXPECT_NE(std::string::npos, written.find("bindMaterialAs = \"strongerThanDescendants\"\n"));
+  EXPECT_TRUE(usdio::UsdaReader::read(written, "again.usda") == l);
 }
 
 // Test that faults name the identifier, line and column of the offending text.

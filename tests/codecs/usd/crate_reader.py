@@ -38,7 +38,7 @@ TYPE_NAMES = {
     25: "Vec3h", 26: "Vec3i", 27: "Vec4d", 28: "Vec4f", 29: "Vec4h", 30: "Vec4i", 31: "Dictionary",
     32: "TokenListOp", 33: "StringListOp", 34: "PathListOp", 35: "ReferenceListOp", 40: "PathVector",
     41: "TokenVector", 42: "Specifier", 44: "Variability", 45: "VariantSelectionMap", 46: "TimeSamples",
-    48: "DoubleVector", 49: "LayerOffsetVector", 50: "StringVector", 55: "PayloadListOp",
+    48: "DoubleVector", 49: "LayerOffsetVector", 50: "StringVector", 51: "ValueBlock", 55: "PayloadListOp",
 }
 SPEC_TYPES = {1: "attribute", 2: "connection", 6: "prim", 7: "pseudoRoot", 8: "relationship",
               9: "relationshipTarget", 10: "variant", 11: "variantSet"}
@@ -320,6 +320,8 @@ class Reader:
             element, _ = self.element(name, kind, n, payload)
             return [name, element]
         check(not array, "array of %s" % name)
+        if name == "ValueBlock":
+            return ["ValueBlock", None]
         if name == "Dictionary":
             return self.dictionary(payload)
         if name == "Specifier":

@@ -421,6 +421,14 @@ class Parser:
         op = "explicit"
         if self.at("word") and self.peek().text in LIST_OPS:
             op = self.next().text
+        if op == "reorder" and self.at("word") and self.peek().text in ("nameChildren", "properties"):
+            field = {"nameChildren": "primOrder", "properties": "propertyOrder"}[self.next().text]
+            self.expect("=")
+            value = self.value()
+            if "list" not in value or any("string" not in item for item in value["list"]):
+                raise Refusal("line %d: a reorder takes a list of names" % self.peek().line)
+            self.specs[path]["fields"][field] = [item["string"] for item in value["list"]]
+            return
         custom = uniform = False
         if self.at("word", "custom"):
             self.next()
@@ -510,7 +518,8 @@ def parse(text):
 FIELD_TYPES = {"documentation": "String", "defaultPrim": "Token", "upAxis": "Token", "kind": "Token",
                "typeName": "Token", "interpolation": "Token", "endTimeCode": "Double", "startTimeCode": "Double",
                "framesPerSecond": "Double", "timeCodesPerSecond": "Double", "metersPerUnit": "Double",
-               "active": "Bool", "hidden": "Bool", "instanceable": "Bool", "custom": "Bool", "elementSize": "Int"}
+               "active": "Bool", "hidden": "Bool", "instanceable": "Bool", "custom": "Bool", "elementSize": "Int",
+               "bindMaterialAs": "Token"}
 RENAMED = {"doc": "documentation", "inherits": "inheritPaths", "variants": "variantSelection",
            "variantSets": "variantSetNames"}
 
@@ -547,6 +556,8 @@ def flatten(raw):
 
 
 def typed(type_name, raw):
+    if raw.get("word") == "None":
+        return ["ValueBlock", None]
     if type_name == "dictionary":
         if "dictionary" not in raw:
             raise Refusal("a dictionary expected")
@@ -625,6 +636,8 @@ def metadata_field(name, value):
         return dictionary(value["dictionary"])
     if name == "variantSelection":
         return {k: v["value"]["string"] for k, v in value["dictionary"].items()}
+    if name in ("primOrder", "propertyOrder"):
+        return value
     if name in FIELD_TYPES:
         return typed(FIELD_TYPES[name].lower(), value)
     raise Refusal("unknown metadata field %s" % name)
