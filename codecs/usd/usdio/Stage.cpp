@@ -1,10 +1,11 @@
-//===- codecs/usd/usdio/Stage.cpp - Authoring a layer through prims -------===//
+//===- codecs/usd/usdio/Stage.cpp - Stages for authoring and for reading --===//
 #include "codecs/usd/usdio/Stage.h"
 
 #include "codecs/usd/usdio/CrateWriter.h"
 #include "codecs/usd/usdio/UsdaWriter.h"
 
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -166,7 +167,88 @@ void Stage::setUpAxis(const std::string& axis) {
   mLayer.upAxis = axis;
 }
 
+Stage::~Stage() = default;
+
+const Layer& Stage::getRootLayer() const {
+  return mComposed ? mComposed->layers.front()->layer : mLayer;
+}
+
+std::unique_ptr<Stage> Stage::open(const std::string& identifier, const ResolverContext& context) {
+  std::unique_ptr<Stage> stage(new Stage(std::string(), Format::Text));
+  stage->mComposed = composeStage(identifier, context);
+  stage->mRealPath = stage->mComposed->layers.front()->resolvedPath;
+  return stage;
+}
+
+StagePrim Stage::getPseudoRoot() const {
+  return mComposed ? StagePrim(this, mComposed->pseudoRoot.get()) : StagePrim();
+}
+
+StagePrim Stage::getPrim(const Path& path) const {
+  if (!mComposed)
+    return StagePrim();
+  const auto found = mComposed->prims.find(path.getText());
+  return found != mComposed->prims.end() ? StagePrim(this, found->second) : StagePrim();
+}
+
+bool Stage::hasMetadata(const std::string& key) const {
+  return !getMetadata(key).isEmpty();
+}
+
+Value Stage::getMetadata(const std::string& key) const {
+  const Layer& l = getRootLayer();
+  auto number = [](const std::optional<double>& v) { return v ? Value::fromDouble(*v) : Value(); };
+  if (key == "defaultPrim")
+    return l.defaultPrim.empty() ? Value() : Value::fromToken(l.defaultPrim);
+  if (key == "upAxis")
+    return l.upAxis.empty() ? Value() : Value::fromToken(l.upAxis);
+  if (key == "metersPerUnit")
+    return number(l.metersPerUnit);
+  if (key == "startTimeCode")
+    return number(l.startTimeCode);
+  if (key == "endTimeCode")
+    return number(l.endTimeCode);
+  if (key == "timeCodesPerSecond")
+    return number(l.timeCodesPerSecond);
+  if (key == "framesPerSecond")
+    return number(l.framesPerSecond);
+  if (key == "documentation")
+    return l.documentation.empty() ? Value() : Value::fromString(l.documentation);
+  if (key == "customLayerData")
+    return l.customLayerData.empty() ? Value() : Value::fromDictionary(l.customLayerData);
+  if (key == "subLayers") {
+    if (l.subLayers.empty())
+      return Value();
+    std::vector<std::string> paths;
+    for (const SubLayer& s : l.subLayers)
+      paths.push_back(s.assetPath);
+    return Value::make("string[]", std::move(paths));
+  }
+  return Value();
+}
+
+const std::vector<std::string>& Stage::getWarnings() const {
+  static const std::vector<std::string> none;
+  return mComposed ? mComposed->warnings : none;
+}
+
+const ResolverContext& Stage::getResolverContext() const {
+  static const ResolverContext none;
+  return mComposed ? mComposed->context : none;
+}
+
+std::vector<const StageLayer*> Stage::getUsedLayers() const {
+  std::vector<const StageLayer*> layers;
+  if (mComposed)
+    for (const auto& l : mComposed->layers)
+      layers.push_back(l.get());
+  return layers;
+}
+
 void Stage::save() const {
+  // An opened stage holds what it read, not an authored layer.
+  if (mComposed)
+    throw std::logic_error("a stage opened for reading is not saved");
   if (mFormat == Format::Text)
     UsdaWriter::writeFile(mLayer, mRealPath);
   else

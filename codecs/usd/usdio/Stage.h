@@ -1,14 +1,20 @@
-//===- codecs/usd/usdio/Stage.h - Authoring a layer through prims ---------===//
+//===- codecs/usd/usdio/Stage.h - Stages for authoring and for reading ----===//
 //
 // The authoring half of a stage: one root layer, edited through prims, saved
-// to the file it was created for. A stage keeps no process-wide registry and
-// takes no lock; one stage is used by one thread at a time.
+// to the file it was created for. The reading half: a stage opened from a
+// root layer, its sublayers, references, payloads, inherits, specializes and
+// variants composed at once (every payload loaded), read through StagePrim
+// handles. A stage keeps no process-wide registry and takes no lock; the
+// layers it reads belong to it alone. An opened stage keeps its resolver
+// context and binds it for every resolution it makes later.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CODECS_USD_USDIO_STAGE_H
 #define VRD_CODECS_USD_USDIO_STAGE_H
 
 #include "codecs/usd/usdio/Layer.h"
+#include "codecs/usd/usdio/ResolverContext.h"
+#include "codecs/usd/usdio/StagePrim.h"
 
 #include <memory>
 #include <string>
@@ -80,9 +86,38 @@ public:
   void save() const;
 
   Layer& getRootLayer() { return mLayer; }
-  const Layer& getRootLayer() const { return mLayer; }
+  /// The root layer; of an opened stage, the layer it was opened from.
+  const Layer& getRootLayer() const;
   /// The canonical absolute path of the root layer's file.
   const std::string& getRealPath() const { return mRealPath; }
+
+  // --- reading ------------------------------------------------------------
+
+  /// Opens the root layer \p identifier through the primary resolver with
+  /// \p context bound and composes the stage. Throws usdio::Error with the
+  /// reason when the root layer cannot be opened or parsed; every other
+  /// problem is a warning (getWarnings).
+  static std::unique_ptr<Stage> open(const std::string& identifier, const ResolverContext& context = ResolverContext());
+
+  /// Invalid for a stage that was not opened.
+  StagePrim getPseudoRoot() const;
+  /// The composed prim at \p path (instance proxies included); invalid
+  /// when there is none.
+  StagePrim getPrim(const Path& path) const;
+  /// Layer metadata of the root layer: "defaultPrim", "metersPerUnit",
+  /// "upAxis", "startTimeCode", "endTimeCode", "timeCodesPerSecond",
+  /// "framesPerSecond", "documentation", "customLayerData", "subLayers".
+  bool hasMetadata(const std::string& key) const;
+  /// The value of an authored field: tokens for defaultPrim and upAxis,
+  /// doubles for the numbers; empty when unauthored.
+  Value getMetadata(const std::string& key) const;
+  /// Recoverable problems of opening, one line each.
+  const std::vector<std::string>& getWarnings() const;
+  const ResolverContext& getResolverContext() const;
+  /// The layers read, the root layer first (empty for authoring stages).
+  std::vector<const StageLayer*> getUsedLayers() const;
+
+  ~Stage();
 
 private:
   enum class Format { Text, Crate };
@@ -91,6 +126,7 @@ private:
   Layer mLayer;
   std::string mRealPath;
   Format mFormat;
+  std::unique_ptr<ComposedStage> mComposed;
 };
 
 } // namespace usdio
