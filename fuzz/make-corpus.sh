@@ -221,6 +221,9 @@ $PY "$F/gltf_seeds.py" "$C/gltf_decoder"
 # USDA layers: the hand-written files of the USD layer's tests.
 cp "$T/data/usd/golden.usda" "$C/usda_reader/golden.usda"
 for f in "$T"/data/usd/reader/*.usda; do cp "$f" "$C/usda_reader/"; done
+for f in "$T"/data/usd/stage/*/*.usda; do
+  cp "$f" "$C/usda_reader/stage-$(basename "$(dirname "$f")")-$(basename "$f")"
+done
 
 # FBX files: written by our writer (binary 7400 and 7500, raw and compressed
 # arrays, ASCII), and small hand-written ASCII ones.

@@ -8,6 +8,7 @@
 #define VRD_CODECS_USD_USDIO_MATRIX4D_H
 
 #include <array>
+#include <cstddef>
 
 namespace usdio {
 

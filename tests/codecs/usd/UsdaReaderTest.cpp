@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -20,10 +22,20 @@ namespace {
 using usdtest::readFile;
 using usdtest::TempDir;
 
-// The files written by hand, every one also accepted by usda_grammar.py.
+// The files written by hand, every one also accepted by usda_grammar.py: the
+// reader's own and the layers of the stage conformance set.
 const std::vector<std::string>& conformanceFiles() {
-  static const std::vector<std::string> files = {VRD_USD_GOLDEN_USDA, VRD_USD_READER_DATA "/grammar.usda",
-                                                 VRD_USD_READER_DATA "/meshes.usda"};
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> all = {VRD_USD_GOLDEN_USDA, VRD_USD_READER_DATA "/grammar.usda",
+                                    VRD_USD_READER_DATA "/meshes.usda"};
+    std::vector<std::string> stage;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VRD_USD_STAGE_DATA))
+      if (entry.path().extension() == ".usda")
+        stage.push_back(entry.path().string());
+    std::sort(stage.begin(), stage.end());
+    all.insert(all.end(), stage.begin(), stage.end());
+    return all;
+  }();
   return files;
 }
 
