@@ -38,6 +38,21 @@ constexpr size_t kMaxArcDepth = 64;
 constexpr size_t kMaxSublayerDepth = 64;
 constexpr size_t kMaxNamespaceDepth = 256;
 constexpr size_t kMaxNodesPerPrim = 4096;
+// Arcs can multiply prims (two references to a prim with two references
+// …); composed prims are bounded by what the layers hold.
+constexpr size_t kPrimsBase = 100000;
+constexpr size_t kPrimsPerSpec = 256;
+
+size_t countSpecs(const std::list<PrimSpec>& prims) {
+  size_t n = 0;
+  for (const PrimSpec& p : prims) {
+    n += 1 + countSpecs(p.children);
+    for (const VariantSetSpec& set : p.variantSets)
+      for (const VariantSpec& v : set.variants)
+        n += 1 + countSpecs(v.prim.children);
+  }
+  return n;
+}
 
 enum class Arc { Root, Inherit, Variant, Reference, Payload, Specialize };
 
@@ -170,6 +185,7 @@ private:
     layer->layer = UsdaReader::read(text, identifier, &readWarnings);
     for (std::string& w : readWarnings)
       warn(std::move(w));
+    mPrimBudget += kPrimsPerSpec * countSpecs(layer->layer.rootPrims);
     mStage.layers.push_back(std::move(layer));
     return mStage.layers.back().get();
   }
@@ -255,45 +271,37 @@ private:
       const ListOp<ArcItem>& op = it->second->*field;
       if (op.isEmpty())
         continue;
-      auto convert = [&](const std::vector<ArcItem>& items) {
-        std::vector<Target> out;
-        for (const ArcItem& item : items) {
-          if (!item.layerOffset.isIdentity())
-            warn(std::string("layer offsets are not supported: the ") + what + " @" + item.assetPath + "@ of " +
-                 primPath.getText() + " " + describeOffset(item.layerOffset) + " is read without it");
-          int stack = nodeStack;
-          if (!item.assetPath.empty()) {
-            const std::string id = identifierFor(item.assetPath, *it->first);
-            const std::string namedBy = std::string("the ") + what + " of " + primPath.getText();
-            stack = stackFor(id, &namedBy);
-            if (stack < 0) {
-              out.push_back({-1, Path()});
-              continue;
-            }
+      auto convert = [&](const ArcItem& item) -> Target {
+        if (!item.layerOffset.isIdentity())
+          warn(std::string("layer offsets are not supported: the ") + what + " @" + item.assetPath + "@ of " +
+               primPath.getText() + " " + describeOffset(item.layerOffset) + " is read without it");
+        int stack = nodeStack;
+        if (!item.assetPath.empty()) {
+          const std::string id = identifierFor(item.assetPath, *it->first);
+          const std::string namedBy = std::string("the ") + what + " of " + primPath.getText();
+          stack = stackFor(id, &namedBy);
+          if (stack < 0) {
+            return {-1, Path()};
           }
-          Path target = item.primPath;
-          if (target.isEmpty()) {
-            const Layer& root = mStacks[static_cast<size_t>(stack)].layers.front()->layer;
-            if (root.defaultPrim.empty() || !isValidIdentifier(root.defaultPrim)) {
-              warn(std::string("the ") + what + " @" + item.assetPath + "@ of " + primPath.getText() +
-                   " names no prim and its layer has no defaultPrim; it is left out");
-              out.push_back({-1, Path()});
-              continue;
-            }
-            target = Path::absoluteRoot().appendChild(root.defaultPrim);
-          }
-          out.push_back({stack, target});
         }
-        return out;
+        Path target = item.primPath;
+        if (target.isEmpty()) {
+          const Layer& root = mStacks[static_cast<size_t>(stack)].layers.front()->layer;
+          if (root.defaultPrim.empty() || !isValidIdentifier(root.defaultPrim)) {
+            warn(std::string("the ") + what + " @" + item.assetPath + "@ of " + primPath.getText() +
+                 " names no prim and its layer has no defaultPrim; it is left out");
+            return {-1, Path()};
+          }
+          target = Path::absoluteRoot().appendChild(root.defaultPrim);
+        }
+        if (!target.isPrimPath() || target.isPrimVariantSelectionPath()) {
+          warn(std::string("the ") + what + " <" + target.getText() + "> of " + primPath.getText() +
+               " names no prim; it is left out");
+          return {-1, Path()};
+        }
+        return {stack, target};
       };
-      ListOp<Target> converted;
-      converted.isExplicit = op.isExplicit;
-      converted.explicitItems = convert(op.explicitItems);
-      converted.addedItems = convert(op.addedItems);
-      converted.prependedItems = convert(op.prependedItems);
-      converted.appendedItems = convert(op.appendedItems);
-      converted.deletedItems = convert(op.deletedItems);
-      converted.orderedItems = convert(op.orderedItems);
+      const ListOp<Target> converted = mapListOp<Target>(op, convert);
       applyListOp(targets, converted);
     }
     targets.erase(std::remove_if(targets.begin(), targets.end(), [](const Target& t) { return t.stack < 0; }),
@@ -306,8 +314,7 @@ private:
     std::vector<Path> paths;
     for (auto it = specs.rbegin(); it != specs.rend(); ++it)
       applyListOp(paths, it->second->*field);
-    paths.erase(std::remove_if(paths.begin(), paths.end(), [](const Path& p) { return !p.isPrimPath(); }),
-                paths.end());
+    paths.erase(std::remove_if(paths.begin(), paths.end(), [](const Path& p) { return !p.isPrimPath(); }), paths.end());
     return paths;
   }
 
@@ -507,6 +514,13 @@ private:
       return;
     }
     for (const std::string& name : names) {
+      if (mComposed >= mPrimBudget) {
+        if (!mBudgetWarned)
+          warn("the layers compose into more than " + std::to_string(mPrimBudget) + " prims; the rest are left out");
+        mBudgetWarned = true;
+        return;
+      }
+      ++mComposed;
       auto child = std::make_unique<ComposedPrimData>();
       child->name = name;
       child->path = prim.path.appendChild(name);
@@ -626,6 +640,9 @@ private:
   std::vector<LayerStack> mStacks;
   int mRootStack = 0;
   size_t mNodes = 0;
+  size_t mPrimBudget = kPrimsBase;
+  size_t mComposed = 0;
+  bool mBudgetWarned = false;
   std::string mRootFailure;
 };
 

@@ -45,8 +45,8 @@ struct ComposedPrimData {
   std::vector<Opinion> opinions; ///< strongest first
   std::string typeName;
   Specifier specifier = Specifier::Over;
-  bool active = true;   ///< this prim and every ancestor active
-  bool defined = true;  ///< def or class here and in every ancestor
+  bool active = true;  ///< this prim and every ancestor active
+  bool defined = true; ///< def or class here and in every ancestor
   bool abstract = false;
   bool instance = false;
   bool instanceProxy = false;

@@ -116,7 +116,8 @@ Primvar getDisplayOpacityPrimvar(const StagePrim& gprim) {
 std::vector<StagePrim> getMaterialBindSubsets(const StagePrim& mesh) {
   std::vector<StagePrim> subsets;
   for (const StagePrim& child : mesh.getChildren())
-    if (child.isActive() && child.isDefined() && !child.isAbstract() && child.isA("GeomSubset") && tokenOf(child.getAttribute("familyName"), TimeCode::Default(), "") == "materialBind" &&
+    if (child.isActive() && child.isDefined() && !child.isAbstract() && child.isA("GeomSubset") &&
+        tokenOf(child.getAttribute("familyName"), TimeCode::Default(), "") == "materialBind" &&
         tokenOf(child.getAttribute("elementType"), TimeCode::Default(), "face") == "face")
       subsets.push_back(child);
   return subsets;

@@ -33,6 +33,26 @@ template <typename T> void applyOrdering(std::vector<T>& items, const std::vecto
   items = std::move(front);
 }
 
+/// \p op with every item passed through \p map.
+template <typename To, typename From, typename Map> ListOp<To> mapListOp(const ListOp<From>& op, Map map) {
+  auto each = [&](const std::vector<From>& items) {
+    std::vector<To> out;
+    out.reserve(items.size());
+    for (const From& item : items)
+      out.push_back(map(item));
+    return out;
+  };
+  ListOp<To> mapped;
+  mapped.isExplicit = op.isExplicit;
+  mapped.explicitItems = each(op.explicitItems);
+  mapped.addedItems = each(op.addedItems);
+  mapped.prependedItems = each(op.prependedItems);
+  mapped.appendedItems = each(op.appendedItems);
+  mapped.deletedItems = each(op.deletedItems);
+  mapped.orderedItems = each(op.orderedItems);
+  return mapped;
+}
+
 /// Applies \p op on top of \p items.
 template <typename T> void applyListOp(std::vector<T>& items, const ListOp<T>& op) {
   if (op.isExplicit) {

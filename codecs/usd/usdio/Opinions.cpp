@@ -5,9 +5,9 @@ namespace usdio {
 
 bool AttributeSpec::operator==(const AttributeSpec& o) const {
   return name == o.name && typeName == o.typeName && variability == o.variability && custom == o.custom &&
-         defaultValue == o.defaultValue && defaultBlocked == o.defaultBlocked && timeSamples == o.timeSamples && connections == o.connections &&
-         interpolation == o.interpolation && elementSize == o.elementSize && customData == o.customData &&
-         documentation == o.documentation && hidden == o.hidden;
+         defaultValue == o.defaultValue && defaultBlocked == o.defaultBlocked && timeSamples == o.timeSamples &&
+         connections == o.connections && interpolation == o.interpolation && elementSize == o.elementSize &&
+         customData == o.customData && documentation == o.documentation && hidden == o.hidden;
 }
 
 bool RelationshipSpec::operator==(const RelationshipSpec& o) const {
@@ -53,7 +53,8 @@ bool PrimSpec::operator==(const PrimSpec& o) const {
          references == o.references && payloads == o.payloads && inherits == o.inherits &&
          specializes == o.specializes && variantSetNames == o.variantSetNames &&
          variantSelections == o.variantSelections && customData == o.customData && documentation == o.documentation &&
-         nameChildrenOrder == o.nameChildrenOrder && propertyOrder == o.propertyOrder && properties == o.properties && children == o.children && variantSets == o.variantSets;
+         nameChildrenOrder == o.nameChildrenOrder && propertyOrder == o.propertyOrder && properties == o.properties &&
+         children == o.children && variantSets == o.variantSets;
 }
 
 } // namespace usdio

@@ -32,7 +32,7 @@ struct AttributeSpec {
   /// "= None": the default is blocked, hiding weaker opinions' defaults
   /// (defaultValue stays empty).
   bool defaultBlocked = false;
-  TimeSamples timeSamples; ///< an empty value is a blocked sample
+  TimeSamples timeSamples;   ///< an empty value is a blocked sample
   ListOp<Path> connections;  ///< property paths of the sources
   std::string interpolation; ///< empty: none
   int32_t elementSize = 0;   ///< 0: none

@@ -10,16 +10,21 @@ namespace {
 
 // Each type with its base; "Typed" is the root.
 constexpr std::pair<std::string_view, std::string_view> kBases[] = {
-    {"Imageable", "Typed"},       {"Scope", "Imageable"},      {"Xformable", "Imageable"},
-    {"Xform", "Xformable"},       {"Camera", "Xformable"},     {"Boundable", "Xformable"},
+    {"Imageable", "Typed"},       {"Scope", "Imageable"},
+    {"Xformable", "Imageable"},   {"Xform", "Xformable"},
+    {"Camera", "Xformable"},      {"Boundable", "Xformable"},
     {"Gprim", "Boundable"},       {"PointInstancer", "Boundable"},
-    {"PointBased", "Gprim"},      {"Mesh", "PointBased"},      {"Points", "PointBased"},
-    {"TetMesh", "PointBased"},    {"NurbsPatch", "PointBased"}, {"Curves", "PointBased"},
-    {"BasisCurves", "Curves"},    {"NurbsCurves", "Curves"},   {"HermiteCurves", "Curves"},
-    {"Cube", "Gprim"},            {"Sphere", "Gprim"},         {"Cylinder", "Gprim"},
-    {"Cylinder_1", "Gprim"},      {"Cone", "Gprim"},           {"Capsule", "Gprim"},
-    {"Capsule_1", "Gprim"},       {"Plane", "Gprim"},          {"GeomSubset", "Typed"},
-    {"Shader", "Typed"},          {"NodeGraph", "Typed"},      {"Material", "NodeGraph"},
+    {"PointBased", "Gprim"},      {"Mesh", "PointBased"},
+    {"Points", "PointBased"},     {"TetMesh", "PointBased"},
+    {"NurbsPatch", "PointBased"}, {"Curves", "PointBased"},
+    {"BasisCurves", "Curves"},    {"NurbsCurves", "Curves"},
+    {"HermiteCurves", "Curves"},  {"Cube", "Gprim"},
+    {"Sphere", "Gprim"},          {"Cylinder", "Gprim"},
+    {"Cylinder_1", "Gprim"},      {"Cone", "Gprim"},
+    {"Capsule", "Gprim"},         {"Capsule_1", "Gprim"},
+    {"Plane", "Gprim"},           {"GeomSubset", "Typed"},
+    {"Shader", "Typed"},          {"NodeGraph", "Typed"},
+    {"Material", "NodeGraph"},
 };
 
 std::string_view baseOf(std::string_view type) {

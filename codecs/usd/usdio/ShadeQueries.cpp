@@ -223,12 +223,11 @@ const BindingsCache::Bindings& BindingsCache::get(const StagePrim& prim) {
       const std::vector<Path> targets = rel.getTargets();
       if (targets.size() != 2)
         continue;
-      b.collections.push_back({colon == std::string::npos ? std::string() : rest.substr(0, colon), rel, targets[0],
-                               targets[1]});
+      b.collections.push_back(
+          {colon == std::string::npos ? std::string() : rest.substr(0, colon), rel, targets[0], targets[1]});
     } else if (name == kBindingPrefix) {
       b.direct.emplace_back(std::string(), rel);
-    } else if (name[sizeof kBindingPrefix - 1] == ':' &&
-               name.find(':', sizeof kBindingPrefix) == std::string::npos) {
+    } else if (name[sizeof kBindingPrefix - 1] == ':' && name.find(':', sizeof kBindingPrefix) == std::string::npos) {
       b.direct.emplace_back(name.substr(sizeof kBindingPrefix), rel);
     }
   }

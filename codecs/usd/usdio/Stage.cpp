@@ -2,11 +2,12 @@
 #include "codecs/usd/usdio/Stage.h"
 
 #include "codecs/usd/usdio/CrateWriter.h"
+#include "codecs/usd/usdio/Resolver.h"
 #include "codecs/usd/usdio/UsdaWriter.h"
 
 #include <cstdio>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -178,6 +179,11 @@ std::unique_ptr<Stage> Stage::open(const std::string& identifier, const Resolver
   stage->mComposed = composeStage(identifier, context);
   stage->mRealPath = stage->mComposed->layers.front()->resolvedPath;
   return stage;
+}
+
+bool Stage::isSupportedFile(const std::string& identifier) {
+  const std::string extension = asciiLowerCase(getResolver().getExtension(identifier));
+  return extension == "usd" || extension == "usda" || extension == "usdc" || extension == "usdz";
 }
 
 StagePrim Stage::getPseudoRoot() const {

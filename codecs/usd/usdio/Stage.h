@@ -99,6 +99,11 @@ public:
   /// problem is a warning (getWarnings).
   static std::unique_ptr<Stage> open(const std::string& identifier, const ResolverContext& context = ResolverContext());
 
+  /// True when the extension the primary resolver answers for
+  /// \p identifier (under the context bound on the calling thread) is a
+  /// layer or package one: "usd", "usda", "usdc", "usdz", in any case.
+  static bool isSupportedFile(const std::string& identifier);
+
   /// Invalid for a stage that was not opened.
   StagePrim getPseudoRoot() const;
   /// The composed prim at \p path (instance proxies included); invalid

@@ -237,8 +237,8 @@ const AttributeSpec* Attribute::winning(TimeCode time, const Opinion** from) con
     const auto* a = std::get_if<AttributeSpec>(f.spec);
     if (a == nullptr)
       continue;
-    const bool answers = a->defaultBlocked || !a->defaultValue.isEmpty() ||
-                         (!time.isDefault() && !a->timeSamples.empty());
+    const bool answers =
+        a->defaultBlocked || !a->defaultValue.isEmpty() || (!time.isDefault() && !a->timeSamples.empty());
     if (answers) {
       if (from != nullptr)
         *from = f.prim;
@@ -330,21 +330,8 @@ std::vector<Path> composeTargets(const std::vector<const Opinion*>& opinions, co
                                  ListOp<Path> Spec::*field) {
   std::vector<Path> paths;
   for (size_t i = specs.size(); i-- > 0;) {
-    const ListOp<Path>& op = specs[i]->*field;
-    auto map = [&](const std::vector<Path>& items) {
-      std::vector<Path> out;
-      for (const Path& p : items)
-        out.push_back(mapToStage(p, *opinions[i]));
-      return out;
-    };
-    ListOp<Path> mapped;
-    mapped.isExplicit = op.isExplicit;
-    mapped.explicitItems = map(op.explicitItems);
-    mapped.addedItems = map(op.addedItems);
-    mapped.prependedItems = map(op.prependedItems);
-    mapped.appendedItems = map(op.appendedItems);
-    mapped.deletedItems = map(op.deletedItems);
-    mapped.orderedItems = map(op.orderedItems);
+    const ListOp<Path> mapped =
+        mapListOp<Path>(specs[i]->*field, [&](const Path& p) { return mapToStage(p, *opinions[i]); });
     applyListOp(paths, mapped);
   }
   return paths;

@@ -69,8 +69,8 @@ Matrix4d XformCache::getLocalTransformation(const StagePrim& prim, bool* resetsX
     Value value;
     std::vector<double> numbers;
     Matrix4d op;
-    if (kind.empty() || !prim.getAttribute(name).get(value, mTime) || !toDoubles(value, numbers) ||
-        value.isArray() || !opMatrix(kind, numbers, value.type()->quaternion, op)) {
+    if (kind.empty() || !prim.getAttribute(name).get(value, mTime) || !toDoubles(value, numbers) || value.isArray() ||
+        !opMatrix(kind, numbers, value.type()->quaternion, op)) {
       mWarnings.push_back("the transform op '" + entry + "' of " + prim.getPath().getText() +
                           " has no usable value; it is left out");
       continue;

@@ -43,7 +43,8 @@ TEST(StageConcurrency, SixteenThreadsOpenUnderTheirOwnContexts) {
       << "#usda 1.0\n(\n    subLayers = [\n        @./s.usda@\n    ]\n)\n\n"
          "def \"A\" (\n    references = @./r.usda@\n)\n{\n}\n";
   std::ofstream(dir.file("s.usda"), std::ios::binary) << "#usda 1.0\n\ndef \"S\"\n{\n}\n";
-  std::ofstream(dir.file("r.usda"), std::ios::binary) << "#usda 1.0\n(\n    defaultPrim = \"R\"\n)\n\ndef \"R\"\n{\n}\n";
+  std::ofstream(dir.file("r.usda"), std::ios::binary)
+      << "#usda 1.0\n(\n    defaultPrim = \"R\"\n)\n\ndef \"R\"\n{\n}\n";
   constexpr int kThreads = 16;
   constexpr int kRounds = 10;
   std::map<std::thread::id, std::string> tags;

@@ -115,7 +115,8 @@ inline void dumpPrim(const usdio::StagePrim& prim, std::string& out) {
       usdio::Value d, e;
       a.get(d, usdio::TimeCode::Default());
       a.get(e, usdio::TimeCode::EarliestTime());
-      out += name + " " + a.getTypeName() + (a.getVariability() == usdio::Variability::Uniform ? " uniform" : " varying");
+      out +=
+          name + " " + a.getTypeName() + (a.getVariability() == usdio::Variability::Uniform ? " uniform" : " varying");
       out += " default=" + valueText(d) + " earliest=" + valueText(e);
       const std::vector<usdio::Path> connections = a.getConnections();
       if (!connections.empty())

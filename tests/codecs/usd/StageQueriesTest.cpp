@@ -44,12 +44,9 @@ TEST_F(StageQueries, Primvars) {
     const char* typeName;
     std::vector<size_t> dimensions;
   } cases[] = {
-      {"st", true, "vertex", 1, "texCoord2f[]", {2}},
-      {"uv4", true, "constant", 1, "float2[]", {2}},
-      {"extra", true, "uniform", 2, "float3[]", {3}},
-      {"primvars:displayColor", true, "constant", 1, "color3f[]", {3}},
-      {"missing", false, "constant", 1, "", {}},
-      {"st:indices", false, "constant", 1, "int[]", {}},
+      {"st", true, "vertex", 1, "texCoord2f[]", {2}}, {"uv4", true, "constant", 1, "float2[]", {2}},
+      {"extra", true, "uniform", 2, "float3[]", {3}}, {"primvars:displayColor", true, "constant", 1, "color3f[]", {3}},
+      {"missing", false, "constant", 1, "", {}},      {"st:indices", false, "constant", 1, "int[]", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,7 +157,8 @@ TEST_F(StageQueries, BoundMaterials) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.prim) + " " + c.purpose);
       usdio::Relationship winning;
-      const usdio::StagePrim bound = usdio::computeBoundMaterial(prim(c.prim), bindings, collections, c.purpose, &winning);
+      const usdio::StagePrim bound =
+          usdio::computeBoundMaterial(prim(c.prim), bindings, collections, c.purpose, &winning);
       EXPECT_EQ(c.material, bound.getPath().getText());
       EXPECT_EQ(*c.material != '\0', winning.isValid());
     }

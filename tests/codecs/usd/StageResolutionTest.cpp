@@ -26,7 +26,7 @@ usdtest::ServingResolver& primary() {
   static const std::shared_ptr<usdtest::ServingResolver> resolver = [] {
     auto r = std::make_shared<usdtest::ServingResolver>();
     r->serve("/pkg/scene.usdz[scene.usda]", "#usda 1.0\n(\n    subLayers = [\n        @inner.usda@\n    ]\n)\n\n"
-                                           "def \"S\"\n{\n    asset file = @tex/a.png@\n}\n");
+                                            "def \"S\"\n{\n    asset file = @tex/a.png@\n}\n");
     r->serve("/pkg/scene.usdz[inner.usda]", "#usda 1.0\n\ndef \"I\"\n{\n}\n");
     usdio::setPrimaryResolver(r);
     return r;
@@ -63,10 +63,10 @@ TEST(StageResolution, IdentifiersInCompositionOrder) {
   EXPECT_TRUE(stage->getWarnings().empty());
   std::vector<std::string> calls = resolver.calls();
   calls.erase(calls.begin(), calls.begin() + static_cast<long>(before));
-  EXPECT_EQ((std::vector<std::string>{"x ./s1.usda @ " + root + "/root.usda", "x ./s2.usda @ " + root + "/s1.usda",
-                                      "x ./sub/r.usda @ " + root + "/root.usda",
-                                      "x ./p.usda @ " + root + "/root.usda"}),
-            calls);
+  EXPECT_EQ(
+      (std::vector<std::string>{"x ./s1.usda @ " + root + "/root.usda", "x ./s2.usda @ " + root + "/s1.usda",
+                                "x ./sub/r.usda @ " + root + "/root.usda", "x ./p.usda @ " + root + "/root.usda"}),
+      calls);
 
   usdio::ResolverContextBinder callers(usdio::ResolverContext(Tag{"caller"}));
   std::vector<std::string> resolved;

@@ -24,8 +24,8 @@ namespace {
 
 using usdtest::TempDir;
 
-const char* const kCases[] = {"sublayers", "references", "payload",   "inherits",    "variants", "instancing",
-                              "traversal", "reorder",    "blocks",    "timesamples", "namechildren"};
+const char* const kCases[] = {"sublayers", "references", "payload", "inherits",    "variants",    "instancing",
+                              "traversal", "reorder",    "blocks",  "timesamples", "namechildren"};
 
 std::string caseDir(const std::string& name) {
   return std::string(VRD_USD_STAGE_DATA) + "/" + name;
@@ -164,6 +164,14 @@ TEST(Stage, MetadataAndUnits) {
   }
 }
 
+// Test which files a stage opens, by the extension the resolver answers.
+TEST(Stage, SupportedFilesByExtension) {
+  for (const char* yes : {"a.usd", "a.usda", "dir/a.USDC", "p.usdz", "p.usdz[in/s.usdc]"})
+    EXPECT_TRUE(usdio::Stage::isSupportedFile(yes)) << yes;
+  for (const char* no : {"a.obj", "a", "a.usda/", "p.usdz[tex/a.png]"})
+    EXPECT_FALSE(usdio::Stage::isSupportedFile(no)) << no;
+}
+
 // Test isA through the schema table with its inheritance, on the composed type names.
 TEST(Stage, IsAFollowsTheSchemaTable) {
   TempDir dir;
@@ -184,4 +192,23 @@ TEST(Stage, IsAFollowsTheSchemaTable) {
   EXPECT_FALSE(prim("/S").isA("Xformable"));
   EXPECT_TRUE(prim("/U").isA("Unknown"));
   EXPECT_FALSE(prim("/U").isA("Typed"));
+}
+
+// Test that arcs multiplying prims (each level references the next twice) stop at a bound with a warning instead
+// of composing 2^24 prims.
+TEST(Stage, MultiplyingArcsAreBounded) {
+  TempDir dir;
+  std::string text = "#usda 1.0\n";
+  constexpr int kLevels = 24;
+  for (int i = 0; i < kLevels; ++i) {
+    const std::string next = "</A" + std::to_string(i + 1) + ">";
+    text += "def \"A" + std::to_string(i) + "\"\n{\n    def \"L\" (\n        references = " + next +
+            "\n    )\n    {\n    }\n    def \"R\" (\n        references = " + next + "\n    )\n    {\n    }\n}\n";
+  }
+  text += "def \"A" + std::to_string(kLevels) + "\"\n{\n}\n";
+  writeText(dir.file("many.usda"), text);
+  std::unique_ptr<usdio::Stage> stage = usdio::Stage::open(dir.file("many.usda"));
+  ASSERT_EQ(1u, stage->getWarnings().size()) << joined(stage->getWarnings());
+  EXPECT_NE(std::string::npos, stage->getWarnings()[0].find("prims; the rest are left out"));
+  EXPECT_TRUE(stage->getPrim(usdio::Path::parse("/A0/L/L")).isValid());
 }

@@ -4,6 +4,8 @@
 // arcs to other files; there the layer's own values are the composed ones.
 //
 //===----------------------------------------------------------------------===//
+#include "codecs/usd/usdio/PrimRange.h"
+#include "codecs/usd/usdio/Stage.h"
 #include "codecs/usd/usdio/UsdaReader.h"
 
 #include "support/ProgramRunner.h"
@@ -32,6 +34,17 @@ std::string sevenDigits(float value) {
   return std::string(text, result.ptr);
 }
 
+// As the script prints a mesh: name, triangles, the distinct positions.
+std::string meshLine(const std::string& name, size_t triangles, const std::set<std::string>& positions) {
+  std::string line = "mesh " + name + " " + std::to_string(triangles) + " ";
+  bool first = true;
+  for (const std::string& position : positions) {
+    line += (first ? "" : ";") + position;
+    first = false;
+  }
+  return line;
+}
+
 void collectMeshes(const usdio::PrimSpec& prim, std::vector<std::string>& lines) {
   if (prim.typeName == "Mesh") {
     size_t triangles = 0;
@@ -49,16 +62,36 @@ void collectMeshes(const usdio::PrimSpec& prim, std::vector<std::string>& lines)
           positions.insert(sevenDigits(p[i]) + "," + sevenDigits(p[i + 1]) + "," + sevenDigits(p[i + 2]));
       }
     }
-    std::string line = "mesh " + prim.name + " " + std::to_string(triangles) + " ";
-    bool first = true;
-    for (const std::string& position : positions) {
-      line += (first ? "" : ";") + position;
-      first = false;
-    }
-    lines.push_back(line);
+    lines.push_back(meshLine(prim.name, triangles, positions));
   }
   for (const usdio::PrimSpec& child : prim.children)
     collectMeshes(child, lines);
+}
+
+// The same lines from the composed stage: every mesh the traversal reaches,
+// its values read at the default time.
+std::vector<std::string> composedMeshes(const std::string& file) {
+  std::unique_ptr<usdio::Stage> stage = usdio::Stage::open(file);
+  std::vector<std::string> lines;
+  for (const usdio::StagePrim& prim :
+       usdio::PrimRange(stage->getPseudoRoot(), usdio::PrimPredicate::withInstanceProxies())) {
+    if (!prim.isA("Mesh"))
+      continue;
+    usdio::Value counts, points;
+    size_t triangles = 0;
+    std::set<std::string> positions;
+    if (prim.getAttribute("faceVertexCounts").get(counts))
+      for (int64_t count : std::get<std::vector<int64_t>>(counts.storage()))
+        triangles += count >= 3 ? static_cast<size_t>(count - 2) : 0;
+    if (prim.getAttribute("points").get(points)) {
+      const auto& p = std::get<std::vector<float>>(points.storage());
+      for (size_t i = 0; i + 2 < p.size(); i += 3)
+        positions.insert(sevenDigits(p[i]) + "," + sevenDigits(p[i + 1]) + "," + sevenDigits(p[i + 2]));
+    }
+    lines.push_back(meshLine(prim.getName(), triangles, positions));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 } // namespace
@@ -83,6 +116,28 @@ TEST(UsdaSecondReader, MeshesAgreeWithThree) {
     for (const std::string& line : lines)
       ours += line + "\n";
     EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(vrdtest::runProgram(VRD_NODE_PROGRAM, {script.string(), file}), ours);
+  }
+}
+
+// Test that three.js finds the same meshes, triangle counts and point sets as our composed stages, on the
+// conformance files it reads whole (single layers, Y up; it composes no arcs, so the set's other files are left to
+// the hand-written dumps).
+TEST(UsdaSecondReader, ComposedMeshesAgreeWithThree) {
+  VRD_REQUIRE_PROGRAM(VRD_NODE_PROGRAM, "nodejs; scripts/install-deps.sh");
+  const std::filesystem::path script = VRD_USD_MESHES_SCRIPT;
+  if (!std::filesystem::exists(script.parent_path() / "node_modules" / "three")) {
+    if (vrdtest::isCI())
+      FAIL() << "missing npm oracle three (scripts/install-deps.sh runs npm ci)";
+    GTEST_SKIP() << "missing npm oracle three";
+  }
+  for (const char* file :
+       {VRD_USD_GOLDEN_USDA, VRD_USD_READER_DATA "/meshes.usda", VRD_USD_STAGE_DATA "/instancing/tree.usda"}) {
+    SCOPED_TRACE(file);
+    std::string ours;
+    for (const std::string& line : composedMeshes(file))
+      ours += line + "\n";
+    EXPECT_FALSE(ours.empty());
     EXPECT_EQ(vrdtest::runProgram(VRD_NODE_PROGRAM, {script.string(), file}), ours);
   }
 }

@@ -49,32 +49,41 @@ TEST(XformCache, OpStacksGiveTheirMatrices) {
        "double xformOp:rotateZ = 90\n double3 xformOp:translate = (1, 0, 0)\n"
        " uniform token[] xformOpOrder = [\"xformOp:translate\", \"xformOp:rotateZ\"]\n",
        {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}},
-      {"rotateXYZ", "double3 xformOp:rotateXYZ = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateXYZ\"]\n",
+      {"rotateXYZ",
+       "double3 xformOp:rotateXYZ = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateXYZ\"]\n",
        {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
-      {"rotateXZY", "double3 xformOp:rotateXZY = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateXZY\"]\n",
+      {"rotateXZY",
+       "double3 xformOp:rotateXZY = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateXZY\"]\n",
        {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}},
-      {"rotateYXZ", "double3 xformOp:rotateYXZ = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateYXZ\"]\n",
+      {"rotateYXZ",
+       "double3 xformOp:rotateYXZ = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateYXZ\"]\n",
        {-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
-      {"rotateYZX", "double3 xformOp:rotateYZX = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateYZX\"]\n",
+      {"rotateYZX",
+       "double3 xformOp:rotateYZX = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateYZX\"]\n",
        {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-      {"rotateZXY", "double3 xformOp:rotateZXY = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateZXY\"]\n",
+      {"rotateZXY",
+       "double3 xformOp:rotateZXY = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateZXY\"]\n",
        {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}},
-      {"rotateZYX", "double3 xformOp:rotateZYX = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateZYX\"]\n",
+      {"rotateZYX",
+       "double3 xformOp:rotateZYX = (90, 90, 90)\n uniform token[] xformOpOrder = [\"xformOp:rotateZYX\"]\n",
        {0, 0, 1, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
-      {"orient", "quatd xformOp:orient = (1, 0, 0, 1)\n uniform token[] xformOpOrder = [\"xformOp:orient\"]\n",
+      {"orient",
+       "quatd xformOp:orient = (1, 0, 0, 1)\n uniform token[] xformOpOrder = [\"xformOp:orient\"]\n",
        {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
       {"transform",
        "matrix4d xformOp:transform = ((2, 0, 0, 0), (0, 3, 0, 0), (0, 0, 4, 0), (5, 6, 7, 1))\n"
        " uniform token[] xformOpOrder = [\"xformOp:transform\"]\n",
        {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 5, 6, 7, 1}},
-      {"invert", "double3 xformOp:scale = (2, 4, 8)\n uniform token[] xformOpOrder = [\"!invert!xformOp:scale\"]\n",
+      {"invert",
+       "double3 xformOp:scale = (2, 4, 8)\n uniform token[] xformOpOrder = [\"!invert!xformOp:scale\"]\n",
        {0.5, 0, 0, 0, 0, 0.25, 0, 0, 0, 0, 0.125, 0, 0, 0, 0, 1}},
       {"pivot",
        "double3 xformOp:translate:pivot = (1, 0, 0)\n float xformOp:rotateZ = 90\n"
        " uniform token[] xformOpOrder = [\"xformOp:translate:pivot\", \"xformOp:rotateZ\", "
        "\"!invert!xformOp:translate:pivot\"]\n",
        {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, -1, 0, 1}},
-      {"mirror", "float3 xformOp:scale = (1, 1, -1)\n uniform token[] xformOpOrder = [\"xformOp:scale\"]\n",
+      {"mirror",
+       "float3 xformOp:scale = (1, 1, -1)\n uniform token[] xformOpOrder = [\"xformOp:scale\"]\n",
        {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}},
   };
   TempDir dir;
@@ -92,14 +101,15 @@ TEST(XformCache, OpStacksGiveTheirMatrices) {
 TEST(XformCache, HierarchyResetAndTime) {
   TempDir dir;
   std::unique_ptr<usdio::Stage> stage = openText(
-      dir, "def Xform \"P\"\n{\n double3 xformOp:translate = (10, 0, 0)\n"
-           " uniform token[] xformOpOrder = [\"xformOp:translate\"]\n"
-           " def Scope \"S\"\n {\n  def Xform \"C\"\n  {\n   double xformOp:rotateZ = 90\n"
-           "   uniform token[] xformOpOrder = [\"xformOp:rotateZ\"]\n  }\n }\n"
-           " def Xform \"R\"\n {\n  double3 xformOp:translate = (1, 0, 0)\n"
-           "  uniform token[] xformOpOrder = [\"!resetXformStack!\", \"xformOp:translate\"]\n }\n"
-           " def Xform \"T\"\n {\n  double3 xformOp:translate.timeSamples = {\n   1: (1, 2, 3),\n   2: (4, 5, 6),\n  }\n"
-           "  uniform token[] xformOpOrder = [\"xformOp:translate\"]\n }\n}\n");
+      dir,
+      "def Xform \"P\"\n{\n double3 xformOp:translate = (10, 0, 0)\n"
+      " uniform token[] xformOpOrder = [\"xformOp:translate\"]\n"
+      " def Scope \"S\"\n {\n  def Xform \"C\"\n  {\n   double xformOp:rotateZ = 90\n"
+      "   uniform token[] xformOpOrder = [\"xformOp:rotateZ\"]\n  }\n }\n"
+      " def Xform \"R\"\n {\n  double3 xformOp:translate = (1, 0, 0)\n"
+      "  uniform token[] xformOpOrder = [\"!resetXformStack!\", \"xformOp:translate\"]\n }\n"
+      " def Xform \"T\"\n {\n  double3 xformOp:translate.timeSamples = {\n   1: (1, 2, 3),\n   2: (4, 5, 6),\n  }\n"
+      "  uniform token[] xformOpOrder = [\"xformOp:translate\"]\n }\n}\n");
   usdio::XformCache earliest(usdio::TimeCode::EarliestTime());
   auto prim = [&](const char* p) { return stage->getPrim(usdio::Path::parse(p)); };
   expectNear({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1}, earliest.getLocalToWorldTransform(prim("/P/S/C")),
@@ -118,9 +128,8 @@ TEST(XformCache, HierarchyResetAndTime) {
 TEST(XformCache, RandomStacksAgreeWithNumpy) {
   std::mt19937 random(20261229);
   std::uniform_real_distribution<double> any(-3, 3), angle(-180, 180);
-  const char* const kinds[] = {"translate", "scale",     "rotateX",   "rotateY",   "rotateZ", "rotateXYZ",
-                               "rotateXZY", "rotateYXZ", "rotateYZX", "rotateZXY", "rotateZYX", "orient",
-                               "transform"};
+  const char* const kinds[] = {"translate", "scale",     "rotateX",   "rotateY",   "rotateZ", "rotateXYZ", "rotateXZY",
+                               "rotateYXZ", "rotateYZX", "rotateZXY", "rotateZYX", "orient",  "transform"};
   constexpr int kStacks = 200;
   std::string layer = "#usda 1.0\n";
   std::string stacks;
