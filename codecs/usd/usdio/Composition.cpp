@@ -20,9 +20,9 @@
 #include "codecs/usd/usdio/PackagePaths.h"
 #include "codecs/usd/usdio/Resolver.h"
 #include "codecs/usd/usdio/UsdaReader.h"
+#include "codecs/usd/usdio/UsdaWriter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <list>
 #include <map>
 #include <optional>
@@ -40,7 +40,7 @@ constexpr size_t kMaxNamespaceDepth = 256;
 constexpr size_t kMaxNodesPerPrim = 4096;
 // Arcs can multiply prims (two references to a prim with two references
 // …); composed prims are bounded by what the layers hold.
-constexpr size_t kPrimsBase = 100000;
+constexpr size_t kPrimsBase = 20000;
 constexpr size_t kPrimsPerSpec = 256;
 
 size_t countSpecs(const std::list<PrimSpec>& prims) {
@@ -59,14 +59,16 @@ enum class Arc { Root, Inherit, Variant, Reference, Payload, Specialize };
 struct Node {
   int stack = 0;
   Path site;
-  Path siteRoot;
-  Path composedRoot;
+  std::shared_ptr<const Path> siteRoot;
+  std::shared_ptr<const Path> composedRoot;
   Arc arc = Arc::Root;
   size_t depth = 0;
   int order = 0;
   bool inert = false; // contributes neither opinions nor arcs
   Node* parent = nullptr;
-  std::list<Node> children;
+  std::list<Node> children; // strongest first
+  // The specs at the site, strongest layer first.
+  std::vector<std::pair<const StageLayer*, const PrimSpec*>> specs;
   std::set<std::string> variantSetsDone;
 };
 
@@ -100,9 +102,7 @@ int arcRank(Arc a) {
 }
 
 std::string describeOffset(const LayerOffset& o) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(offset %g, scale %g)", o.offset, o.scale);
-  return text;
+  return "(offset " + formatDouble(o.offset) + ", scale " + formatDouble(o.scale) + ")";
 }
 
 class Composer {
@@ -121,10 +121,10 @@ public:
     Node index;
     index.stack = mRootStack;
     index.site = Path::absoluteRoot();
-    index.siteRoot = Path::absoluteRoot();
-    index.composedRoot = Path::absoluteRoot();
+    index.siteRoot = std::make_shared<const Path>(Path::absoluteRoot());
+    index.composedRoot = index.siteRoot;
     mStage.prims[pseudo->path.getText()] = pseudo.get();
-    composeChildren(*pseudo, index, 0);
+    composeChildren(*pseudo, index, strengthOrder(index), 0);
     mStage.pseudoRoot = std::move(pseudo);
   }
 
@@ -344,16 +344,20 @@ private:
     ++mNodes;
     child.parent = &parent;
     child.order = static_cast<int>(parent.children.size());
-    parent.children.push_back(std::move(child));
-    expandArcs(parent.children.back(), primPath);
+    child.specs = specsAt(child.stack, child.site);
+    auto at = parent.children.begin();
+    while (at != parent.children.end() && !stronger(child, *at))
+      ++at;
+    Node& added = *parent.children.insert(at, std::move(child));
+    expandArcs(added, primPath);
   }
 
   Node arcNode(int stack, const Path& site, Arc arc, const Path& primPath) const {
     Node n;
     n.stack = stack;
     n.site = site;
-    n.siteRoot = site;
-    n.composedRoot = primPath;
+    n.siteRoot = std::make_shared<const Path>(site);
+    n.composedRoot = std::make_shared<const Path>(primPath);
     n.arc = arc;
     n.depth = primPath.elements().size();
     return n;
@@ -364,7 +368,7 @@ private:
   void expandArcs(Node& node, const Path& primPath) {
     if (node.inert)
       return;
-    const auto specs = specsAt(node.stack, node.site);
+    const auto& specs = node.specs;
     if (specs.empty())
       return;
     for (const Path& p : composePaths(specs, &PrimSpec::inherits))
@@ -377,23 +381,23 @@ private:
       addArc(node, arcNode(node.stack, p, Arc::Specialize, primPath), primPath);
   }
 
+  // Sibling strength: arc kind, then arcs introduced deeper first, then
+  // the authored order.
+  static bool stronger(const Node& a, const Node& b) {
+    if (a.arc != b.arc)
+      return arcRank(a.arc) < arcRank(b.arc);
+    if (a.depth != b.depth)
+      return a.depth > b.depth;
+    return a.order < b.order;
+  }
+
   static void flatten(Node& n, std::vector<Node*>& out, std::vector<Node*>& weakest) {
     out.push_back(&n);
-    std::vector<Node*> children;
-    for (Node& c : n.children)
-      children.push_back(&c);
-    std::stable_sort(children.begin(), children.end(), [](const Node* a, const Node* b) {
-      if (a->arc != b->arc)
-        return arcRank(a->arc) < arcRank(b->arc);
-      if (a->depth != b->depth)
-        return a->depth > b->depth;
-      return a->order < b->order;
-    });
-    for (Node* c : children) {
-      if (c->arc == Arc::Specialize)
-        flatten(*c, weakest, weakest);
+    for (Node& c : n.children) {
+      if (c.arc == Arc::Specialize)
+        flatten(c, weakest, weakest);
       else
-        flatten(*c, out, weakest);
+        flatten(c, out, weakest);
     }
   }
 
@@ -409,7 +413,7 @@ private:
     for (const Node* n : order) {
       if (n->inert)
         continue;
-      for (const auto& [layer, spec] : specsAt(n->stack, n->site)) {
+      for (const auto& [layer, spec] : n->specs) {
         const auto found = spec->variantSelections.find(set);
         if (found != spec->variantSelections.end())
           return found->second;
@@ -418,14 +422,27 @@ private:
     return std::string();
   }
 
+  static bool namesVariantSets(const Node& n) {
+    if (!n.inert)
+      for (const auto& [layer, spec] : n.specs)
+        if (!spec->variantSetNames.isEmpty())
+          return true;
+    for (const Node& c : n.children)
+      if (namesVariantSets(c))
+        return true;
+    return false;
+  }
+
   void expandVariants(Node& root, const Path& primPath) {
+    if (!namesVariantSets(root))
+      return;
     for (bool changed = true; changed;) {
       changed = false;
       const std::vector<Node*> order = strengthOrder(root);
       for (Node* n : order) {
         if (n->inert)
           continue;
-        const auto specs = specsAt(n->stack, n->site);
+        const auto& specs = n->specs;
         std::vector<std::string> sets;
         for (auto it = specs.rbegin(); it != specs.rend(); ++it)
           applyListOp(sets, it->second->variantSetNames);
@@ -456,7 +473,7 @@ private:
 
   // \p from with every site extended by \p name; the root node inert for
   // the descendants of an instance.
-  static void mapNode(const Node& from, Node& to, Node* parent, const std::string& name, bool inertRoot) {
+  void mapNode(const Node& from, Node& to, Node* parent, const std::string& name, bool inertRoot) const {
     to.stack = from.stack;
     to.site = from.site.appendChild(name);
     to.siteRoot = from.siteRoot;
@@ -466,6 +483,18 @@ private:
     to.order = from.order;
     to.inert = from.inert || (inertRoot && parent == nullptr);
     to.parent = parent;
+    // A layer has a spec for the child only where it has one for the site.
+    if (!to.inert) {
+      if (from.site.isAbsoluteRoot()) {
+        for (const StageLayer* layer : mStacks[static_cast<size_t>(from.stack)].layers)
+          if (const PrimSpec* spec = layer->layer.findRootPrim(name))
+            to.specs.emplace_back(layer, spec);
+      } else {
+        for (const auto& [layer, spec] : from.specs)
+          if (const PrimSpec* child = spec->findChild(name))
+            to.specs.emplace_back(layer, child);
+      }
+    }
     for (const Node& c : from.children) {
       to.children.emplace_back();
       mapNode(c, to.children.back(), &to, name, false);
@@ -485,18 +514,16 @@ private:
       const Node* n = *it;
       if (n->inert)
         continue;
-      const std::vector<const StageLayer*>& layers = self.mStacks[static_cast<size_t>(n->stack)].layers;
-      for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-        std::vector<const PrimSpec*> specs;
-        if (n->site.isAbsoluteRoot()) {
+      if (n->site.isAbsoluteRoot()) {
+        const std::vector<const StageLayer*>& layers = self.mStacks[static_cast<size_t>(n->stack)].layers;
+        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
           for (const PrimSpec& p : (*layer)->layer.rootPrims)
             if (seen.insert(p.name).second)
               names.push_back(p.name);
-          continue;
-        }
-        const PrimSpec* spec = (*layer)->layer.findPrim(n->site);
-        if (spec == nullptr)
-          continue;
+        continue;
+      }
+      for (auto it2 = n->specs.rbegin(); it2 != n->specs.rend(); ++it2) {
+        const PrimSpec* spec = it2->second;
         for (const PrimSpec& c : spec->children)
           if (seen.insert(c.name).second)
             names.push_back(c.name);
@@ -506,8 +533,7 @@ private:
     return names;
   }
 
-  void composeChildren(ComposedPrimData& prim, Node& index, size_t namespaceDepth) {
-    const std::vector<Node*> order = strengthOrder(index);
+  void composeChildren(ComposedPrimData& prim, Node& index, const std::vector<Node*>& order, size_t namespaceDepth) {
     const std::vector<std::string> names = childNames(order, *this);
     if (!names.empty() && namespaceDepth >= kMaxNamespaceDepth) {
       warn("prims below " + prim.path.getText() + " are nested too deeply; they are left out");
@@ -531,22 +557,23 @@ private:
       mNodes = 0;
       mapAndExpand(childIndex, child->path);
       expandVariants(childIndex, child->path);
-      if (!resolvePrim(*child, childIndex))
+      const std::vector<Node*> childOrder = strengthOrder(childIndex);
+      if (!resolvePrim(*child, childIndex, childOrder))
         continue;
       mStage.prims[child->path.getText()] = child.get();
       ComposedPrimData& added = *child;
       prim.children.push_back(std::move(child));
       if (added.active)
-        composeChildren(added, childIndex, namespaceDepth + 1);
+        composeChildren(added, childIndex, childOrder, namespaceDepth + 1);
     }
   }
 
   // The prim's fields from its opinions; false when no layer has a spec.
-  bool resolvePrim(ComposedPrimData& prim, Node& index) {
-    for (Node* n : strengthOrder(index)) {
+  bool resolvePrim(ComposedPrimData& prim, const Node& index, const std::vector<Node*>& order) {
+    for (const Node* n : order) {
       if (n->inert)
         continue;
-      for (const auto& [layer, spec] : specsAt(n->stack, n->site))
+      for (const auto& [layer, spec] : n->specs)
         prim.opinions.push_back({layer, spec, n->siteRoot, n->composedRoot});
     }
     if (prim.opinions.empty())
@@ -649,10 +676,12 @@ private:
 } // namespace
 
 Path mapToStage(const Path& path, const Opinion& opinion) {
-  if (opinion.siteRoot == opinion.composedRoot || !hasPrefix(path, opinion.siteRoot))
+  const Path& from = *opinion.siteRoot;
+  const Path& to = *opinion.composedRoot;
+  if (from == to || !hasPrefix(path, from))
     return path;
   try {
-    return appendElements(opinion.composedRoot, path.elements(), opinion.siteRoot.elements().size());
+    return appendElements(to, path.elements(), from.elements().size());
   } catch (const std::invalid_argument&) {
     return path;
   }

@@ -34,8 +34,10 @@ struct StageLayer {
 struct Opinion {
   const StageLayer* layer = nullptr;
   const PrimSpec* spec = nullptr;
-  Path siteRoot;     ///< where the arc's namespace starts in the layer
-  Path composedRoot; ///< the composed path siteRoot stands for
+  /// Where the arc's namespace starts in the layer, and the composed path
+  /// it stands for; shared by every opinion the arc brings in.
+  std::shared_ptr<const Path> siteRoot;
+  std::shared_ptr<const Path> composedRoot;
 };
 
 struct ComposedPrimData {

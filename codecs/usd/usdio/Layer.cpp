@@ -10,6 +10,10 @@ PrimSpec* Layer::findRootPrim(const std::string& name) {
   return nullptr;
 }
 
+const PrimSpec* Layer::findRootPrim(const std::string& name) const {
+  return const_cast<Layer*>(this)->findRootPrim(name);
+}
+
 PrimSpec* Layer::findPrim(const Path& path) {
   PrimSpec* current = nullptr;
   for (const Path::Element& e : path.elements()) {

@@ -32,6 +32,7 @@ struct Layer {
   std::list<PrimSpec> rootPrims;
 
   PrimSpec* findRootPrim(const std::string& name);
+  const PrimSpec* findRootPrim(const std::string& name) const;
   /// The prim spec at \p path (variant selections descend into the
   /// variant), null when there is none.
   PrimSpec* findPrim(const Path& path);

@@ -34,8 +34,19 @@ std::string sevenDigits(float value) {
   return std::string(text, result.ptr);
 }
 
-// As the script prints a mesh: name, triangles, the distinct positions.
-std::string meshLine(const std::string& name, size_t triangles, const std::set<std::string>& positions) {
+// As the script prints a mesh: name, triangles (from the face vertex
+// counts), the distinct positions; empty values count nothing.
+std::string meshLine(const std::string& name, const usdio::Value& counts, const usdio::Value& points) {
+  size_t triangles = 0;
+  std::set<std::string> positions;
+  if (!counts.isEmpty())
+    for (int64_t count : std::get<std::vector<int64_t>>(counts.storage()))
+      triangles += count >= 3 ? static_cast<size_t>(count - 2) : 0;
+  if (!points.isEmpty()) {
+    const auto& p = std::get<std::vector<float>>(points.storage());
+    for (size_t i = 0; i + 2 < p.size(); i += 3)
+      positions.insert(sevenDigits(p[i]) + "," + sevenDigits(p[i + 1]) + "," + sevenDigits(p[i + 2]));
+  }
   std::string line = "mesh " + name + " " + std::to_string(triangles) + " ";
   bool first = true;
   for (const std::string& position : positions) {
@@ -47,22 +58,15 @@ std::string meshLine(const std::string& name, size_t triangles, const std::set<s
 
 void collectMeshes(const usdio::PrimSpec& prim, std::vector<std::string>& lines) {
   if (prim.typeName == "Mesh") {
-    size_t triangles = 0;
-    std::set<std::string> positions;
-    for (const usdio::PropertySpec& property : prim.properties) {
-      const auto* a = std::get_if<usdio::AttributeSpec>(&property);
-      if (a == nullptr || a->defaultValue.isEmpty())
-        continue;
-      if (a->name == "faceVertexCounts")
-        for (int64_t count : std::get<std::vector<int64_t>>(a->defaultValue.storage()))
-          triangles += count >= 3 ? static_cast<size_t>(count - 2) : 0;
-      if (a->name == "points") {
-        const auto& p = std::get<std::vector<float>>(a->defaultValue.storage());
-        for (size_t i = 0; i + 2 < p.size(); i += 3)
-          positions.insert(sevenDigits(p[i]) + "," + sevenDigits(p[i + 1]) + "," + sevenDigits(p[i + 2]));
+    usdio::Value counts, points;
+    for (const usdio::PropertySpec& property : prim.properties)
+      if (const auto* a = std::get_if<usdio::AttributeSpec>(&property)) {
+        if (a->name == "faceVertexCounts")
+          counts = a->defaultValue;
+        else if (a->name == "points")
+          points = a->defaultValue;
       }
-    }
-    lines.push_back(meshLine(prim.name, triangles, positions));
+    lines.push_back(meshLine(prim.name, counts, points));
   }
   for (const usdio::PrimSpec& child : prim.children)
     collectMeshes(child, lines);
@@ -78,17 +82,9 @@ std::vector<std::string> composedMeshes(const std::string& file) {
     if (!prim.isA("Mesh"))
       continue;
     usdio::Value counts, points;
-    size_t triangles = 0;
-    std::set<std::string> positions;
-    if (prim.getAttribute("faceVertexCounts").get(counts))
-      for (int64_t count : std::get<std::vector<int64_t>>(counts.storage()))
-        triangles += count >= 3 ? static_cast<size_t>(count - 2) : 0;
-    if (prim.getAttribute("points").get(points)) {
-      const auto& p = std::get<std::vector<float>>(points.storage());
-      for (size_t i = 0; i + 2 < p.size(); i += 3)
-        positions.insert(sevenDigits(p[i]) + "," + sevenDigits(p[i + 1]) + "," + sevenDigits(p[i + 2]));
-    }
-    lines.push_back(meshLine(prim.getName(), triangles, positions));
+    prim.getAttribute("faceVertexCounts").get(counts);
+    prim.getAttribute("points").get(points);
+    lines.push_back(meshLine(prim.getName(), counts, points));
   }
   std::sort(lines.begin(), lines.end());
   return lines;
