@@ -212,3 +212,17 @@ TEST(Stage, MultiplyingArcsAreBounded) {
   EXPECT_NE(std::string::npos, stage->getWarnings()[0].find("prims; the rest are left out"));
   EXPECT_TRUE(stage->getPrim(usdio::Path::parse("/A0/L/L")).isValid());
 }
+
+// Test that what composition does not support (relocates, value clips) is a stage warning each and is ignored.
+TEST(Stage, UnsupportedFeaturesWarn) {
+  TempDir dir;
+  writeText(dir.file("u.usda"), "#usda 1.0\n\ndef \"A\" (\n    relocates = {\n        <B>: <C>\n    }\n"
+                                "    clips = {\n        dictionary c = {\n        }\n    }\n)\n{\n    int x = 1\n}\n");
+  std::unique_ptr<usdio::Stage> stage = usdio::Stage::open(dir.file("u.usda"));
+  const std::vector<std::string>& w = stage->getWarnings();
+  ASSERT_EQ(2u, w.size()) << joined(w);
+  EXPECT_NE(std::string::npos, w[0].find("'relocates' is not kept")) << w[0];
+  EXPECT_NE(std::string::npos, w[1].find("'clips' is not kept")) << w[1];
+  usdio::Value x;
+  EXPECT_TRUE(stage->getPrim(usdio::Path::parse("/A")).getAttribute("x").get(x));
+}
