@@ -808,6 +808,7 @@ private:
   Reference reference() {
     Reference r;
     skipSpace();
+    const Mark at = mark();
     if (peek() == '@')
       r.assetPath = asset();
     skipSpace();
@@ -815,6 +816,9 @@ private:
       r.primPath = pathRef(mAnchor);
     else if (r.assetPath.empty())
       fail("expected an asset path or a prim path" + found());
+    // "@@<>" names nothing, and no text could say it again.
+    if (r.assetPath.empty() && r.primPath.isEmpty())
+      fail(at, "a reference or payload that names neither a layer nor a prim");
     r.layerOffset = layerOffset();
     return r;
   }

@@ -246,6 +246,8 @@ TEST(UsdaReader, ErrorsNameLineAndColumn) {
       {"#usda 1.0\n/* open", "t.usda:2:1: unterminated comment"},
       {"#usda 1.0\ndef \"A\" {\n    asset a = @@@x\ny@@@\n}\n", "t.usda:3:19: line break in an asset path"},
       {"#usda 1.0\ndef \"A\" {\n    float x.timeSamples = { nan: 1 }\n}\n", "t.usda:3:29: a time sample at nan"},
+      {"#usda 1.0\ndef \"A\" (\n    payload = @@<>\n) {}\n",
+       "t.usda:3:15: a reference or payload that names neither a layer nor a prim"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(0u, errorOf(c.text).rfind(c.error, 0)) << c.text << "\n" << errorOf(c.text);
