@@ -5,8 +5,11 @@
 #include "vrdx/MaterialUtils.h"
 #include "vrdx/URI.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace common {
 
@@ -146,36 +149,75 @@ std::wstring getOpacityMapModeFromTexture(const vrdx::Texture& texture) {
 
 namespace material {
 
+namespace {
+
+float readFloat(const uint8_t* buffer, uint64_t offset) {
+  float v = 0;
+  std::memcpy(&v, buffer + offset, 4);
+  return v;
+}
+
+// A float texture read as its value stretched over the buffer's own range.
+// A constant map (no range) and NaN samples read 0: 0 / 0 would make every
+// later byte conversion undefined.
+std::function<float(uint64_t)> floatAccessor(const uint8_t* buffer, uint64_t bufferSize) {
+  float low = std::numeric_limits<float>::max();
+  float high = std::numeric_limits<float>::lowest();
+  for (uint64_t offset = 0; offset + 4 <= bufferSize; offset += 4) {
+    const float v = readFloat(buffer, offset);
+    if (v < low)
+      low = v;
+    if (v > high)
+      high = v;
+  }
+  if (!(high > low))
+    return [](uint64_t) { return 0.0f; };
+  return [buffer, low, high](uint64_t offset) {
+    const float stretched = (readFloat(buffer, offset) - low) / (high - low);
+    return std::isnan(stretched) ? 0.0f : stretched;
+  };
+}
+
+std::function<float(uint64_t)> grey16Accessor(const uint8_t* buffer) {
+  return [buffer](uint64_t offset) {
+    uint16_t v = 0;
+    std::memcpy(&v, buffer + offset, 2);
+    return static_cast<float>(v) / 65535.0f;
+  };
+}
+
+std::function<float(uint64_t)> byteAccessor(const uint8_t* buffer, uint64_t channel) {
+  return [buffer, channel](uint64_t offset) { return static_cast<float>(buffer[offset + channel]) / 255.0f; };
+}
+
+} // namespace
+
 std::function<float(uint64_t)> createTextureBufferAccessor(const uint8_t* buffer, uint64_t bufferSize, uint64_t,
                                                            vrdx::Texture::PixelFormat format) {
   switch (format) {
   case vrdx::Texture::GREY8:
-  case vrdx::Texture::RGB8: return [buffer](uint64_t offset) { return static_cast<float>(buffer[offset]) / 255.0f; };
-  case vrdx::Texture::RGBA8:
-    return [buffer](uint64_t offset) { return static_cast<float>(buffer[offset + 3]) / 255.0f; };
-  case vrdx::Texture::GREY16:
-    return [buffer](uint64_t offset) {
-      uint16_t v = 0;
-      std::memcpy(&v, buffer + offset, 2);
-      return static_cast<float>(v) / 65535.0f;
-    };
-  case vrdx::Texture::FLOAT32: {
-    float low = std::numeric_limits<float>::max();
-    float high = std::numeric_limits<float>::lowest();
-    for (uint64_t offset = 0; offset + 4 <= bufferSize; offset += 4) {
-      float v = 0;
-      std::memcpy(&v, buffer + offset, 4);
-      if (v < low)
-        low = v;
-      if (v > high)
-        high = v;
-    }
-    return [buffer, low, high](uint64_t offset) {
-      float v = 0;
-      std::memcpy(&v, buffer + offset, 4);
-      return (v - low) / (high - low);
-    };
+  case vrdx::Texture::RGB8: return byteAccessor(buffer, 0);
+  case vrdx::Texture::RGBA8: return byteAccessor(buffer, 3);
+  case vrdx::Texture::GREY16: return grey16Accessor(buffer);
+  case vrdx::Texture::FLOAT32: return floatAccessor(buffer, bufferSize);
+  default: return [](uint64_t) { return 0.0f; };
   }
+}
+
+std::function<float(uint64_t)> createTextureBufferAccessor(const uint8_t* buffer, uint64_t bufferSize, int channel,
+                                                           vrdx::Texture::PixelFormat format) {
+  switch (format) {
+  case vrdx::Texture::RGB8:
+  case vrdx::Texture::RGBA8:
+    // A channel beyond the pixel would read the next pixel, or past the
+    // buffer at the last one.
+    if (channel < 0 || channel >= vrdx::Texture::getBytesPerPixel(format))
+      throw std::invalid_argument("createTextureBufferAccessor: channel " + std::to_string(channel) +
+                                  " outside the pixel");
+    return byteAccessor(buffer, static_cast<uint64_t>(channel));
+  case vrdx::Texture::GREY8: return byteAccessor(buffer, 0);
+  case vrdx::Texture::GREY16: return grey16Accessor(buffer);
+  case vrdx::Texture::FLOAT32: return floatAccessor(buffer, bufferSize);
   default: return [](uint64_t) { return 0.0f; };
   }
 }

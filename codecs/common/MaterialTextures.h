@@ -92,6 +92,13 @@ namespace material {
 /// needed by any format; the buffer size bounds the float range scan.
 std::function<float(uint64_t)> createTextureBufferAccessor(const uint8_t* buffer, uint64_t bufferSize,
                                                            uint64_t pixelCount, vrdx::Texture::PixelFormat format);
+/// The value in [0, 1] of one channel of the pixel at a byte offset: RGB8
+/// and RGBA8 the byte of \p channel, GREY8 and GREY16 their grey value
+/// (channel ignored), FLOAT32 as above, any other format 0. Both forms read
+/// a constant float map, and NaN samples, as 0. Throws
+/// std::invalid_argument for an RGB8 or RGBA8 channel outside the pixel.
+std::function<float(uint64_t)> createTextureBufferAccessor(const uint8_t* buffer, uint64_t bufferSize, int channel,
+                                                           vrdx::Texture::PixelFormat format);
 } // namespace material
 
 /// Whether a texture asks to be flipped on reading: false only when the

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,7 +109,9 @@ TEST(MaterialTextures, OpacityModeFromTexture) {
       {"1 % transparent", rgbaWithAlphas({{99, 255}, {1, 0}}), L"opaque"},
       {"2 % transparent", rgbaWithAlphas({{98, 255}, {2, 0}}), L"mask"},
       {"no pixels", vrdtest::makeTexture(L"memory:/e", 0, 0, PF::RGBA8, {}), L"blend"},
-      {"flat floats", floats({0.25f, 0.25f, 0.25f}), L"blend"},
+      // A constant float map has no range: every pixel reads 0.
+      {"flat floats", floats({0.25f, 0.25f, 0.25f}), L"mask"},
+      {"nan floats", floats({NAN, NAN, NAN, NAN}), L"mask"},
       {"float range", floats({0.0f, 0.5f, 1.0f, 1.0f}), L"blend"},
       {"float extremes", floats({0.0f, 1.0f, 1.0f, 1.0f}), L"mask"},
       {"grey16 white", vrdtest::makeUniformTexture(L"memory:/g", 10, 10, PF::GREY16, {0xFF, 0xFF}), L"opaque"},
@@ -116,6 +120,52 @@ TEST(MaterialTextures, OpacityModeFromTexture) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.mode, common::getOpacityMapModeFromTexture(*c.texture)) << c.what;
+}
+
+// Test both accessor forms per format: the channel form reads the asked
+// byte of RGB8 and RGBA8 pixels, the grey value of grey formats whatever the
+// channel, and guards the float stretch against a flat range and NaN.
+TEST(MaterialTextures, BufferAccessorWithChannel) {
+  const auto rgb = vrdtest::makeTexture(L"memory:/c", 2, 1, PF::RGB8, {10, 20, 30, 40, 50, 60});
+  const auto rgba = vrdtest::makeTexture(L"memory:/c", 1, 1, PF::RGBA8, {10, 20, 30, 40});
+  const auto grey16 = vrdtest::makeTexture(L"memory:/g", 1, 1, PF::GREY16, {0xFF, 0x7F});
+  const auto grey8 = vrdtest::makeTexture(L"memory:/g", 1, 1, PF::GREY8, {51});
+  const auto range = floats({2.0f, 4.0f, 3.0f});
+  const auto flat = floats({7.5f, 7.5f});
+  const auto withNan = floats({0.0f, NAN, 2.0f});
+  const struct {
+    const char* what;
+    TexturePtr texture;
+    int channel;
+    uint64_t offset;
+    float expected;
+  } cases[] = {
+      {"rgb green", rgb, 1, 0, 20.0f / 255.0f},
+      {"rgb blue of pixel 1", rgb, 2, 3, 60.0f / 255.0f},
+      {"rgba green", rgba, 1, 0, 20.0f / 255.0f},
+      {"rgba alpha", rgba, 3, 0, 40.0f / 255.0f},
+      {"grey8 any channel", grey8, 2, 0, 51.0f / 255.0f},
+      {"grey16 any channel", grey16, 1, 0, 32767.0f / 65535.0f},
+      {"float minimum", range, 1, 0, 0.0f},
+      {"float middle", range, 1, 8, 0.5f},
+      {"float maximum", range, 2, 4, 1.0f},
+      {"flat float", flat, 1, 4, 0.0f},
+      {"nan sample", withNan, 1, 4, 0.0f},
+      {"float beside nan", withNan, 1, 8, 1.0f},
+  };
+  for (const auto& c : cases) {
+    const auto t = c.texture;
+    EXPECT_FLOAT_EQ(c.expected, common::material::createTextureBufferAccessor(t->getBuffer(), t->getBufferSize(),
+                                                                              c.channel, t->getFormat())(c.offset))
+        << c.what;
+  }
+  const uint64_t pixels = 3;
+  EXPECT_FLOAT_EQ(0.0f, common::material::createTextureBufferAccessor(flat->getBuffer(), flat->getBufferSize(),
+                                                                      pixels, PF::FLOAT32)(0));
+  EXPECT_FLOAT_EQ(10.0f / 255.0f, common::material::createTextureBufferAccessor(rgb->getBuffer(), 6, pixels,
+                                                                                PF::RGB8)(0));
+  EXPECT_THROW(common::material::createTextureBufferAccessor(rgb->getBuffer(), 6, 3, PF::RGB8), std::invalid_argument);
+  EXPECT_THROW(common::material::createTextureBufferAccessor(rgb->getBuffer(), 6, -1, PF::RGB8), std::invalid_argument);
 }
 
 // Test the material's opacity mode: opacity first, then the mode text
