@@ -70,6 +70,16 @@ TEST_F(MaterialConverterTest, ResolveBlendMode) {
   EXPECT_EQ(1, unreal::resolveBlendMode(*halfMask, 4));
   EXPECT_EQ(2, unreal::resolveBlendMode(*half, 4));
   EXPECT_EQ(0, unreal::resolveBlendMode(*opaque, 4));
+  // A mode set on the material is its own, even the default text.
+  const MaterialPtr explicitBlend =
+      vrdtest::makeMaterial([](vrdx::MaterialBuilder& b) { b.setString(L"opacityMap.mode", L"blend"); });
+  EXPECT_EQ(2, unreal::resolveBlendMode(*explicitBlend, 4));
+  const MaterialPtr opaqueMode =
+      vrdtest::makeMaterial([](vrdx::MaterialBuilder& b) {
+        b.setFloat(L"opacity", 0.5);
+        b.setString(L"opacityMap.mode", L"opaque");
+      });
+  EXPECT_EQ(0, unreal::resolveBlendMode(*opaqueMode, 4));
 }
 
 TEST_F(MaterialConverterTest, FirstValidTexture) {

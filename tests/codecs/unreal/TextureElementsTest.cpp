@@ -168,6 +168,8 @@ TEST_F(UnrealTextureElementsTest, AssetsFolderAndFailures) {
   const auto orphan = makeConverter(deep);
   EXPECT_THROW(orphan->exportTexture(fileTexture("stone.png"), L"ColorMap", 0, 0), fs::filesystem_error);
   EXPECT_FALSE(fs::exists(deep.parent_path()));
+  EXPECT_EQ(1u, mTextureNames.size());
+  EXPECT_EQ(1, mScene->GetTexturesCount());
 
   std::unique_ptr<uint8_t[]> bytes(new uint8_t[3]{1, 2, 3});
   const TexturePtr memory = common::createRawTexture(bytes, 1, 1, PF::RGB8, L"memory");
