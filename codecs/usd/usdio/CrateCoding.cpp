@@ -1,9 +1,16 @@
 //===- codecs/usd/usdio/CrateCoding.cpp - LZ4 chunk framing and integer coding ===//
 #include "codecs/usd/usdio/CrateCoding.h"
 
+#include "codecs/usd/usdio/Error.h"
+
 #include <lz4.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <map>
+#include <string>
+#include <type_traits>
 #include <stdexcept>
 
 namespace usdio {
@@ -106,5 +113,131 @@ std::vector<uint8_t> compressIntegers(const std::vector<int32_t>& values) {
   const std::vector<uint8_t> encoded = encodeIntegers(values);
   return compressChunks(encoded.data(), encoded.size());
 }
+
+uint64_t maxDecompressedSize(uint64_t compressedSize) {
+  // Every input byte beyond the token may extend a length by at most 255.
+  if (compressedSize > std::numeric_limits<uint64_t>::max() / 256)
+    return std::numeric_limits<uint64_t>::max();
+  return compressedSize * 255 + 64;
+}
+
+size_t decompressChunks(const uint8_t* data, size_t size, uint8_t* out, size_t capacity) {
+  if (size == 0)
+    throw Error("empty compressed block");
+  const unsigned chunks = data[0];
+  // LZ4 takes int sizes; larger rooms are offered in pieces it can count.
+  const size_t maxRoom = static_cast<size_t>(std::numeric_limits<int>::max());
+  auto block = [&](const uint8_t* in, size_t inSize, size_t written) -> size_t {
+    if (inSize > maxRoom)
+      throw Error("compressed chunk of " + std::to_string(inSize) + " bytes is too large");
+    const size_t room = std::min(capacity - written, maxRoom);
+    if (inSize == 0)
+      return 0;
+    const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(in), reinterpret_cast<char*>(out + written),
+                                      static_cast<int>(inSize), static_cast<int>(room));
+    if (n < 0)
+      throw Error("corrupt LZ4 block or one larger than its declared size");
+    return static_cast<size_t>(n);
+  };
+  if (chunks == 0)
+    return block(data + 1, size - 1, 0);
+  size_t pos = 1;
+  size_t written = 0;
+  for (unsigned c = 0; c < chunks; ++c) {
+    if (size - pos < 4)
+      throw Error("compressed chunk header past the end of its block");
+    int32_t chunkSize;
+    std::memcpy(&chunkSize, data + pos, 4);
+    pos += 4;
+    if (chunkSize < 0 || static_cast<size_t>(chunkSize) > size - pos)
+      throw Error("compressed chunk of " + std::to_string(chunkSize) + " bytes exceeds the " +
+                  std::to_string(size - pos) + " bytes left");
+    written += block(data + pos, static_cast<size_t>(chunkSize), written);
+    pos += static_cast<size_t>(chunkSize);
+  }
+  return written;
+}
+
+std::vector<uint8_t> decompressChunksExactly(const uint8_t* data, size_t size, size_t expected) {
+  if (expected > maxDecompressedSize(size))
+    throw Error("a compressed block of " + std::to_string(size) + " bytes cannot hold " + std::to_string(expected) +
+                " bytes");
+  std::vector<uint8_t> out(expected);
+  const size_t n = decompressChunks(data, size, out.data(), out.size());
+  if (n != expected)
+    throw Error("decompressed " + std::to_string(n) + " bytes, expected " + std::to_string(expected));
+  return out;
+}
+
+namespace {
+
+template <typename T, typename Small, typename Medium>
+void decodeIntegersAs(const uint8_t* data, size_t size, size_t count, T* out) {
+  using U = std::make_unsigned_t<T>;
+  const size_t codesSize = count / 4 + (count % 4 != 0 ? 1 : 0);
+  if (size < sizeof(T) || size - sizeof(T) < codesSize)
+    throw Error("integer block of " + std::to_string(size) + " bytes is too short for " + std::to_string(count) +
+                " values");
+  T common;
+  std::memcpy(&common, data, sizeof(T));
+  const uint8_t* codes = data + sizeof(T);
+  size_t pos = sizeof(T) + codesSize;
+  // Sums wrap in the output type, as the encoder's differences do.
+  U previous = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned code = (codes[i / 4] >> (2 * (i % 4))) & 3u;
+    U delta;
+    auto take = [&](auto sample) {
+      using S = decltype(sample);
+      if (size - pos < sizeof(S))
+        throw Error("integer differences past the end of their block");
+      S v;
+      std::memcpy(&v, data + pos, sizeof(S));
+      pos += sizeof(S);
+      return static_cast<U>(static_cast<T>(v));
+    };
+    switch (code) {
+    case 0: delta = static_cast<U>(common); break;
+    case 1: delta = take(Small()); break;
+    case 2: delta = take(Medium()); break;
+    default: delta = take(T()); break;
+    }
+    previous = static_cast<U>(previous + delta);
+    out[i] = static_cast<T>(previous);
+  }
+  if (pos != size)
+    throw Error("integer block has " + std::to_string(size - pos) + " bytes left over");
+}
+
+} // namespace
+
+void decodeIntegers(const uint8_t* data, size_t size, size_t count, int32_t* out) {
+  decodeIntegersAs<int32_t, int8_t, int16_t>(data, size, count, out);
+}
+
+void decodeIntegers(const uint8_t* data, size_t size, size_t count, int64_t* out) {
+  decodeIntegersAs<int64_t, int16_t, int32_t>(data, size, count, out);
+}
+
+uint64_t maxEncodedIntegersSize(uint64_t count, bool wide) {
+  const uint64_t width = wide ? 8 : 4;
+  return width + count / 4 + 1 + count * width;
+}
+
+template <typename T> std::vector<T> decompressIntegers(const uint8_t* data, size_t size, uint64_t count) {
+  // Each value takes at least its 2-bit code in the decoded block.
+  if (count / 4 > maxDecompressedSize(size) || count > std::numeric_limits<uint64_t>::max() / 16)
+    throw Error("a compressed block of " + std::to_string(size) + " bytes cannot hold " + std::to_string(count) +
+                " integers");
+  const uint64_t bound = std::min(maxEncodedIntegersSize(count, sizeof(T) == 8), maxDecompressedSize(size));
+  std::vector<uint8_t> encoded(static_cast<size_t>(bound));
+  const size_t n = decompressChunks(data, size, encoded.data(), encoded.size());
+  std::vector<T> values(static_cast<size_t>(count));
+  decodeIntegers(encoded.data(), n, values.size(), values.data());
+  return values;
+}
+
+template std::vector<int32_t> decompressIntegers<int32_t>(const uint8_t*, size_t, uint64_t);
+template std::vector<int64_t> decompressIntegers<int64_t>(const uint8_t*, size_t, uint64_t);
 
 } // namespace usdio

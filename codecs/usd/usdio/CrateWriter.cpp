@@ -2,6 +2,7 @@
 #include "codecs/usd/usdio/CrateWriter.h"
 
 #include "codecs/usd/usdio/CrateCoding.h"
+#include "codecs/usd/usdio/CrateFormat.h"
 #include "codecs/usd/usdio/FileOutput.h"
 
 #include <algorithm>
@@ -18,72 +19,7 @@ namespace usdio {
 
 namespace {
 
-// The crate's value types.
-enum CrateType : uint8_t {
-  T_BOOL = 1,
-  T_UCHAR = 2,
-  T_INT = 3,
-  T_UINT = 4,
-  T_INT64 = 5,
-  T_UINT64 = 6,
-  T_HALF = 7,
-  T_FLOAT = 8,
-  T_DOUBLE = 9,
-  T_STRING = 10,
-  T_TOKEN = 11,
-  T_ASSET = 12,
-  T_MATRIX2D = 13,
-  T_MATRIX3D = 14,
-  T_MATRIX4D = 15,
-  T_QUATD = 16,
-  T_QUATF = 17,
-  T_QUATH = 18,
-  T_VEC2D = 19,
-  T_VEC2F = 20,
-  T_VEC2H = 21,
-  T_VEC2I = 22,
-  T_VEC3D = 23,
-  T_VEC3F = 24,
-  T_VEC3H = 25,
-  T_VEC3I = 26,
-  T_VEC4D = 27,
-  T_VEC4F = 28,
-  T_VEC4H = 29,
-  T_VEC4I = 30,
-  T_DICTIONARY = 31,
-  T_TOKEN_LIST_OP = 32,
-  T_STRING_LIST_OP = 33,
-  T_PATH_LIST_OP = 34,
-  T_REFERENCE_LIST_OP = 35,
-  T_PATH_VECTOR = 40,
-  T_TOKEN_VECTOR = 41,
-  T_SPECIFIER = 42,
-  T_VARIABILITY = 44,
-  T_VARIANT_SELECTION_MAP = 45,
-  T_TIME_SAMPLES = 46,
-  T_DOUBLE_VECTOR = 48,
-  T_LAYER_OFFSET_VECTOR = 49,
-  T_STRING_VECTOR = 50,
-  T_VALUE_BLOCK = 51,
-  T_PAYLOAD_LIST_OP = 55
-};
-
-// Spec types.
-enum SpecType : int32_t {
-  S_ATTRIBUTE = 1,
-  S_CONNECTION = 2,
-  S_PRIM = 6,
-  S_PSEUDO_ROOT = 7,
-  S_RELATIONSHIP = 8,
-  S_RELATIONSHIP_TARGET = 9,
-  S_VARIANT = 10,
-  S_VARIANT_SET = 11
-};
-
-constexpr uint64_t ARRAY_BIT = uint64_t(1) << 63;
-constexpr uint64_t INLINE_BIT = uint64_t(1) << 62;
-constexpr uint64_t PAYLOAD_MASK = (uint64_t(1) << 48) - 1;
-constexpr uint32_t NO_INDEX = 0xFFFFFFFFu;
+using namespace crate;
 
 uint64_t rep(CrateType type, bool inlined, bool array, uint64_t payload) {
   return (array ? ARRAY_BIT : 0) | (inlined ? INLINE_BIT : 0) | (uint64_t(type) << 48) | (payload & PAYLOAD_MASK);
@@ -139,7 +75,7 @@ public:
     // Growing a buffer of large arrays copies it again and again.
     mOut.reserve(88 + 4096 + estimate(layer.rootPrims));
     mOut.assign(88, 0);
-    std::memcpy(mOut.data(), "PXR-USDC", 8);
+    std::memcpy(mOut.data(), MAGIC, 8);
     mOut[8] = 0;
     mOut[9] = 8;
     mOut[10] = 0;
@@ -162,13 +98,13 @@ public:
       write();
       sections.push_back({name, start, mOut.size() - start});
     };
-    section("TOKENS", [&] { writeTokens(); });
-    section("STRINGS", [&] {
+    section(SECTION_TOKENS, [&] { writeTokens(); });
+    section(SECTION_STRINGS, [&] {
       u64(mStrings.size());
       for (uint32_t t : mStrings)
         u32(t);
     });
-    section("FIELDS", [&] {
+    section(SECTION_FIELDS, [&] {
       u64(mFields.size());
       std::vector<int32_t> names;
       std::vector<uint8_t> reps;
@@ -180,12 +116,12 @@ public:
       blob(compressIntegers(names));
       blob(compressChunks(reps.data(), reps.size()));
     });
-    section("FIELDSETS", [&] {
+    section(SECTION_FIELDSETS, [&] {
       u64(mFieldSets.size());
       blob(compressIntegers(mFieldSets));
     });
-    section("PATHS", [&] { writePaths(); });
-    section("SPECS", [&] {
+    section(SECTION_PATHS, [&] { writePaths(); });
+    section(SECTION_SPECS, [&] {
       u64(mSpecs.size());
       std::vector<int32_t> paths, fieldSets, types;
       for (const SpecRecord& s : mSpecs) {
@@ -609,17 +545,17 @@ private:
     const uint64_t at = here();
     uint8_t header = 0;
     if (op.isExplicit)
-      header |= 1 | (op.explicitItems.empty() ? 0 : 2);
+      header |= LISTOP_EXPLICIT | (op.explicitItems.empty() ? 0 : LISTOP_HAS_EXPLICIT);
     if (!op.addedItems.empty())
-      header |= 4;
+      header |= LISTOP_HAS_ADDED;
     if (!op.deletedItems.empty())
-      header |= 8;
+      header |= LISTOP_HAS_DELETED;
     if (!op.orderedItems.empty())
-      header |= 16;
+      header |= LISTOP_HAS_ORDERED;
     if (!op.prependedItems.empty())
-      header |= 32;
+      header |= LISTOP_HAS_PREPENDED;
     if (!op.appendedItems.empty())
-      header |= 64;
+      header |= LISTOP_HAS_APPENDED;
     u8(header);
     for (const std::vector<T>* list : {&op.explicitItems, &op.addedItems, &op.prependedItems, &op.appendedItems,
                                        &op.deletedItems, &op.orderedItems}) {

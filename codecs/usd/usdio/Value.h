@@ -55,6 +55,8 @@ struct ValueType {
 const ValueType* findValueType(const std::string& name);
 /// Every row, in the table's order.
 const std::vector<ValueType>& valueTypes();
+/// The bits of the half nearest to \p value, ties to even.
+uint16_t floatToHalf(float value);
 
 class Value;
 using Dictionary = std::map<std::string, Value>;
