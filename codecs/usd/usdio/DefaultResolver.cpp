@@ -1,8 +1,8 @@
 //===- codecs/usd/usdio/DefaultResolver.cpp - Assets on the file system ---===//
 #include "codecs/usd/usdio/DefaultResolver.h"
 
-#include "codecs/usd/usdio/Error.h"
 #include "codecs/usd/usdio/PackagePaths.h"
+#include "codecs/usd/usdio/UsdzReader.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -108,7 +108,7 @@ std::string DefaultResolver::resolveForNewAsset(const std::string& assetPath) co
 
 std::shared_ptr<Asset> DefaultResolver::openAsset(const std::string& resolvedPath) const {
   if (isPackageRelativePath(resolvedPath))
-    throw Error("not implemented: opening '" + resolvedPath + "' inside its package");
+    return UsdzReader::openPackagedAsset(*this, resolvedPath);
   std::ifstream in(resolvedPath, std::ios::binary);
   if (!in)
     return nullptr;

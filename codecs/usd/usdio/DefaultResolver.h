@@ -4,8 +4,7 @@
 // relative ones are anchored at the folder of the anchor, except that a
 // bare relative path ("tex/a.png") whose anchored file does not exist stays
 // as it is and resolves against the working folder. Package-relative
-// paths resolve their outer file; opening inside a package is the package
-// reader's.
+// paths resolve their outer file and open from its bytes.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CODECS_USD_USDIO_DEFAULTRESOLVER_H

@@ -7,10 +7,13 @@
 #include "codecs/usd/usdio/CrateWriter.h"
 #include "codecs/usd/usdio/UsdaReader.h"
 
+#include "support/PythonOracle.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,4 +155,137 @@ TEST(CrateReader, DamagedFilesThrowOnlyItsError) {
       attempt(flipped);
     }
   }
+}
+
+namespace {
+
+// Runs make_crate.py with \p arguments; answers the crate it wrote, or fails the test.
+std::string handWritten(const usdtest::TempDir& dir, std::vector<std::string> arguments, const std::string& usda) {
+  const std::string out = dir.file("hand.usdc");
+  arguments.push_back(usda);
+  arguments.push_back(out);
+  const std::pair<int, std::string> run = usdtest::runOracleScript(VRD_MAKE_CRATE_SCRIPT, arguments);
+  EXPECT_EQ(0, run.first) << run.second;
+  return usdtest::readFile(out);
+}
+
+std::vector<std::string> generatorFixtures() {
+  std::vector<std::string> files = textFixtures();
+  files.push_back(std::string(VRD_USD_CRATE_DATA) + "/forms.usda");
+  files.push_back(std::string(VRD_USD_CRATE_DATA) + "/tiny.usda");
+  return files;
+}
+
+} // namespace
+
+// Test crates written from the layout description by make_crate.py, not by our writer: the newest version with
+// compressed integer arrays, both compressed real forms and inlined vectors and matrices, tokens in two LZ4
+// chunks, and the older 0.6.0 (32-bit array counts, one payload without a layer offset) read to the layer the
+// text reader makes of the same file.
+TEST(CrateReader, HandWrittenCratesReadAsTheirText) {
+  VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
+  usdtest::TempDir dir;
+  const std::vector<std::vector<std::string>> variants = {
+      {}, {"--token-chunks"}, {"--plain"}, {"--version", "0.6.0"}};
+  for (const std::string& file : generatorFixtures())
+    for (const std::vector<std::string>& options : variants) {
+      // Payload list edits other than one explicit payload came with 0.8.0.
+      if (options.size() == 2 && file.find("grammar.usda") != std::string::npos)
+        continue;
+      SCOPED_TRACE(file + (options.empty() ? "" : " " + options[0]));
+      std::vector<std::string> warnings;
+      const usdio::Layer crate = usdio::CrateReader::read(handWritten(dir, options, file), "hand.usdc", &warnings);
+      EXPECT_TRUE(crate == usdio::UsdaReader::readFile(file));
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
+}
+
+// Test that the two scripts check each other: the crates make_crate.py writes in the forms crate_reader.py reads
+// decode there to the model usda_grammar.py makes of the text.
+TEST(CrateReader, GeneratorAgreesWithTheStructuralReader) {
+  VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
+  usdtest::TempDir dir;
+  for (const std::string& file : generatorFixtures()) {
+    SCOPED_TRACE(file);
+    handWritten(dir, {"--plain"}, file);
+    std::pair<int, std::string> crate = usdtest::runOracleScript(VRD_CRATE_READER_SCRIPT, {dir.file("hand.usdc")});
+    std::pair<int, std::string> text = usdtest::runOracleScript(VRD_USDA_GRAMMAR_SCRIPT, {file});
+    ASSERT_EQ(0, crate.first) << crate.second;
+    ASSERT_EQ(0, text.first) << text.second;
+    // The grammar script spells a prim under a variant "/A{v=x}/B", the crate script "/A{v=x}B".
+    for (size_t at; (at = text.second.find("}/")) != std::string::npos;)
+      text.second.erase(at + 1, 1);
+    EXPECT_EQ(text.second, crate.second);
+  }
+}
+
+// Test the faults make_crate.py builds into otherwise sound crates: each is refused with its reason.
+TEST(CrateReader, HostileCratesAreRefused) {
+  VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
+  usdtest::TempDir dir;
+  const std::string forms = std::string(VRD_USD_CRATE_DATA) + "/forms.usda";
+  const std::pair<const char*, const char*> cases[] = {
+      {"tokens-2e40", "tokens cannot fit"},
+      {"array-2e60", "exceed the"},
+      {"jump-outside", "outside the table"},
+      {"field-past", "field index"},
+      {"offset-past", "past the end of the file"},
+      {"deep-dict", "nested deeper than"},
+      {"chunk-overrun", "exceeds the"},
+  };
+  for (const auto& [fault, message] : cases) {
+    SCOPED_TRACE(fault);
+    const std::string crate = handWritten(dir, {"--hostile", fault}, forms);
+    try {
+      usdio::CrateReader::read(crate, "hostile.usdc");
+      ADD_FAILURE() << "read";
+    } catch (const usdio::Error& e) {
+      EXPECT_NE(std::string::npos, std::string(e.what()).find(message)) << e.what();
+    }
+  }
+}
+
+// Test that a value block, which the model cannot hold, leaves the default out with a warning line.
+TEST(CrateReader, ValueBlockLeftOutWithAWarning) {
+  VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
+  usdtest::TempDir dir;
+  const std::string tiny = std::string(VRD_USD_CRATE_DATA) + "/tiny.usda";
+  std::vector<std::string> warnings;
+  const usdio::Layer layer = usdio::CrateReader::read(handWritten(dir, {"--block"}, tiny), "block.usdc", &warnings);
+  ASSERT_EQ(1u, warnings.size());
+  EXPECT_NE(std::string::npos, warnings[0].find("value block of /Tri.faceVertexCounts")) << warnings[0];
+  const usdio::PrimSpec* tri = layer.findPrim(usdtest::path("/Tri"));
+  ASSERT_NE(nullptr, tri);
+  EXPECT_TRUE(std::get<usdio::AttributeSpec>(*tri->findProperty("faceVertexCounts")).defaultValue.isEmpty());
+  EXPECT_FALSE(std::get<usdio::AttributeSpec>(*tri->findProperty("points")).defaultValue.isEmpty());
+}
+
+// Test 1,000 seeded int32 and int64 sequences coded by make_crate.py (the common difference and every code
+// width hit) decode to exactly their values.
+TEST(CrateCoding, GeneratorSequencesDecodeExactly) {
+  VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
+  const std::pair<int, std::string> run = usdtest::runOracleScript(VRD_MAKE_CRATE_SCRIPT, {"--integers", "167", "1000"});
+  ASSERT_EQ(0, run.first) << run.second;
+  std::istringstream lines(run.second);
+  std::string bits, values, hex;
+  int sequences = 0;
+  while (lines >> bits >> values >> hex) {
+    ++sequences;
+    std::vector<uint8_t> framed;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      framed.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    std::vector<int64_t> expected;
+    if (values != "-") {
+      std::istringstream items(values);
+      for (std::string item; std::getline(items, item, ',');)
+        expected.push_back(std::stoll(item));
+    }
+    if (bits == "64") {
+      EXPECT_EQ(expected, usdio::decompressIntegers<int64_t>(framed.data(), framed.size(), expected.size()));
+    } else {
+      const std::vector<int32_t> got = usdio::decompressIntegers<int32_t>(framed.data(), framed.size(), expected.size());
+      EXPECT_EQ(expected, std::vector<int64_t>(got.begin(), got.end()));
+    }
+  }
+  EXPECT_EQ(1000, sequences);
 }

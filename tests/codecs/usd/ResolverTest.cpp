@@ -173,12 +173,8 @@ TEST(DefaultResolver, FilesOfAFolder) {
   EXPECT_EQ(nullptr, asset->getFileUnsafe().first);
   EXPECT_EQ(nullptr, r.openAsset(root + "/none.usda"));
   EXPECT_EQ(0u, usdio::MemoryAsset(std::vector<unsigned char>()).read(buffer, 4, 0));
-  try {
-    r.openAsset(root + "/p.usdz[s.usda]");
-    ADD_FAILURE() << "no error";
-  } catch (const usdio::Error& e) {
-    EXPECT_EQ(0u, std::string(e.what()).rfind("not implemented: ", 0));
-  }
+  // Inside a package that is not there: nothing to open.
+  EXPECT_EQ(nullptr, r.openAsset(root + "/p.usdz[s.usda]"));
 
   std::string whyNot;
   EXPECT_TRUE(r.canWriteAssetToPath(root + "/new.usda", &whyNot));
