@@ -1034,6 +1034,19 @@ private:
     }
   }
 
+  static std::optional<double> Layer::*layerReal(const std::string& name) {
+    static const std::pair<const char*, std::optional<double> Layer::*> reals[] = {
+        {"metersPerUnit", &Layer::metersPerUnit},
+        {"startTimeCode", &Layer::startTimeCode},
+        {"endTimeCode", &Layer::endTimeCode},
+        {"timeCodesPerSecond", &Layer::timeCodesPerSecond},
+        {"framesPerSecond", &Layer::framesPerSecond}};
+    for (const auto& [field, member] : reals)
+      if (name == field)
+        return member;
+    return nullptr;
+  }
+
   void layerFields(Layer& layer, const Fields& fields, std::vector<std::string>& order) {
     std::vector<std::string> subLayers;
     std::vector<LayerOffset> offsets;
@@ -1047,16 +1060,8 @@ private:
         layer.defaultPrim = textOf(d, name);
       else if (name == "upAxis")
         layer.upAxis = textOf(d, name);
-      else if (name == "metersPerUnit")
-        layer.metersPerUnit = realOf(d, name);
-      else if (name == "startTimeCode")
-        layer.startTimeCode = realOf(d, name);
-      else if (name == "endTimeCode")
-        layer.endTimeCode = realOf(d, name);
-      else if (name == "timeCodesPerSecond")
-        layer.timeCodesPerSecond = realOf(d, name);
-      else if (name == "framesPerSecond")
-        layer.framesPerSecond = realOf(d, name);
+      else if (std::optional<double> Layer::*real = layerReal(name))
+        layer.*real = realOf(d, name);
       else if (name == "subLayers") {
         expect(d, T_STRING_VECTOR, name);
         subLayers = d.texts;
@@ -1160,6 +1165,15 @@ private:
     items.sort([&](const T& a, const T& b) { return rankOf(a) < rankOf(b); });
   }
 
+  static VariantSetSpec& variantSet(PrimSpec& owner, const std::string& name) {
+    for (VariantSetSpec& existing : owner.variantSets)
+      if (existing.name == name)
+        return existing;
+    VariantSetSpec& set = owner.variantSets.emplace_back();
+    set.name = name;
+    return set;
+  }
+
   struct Orders {
     std::vector<std::string> children, properties, sets;
   };
@@ -1203,16 +1217,7 @@ private:
           fail("a " + std::string(variant ? "variant" : "prim") + " spec at " + where(spec.path));
         PrimSpec* prim;
         if (variant) {
-          PrimSpec* owner = parentPrim();
-          VariantSetSpec* set = nullptr;
-          for (VariantSetSpec& existing : owner->variantSets)
-            if (existing.name == node.name)
-              set = &existing;
-          if (set == nullptr) {
-            set = &owner->variantSets.emplace_back();
-            set->name = node.name;
-          }
-          VariantSpec& v = set->variants.emplace_back();
+          VariantSpec& v = variantSet(*parentPrim(), node.name).variants.emplace_back();
           v.name = node.variant;
           v.prim.specifier = Specifier::Over;
           prim = &v.prim;
@@ -1231,15 +1236,7 @@ private:
       case S_VARIANT_SET: {
         if (node.kind != Path::ElementKind::VariantSelection || !node.variant.empty())
           fail("a variant set spec at " + where(spec.path));
-        PrimSpec* owner = parentPrim();
-        VariantSetSpec* set = nullptr;
-        for (VariantSetSpec& existing : owner->variantSets)
-          if (existing.name == node.name)
-            set = &existing;
-        if (set == nullptr) {
-          set = &owner->variantSets.emplace_back();
-          set->name = node.name;
-        }
+        VariantSetSpec* set = &variantSet(*parentPrim(), node.name);
         for (const auto& [name, word] : fields) {
           if (name == "variantChildren") {
             Decoded d = decode(word, 0);
