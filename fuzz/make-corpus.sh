@@ -14,7 +14,7 @@ rm -rf "$C"
 mkdir -p "$C/uri" "$C/key_search" "$C/text_decoders" "$C/rule_file" "$C/sevenzip_package" "$C/zip_package" \
   "$C/manifest" "$C/library_probe" "$C/lerc" "$C/multipatch" "$C/jpeg_decoder" \
   "$C/gdal_decoder" "$C/obj_decoder" "$C/citygml_reader" "$C/shapebuffer_decoder" "$C/embedded_resource_path" "$C/gltf_document" \
-  "$C/gltf_decoder" "$C/fbx_reader" "$C/collada_decoder" "$C/usda_reader"
+  "$C/gltf_decoder" "$C/fbx_reader" "$C/collada_decoder" "$C/usda_reader" "$C/usdc_reader"
 
 # URI texts: a mode byte (0: bytes widened, 1: 32-bit wchar_t), then the text.
 n=0
@@ -224,6 +224,22 @@ for f in "$T"/data/usd/reader/*.usda; do cp "$f" "$C/usda_reader/"; done
 for f in "$T"/data/usd/stage/*/*.usda; do
   cp "$f" "$C/usda_reader/stage-$(basename "$(dirname "$f")")-$(basename "$f")"
 done
+
+# Crate files and USDZ packages: the hand-written crates of the reader's tests
+# and crates of the text fixtures from make_crate.py in its forms, packages
+# from make_usdz.py holding them.
+cp "$T"/data/usd/crate/*.usdc "$C/usdc_reader/"
+for f in "$T"/data/usd/reader/*.usda "$T"/data/usd/crate/tiny.usda; do
+  b=$(basename "$f" .usda)
+  $PY "$T/codecs/usd/make_crate.py" "$f" "$C/usdc_reader/$b.usdc"
+  $PY "$T/codecs/usd/make_crate.py" --plain "$f" "$C/usdc_reader/$b-plain.usdc"
+done
+$PY "$T/codecs/usd/make_crate.py" --token-chunks "$T/data/usd/crate/tiny.usda" "$C/usdc_reader/tiny-chunks.usdc"
+printf '\211PNG\r\n\032\n' > "$WORK/wall.png"
+$PY "$T/codecs/usd/make_usdz.py" "$WORK/inner.usdz" "a.usda=$T/data/usd/crate/tiny.usda"
+$PY "$T/codecs/usd/make_usdz.py" "$C/usdc_reader/package.usdz" "root.usdc=$C/usdc_reader/tiny.usdc" \
+  "textures/wall.png=$WORK/wall.png" "sub/part.usda=$T/data/usd/reader/meshes.usda" "inner.usdz=$WORK/inner.usdz"
+$PY "$T/codecs/usd/make_usdz.py" --misaligned "$C/usdc_reader/misaligned.usdz" "root.usda=$T/data/usd/crate/tiny.usda"
 
 # FBX files: written by our writer (binary 7400 and 7500, raw and compressed
 # arrays, ASCII), and small hand-written ASCII ones.
