@@ -125,3 +125,13 @@ doc = {"asset": {"version": "2.0"},
 open(d + 'doubled-children-dag.gltf', 'wb').write(b'\x00' + json.dumps(doc).encode())
 PYEOF
 
+# Crate files with one fault each from make_crate.py (a path jump outside the
+# table, a field index past FIELDS, a value offset past the end, dictionaries
+# nested past the bound, an LZ4 chunk longer than its block), and a package
+# declaring a 4 GiB entry.
+mkdir -p "$R/usdc_reader"
+for fault in jump-outside field-past offset-past deep-dict chunk-overrun; do
+  $PY "$F/../tests/codecs/usd/make_crate.py" --hostile "$fault" "$F/../tests/data/usd/crate/forms.usda" \
+    "$R/usdc_reader/$fault.usdc"
+done
+cp "$F/../tests/data/usd/crate/huge-entry.usdz" "$R/usdc_reader/huge-entry.usdz"
