@@ -1,12 +1,14 @@
-// Prints what three.js reads of the meshes of one USDA file, one line each,
+// Prints what three.js reads of the meshes of one USDA or crate file (told by
+// its first bytes), one line each,
 // sorted: "mesh <name> <triangles> <distinct positions as x,y,z;…>".
 // Textures are not loaded (no DOM here): their failures are ignored.
 import { readFileSync } from 'node:fs';
 import { USDLoader } from 'three/examples/jsm/loaders/USDLoader.js';
 
 process.on('unhandledRejection', () => {});
-const text = readFileSync(process.argv[2], 'utf8');
-const group = new USDLoader().parse(text);
+const bytes = readFileSync(process.argv[2]);
+const crate = bytes.subarray(0, 8).toString('latin1') === 'PXR-USDC';
+const group = new USDLoader().parse(crate ? new Uint8Array(bytes) : bytes.toString('utf8'));
 const lines = [];
 group.traverse((object) => {
   if (!object.isMesh) return;

@@ -173,6 +173,7 @@ std::vector<std::string> generatorFixtures() {
   std::vector<std::string> files = textFixtures();
   files.push_back(std::string(VRD_USD_CRATE_DATA) + "/forms.usda");
   files.push_back(std::string(VRD_USD_CRATE_DATA) + "/tiny.usda");
+  files.push_back(std::string(VRD_USD_CRATE_DATA) + "/grid.usda");
   return files;
 }
 

@@ -4,11 +4,16 @@
 // arcs to other files; there the layer's own values are the composed ones.
 //
 //===----------------------------------------------------------------------===//
+#include "TempDir.h"
+
+#include "codecs/usd/usdio/CrateReader.h"
+#include "codecs/usd/usdio/CrateWriter.h"
 #include "codecs/usd/usdio/PrimRange.h"
 #include "codecs/usd/usdio/Stage.h"
 #include "codecs/usd/usdio/UsdaReader.h"
 
 #include "support/ProgramRunner.h"
+#include "support/PythonOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +95,21 @@ std::vector<std::string> composedMeshes(const std::string& file) {
   return lines;
 }
 
+std::string meshLines(const usdio::Layer& layer) {
+  std::vector<std::string> lines;
+  for (const usdio::PrimSpec& prim : layer.rootPrims)
+    collectMeshes(prim, lines);
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& line : lines)
+    out += line + "\n";
+  return out;
+}
+
+bool hasThree(const std::filesystem::path& script) {
+  return std::filesystem::exists(script.parent_path() / "node_modules" / "three");
+}
+
 } // namespace
 
 // Test that three.js finds the same meshes, triangle counts and point sets in the files as our reader does.
@@ -122,7 +142,7 @@ TEST(UsdaSecondReader, MeshesAgreeWithThree) {
 TEST(UsdaSecondReader, ComposedMeshesAgreeWithThree) {
   VRD_REQUIRE_PROGRAM(VRD_NODE_PROGRAM, "nodejs; scripts/install-deps.sh");
   const std::filesystem::path script = VRD_USD_MESHES_SCRIPT;
-  if (!std::filesystem::exists(script.parent_path() / "node_modules" / "three")) {
+  if (!hasThree(script)) {
     if (vrdtest::isCI())
       FAIL() << "missing npm oracle three (scripts/install-deps.sh runs npm ci)";
     GTEST_SKIP() << "missing npm oracle three";
@@ -135,5 +155,32 @@ TEST(UsdaSecondReader, ComposedMeshesAgreeWithThree) {
       ours += line + "\n";
     EXPECT_FALSE(ours.empty());
     EXPECT_EQ(vrdtest::runProgram(VRD_NODE_PROGRAM, {script.string(), file}), ours);
+  }
+}
+
+// Test the mesh-bearing files as crates, written by our writer and by make_crate.py (compressed arrays, the
+// newest version): three.js finds the same meshes, triangle counts and point sets as our crate reader.
+TEST(UsdaSecondReader, CrateMeshesAgreeWithThree) {
+  VRD_REQUIRE_PROGRAM(VRD_NODE_PROGRAM, "nodejs; scripts/install-deps.sh");
+  VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
+  const std::filesystem::path script = VRD_USD_MESHES_SCRIPT;
+  if (!hasThree(script)) {
+    if (vrdtest::isCI())
+      FAIL() << "missing npm oracle three (scripts/install-deps.sh runs npm ci)";
+    GTEST_SKIP() << "missing npm oracle three";
+  }
+  usdtest::TempDir dir;
+  for (const char* file : {VRD_USD_GOLDEN_USDA, VRD_USD_READER_DATA "/meshes.usda", VRD_USD_CRATE_DATA "/grid.usda"}) {
+    const std::string ours = dir.file("ours.usdc");
+    usdio::CrateWriter::writeFile(usdio::UsdaReader::readFile(file), ours);
+    const std::string hand = dir.file("hand.usdc");
+    const std::pair<int, std::string> made = usdtest::runOracleScript(VRD_MAKE_CRATE_SCRIPT, {file, hand});
+    ASSERT_EQ(0, made.first) << made.second;
+    for (const std::string& crate : {ours, hand}) {
+      SCOPED_TRACE(std::string(file) + " as " + crate);
+      const std::string lines = meshLines(usdio::CrateReader::readFile(crate));
+      EXPECT_FALSE(lines.empty());
+      EXPECT_EQ(vrdtest::runProgram(VRD_NODE_PROGRAM, {script.string(), crate}), lines);
+    }
   }
 }
