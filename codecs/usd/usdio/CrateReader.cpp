@@ -576,8 +576,7 @@ private:
     }
     if (code == 't') {
       const uint64_t tableSize = c.count(c.u32(), sizeof(T));
-      std::vector<T> table(static_cast<size_t>(tableSize));
-      std::memcpy(table.data(), c.take(tableSize * sizeof(T)), table.size() * sizeof(T));
+      const std::vector<T> table = widened<T, T>(c.take(tableSize * sizeof(T)), static_cast<size_t>(tableSize));
       const std::vector<int32_t> indexes = compressedInts<int32_t>(c, count);
       out.resize(indexes.size());
       for (size_t i = 0; i < indexes.size(); ++i) {
@@ -847,8 +846,7 @@ private:
     case T_DOUBLE_VECTOR: {
       const uint64_t n = c.count(c.u64(), 8);
       spend(n);
-      d.doubles.resize(static_cast<size_t>(n));
-      std::memcpy(d.doubles.data(), c.take(n * 8), d.doubles.size() * 8);
+      d.doubles = widened<double, double>(c.take(n * 8), static_cast<size_t>(n));
       break;
     }
     case T_LAYER_OFFSET_VECTOR: d.offsets = vectorAt<LayerOffset>(c, 16, &Reader::layerOffsetAt); break;
