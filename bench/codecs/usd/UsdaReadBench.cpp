@@ -1,8 +1,6 @@
 //===- bench/codecs/usd/UsdaReadBench.cpp - USDA text of a 10^6-triangle mesh read ===//
 //
-// One layer written once as text: a mesh of 1000 x 500 quads cut into
-// 10^6 triangles, with points, counts, indices, vertex normals and one
-// vertex uv primvar.
+// One layer written once as text: the mesh of TriangleGrid.h.
 //
 //   BM_UsdaRead    UsdaReader::read of the text into the model;
 //   BM_UsdaFloor   std::from_chars over every number of the same text;
@@ -10,7 +8,7 @@
 //                  process that times its own parse (manual time).
 //
 //===----------------------------------------------------------------------===//
-#include "BenchAttribute.h"
+#include "TriangleGrid.h"
 
 #include "codecs/usd/usdio/UsdaReader.h"
 #include "codecs/usd/usdio/UsdaWriter.h"
@@ -27,48 +25,8 @@
 
 namespace {
 
-constexpr int W = 1000;
-constexpr int H = 500;
-
-using usdbench::attribute;
-
 const std::string& text() {
-  static const std::string t = [] {
-    std::vector<float> points, normals, uvs;
-    std::vector<int64_t> counts, indices;
-    for (int y = 0; y <= H; ++y)
-      for (int x = 0; x <= W; ++x) {
-        points.insert(points.end(), {x * 0.1f, y * 0.1f, static_cast<float>((x * 7 + y * 3) % 11) * 0.01f});
-        normals.insert(normals.end(), {0.0f, 0.0f, 1.0f});
-        uvs.insert(uvs.end(), {static_cast<float>(x) / W, static_cast<float>(y) / H});
-      }
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        const int64_t a = y * (W + 1) + x;
-        counts.insert(counts.end(), {3, 3});
-        indices.insert(indices.end(), {a, a + 1, a + W + 2, a, a + W + 2, a + W + 1});
-      }
-    usdio::Layer layer;
-    layer.defaultPrim = "World";
-    layer.metersPerUnit = 1.0;
-    layer.upAxis = "Y";
-    usdio::PrimSpec& world = layer.rootPrims.emplace_back();
-    world.name = "World";
-    world.typeName = "Xform";
-    usdio::PrimSpec& prim = world.children.emplace_back();
-    prim.name = "Grid";
-    prim.typeName = "Mesh";
-    prim.properties.emplace_back(attribute("faceVertexCounts", "int[]", usdio::Value::make("int[]", counts)));
-    prim.properties.emplace_back(attribute("faceVertexIndices", "int[]", usdio::Value::make("int[]", indices)));
-    usdio::AttributeSpec n = attribute("normals", "normal3f[]", usdio::Value::make("normal3f[]", normals));
-    n.interpolation = "vertex";
-    prim.properties.emplace_back(n);
-    prim.properties.emplace_back(attribute("points", "point3f[]", usdio::Value::make("point3f[]", points)));
-    usdio::AttributeSpec st = attribute("primvars:st", "texCoord2f[]", usdio::Value::make("texCoord2f[]", uvs));
-    st.interpolation = "vertex";
-    prim.properties.emplace_back(st);
-    return usdio::UsdaWriter::write(layer);
-  }();
+  static const std::string t = usdio::UsdaWriter::write(usdbench::triangleGridLayer());
   return t;
 }
 

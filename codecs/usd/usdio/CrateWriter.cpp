@@ -256,13 +256,15 @@ private:
     case Path::ElementKind::VariantSelection: element = "{" + e.name + "=" + e.variant + "}"; break;
     case Path::ElementKind::Target: element = "[" + e.name + "]"; break;
     }
-    const auto found = mNodes[parent].byElement.find(element);
+    // A prim child and a property may share a name ("/A/b", "/A.b").
+    const std::string key = (e.kind == Path::ElementKind::Property ? "." : "") + element;
+    const auto found = mNodes[parent].byElement.find(key);
     if (found != mNodes[parent].byElement.end())
       return found->second;
     const size_t index = mNodes.size();
     mNodes.push_back(PathNode{element, e.kind == Path::ElementKind::Property, path, {}, {}});
     mNodes[parent].children.push_back(index);
-    mNodes[parent].byElement.emplace(element, index);
+    mNodes[parent].byElement.emplace(key, index);
     return index;
   }
 

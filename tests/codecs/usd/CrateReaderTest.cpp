@@ -290,3 +290,21 @@ TEST(CrateCoding, GeneratorSequencesDecodeExactly) {
   }
   EXPECT_EQ(1000, sequences);
 }
+
+// Test a prim child and a property of one name under one prim ("/A/b" and "/A.b"), both named by a target:
+// the writer keeps them apart in the path tree and the reader gives them back (the writer threw before).
+TEST(CrateReader, PrimAndPropertyOfOneName) {
+  const usdio::Layer layer = usdio::UsdaReader::read(R"(#usda 1.0
+def "A"
+{
+    int b = 1
+    rel r = [</A/b>, </A.b>]
+    def "b"
+    {
+    }
+}
+)",
+                                                     "one-name.usda");
+  const std::vector<uint8_t> crate = usdio::CrateWriter::write(layer);
+  EXPECT_TRUE(usdio::CrateReader::read(asText(crate), "one-name.usdc") == layer);
+}
