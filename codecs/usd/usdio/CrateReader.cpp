@@ -485,12 +485,14 @@ private:
   static uint8_t typeOf(uint64_t word) { return static_cast<uint8_t>(word >> 48); }
 
   // \p n little-endian \p Stored values at \p p, held as \p Held.
+  // Filled without zeroing first: large arrays are read once, not twice.
   template <typename Stored, typename Held> static std::vector<Held> widened(const uint8_t* p, size_t n) {
-    std::vector<Held> out(n);
+    std::vector<Held> out;
+    out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
       Stored v;
       std::memcpy(&v, p + sizeof(Stored) * i, sizeof(Stored));
-      out[i] = static_cast<Held>(v);
+      out.push_back(static_cast<Held>(v));
     }
     return out;
   }
@@ -600,8 +602,19 @@ private:
     }
   }
 
+  // The attribute's role type where it fits (point3f for a float3), so that
+  // the components are not copied again under the role's name.
+  std::string valueTypeName(const TypeInfo& info, bool array) const {
+    const ValueType* r = mRole;
+    const ValueType* own = r != nullptr ? findValueType(info.name) : nullptr;
+    if (r != nullptr && own != nullptr && array == mRoleArray && r->scalar == own->scalar &&
+        r->components == own->components && r->quaternion == own->quaternion && r->matrix == own->matrix)
+      return std::string(r->name) + (array ? "[]" : "");
+    return std::string(info.name) + (array ? "[]" : "");
+  }
+
   Value makeValue(const TypeInfo& info, bool array, Value::Storage storage) {
-    const std::string name = std::string(info.name) + (array ? "[]" : "");
+    const std::string name = valueTypeName(info, array);
     try {
       return Value::make(name, std::move(storage));
     } catch (const std::invalid_argument& e) {
@@ -1088,7 +1101,12 @@ private:
     for (const auto& [name, word] : fields) {
       if (name == "typeName" || name == "connectionChildren")
         continue;
+      if (name == "default" || name == "timeSamples") {
+        mRoleArray = a.typeName.size() > 2 && a.typeName.compare(a.typeName.size() - 2, 2, "[]") == 0;
+        mRole = findValueType(mRoleArray ? a.typeName.substr(0, a.typeName.size() - 2) : a.typeName);
+      }
       Decoded d = decode(word, 0);
+      mRole = nullptr;
       if (name == "custom") {
         a.custom = boolOf(d, name);
       } else if (name == "variability") {
@@ -1296,6 +1314,8 @@ private:
   const std::string& mIdentifier;
   std::vector<std::string>* mWarnings;
   uint64_t mBudget;
+  const ValueType* mRole = nullptr;
+  bool mRoleArray = false;
   uint8_t mVersion[3] = {};
   std::map<std::string, std::pair<uint64_t, uint64_t>> mSections;
   std::vector<std::string> mTokens;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace usdio {
 
@@ -73,14 +74,24 @@ size_t componentCount(const Value::Storage& s) {
       s);
 }
 
-bool inRange(Scalar s, int64_t v) {
+// The bounds of a scalar kind held as int64; one comparison pair per value,
+// as arrays of millions are checked.
+std::pair<int64_t, int64_t> intRange(Scalar s) {
   switch (s) {
-  case Scalar::Bool: return v == 0 || v == 1;
-  case Scalar::UChar: return v >= 0 && v <= 255;
-  case Scalar::Int: return v >= INT32_MIN && v <= INT32_MAX;
-  case Scalar::UInt: return v >= 0 && v <= static_cast<int64_t>(UINT32_MAX);
-  default: return true;
+  case Scalar::Bool: return {0, 1};
+  case Scalar::UChar: return {0, 255};
+  case Scalar::Int: return {INT32_MIN, INT32_MAX};
+  case Scalar::UInt: return {0, static_cast<int64_t>(UINT32_MAX)};
+  default: return {INT64_MIN, INT64_MAX};
   }
+}
+
+bool allInRange(Scalar s, const std::vector<int64_t>& values) {
+  const auto [lo, hi] = intRange(s);
+  bool inside = true;
+  for (int64_t v : values)
+    inside &= v >= lo && v <= hi;
+  return inside;
 }
 
 // Bit equality for reals, so that NaN equals itself and -0 differs from 0:
@@ -116,9 +127,8 @@ Value Value::make(const std::string& typeName, Storage components) {
   if (array ? count % type->components != 0 : count != type->components)
     throw std::invalid_argument("wrong component count for '" + typeName + "'");
   if (const auto* ints = std::get_if<std::vector<int64_t>>(&components))
-    for (int64_t v : *ints)
-      if (!inRange(type->scalar, v))
-        throw std::invalid_argument("component out of range for '" + typeName + "'");
+    if (!allInRange(type->scalar, *ints))
+      throw std::invalid_argument("component out of range for '" + typeName + "'");
   if (const auto* dictionary = std::get_if<std::shared_ptr<const Dictionary>>(&components))
     if (*dictionary == nullptr)
       throw std::invalid_argument("null dictionary");
