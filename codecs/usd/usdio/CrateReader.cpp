@@ -746,7 +746,8 @@ private:
   template <typename T, typename Item> ListOp<T> listOpAt(Cursor& c, Item item) {
     const uint8_t header = c.u8();
     ListOp<T> op;
-    op.isExplicit = (header & LISTOP_EXPLICIT) != 0;
+    // Explicit items make the edit explicit, as the writers only list them then.
+    op.isExplicit = (header & (LISTOP_EXPLICIT | LISTOP_HAS_EXPLICIT)) != 0;
     const std::pair<uint8_t, std::vector<T>*> lists[] = {
         {LISTOP_HAS_EXPLICIT, &op.explicitItems},   {LISTOP_HAS_ADDED, &op.addedItems},
         {LISTOP_HAS_PREPENDED, &op.prependedItems}, {LISTOP_HAS_APPENDED, &op.appendedItems},
