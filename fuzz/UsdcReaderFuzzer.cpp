@@ -26,8 +26,8 @@ namespace {
 
 class InputResolver final : public usdio::Resolver {
 public:
-  InputResolver(const uint8_t* data, size_t size) : mInput(std::make_shared<usdio::MemoryAsset>(
-                                                        std::string_view(reinterpret_cast<const char*>(data), size))) {}
+  InputResolver(const uint8_t* data, size_t size)
+      : mInput(std::make_shared<usdio::MemoryAsset>(std::string_view(reinterpret_cast<const char*>(data), size))) {}
   std::string createIdentifier(const std::string& assetPath, const std::string&) const override { return assetPath; }
   std::string createIdentifierForNewAsset(const std::string& assetPath, const std::string&) const override {
     return assetPath;

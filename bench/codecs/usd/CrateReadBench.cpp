@@ -79,8 +79,8 @@ void BM_CrateFloor(benchmark::State& state) {
   for (auto _ : state) {
     size_t produced = 0;
     const auto& tokens = table.at("TOKENS");
-    produced += usdio::decompressChunks(data + tokens.first + 24, u64(bytes, tokens.first + 16), room.data(),
-                                        room.size());
+    produced +=
+        usdio::decompressChunks(data + tokens.first + 24, u64(bytes, tokens.first + 16), room.data(), room.size());
     for (const auto& [name, layout] : layouts) {
       uint64_t at = table.at(name).first + layout.first;
       for (int b = 0; b < layout.second; ++b) {

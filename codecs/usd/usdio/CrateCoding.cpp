@@ -9,9 +9,9 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <stdexcept>
 
 namespace usdio {
 

@@ -41,21 +41,16 @@ struct TypeInfo {
 
 const TypeInfo* typeInfo(uint8_t type) {
   static const TypeInfo table[] = {
-      {nullptr, Scalar::Bool, 0, 0},         {"bool", Scalar::Bool, 1, 1},
-      {"uchar", Scalar::UChar, 1, 1},        {"int", Scalar::Int, 1, 4},
-      {"uint", Scalar::UInt, 1, 4},          {"int64", Scalar::Int64, 1, 8},
-      {"uint64", Scalar::UInt64, 1, 8},      {"half", Scalar::Half, 1, 2},
-      {"float", Scalar::Float, 1, 4},        {"double", Scalar::Double, 1, 8},
-      {"string", Scalar::String, 1, 4},      {"token", Scalar::Token, 1, 4},
-      {"asset", Scalar::Asset, 1, 4},        {"matrix2d", Scalar::Double, 4, 8},
-      {"matrix3d", Scalar::Double, 9, 8},    {"matrix4d", Scalar::Double, 16, 8},
-      {"quatd", Scalar::Double, 4, 8},       {"quatf", Scalar::Float, 4, 4},
-      {"quath", Scalar::Half, 4, 2},         {"double2", Scalar::Double, 2, 8},
-      {"float2", Scalar::Float, 2, 4},       {"half2", Scalar::Half, 2, 2},
-      {"int2", Scalar::Int, 2, 4},           {"double3", Scalar::Double, 3, 8},
-      {"float3", Scalar::Float, 3, 4},       {"half3", Scalar::Half, 3, 2},
-      {"int3", Scalar::Int, 3, 4},           {"double4", Scalar::Double, 4, 8},
-      {"float4", Scalar::Float, 4, 4},       {"half4", Scalar::Half, 4, 2},
+      {nullptr, Scalar::Bool, 0, 0},       {"bool", Scalar::Bool, 1, 1},       {"uchar", Scalar::UChar, 1, 1},
+      {"int", Scalar::Int, 1, 4},          {"uint", Scalar::UInt, 1, 4},       {"int64", Scalar::Int64, 1, 8},
+      {"uint64", Scalar::UInt64, 1, 8},    {"half", Scalar::Half, 1, 2},       {"float", Scalar::Float, 1, 4},
+      {"double", Scalar::Double, 1, 8},    {"string", Scalar::String, 1, 4},   {"token", Scalar::Token, 1, 4},
+      {"asset", Scalar::Asset, 1, 4},      {"matrix2d", Scalar::Double, 4, 8}, {"matrix3d", Scalar::Double, 9, 8},
+      {"matrix4d", Scalar::Double, 16, 8}, {"quatd", Scalar::Double, 4, 8},    {"quatf", Scalar::Float, 4, 4},
+      {"quath", Scalar::Half, 4, 2},       {"double2", Scalar::Double, 2, 8},  {"float2", Scalar::Float, 2, 4},
+      {"half2", Scalar::Half, 2, 2},       {"int2", Scalar::Int, 2, 4},        {"double3", Scalar::Double, 3, 8},
+      {"float3", Scalar::Float, 3, 4},     {"half3", Scalar::Half, 3, 2},      {"int3", Scalar::Int, 3, 4},
+      {"double4", Scalar::Double, 4, 8},   {"float4", Scalar::Float, 4, 4},    {"half4", Scalar::Half, 4, 2},
       {"int4", Scalar::Int, 4, 4},
   };
   if (type >= 1 && type <= T_VEC4I)
@@ -277,8 +272,7 @@ private:
   }
   const std::string& string(uint64_t index) const {
     if (index >= mStrings.size())
-      fail("string index " + std::to_string(index) + " out of range (" + std::to_string(mStrings.size()) +
-           " strings)");
+      fail("string index " + std::to_string(index) + " out of range (" + std::to_string(mStrings.size()) + " strings)");
     return token(mStrings[static_cast<size_t>(index)]);
   }
 
@@ -584,8 +578,8 @@ private:
       for (size_t i = 0; i < indexes.size(); ++i) {
         const uint32_t k = static_cast<uint32_t>(indexes[i]);
         if (k >= table.size())
-          fail("compressed reals: table index " + std::to_string(k) + " out of range (" +
-               std::to_string(table.size()) + " entries)");
+          fail("compressed reals: table index " + std::to_string(k) + " out of range (" + std::to_string(table.size()) +
+               " entries)");
         out[i] = table[k];
       }
       return out;
@@ -633,8 +627,8 @@ private:
     const uint64_t count = atLeast(7) ? c.u64() : c.u32();
     const bool compressed = (word & COMPRESSED_BIT) != 0 && count >= MIN_COMPRESSED_ARRAY_SIZE && info.components == 1;
     if (compressed) {
-      const bool integer = info.scalar == Scalar::Int || info.scalar == Scalar::UInt ||
-                           info.scalar == Scalar::Int64 || info.scalar == Scalar::UInt64;
+      const bool integer = info.scalar == Scalar::Int || info.scalar == Scalar::UInt || info.scalar == Scalar::Int64 ||
+                           info.scalar == Scalar::UInt64;
       const bool real = info.scalar == Scalar::Half || info.scalar == Scalar::Float || info.scalar == Scalar::Double;
       if (integer && atLeast(5))
         return makeValue(info, true, compressedIntegers(c, info, count));
@@ -986,9 +980,43 @@ private:
     return Value::make(typeName, value.storage());
   }
 
+  static const std::vector<std::string>& primFieldNames() {
+    static const std::vector<std::string> names = {
+        "specifier",    "typeName",         "documentation",   "kind",         "active",      "hidden",
+        "instanceable", "apiSchemas",       "customData",      "inheritPaths", "specializes", "references",
+        "payload",      "variantSelection", "variantSetNames", "primChildren", "properties",  "variantSetChildren"};
+    return names;
+  }
+  static const std::vector<std::string>& layerFieldNames() {
+    static const std::vector<std::string> names = {
+        "documentation", "customLayerData",    "defaultPrim",     "upAxis",    "metersPerUnit",   "startTimeCode",
+        "endTimeCode",   "timeCodesPerSecond", "framesPerSecond", "subLayers", "subLayerOffsets", "primChildren"};
+    return names;
+  }
+  static const std::vector<std::string>& attributeFieldNames() {
+    static const std::vector<std::string> names = {"custom",          "variability",   "default",     "timeSamples",
+                                                   "connectionPaths", "interpolation", "elementSize", "customData",
+                                                   "documentation",   "hidden"};
+    return names;
+  }
+  static const std::vector<std::string>& relationshipFieldNames() {
+    static const std::vector<std::string> names = {"custom", "variability", "targetPaths", "customData",
+                                                   "documentation"};
+    return names;
+  }
+  static bool isKnown(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+
   void primFields(PrimSpec& prim, const Fields& fields, const std::string& at, std::vector<std::string>* order,
                   std::vector<std::string>* propertyOrder, std::vector<std::string>* setOrder) {
     for (const auto& [name, word] : fields) {
+      // Fields the model has no place for are not decoded: their value types
+      // may be ones this reader does not know.
+      if (!isKnown(primFieldNames(), name)) {
+        warn("the field '" + name + "' on " + at + " is left out");
+        continue;
+      }
       Decoded d = decode(word, 0);
       if (name == "specifier") {
         expect(d, T_SPECIFIER, name);
@@ -1063,6 +1091,12 @@ private:
     std::vector<std::string> subLayers;
     std::vector<LayerOffset> offsets;
     for (const auto& [name, word] : fields) {
+      // Fields the model has no place for are not decoded: their value types
+      // may be ones this reader does not know.
+      if (!isKnown(layerFieldNames(), name)) {
+        warn("the layer field '" + name + "' is left out");
+        continue;
+      }
       Decoded d = decode(word, 0);
       if (name == "documentation")
         layer.documentation = textOf(d, name);
@@ -1105,6 +1139,12 @@ private:
       if (name == "default" || name == "timeSamples") {
         mRoleArray = a.typeName.size() > 2 && a.typeName.compare(a.typeName.size() - 2, 2, "[]") == 0;
         mRole = findValueType(mRoleArray ? a.typeName.substr(0, a.typeName.size() - 2) : a.typeName);
+      }
+      // Fields the model has no place for are not decoded: their value types
+      // may be ones this reader does not know.
+      if (!isKnown(attributeFieldNames(), name)) {
+        warn("the field '" + name + "' on " + at + " is left out");
+        continue;
       }
       Decoded d = decode(word, 0);
       mRole = nullptr;
@@ -1149,6 +1189,12 @@ private:
     for (const auto& [name, word] : fields) {
       if (name == "targetChildren")
         continue;
+      // Fields the model has no place for are not decoded: their value types
+      // may be ones this reader does not know.
+      if (!isKnown(relationshipFieldNames(), name)) {
+        warn("the field '" + name + "' on " + at + " is left out");
+        continue;
+      }
       Decoded d = decode(word, 0);
       if (name == "custom") {
         r.custom = boolOf(d, name);
@@ -1168,8 +1214,8 @@ private:
     }
   }
 
-  template <typename T, typename Name> static void reorder(std::list<T>& items, const std::vector<std::string>& order,
-                                                           Name nameOf) {
+  template <typename T, typename Name>
+  static void reorder(std::list<T>& items, const std::vector<std::string>& order, Name nameOf) {
     if (order.empty())
       return;
     std::unordered_map<std::string, size_t> rank;
@@ -1201,9 +1247,8 @@ private:
     std::vector<size_t> byPosition(mSpecs.size());
     for (size_t i = 0; i < byPosition.size(); ++i)
       byPosition[i] = i;
-    std::sort(byPosition.begin(), byPosition.end(), [&](size_t a, size_t b) {
-      return mNodes[mSpecs[a].path].position < mNodes[mSpecs[b].path].position;
-    });
+    std::sort(byPosition.begin(), byPosition.end(),
+              [&](size_t a, size_t b) { return mNodes[mSpecs[a].path].position < mNodes[mSpecs[b].path].position; });
     std::unordered_map<uint32_t, PrimSpec*> prims;
     std::unordered_map<uint32_t, uint8_t> seen;
     std::map<const void*, Orders> orders;

@@ -33,8 +33,8 @@ public:
     std::string name;
     uint16_t method = 0; ///< 0: stored
     uint32_t crc = 0;
-    uint32_t size = 0;        ///< stored size
-    uint64_t dataOffset = 0;  ///< from the start of the archive
+    uint32_t size = 0;       ///< stored size
+    uint64_t dataOffset = 0; ///< from the start of the archive
   };
   /// An entry's content, kept alive by the pointer.
   struct Bytes {

@@ -83,10 +83,8 @@ TEST(CrateReader, BootstrapRefusals) {
   badToc[16] = '\x01';
   badToc[22] = '\x7f';
   const Case cases[] = {
-      {"text", "#usda 1.0\n", "not a crate file"},
-      {"short", crate.substr(0, 40), "not a crate file"},
-      {"newer", newer, "crate version 0.10.0 is newer"},
-      {"older", older, "crate version 0.3.0 is older"},
+      {"text", "#usda 1.0\n", "not a crate file"},       {"short", crate.substr(0, 40), "not a crate file"},
+      {"newer", newer, "crate version 0.10.0 is newer"}, {"older", older, "crate version 0.3.0 is older"},
       {"toc", badToc, "table of contents offset"},
   };
   for (const Case& c : cases) {
@@ -186,8 +184,7 @@ std::vector<std::string> generatorFixtures() {
 TEST(CrateReader, HandWrittenCratesReadAsTheirText) {
   VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
   usdtest::TempDir dir;
-  const std::vector<std::vector<std::string>> variants = {
-      {}, {"--token-chunks"}, {"--plain"}, {"--version", "0.6.0"}};
+  const std::vector<std::vector<std::string>> variants = {{}, {"--token-chunks"}, {"--plain"}, {"--version", "0.6.0"}};
   for (const std::string& file : generatorFixtures())
     for (const std::vector<std::string>& options : variants) {
       // Payload list edits other than one explicit payload came with 0.8.0.
@@ -261,11 +258,26 @@ TEST(CrateReader, ValueBlockLeftOutWithAWarning) {
   EXPECT_FALSE(std::get<usdio::AttributeSpec>(*tri->findProperty("points")).defaultValue.isEmpty());
 }
 
+// Test that a field the model has no place for is left out with a warning, undecoded: its value type (a path
+// expression here) is one this reader does not know.
+TEST(CrateReader, ForeignFieldLeftOutWithAWarning) {
+  VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
+  usdtest::TempDir dir;
+  const std::string tiny = std::string(VRD_USD_CRATE_DATA) + "/tiny.usda";
+  std::vector<std::string> warnings;
+  const usdio::Layer layer =
+      usdio::CrateReader::read(handWritten(dir, {"--foreign"}, tiny), "foreign.usdc", &warnings);
+  ASSERT_EQ(1u, warnings.size());
+  EXPECT_EQ("foreign.usdc: the field 'assetInfo' on /Tri is left out", warnings[0]);
+  EXPECT_TRUE(layer == usdio::UsdaReader::readFile(tiny));
+}
+
 // Test 1,000 seeded int32 and int64 sequences coded by make_crate.py (the common difference and every code
 // width hit) decode to exactly their values.
 TEST(CrateCoding, GeneratorSequencesDecodeExactly) {
   VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
-  const std::pair<int, std::string> run = usdtest::runOracleScript(VRD_MAKE_CRATE_SCRIPT, {"--integers", "167", "1000"});
+  const std::pair<int, std::string> run =
+      usdtest::runOracleScript(VRD_MAKE_CRATE_SCRIPT, {"--integers", "167", "1000"});
   ASSERT_EQ(0, run.first) << run.second;
   std::istringstream lines(run.second);
   std::string bits, values, hex;
@@ -284,7 +296,8 @@ TEST(CrateCoding, GeneratorSequencesDecodeExactly) {
     if (bits == "64") {
       EXPECT_EQ(expected, usdio::decompressIntegers<int64_t>(framed.data(), framed.size(), expected.size()));
     } else {
-      const std::vector<int32_t> got = usdio::decompressIntegers<int32_t>(framed.data(), framed.size(), expected.size());
+      const std::vector<int32_t> got =
+          usdio::decompressIntegers<int32_t>(framed.data(), framed.size(), expected.size());
       EXPECT_EQ(expected, std::vector<int64_t>(got.begin(), got.end()));
     }
   }

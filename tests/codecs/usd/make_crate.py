@@ -6,7 +6,7 @@ a crate of the same content.
 
 Usage:
   make_crate.py [--version 0.6.0|0.8.0|0.9.0] [--plain] [--token-chunks]
-                [--block] [--hostile NAME] IN.usda OUT.usdc
+                [--block] [--foreign] [--hostile NAME] IN.usda OUT.usdc
   make_crate.py --integers SEED COUNT      prints COUNT seeded sequences
 
 --plain writes only the forms crate_reader.py reads (0.8.0, no compressed
@@ -16,7 +16,9 @@ uint64), real arrays of 16 or more take the integer form when every value
 is a whole number and the table form when few values repeat, vectors of
 small whole numbers and diagonal matrices are inlined. --token-chunks cuts
 the TOKENS block into two LZ4 chunks. --block gives the first attribute
-with a default a value block instead. --hostile makes one fault:
+with a default a value block instead. --foreign gives the first prim a field
+the model has no place for, of a value type newer than the model knows.
+--hostile makes one fault:
 tokens-2e40, array-2e60, jump-outside, field-past, offset-past, deep-dict,
 chunk-overrun.
 """
@@ -38,7 +40,7 @@ TYPES = {
     "TokenListOp": 32, "StringListOp": 33, "PathListOp": 34, "ReferenceListOp": 35, "PathVector": 40,
     "TokenVector": 41, "Specifier": 42, "Variability": 44, "VariantSelectionMap": 45, "TimeSamples": 46,
     "Payload": 47, "DoubleVector": 48, "LayerOffsetVector": 49, "StringVector": 50, "ValueBlock": 51,
-    "PayloadListOp": 55,
+    "PayloadListOp": 55, "PathExpression": 57,
 }
 SPECS = {"attribute": 1, "connection": 2, "prim": 6, "pseudoRoot": 7, "relationship": 8,
          "relationshipTarget": 9, "variant": 10, "variantSet": 11}
@@ -110,7 +112,8 @@ def compressed_ints(values, wide):
 
 
 class Writer:
-    def __init__(self, model, version, plain, token_chunks, block, hostile):
+    def __init__(self, model, version, plain, token_chunks, block, hostile, foreign=False):
+        self.foreign = foreign
         self.model = model
         self.version = version
         self.minor = version[1]
@@ -439,6 +442,9 @@ class Writer:
                     w = (w & ~INLINE) | (2 ** 40)
                     self.hostile = None
                 entries.append((self.token(name), w))
+            if self.foreign and spec["spec"] == "prim":
+                entries.append((self.token("assetInfo"), word("PathExpression", 0, inlined=True)))
+                self.foreign = False
             if self.hostile == "deep-dict" and spec["spec"] == "pseudoRoot":
                 entries.append((self.token("customLayerData"), self.deep_dictionary(200)))
                 self.hostile = None
@@ -542,7 +548,7 @@ def main():
     if args[:1] == ["--integers"]:
         integer_sequences(int(args[1]), int(args[2]))
         return 0
-    version, plain, chunks, block, hostile = (0, 9, 0), False, False, False, None
+    version, plain, chunks, block, hostile, foreign = (0, 9, 0), False, False, False, None, False
     while args and args[0].startswith("--"):
         option = args.pop(0)
         if option == "--version":
@@ -553,6 +559,8 @@ def main():
             chunks = True
         elif option == "--block":
             block = True
+        elif option == "--foreign":
+            foreign = True
         elif option == "--hostile":
             hostile = args.pop(0)
         else:
@@ -563,7 +571,7 @@ def main():
         return 2
     with open(args[0], encoding="utf-8") as f:
         model = usda_grammar.normalise(usda_grammar.parse(f.read()))
-    data = Writer(model, version, plain, chunks, block, hostile).write()
+    data = Writer(model, version, plain, chunks, block, hostile, foreign).write()
     with open(args[1], "wb") as f:
         f.write(data)
     return 0
