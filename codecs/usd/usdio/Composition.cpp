@@ -16,10 +16,10 @@
 #include "codecs/usd/usdio/Composition.h"
 
 #include "codecs/usd/usdio/Error.h"
+#include "codecs/usd/usdio/LayerReader.h"
 #include "codecs/usd/usdio/ListEditing.h"
 #include "codecs/usd/usdio/PackagePaths.h"
 #include "codecs/usd/usdio/Resolver.h"
-#include "codecs/usd/usdio/UsdaReader.h"
 #include "codecs/usd/usdio/UsdaWriter.h"
 
 #include <algorithm>
@@ -174,15 +174,11 @@ private:
       failure = "could not read the layer '" + identifier + "'";
       return nullptr;
     }
-    if (text.compare(0, 8, "PXR-USDC") == 0)
-      throw Error("not implemented: reading the crate layer '" + identifier + "'");
-    if (text.compare(0, 4, "PK\x03\x04") == 0)
-      throw Error("not implemented: reading the package '" + identifier + "'");
     auto layer = std::make_unique<StageLayer>();
     layer->identifier = identifier;
     layer->resolvedPath = resolved;
     std::vector<std::string> readWarnings;
-    layer->layer = UsdaReader::read(text, identifier, &readWarnings);
+    layer->layer = ::usdio::readLayer(std::string_view(text), identifier, &readWarnings);
     for (std::string& w : readWarnings)
       warn(std::move(w));
     mPrimBudget += kPrimsPerSpec * countSpecs(layer->layer.rootPrims);

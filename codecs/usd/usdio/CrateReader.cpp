@@ -85,7 +85,7 @@ struct Decoded {
   ListOp<Payload> payloadOp;
   std::map<std::string, std::string> selections;
   TimeSamples samples;
-  bool samplesHadBlocks = false;
+  std::vector<double> blockedSamples; ///< times whose sample is a value block
 };
 
 struct PathNode {
@@ -900,7 +900,7 @@ private:
     for (uint64_t i = 0; i < n; ++i) {
       Decoded v = decode(values.u64(), depth + 1);
       if (v.block) {
-        d.samplesHadBlocks = true;
+        d.blockedSamples.push_back(times[static_cast<size_t>(i)]);
         continue;
       }
       if (v.value.isEmpty())
@@ -984,7 +984,8 @@ private:
     static const std::vector<std::string> names = {
         "specifier",    "typeName",         "documentation",   "kind",         "active",      "hidden",
         "instanceable", "apiSchemas",       "customData",      "inheritPaths", "specializes", "references",
-        "payload",      "variantSelection", "variantSetNames", "primChildren", "properties",  "variantSetChildren"};
+        "payload",      "variantSelection", "variantSetNames", "primChildren", "properties",  "variantSetChildren",
+        "primOrder",    "propertyOrder"};
     return names;
   }
   static const std::vector<std::string>& layerFieldNames() {
@@ -1001,7 +1002,7 @@ private:
   }
   static const std::vector<std::string>& relationshipFieldNames() {
     static const std::vector<std::string> names = {"custom", "variability", "targetPaths", "customData",
-                                                   "documentation"};
+                                                   "documentation", "bindMaterialAs"};
     return names;
   }
   static bool isKnown(const std::vector<std::string>& names, const std::string& name) {
@@ -1068,6 +1069,12 @@ private:
       } else if (name == "variantSetChildren" && setOrder != nullptr) {
         expect(d, T_TOKEN_VECTOR, name);
         *setOrder = d.texts;
+      } else if (name == "primOrder") {
+        expect(d, T_TOKEN_VECTOR, name);
+        prim.nameChildrenOrder = d.texts;
+      } else if (name == "propertyOrder") {
+        expect(d, T_TOKEN_VECTOR, name);
+        prim.propertyOrder = d.texts;
       } else {
         warn("the field '" + name + "' on " + at + " is left out");
       }
@@ -1155,15 +1162,15 @@ private:
         a.variability = d.enumValue == 1 ? Variability::Uniform : Variability::Varying;
       } else if (name == "default") {
         if (d.block)
-          warn("the value block of " + at + " is left out");
+          a.defaultBlocked = true;
         else if (d.value.isEmpty())
           fail("the default of " + at + " has value type " + std::to_string(d.type));
         else
           a.defaultValue = withRole(std::move(d.value), a.typeName, at);
       } else if (name == "timeSamples") {
         expect(d, T_TIME_SAMPLES, name);
-        if (d.samplesHadBlocks)
-          warn("the value blocks among the time samples of " + at + " are left out");
+        for (double time : d.blockedSamples)
+          a.timeSamples[time] = Value();
         for (auto& [time, sample] : d.samples)
           a.timeSamples[time] = withRole(std::move(sample), a.typeName, at);
       } else if (name == "connectionPaths") {
@@ -1204,6 +1211,8 @@ private:
       } else if (name == "targetPaths") {
         expect(d, T_PATH_LIST_OP, name);
         r.targets = d.pathOp;
+      } else if (name == "bindMaterialAs") {
+        r.bindMaterialAs = textOf(d, name);
       } else if (name == "customData") {
         r.customData = dictionaryOf(d, name);
       } else if (name == "documentation") {

@@ -243,18 +243,19 @@ TEST(CrateReader, HostileCratesAreRefused) {
   }
 }
 
-// Test that a value block, which the model cannot hold, leaves the default out with a warning line.
-TEST(CrateReader, ValueBlockLeftOutWithAWarning) {
+// Test that a value block comes back as a blocked default, without a warning.
+TEST(CrateReader, ValueBlockIsABlockedDefault) {
   VRD_REQUIRE_PYTHON_MODULE("lz4.block", "python3-lz4");
   usdtest::TempDir dir;
   const std::string tiny = std::string(VRD_USD_CRATE_DATA) + "/tiny.usda";
   std::vector<std::string> warnings;
   const usdio::Layer layer = usdio::CrateReader::read(handWritten(dir, {"--block"}, tiny), "block.usdc", &warnings);
-  ASSERT_EQ(1u, warnings.size());
-  EXPECT_NE(std::string::npos, warnings[0].find("value block of /Tri.faceVertexCounts")) << warnings[0];
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
   const usdio::PrimSpec* tri = layer.findPrim(usdtest::path("/Tri"));
   ASSERT_NE(nullptr, tri);
-  EXPECT_TRUE(std::get<usdio::AttributeSpec>(*tri->findProperty("faceVertexCounts")).defaultValue.isEmpty());
+  const auto& counts = std::get<usdio::AttributeSpec>(*tri->findProperty("faceVertexCounts"));
+  EXPECT_TRUE(counts.defaultValue.isEmpty());
+  EXPECT_TRUE(counts.defaultBlocked);
   EXPECT_FALSE(std::get<usdio::AttributeSpec>(*tri->findProperty("points")).defaultValue.isEmpty());
 }
 

@@ -8,10 +8,12 @@
 #include "StageDump.h"
 #include "TempDir.h"
 
+#include "codecs/usd/usdio/CrateWriter.h"
 #include "codecs/usd/usdio/GeomQueries.h"
 #include "codecs/usd/usdio/Stage.h"
 #include "codecs/usd/usdio/UsdaReader.h"
 #include "codecs/usd/usdio/UsdaWriter.h"
+#include "codecs/usd/usdio/UsdzWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,38 @@ TEST(Stage, ConformanceSetRoundTripsThroughTheWriter) {
                                    (dir.path() / std::filesystem::path(file).filename()).string());
     std::unique_ptr<usdio::Stage> stage = usdio::Stage::open(dir.file("root.usda"));
     EXPECT_EQ(usdtest::readFile(caseDir(name) + "/expected.dump"), usdtest::dumpStage(*stage));
+  }
+}
+
+// Test that every case composes into the same dump when its root layer is a crate, and when all its layers travel
+// in a USDZ package whose first file is that crate: references and sublayers inside the package are read from the
+// package's bytes.
+TEST(Stage, ConformanceSetAsCrateAndPackage) {
+  for (const char* name : kCases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::string crate = dir.file("root.usdc");
+    usdio::CrateWriter::writeFile(usdio::UsdaReader::readFile(caseDir(name) + "/root.usda"), crate);
+    for (const std::string& file : layersOf(caseDir(name)))
+      std::filesystem::copy_file(file, dir.path() / std::filesystem::path(file).filename());
+    std::unique_ptr<usdio::Stage> stage = usdio::Stage::open(crate);
+    EXPECT_EQ("", joined(stage->getWarnings()));
+    EXPECT_EQ(usdtest::readFile(caseDir(name) + "/expected.dump"), usdtest::dumpStage(*stage));
+
+    // The package's root layer names the other layers by their .usda names.
+    usdio::UsdzWriter package = usdio::UsdzWriter::createNew(dir.file("case.usdz"));
+    ASSERT_TRUE(package);
+    ASSERT_EQ("root.usdc", package.addFile(crate, "root.usdc"));
+    for (const std::string& file : layersOf(caseDir(name))) {
+      const std::string inner = std::filesystem::path(file).filename().string();
+      if (inner != "root.usda") {
+        ASSERT_EQ(inner, package.addFile(file, inner));
+      }
+    }
+    ASSERT_TRUE(package.save());
+    std::unique_ptr<usdio::Stage> packaged = usdio::Stage::open(dir.file("case.usdz"));
+    EXPECT_EQ("", joined(packaged->getWarnings()));
+    EXPECT_EQ(usdtest::readFile(caseDir(name) + "/expected.dump"), usdtest::dumpStage(*packaged));
   }
 }
 
