@@ -9,6 +9,7 @@
 
 #include "core/components/ComponentRows.h"
 #include "core/entrypoints/Runtime.h"
+#include "core/massing/MassingRows.h"
 #include "core/nested/NestedRows.h"
 #include "core/shapeops/ShapeOps.h"
 #include "core/splits/SplitPatternRows.h"
@@ -23,6 +24,7 @@ void installOperationRows() {
     ShapeOps::installRows();
     splits::installSplitRows();
     components::installComponentRows();
+    massing::installMassingRows();
     nested::installNestedRows(&getExecutorPool);
   });
 }
