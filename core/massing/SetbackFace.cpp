@@ -7,13 +7,13 @@
 #include "core/components/SplitNodeValues.h"
 #include "core/derivation/AutoTags.h"
 #include "core/massing/Planar2d.h"
+#include "core/massing/SetbackSideWalk.h"
 #include "core/massing/SetbackTolerances.h"
 #include "core/processor/Processor.h"
 #include "core/shapes/Shape.h"
 
 #include "util/FaceHoleMap.h"
 #include "util/MeshFace.h"
-#include "util/math/UnitVectorAngle2d.h"
 #include "util/polygon/FaceOrder.h"
 
 #include <boost/dynamic_bitset.hpp>
@@ -33,19 +33,10 @@ using util::BoostPolygonUtils::PolygonSet;
 namespace bpu = util::BoostPolygonUtils;
 using Polyline = std::vector<Vector2<double>>;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 
-[[noreturn]] void throwParallel() { throw std::runtime_error("Setback failed, parallel lines!"); }
 [[noreturn]] void throwOffGrid() { throw std::runtime_error("Setback failed, geometry outside the integer grid!"); }
 [[noreturn]] void throwBooleanFailed() { throw std::runtime_error("Setback failed, polygon operation failed!"); }
 
-
-Vector2<double> rotate(const Vector2<double>& v, double angle) {
-  const double c = std::cos(angle);
-  const double s = std::sin(angle);
-  return {c * v.x - s * v.y, s * v.x + c * v.y};
-}
 
 uint32_t wrap(int64_t i, size_t n) {
   const auto m = static_cast<int64_t>(n);
@@ -61,197 +52,6 @@ PolygonSet checkedBoolean(const PolygonSet& a, const PolygonSet& b, int type) {
     throwBooleanFailed();
   return result;
 }
-
-/// One side of a strip walked along the outline from the base edge.
-class SideWalk {
-public:
-  SideWalk(const std::vector<Vector2<double>>& outline, uint32_t base, double distance, bool forward)
-      : mOutline(outline), mN(outline.size()), mBase(base), mX(distance), mForward(forward) {
-    mU = unitOrUp(outline[(base + 1) % mN] - outline[base]);
-    mNormal = {-mU.y, mU.x};
-    mF = dot2d(mNormal, outline[base]);
-    mH = forward ? mN : mN - 1;
-    mStart = forward ? 1 : 0;
-  }
-
-  const Vector2<double>& stepStart(size_t g) const {
-    return mForward ? mOutline[(mBase + g) % mN] : mOutline[wrap(static_cast<int64_t>(mBase) - static_cast<int64_t>(g), mN)];
-  }
-  const Vector2<double>& stepEnd(size_t g) const {
-    return mForward ? mOutline[(mBase + g + 1) % mN]
-                    : mOutline[wrap(static_cast<int64_t>(mBase) - static_cast<int64_t>(g) - 1, mN)];
-  }
-
-  /// Classes every step; \p groupOf (may be null) maps edges to groups.
-  void classify(const std::vector<int64_t>* groupOf) {
-    mAngle.assign(mH, 0.0);
-    mClass.assign(mH, 0);
-    const Vector2<double> reference = mForward ? Vector2<double>(-mU.x, -mU.y) : mU;
-    for (size_t g = mStart; g < mH; ++g) {
-      double length = 0.0;
-      const Vector2<double> t = unitOrUp(stepEnd(g) - stepStart(g), &length);
-      double w = util::unitVectorAngle2d(t, reference);
-      if (dot2d(mNormal, stepStart(g)) > dot2d(mNormal, stepEnd(g)) && w < kPi)
-        w = kTwoPi - w;
-      if (w > kSetbackFullTurnAngle)
-        w = 0.0;
-      mAngle[g] = w;
-      int c = w <= kSetbackClass0MaxAngle ? 0 : (w <= kSetbackClass1MaxAngle ? 1 : 2);
-      if (g == mStart && groupOf != nullptr) {
-        const uint32_t neighbour = mForward ? (mBase + 1) % mN : wrap(static_cast<int64_t>(mBase) - 1, mN);
-        const int64_t own = (*groupOf)[mBase];
-        if (own >= 0 && own == (*groupOf)[neighbour]) {
-          if (w > kSetbackClass0MaxAngle) {
-            c = 1;
-          } else if (w <= kSetbackRightAngle) {
-            c = 0;
-          } else {
-            // The bisector meets the offset line on the step edge when the
-            // edge is longer than x cot(w / 2).
-            const double hyp = mX / std::cos(kPi / 2.0 - w / 2.0);
-            c = length * length > hyp * hyp - mX * mX ? 1 : 0;
-          }
-        }
-      }
-      mClass[g] = c;
-    }
-  }
-
-  /// Walks from the side's first corner; \p strips gives the distances of
-  /// the set-back edges.
-  void walk(const std::map<uint32_t, SetbackFace::EdgeStrip>& strips) {
-    mPoints.clear();
-    mStraightCorner = false;
-    mPoints.push_back(stepStart(mStart));
-    size_t g = mStart;
-    while (g + 1 < mH) {
-      const double w = mAngle[g];
-      const int c = mClass[g];
-      size_t next = 0;
-      if (c == 1) {
-        const Vector2<double> d = rotate(mU, mForward ? kPi - w / 2.0 : w / 2.0);
-        const bool hit = shoot(mPoints.back(), d, g + 1, next);
-        if (!hit) {
-          if (!mForward && g == mStart && std::fabs(w / 2.0 - kPi / 2.0) < kSetbackStraightCornerAngle) {
-            const auto previous = strips.find(wrap(static_cast<int64_t>(mBase) - 1, mN));
-            if (previous != strips.end() && std::fabs(previous->second.mDistance - mX) <= kSetbackMinDistance)
-              mStraightCorner = true;
-          }
-          return;
-        }
-        g = next;
-        continue;
-      }
-      if (c == 2 && g == mStart) {
-        const uint32_t neighbour = mForward ? (mBase + 1) % mN : wrap(static_cast<int64_t>(mBase) - 1, mN);
-        double t2 = 0.0;
-        const auto found = strips.find(neighbour);
-        if (strips.count(mBase) != 0 && found != strips.end())
-          t2 = found->second.mDistance;
-        const Vector2<double> d = unitOrUp(stepStart(g) - stepEnd(g));
-        if (t2 < kSetbackMinDistance) {
-          if (!shoot(mPoints.back(), d, g + 2, next))
-            return;
-          g = next;
-          continue;
-        }
-        const double s = std::sin(kTwoPi - w);
-        const Vector2<double> along = mForward ? mU : Vector2<double>(-mU.x, -mU.y);
-        const Vector2<double> p = stepStart(g) + along * (t2 / s);
-        mPoints.push_back(p);
-        mPoints.push_back(p + d * (mX / s));
-        return;
-      }
-      if (c == 2 || w < kSetbackStraightBackAngle) {
-        mPoints.push_back(stepEnd(g));
-        ++g;
-        continue;
-      }
-      const Vector2<double>& start = stepStart(g);
-      const Vector2<double>& end = stepEnd(g);
-      const double nEnd = dot2d(mNormal, end);
-      if (nEnd > mF + mX) {
-        const double nStart = dot2d(mNormal, start);
-        const double t = (mF + mX - nStart) / (nEnd - nStart);
-        mPoints.push_back(start + (end - start) * t);
-        return;
-      }
-      if (mClass[g + 1] == 2) {
-        bool hit = false;
-        if (mAngle[g + 1] - w <= kPi) {
-          mPoints.push_back(end);
-          hit = shoot(end, unitOrUp(stepStart(g + 1) - stepEnd(g + 1)), g + 2, next);
-        } else {
-          hit = shoot(mPoints.back(), unitOrUp(end - start), g + 2, next);
-        }
-        if (!hit)
-          return;
-        g = next;
-        continue;
-      }
-      mPoints.push_back(end);
-      ++g;
-    }
-  }
-
-  /// A shot from \p q along \p d towards the offset line, testing steps
-  /// \p first on. Appends where it stops; true with \p hitStep when an
-  /// outline edge comes first.
-  bool shoot(const Vector2<double>& q, const Vector2<double>& d, size_t first, size_t& hitStep) {
-    const double dn = dot2d(d, mNormal);
-    if (std::fabs(dn) < kSetbackDegenerate)
-      throwParallel();
-    const double e = (mX - (dot2d(mNormal, q) - mF)) / dn;
-    bool found = false;
-    double best = 0.0;
-    size_t bestStep = 0;
-    for (size_t k = first; k < mH; ++k) {
-      const Vector2<double>& s = stepStart(k);
-      double length = 0.0;
-      const Vector2<double> t = unitOrUp(stepEnd(k) - s, &length);
-      const double denominator = cross2d(d, t);
-      if (std::fabs(denominator) < kSetbackDegenerate)
-        continue;
-      const Vector2<double> qs = s - q;
-      const double rayParameter = cross2d(qs, t) / denominator;
-      const double edgeParameter = cross2d(qs, d) / denominator;
-      if (!(edgeParameter > -kSetbackMinDistance && edgeParameter < length + kSetbackMinDistance))
-        continue;
-      if (!(rayParameter > -kSetbackMinDistance))
-        continue;
-      const double clamped = std::max(rayParameter, 0.0);
-      if (!found || clamped < best) {
-        found = true;
-        best = clamped;
-        bestStep = k;
-      }
-    }
-    if (found && best < e + kSetbackMinDistance) {
-      mPoints.push_back(q + d * std::min(e, best));
-      hitStep = bestStep;
-      return true;
-    }
-    mPoints.push_back(q + d * e);
-    return false;
-  }
-
-  Polyline mPoints;
-  bool mStraightCorner = false;
-
-private:
-  const std::vector<Vector2<double>>& mOutline;
-  size_t mN;
-  uint32_t mBase;
-  double mX;
-  bool mForward;
-  Vector2<double> mU;
-  Vector2<double> mNormal;
-  double mF = 0.0;
-  size_t mH = 0;
-  size_t mStart = 0;
-  std::vector<double> mAngle;
-  std::vector<int> mClass;
-};
 
 /// Cuts the forward side against the backward one at their first crossing.
 bool clipSides(Polyline& forward, Polyline& backward) {
@@ -457,14 +257,18 @@ void SetbackFace::computeStrips(bool mitreSameGroup) {
   }
   mCornerPoints.clear();
   mTagger->mBackSegments.clear();
+  const SetbackSideWalk::StripDistance distanceOf = [this](uint32_t edge) {
+    const auto found = mEdgeStrips.find(edge);
+    return found == mEdgeStrips.end() ? -1.0 : found->second.mDistance;
+  };
   for (auto& [b, record] : mEdgeStrips) {
     const double x = record.mDistance;
-    SideWalk forward(mOutline, b, x, true);
-    SideWalk backward(mOutline, b, x, false);
+    SetbackSideWalk forward(mOutline, b, x, true);
+    SetbackSideWalk backward(mOutline, b, x, false);
     forward.classify(mitreSameGroup ? &groupOf : nullptr);
     backward.classify(mitreSameGroup ? &groupOf : nullptr);
-    forward.walk(mEdgeStrips);
-    backward.walk(mEdgeStrips);
+    forward.walk(distanceOf);
+    backward.walk(distanceOf);
     Polyline& f = forward.mPoints;
     Polyline& k = backward.mPoints;
     const bool met = clipSides(f, k);

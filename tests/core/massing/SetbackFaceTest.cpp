@@ -4,6 +4,7 @@
 #include "SetbackFixture.h"
 
 #include "core/derivation/AutoTags.h"
+#include "core/massing/SetbackSideWalk.h"
 #include "core/massing/SetbackTolerances.h"
 
 #include "util/TagSetTable.h"
@@ -261,6 +262,35 @@ TEST(SetbackFace, OffGridAndFailedBooleansRaise) {
     EXPECT_EQ(std::string("Setback failed, polygon operation failed!"), e.what());
   }
   bpu::detail::setBooleanCallHook(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Test that a shot running parallel to the offset line raises the error the
+// operations report, and that a shot across stops on the offset line or on
+// the first outline edge it meets.
+TEST(SetbackSideWalk, ShotsAcrossAndAlongTheOffsetLine) {
+  const std::vector<P2> outline{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  massing::SetbackSideWalk walk(outline, 0, 2.0, true);
+  walk.classify(nullptr);
+  size_t step = 0;
+  try {
+    walk.shoot({10, 0}, {-1, 0}, 1, step);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string("Setback failed, parallel lines!"), e.what());
+  }
+  EXPECT_FALSE(walk.shoot({5, 0}, {0, 1}, 1, step));
+  EXPECT_NEAR(5.0, walk.mPoints.back().x, 1e-12);
+  EXPECT_NEAR(2.0, walk.mPoints.back().y, 1e-12);
+  // From (9, 0) towards the upper right: edge 1 (x = 10) comes at y = 1.
+  const double r = std::sqrt(0.5);
+  EXPECT_TRUE(walk.shoot({9, 0}, {r, r}, 1, step));
+  EXPECT_EQ(1u, step);
+  EXPECT_NEAR(10.0, walk.mPoints.back().x, 1e-12);
+  EXPECT_NEAR(1.0, walk.mPoints.back().y, 1e-12);
 }
 
 } // namespace
