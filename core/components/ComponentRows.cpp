@@ -1,7 +1,8 @@
 //===- core/components/ComponentRows.cpp - Builtin rows of components ----===//
 //
 // The rows of the component operations: comp and its value forms, the
-// component queries of pred functions and the face queries.
+// component queries of pred functions, the face queries and the edge
+// attributes as tags.
 //
 //===----------------------------------------------------------------------===//
 #include "core/components/ComponentRows.h"
@@ -9,6 +10,7 @@
 #include "core/builtins/FaceSelectors.h"
 #include "core/components/CompBlindData.h"
 #include "core/components/CompSplit.h"
+#include "core/components/EdgeAttributeTags.h"
 #include "core/components/FaceQueries.h"
 #include "core/derivation/DerivationContext.h"
 #include "core/derivation/TagUtils.h"
@@ -108,6 +110,9 @@ void componentIsTagged(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
   }
 }
 
+/// Row 459.
+void setTagsFromEdgeAttrs(Processor& p, BuiltinArguments&, BuiltinResult&) { ::setTagsFromEdgeAttrs(p); }
+
 } // namespace
 
 void installComponentRows() {
@@ -123,6 +128,7 @@ void installComponentRows() {
   BuiltinDispatch::install("comp", "CompSelector,SplitNode", comp<false>);
   BuiltinDispatch::install("geometry$area", "AreaSelector", selectedArea);
   BuiltinDispatch::install("geometry$isOriented", "OrientationSelector", isOriented);
+  BuiltinDispatch::install("setTagsFromEdgeAttrs", "", setTagsFromEdgeAttrs);
 }
 
 } // namespace components

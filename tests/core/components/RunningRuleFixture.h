@@ -35,6 +35,14 @@ protected:
     return out;
   }
 
+  /// The reported texts without the rule context in front of them.
+  std::vector<std::wstring> warnings() const {
+    std::vector<std::wstring> out;
+    for (const std::wstring& text : messages())
+      out.push_back(text.substr(text.find(L"] ") + 2));
+    return out;
+  }
+
   SRB::Method mRule;
   vrdproc::TestProcessor mProcessor;
 };
