@@ -39,7 +39,7 @@ constexpr int32_t kIdx = 0;
 constexpr int32_t kBorder = 13, kInside = 14;
 constexpr int32_t kEave = 15, kRidge = 18;
 constexpr int32_t kPred = 48;
-constexpr int32_t kInlineSelect = 2, kInlineModify = 3;
+constexpr int32_t kInlineSelect = 2, kInlineModify = 3, kInlineRecompose = 4;
 constexpr const char* kCombinedProxyName = "from comp split";
 
 const char* roofEdgeWarning(int32_t kind) {
@@ -284,6 +284,10 @@ void runComp(Processor& processor, int32_t kind, bool align, const GC::CSplitNod
     const bool restoreUnused = processor.mBatch != nullptr && (processor.mBatch->mMode == kInlineSelect ||
                                                                 processor.mBatch->mMode == kInlineModify);
     run.mTrackingRoot = GTNSubdivision::create(shape, restoreUnused);
+    // Once a tracked comp has subdivided the geometry the rest of this
+    // nested derivation recomposes instead of selecting or modifying.
+    if (restoreUnused)
+      processor.mBatch->mMode = kInlineRecompose;
   }
   if (kind == COMP_SELECTOR_FACES && processor.mDerivationContext)
     run.mTrimPlaneSize = processor.mDerivationContext->mSettings.trimPlanesComputeSize;

@@ -15,7 +15,7 @@ constexpr size_t kReleasePrefetchDistance = 8;
 } // namespace
 
 DerivationEquipment::DerivationEquipment(const std::shared_ptr<DerivationContext>& context, bool readTracking,
-                                         bool trackAttributeAccessLocations, const InlineContext* inlineContext,
+                                         bool trackAttributeAccessLocations, InlineContext* inlineContext,
                                          uint64_t commandCount, uint64_t cacheCount) {
   mCommands.reserve(commandCount);
   for (uint64_t i = 0; i < commandCount; ++i) {

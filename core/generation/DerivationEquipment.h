@@ -29,7 +29,7 @@ public:
   /// \p commandCount commands and \p cacheCount worker caches, each with a
   /// processor bound to \p context.
   DerivationEquipment(const std::shared_ptr<DerivationContext>& context, bool readTracking,
-                      bool trackAttributeAccessLocations, const InlineContext* inlineContext, uint64_t commandCount,
+                      bool trackAttributeAccessLocations, InlineContext* inlineContext, uint64_t commandCount,
                       uint64_t cacheCount);
   ~DerivationEquipment();
   DerivationEquipment(const DerivationEquipment&) = delete;

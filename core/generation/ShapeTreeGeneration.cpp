@@ -449,7 +449,7 @@ std::unique_ptr<ShapeTree> generateInlineShapeTree(util::ThreadedExecutor& execu
                                                    int32_t recursionLevel, int32_t depthOffset, Processor* caller) {
   readTracking = readTracking || context->recordsDependencies();
   auto tree = std::make_unique<ShapeTree>(context, startShape);
-  const InlineContext inlineContext(outermostShape, inlineMode, recursionLevel, depthOffset, caller);
+  InlineContext inlineContext(outermostShape, inlineMode, recursionLevel, depthOffset, caller);
   DerivationEquipment equipment(context, readTracking, false, &inlineContext, 1, 1);
   generateTreeShapes(*context, executor, equipment.pool, equipment.cacheList, equipment.batch, *tree, depthOffset);
   tree->finishIds();

@@ -60,7 +60,7 @@ std::size_t firstNonFinite(const std::vector<double>& elements) {
 } // namespace
 
 Processor::Processor(std::shared_ptr<DerivationContext> context, bool accessTracking, bool tracking,
-                     const InlineContext* batch)
+                     InlineContext* batch)
     : mBatch(batch), mOwnRunCache(std::make_unique<ProcRunCache>()) {
   mRunCache = mOwnRunCache.get();
   mOccluderShapes.rehash(8);

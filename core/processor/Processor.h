@@ -68,7 +68,7 @@ public:
   /// has local edits and no \p batch (inline context) is given, recording
   /// when \p tracking is set; else an unlinked recording one when
   /// \p tracking is set; else none.
-  Processor(std::shared_ptr<DerivationContext> context, bool accessTracking, bool tracking, const InlineContext* batch);
+  Processor(std::shared_ptr<DerivationContext> context, bool accessTracking, bool tracking, InlineContext* batch);
   ~Processor() override;
   Processor(const Processor&) = delete;
   Processor& operator=(const Processor&) = delete;
@@ -325,7 +325,8 @@ public:
   std::unique_ptr<AttributeDependencyRecorder> mAccessRecorder;
   ShapeStack mShapeStack;
   std::unique_ptr<SRTracker> mSRTracker;
-  const InlineContext* mBatch = nullptr; ///< not owned
+  /// Not owned; comp under tracking switches its mode to recompose.
+  InlineContext* mBatch = nullptr;
   std::vector<std::shared_ptr<vrdx::SRLError>> mErrors;
   std::wstring mPrintText;
   std::vector<std::pair<GC::StringPtr, bool>> mBoolReports;

@@ -16,8 +16,11 @@
 #include "core/logging/RecordingLogHandler.h"
 #include "core/processor/BuiltinDispatch.h"
 #include "core/processor/InlineContext.h"
+#include "core/processor/SRTracker.h"
 #include "core/shapes/Shape.h"
 #include "core/splits/SplitNode.h"
+#include "core/tracking/GTNSubdivision.h"
+#include "core/tracking/GTNode.h"
 #include "support/MeshFixtures.h"
 #include "util/RuntimeErrorST.h"
 #include "util/mesh/GeometryAssetProxy.h"
@@ -88,13 +91,6 @@ protected:
                           child.mGeometry->mName, child.mTrimPlanes.size()});
     });
     return children;
-  }
-
-  std::vector<std::wstring> warnings() const {
-    std::vector<std::wstring> out;
-    for (const std::wstring& text : messages())
-      out.push_back(text.substr(text.find(L"] ") + 2));
-    return out;
   }
 };
 
@@ -211,7 +207,7 @@ TEST_F(CompSplitFixture, HolesRefusedWhenSelectingInline) {
   setMeshes({new util::Mesh(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}))});
   for (int32_t mode : {2, 3}) {
     mProcessor.mErrors.clear();
-    const InlineContext batch(&shape(), mode, 1, 0);
+    InlineContext batch(&shape(), mode, 1, 0);
     mProcessor.mBatch = &batch;
     EXPECT_TRUE(comp(kH, {{kAll}}).empty());
     EXPECT_EQ((std::vector<std::wstring>{L"modify(h) is not supported; ignoring operation."}), warnings());
@@ -241,6 +237,71 @@ TEST_F(CompSplitFixture, NoComponentsAndNoGeometry) {
   EXPECT_TRUE(comp(kF, {{kAll}}).empty());
   EXPECT_TRUE(handler.textsStartingWith(L"Rule ").empty());
   EXPECT_TRUE(mProcessor.mOccluderShapes.empty());
+}
+
+// Test the tracker nodes: one for the operation with one per entry below
+// it, and with empty geometry the operation's node alone, opened and
+// closed, the tracker back at its root.
+TEST_F(CompSplitFixture, TrackerNodes) {
+  mProcessor.mSRTracker = std::make_unique<SRTracker>(nullptr, false);
+  SRTrackerNode* root = mProcessor.mSRTracker->newRoot();
+  setMeshes({new util::Mesh(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}))});
+  EXPECT_EQ(6u, comp(kF, {{kTop}, {kAll}}).size());
+  ASSERT_EQ(1u, root->mChildren.size());
+  const SRTrackerNode* operation = root->mChildren[0];
+  EXPECT_EQ(SRTracker::KIND_OPERATION, operation->mKind);
+  EXPECT_EQ(1, operation->mClosed);
+  EXPECT_EQ(2u, operation->mChildren.size()) << "one node per entry";
+  EXPECT_EQ(root, mProcessor.mSRTracker->mCurrent);
+
+  mProcessor.mOccluderShapes.clear();
+  setMeshes({});
+  EXPECT_TRUE(comp(kF, {{kTop}, {kAll}}).empty());
+  ASSERT_EQ(2u, root->mChildren.size());
+  EXPECT_EQ(SRTracker::KIND_OPERATION, root->mChildren[1]->mKind);
+  EXPECT_EQ(1, root->mChildren[1]->mClosed);
+  EXPECT_TRUE(root->mChildren[1]->mChildren.empty()) << "no entry nodes without geometry";
+  EXPECT_EQ(root, mProcessor.mSRTracker->mCurrent);
+  EXPECT_TRUE(mProcessor.mOccluderShapes.empty());
+}
+
+// Test comp on a tracked shape: a subdivision node below the shape's node
+// with one node per child, each child tracked while it is derived; inside
+// a nested derivation that selects or modifies the subdivision restores
+// the unused parts and the derivation recomposes from then on, other
+// modes stay as they were.
+TEST_F(CompSplitFixture, TrackedShapes) {
+  setMeshes({new util::Mesh(vrdtest::boxMesh({0, 0, 0}, {1, 1, 1}))});
+  for (int32_t mode : {-1, 0, 2, 3}) {
+    shape().setGTNode(std::make_shared<GTNode>(MeshTrackerPtr()));
+    const std::shared_ptr<GTNode> node = shape().mGTNode;
+    InlineContext batch(&shape(), mode, 1, 0);
+    mProcessor.mBatch = mode < 0 ? nullptr : &batch;
+    std::vector<const GTNode*> tracked;
+    compSplit(mProcessor, kF, false, *pattern({{kTop}, {kSide, 0.0, GC::COMBINE_COMBINE}}),
+              [&tracked](Shape& child, int32_t) { tracked.push_back(child.mGTNode.get()); });
+    mProcessor.mBatch = nullptr;
+    ASSERT_EQ(1u, node->mChildren.size()) << mode;
+    const auto* subdivision = dynamic_cast<const GTNSubdivision*>(node->mChildren[0].get());
+    ASSERT_NE(nullptr, subdivision) << mode;
+    EXPECT_EQ(mode == 2 || mode == 3, subdivision->mRestoreUnused) << mode;
+    ASSERT_EQ(2u, tracked.size()) << mode;
+    ASSERT_EQ(2u, subdivision->mChildren.size()) << mode;
+    for (size_t i = 0; i < 2; ++i)
+      EXPECT_EQ(subdivision->mChildren[i].get(), tracked[i]) << mode;
+    EXPECT_EQ(mode == 2 || mode == 3 ? 4 : mode, batch.mMode) << mode;
+    EXPECT_EQ(node, shape().mGTNode) << "the shape keeps its node";
+  }
+  // Without a node nothing is tracked.
+  shape().setGTNode(nullptr);
+  InlineContext batch(&shape(), 2, 1, 0);
+  mProcessor.mBatch = &batch;
+  std::vector<const GTNode*> tracked;
+  compSplit(mProcessor, kF, false, *pattern({{kTop}}),
+            [&tracked](Shape& child, int32_t) { tracked.push_back(child.mGTNode.get()); });
+  mProcessor.mBatch = nullptr;
+  EXPECT_EQ((std::vector<const GTNode*>{nullptr}), tracked);
+  EXPECT_EQ(2, batch.mMode) << "untracked comp leaves the strategy";
 }
 
 // Test that a pred entry selecting nothing advances the current shape's

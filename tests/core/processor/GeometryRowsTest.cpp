@@ -185,7 +185,7 @@ TEST(GeometryRowsTest, TreeKey) {
   run.mProcessor.mPredecessorShape = &grandchild;
   run.call("getTreeKey", "");
   EXPECT_EQ(*run.stack().popObjectAs<std::wstring>(), L"0;0;1;");
-  const InlineContext batch(&second, 0, 1, 0);
+  InlineContext batch(&second, 0, 1, 0);
   run.mProcessor.mBatch = &batch;
   run.call("getTreeKey", "");
   EXPECT_EQ(*run.stack().popObjectAs<std::wstring>(), L"0;1;");
