@@ -377,6 +377,44 @@ inline ReadModel readObj(const std::vector<Block>& blocks, const std::wstring& o
   return model;
 }
 
+/// One generation as the rule tests read it: the OBJ model, the print
+/// output and the error texts.
+struct PrintedModel {
+  ReadModel model;
+  std::string printed;
+  std::string errors;
+};
+
+/// \p footprint through \p generation with the OBJ encoder as generated
+/// (no vertex merging, precision 1e-5) beside the print and error
+/// encoders, under a fixed clock; the OBJ block read back by libassimp.
+inline PrintedModel generatePrintedObj(ObjGeneration& generation, const Footprint& footprint) {
+  const FixedClock clock;
+  const std::vector<Block> blocks = generation.generateBlocks(
+      {footprint},
+      [](vrd::AttributeMapBuilder& o) {
+        (void)o.setString(L"meshGranularity", L"AS_GENERATED");
+        (void)o.setBool(L"mergeVertices", false);
+        (void)o.setFloat(L"vertexPrecision", 0.00001);
+      },
+      nullptr, {L"com.ostrell.vrd.core.SRLPrintEncoder", L"com.ostrell.vrd.core.SRLErrorEncoder"});
+  PrintedModel out;
+  std::wstring objName;
+  for (const Block& block : blocks) {
+    if (block.name.size() > 4 && block.name.compare(block.name.size() - 4, 4, L".obj") == 0)
+      objName = block.name;
+    if (block.name == L"SRLPrint.txt")
+      out.printed = block.text;
+    if (block.name == L"SRLError.txt")
+      out.errors = block.text;
+  }
+  if (!objName.empty())
+    out.model = readObj(blocks, objName);
+  else
+    out.model.error = "no OBJ block";
+  return out;
+}
+
 } // namespace objtest
 
 #endif // VRD_TESTS_SUPPORT_OBJGENERATION_H

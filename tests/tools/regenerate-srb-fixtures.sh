@@ -25,6 +25,8 @@
 #   Comp                        comp(f) of an extruded lot with front, side and all entries, an idx entry whose
 #                               compiled index is NaN and a compiled predicate, through the host API
 #   CompPred                    the compiled function of a pred selector, called with a component
+#   CompBuilding                extrude, comp(f) and split(y) of a footprint into top, floors and ground, end to end
+#   EdgeAttrs                   setTagsFromEdgeAttrs and comp(fe) pred entries asking for edgeattr tags, end to end
 #   Street                      a street-width function over the initial shape's widths and the wall areas by
 #                               street side of the extruded lot, through the host API
 #   Fan                         the derivation benchmark's rules: a sum per shape, two successors to depth 12
@@ -132,6 +134,10 @@ build Comp strip Comp.java
 record Comp "$WORK/Comp/Comp.srb"
 build CompPred strip CompPred.java
 record CompPred "$WORK/CompPred/CompPred.srb"
+build CompBuilding strip CompBuilding.java
+record CompBuilding "$WORK/CompBuilding/CompBuilding.srb"
+build EdgeAttrs strip EdgeAttrs.java
+record EdgeAttrs "$WORK/EdgeAttrs/EdgeAttrs.srb"
 build Street strip Street.java
 record Street "$WORK/Street/Street.srb"
 build Fan strip Fan.java

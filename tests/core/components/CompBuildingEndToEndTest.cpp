@@ -1,0 +1,219 @@
+//===- tests/core/components/CompBuildingEndToEndTest.cpp -----------------===//
+//
+// A 20 x 10 footprint made a building through vrd::generate:
+// extrude(9) comp(f) { top: Top | side: split(y) { ~3: Floor }* | bottom:
+// Ground } from tests/data/srb/CompBuilding.java, written by the OBJ
+// encoder (linked into this executable, which runs the static core) and
+// read back by libassimp; areas, normals, the closed shell and its volume
+// are measured here.
+//
+//===----------------------------------------------------------------------===//
+#include "core/entrypoints/Runtime.h"
+
+#include "support/ObjGeneration.h"
+#include "support/StaticObjRuntime.h"
+
+#include "vrd/Init.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Vec {
+  double x, y, z;
+};
+
+Vec operator-(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+/// One face as read: its corners, its area and unit normal (Newell), and
+/// its extent in y.
+struct Face {
+  std::vector<Vec> mCorners;
+  double mArea = 0.0;
+  Vec mNormal{0, 0, 0};
+  double mLowY = 1e300, mHighY = -1e300;
+};
+
+Face measured(const std::vector<aiVector3D>& corners) {
+  Face face;
+  for (const aiVector3D& c : corners)
+    face.mCorners.push_back({c.x, c.y, c.z});
+  Vec sum{0, 0, 0};
+  for (size_t k = 0; k < face.mCorners.size(); ++k) {
+    const Vec& a = face.mCorners[k];
+    const Vec& b = face.mCorners[(k + 1) % face.mCorners.size()];
+    const Vec c = cross(a, b);
+    sum = {sum.x + c.x, sum.y + c.y, sum.z + c.z};
+    face.mLowY = std::min(face.mLowY, a.y);
+    face.mHighY = std::max(face.mHighY, a.y);
+  }
+  const double length = std::sqrt(dot(sum, sum));
+  face.mArea = 0.5 * length;
+  if (length > 0)
+    face.mNormal = {sum.x / length, sum.y / length, sum.z / length};
+  return face;
+}
+
+class CompBuildingGenerateTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
+    mRuntime = objtest::initStaticCoreWithObj(status);
+    ASSERT_EQ(status, vrd::STATUS_OK);
+    mGeneration = std::make_unique<objtest::ObjGeneration>(std::vector<std::pair<std::wstring, std::string>>{
+        {L"bin/CompBuilding.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/CompBuilding.srb"}});
+  }
+  void TearDown() override {
+    mGeneration.reset();
+    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>();
+  }
+
+  struct Run {
+    std::vector<std::vector<Face>> mMeshes;
+    std::string mPrinted;
+  };
+
+  /// \p startRule on the 20 x 10 footprint: the meshes read back, each a
+  /// list of measured faces, and the print output.
+  Run generate(const wchar_t* startRule) {
+    objtest::Footprint lot = objtest::rectangle(0, 0, 20, 10);
+    lot.ruleKey = L"bin/CompBuilding.srb";
+    lot.startRule = startRule;
+    const objtest::PrintedModel generated = objtest::generatePrintedObj(*mGeneration, lot);
+    EXPECT_EQ(generated.errors, "");
+    EXPECT_TRUE(generated.model.valid) << generated.model.error;
+    Run run;
+    run.mPrinted = generated.printed;
+    for (const objtest::ReadMesh& mesh : generated.model.meshes) {
+      run.mMeshes.emplace_back();
+      for (const auto& corners : mesh.faces)
+        run.mMeshes.back().push_back(measured(corners));
+    }
+    return run;
+  }
+
+  vrdx::VRDUtils::ObjectPtr<const vrd::Object> mRuntime;
+  std::unique_ptr<objtest::ObjGeneration> mGeneration;
+};
+
+std::vector<Face> allFaces(const std::vector<std::vector<Face>>& meshes) {
+  std::vector<Face> out;
+  for (const std::vector<Face>& mesh : meshes)
+    out.insert(out.end(), mesh.begin(), mesh.end());
+  return out;
+}
+
+/// The corners welded within 1e-5: every directed edge must appear once and
+/// its reverse once (a closed, consistently turned shell); answers the
+/// signed volume by the divergence theorem, fanned from each face's first
+/// corner, or NaN when the shell is not closed.
+double closedShellVolume(const std::vector<Face>& faces) {
+  std::vector<Vec> welded;
+  auto id = [&welded](const Vec& p) {
+    for (size_t i = 0; i < welded.size(); ++i) {
+      const Vec d = welded[i] - p;
+      if (std::fabs(d.x) <= 1e-5 && std::fabs(d.y) <= 1e-5 && std::fabs(d.z) <= 1e-5)
+        return i;
+    }
+    welded.push_back(p);
+    return welded.size() - 1;
+  };
+  std::map<std::pair<size_t, size_t>, int> directed;
+  double volume = 0.0;
+  for (const Face& face : faces) {
+    const size_t n = face.mCorners.size();
+    for (size_t k = 0; k < n; ++k)
+      ++directed[{id(face.mCorners[k]), id(face.mCorners[(k + 1) % n])}];
+    for (size_t k = 1; k + 1 < n; ++k)
+      volume += dot(face.mCorners[0], cross(face.mCorners[k], face.mCorners[k + 1])) / 6.0;
+  }
+  for (const auto& [edge, count] : directed) {
+    const auto reverse = directed.find({edge.second, edge.first});
+    if (count != 1 || reverse == directed.end() || reverse->second != 1) {
+      ADD_FAILURE() << "edge " << edge.first << "-" << edge.second << " used " << count << " times, reversed "
+                    << (reverse == directed.end() ? 0 : reverse->second);
+      return std::nan("");
+    }
+  }
+  return volume;
+}
+
+} // namespace
+
+// Test the building: one top (200 at y = 9, facing up), twelve floor quads
+// (60 or 30, in bands [0, 3], [3, 6], [6, 9], four each, facing sideways)
+// and one ground (200, facing down); 940 in all, a closed shell of volume
+// 1800. The floors print their side's comp.index and comp.total and their
+// own split.index.
+TEST_F(CompBuildingGenerateTest, TopFloorsAndGround) {
+  const Run run = generate(L"Default$Lot");
+  const std::vector<Face> faces = allFaces(run.mMeshes);
+  ASSERT_EQ(faces.size(), 14u);
+  size_t tops = 0, grounds = 0;
+  std::map<int, int> bands, widths;
+  double total = 0.0;
+  for (const Face& face : faces) {
+    EXPECT_EQ(face.mCorners.size(), 4u);
+    total += face.mArea;
+    if (face.mNormal.y > 1.0 - 1e-9) {
+      ++tops;
+      EXPECT_NEAR(face.mArea, 200.0, 1e-3);
+      EXPECT_NEAR(face.mLowY, 9.0, 1e-5);
+      EXPECT_NEAR(face.mHighY, 9.0, 1e-5);
+    } else if (face.mNormal.y < -1.0 + 1e-9) {
+      ++grounds;
+      EXPECT_NEAR(face.mArea, 200.0, 1e-3);
+      EXPECT_NEAR(face.mHighY, 0.0, 1e-5);
+    } else {
+      EXPECT_NEAR(face.mNormal.y, 0.0, 1e-9);
+      EXPECT_NEAR(face.mHighY - face.mLowY, 3.0, 1e-5);
+      ++bands[static_cast<int>(std::lround(face.mLowY))];
+      ++widths[static_cast<int>(std::lround(face.mArea))];
+    }
+  }
+  EXPECT_EQ(tops, 1u);
+  EXPECT_EQ(grounds, 1u);
+  EXPECT_EQ(bands, (std::map<int, int>{{0, 4}, {3, 4}, {6, 4}}));
+  EXPECT_EQ(widths, (std::map<int, int>{{30, 6}, {60, 6}}));
+  EXPECT_NEAR(total, 940.0, 1e-3);
+  EXPECT_NEAR(closedShellVolume(faces), 1800.0, 1e-3);
+
+  std::string expected;
+  for (int side = 0; side < 4; ++side)
+    for (int floor = 0; floor < 3; ++floor)
+      expected += "Floor " + std::to_string(side) + " 4 " + std::to_string(floor) + "\n";
+  EXPECT_EQ(run.mPrinted, expected);
+}
+
+// Test side= (COMBINE): one child holds all four walls, numbered 0 of 1;
+// with the top and the ground still its own leaves, the shell stays closed.
+TEST_F(CompBuildingGenerateTest, CombinedSides) {
+  const Run run = generate(L"Default$Combined");
+  ASSERT_EQ(run.mMeshes.size(), 3u);
+  std::vector<size_t> faceCounts;
+  for (const std::vector<Face>& mesh : run.mMeshes)
+    faceCounts.push_back(mesh.size());
+  std::sort(faceCounts.begin(), faceCounts.end());
+  EXPECT_EQ(faceCounts, (std::vector<size_t>{1, 1, 4}));
+  for (const std::vector<Face>& mesh : run.mMeshes)
+    if (mesh.size() == 4) {
+      double area = 0.0;
+      for (const Face& face : mesh) {
+        area += face.mArea;
+        EXPECT_NEAR(face.mHighY - face.mLowY, 9.0, 1e-5);
+      }
+      EXPECT_NEAR(area, 540.0, 1e-3);
+    }
+  EXPECT_NEAR(closedShellVolume(allFaces(run.mMeshes)), 1800.0, 1e-3);
+  EXPECT_EQ(run.mPrinted, "Sides 0 1\n");
+}
