@@ -7,6 +7,7 @@
 //===----------------------------------------------------------------------===//
 #include "core/components/CompSplit.h"
 
+#include "core/processor/InlineContext.h"
 #include "core/processor/ProcessorFixtures.h"
 #include "core/shapes/Shape.h"
 #include "core/splits/SplitNode.h"
@@ -25,7 +26,7 @@ namespace compvaluetest {
 
 using Vec = util::Vector3<double>;
 
-constexpr int32_t kF = 4, kE = 2, kTop = 5, kBottom = 6, kAll = 12;
+constexpr int32_t kF = 4, kE = 2, kH = 7, kTop = 5, kBottom = 6, kAll = 12;
 
 /// A rule method in whose frame the value functions at constant-pool
 /// entries 1 ("one") and 2 ("two") are found; the stand-in interpreter
@@ -140,6 +141,26 @@ TEST_F(ValueFormFixture, BoolAndStringValues) {
     (*text == L"two" ? named : text->empty() ? empty : named) += 1;
   EXPECT_EQ(1, named);
   EXPECT_EQ(5, empty);
+}
+
+// Test that the value forms take holes apart inside a nested derivation
+// that selects, where comp(h) itself refuses: one value per hole, no
+// warning, and the strategy left as it was.
+TEST_F(ValueFormFixture, HolesAnsweredWhenSelectingInline) {
+  const util::Mesh holed = vrdtest::meshOf({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}, {3, 0, 3}, {7, 0, 3},
+                                            {7, 0, 7}, {3, 0, 7}},
+                                           {{0, 1, 2, 3}, {4, 5, 6, 7}}, {0, 1, util::kNoIndex});
+  Shape& shape = *mProcessor.mShapeStack.top(false);
+  shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("h", new util::Mesh(holed))));
+  shape.fitScopeToGeometry(false);
+  InlineContext batch(&shape, 2, 1, 0);
+  mProcessor.mBatch = &batch;
+  mKind = 1;
+  const GC::BoolArrayPtr flags = compBoolArray(mProcessor, kH, true, *pattern({{kAll, 0, 1}}));
+  mProcessor.mBatch = nullptr;
+  EXPECT_EQ(std::vector<unsigned char>{1}, flags->elements());
+  EXPECT_TRUE(mProcessor.mErrors.empty());
+  EXPECT_EQ(2, batch.mMode);
 }
 
 // Test no components: an empty array of dimension 0.
