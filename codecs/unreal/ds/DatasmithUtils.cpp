@@ -34,4 +34,8 @@ FString FDatasmithUtils::SanitizeFileName(const FString& name) {
   return replaced(name, L"/\\:*?\"<>|", false);
 }
 
+FString FDatasmithUtils::GetEnterpriseVersionAsString(bool /*withBuild*/) {
+  return FString(SCENE_FORMAT_VERSION_TEXT);
+}
+
 } // namespace unreal::ds

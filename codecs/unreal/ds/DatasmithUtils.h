@@ -18,7 +18,16 @@ public:
   /// Replaces / \ : * ? " < > | and control characters, so no path
   /// separator survives.
   static FString SanitizeFileName(const FString& name);
+
+  /// The layer's scene format and its version, "vrd-datasmith-scene 1"
+  /// (SCENE_FORMAT_VERSION_TEXT), which every scene file's root carries: our
+  /// files are not an engine's, so the text names our format. \p withBuild
+  /// is ignored; the layer has no build numbers.
+  static FString GetEnterpriseVersionAsString(bool withBuild);
 };
+
+/// The text GetEnterpriseVersionAsString answers.
+inline constexpr const wchar_t* SCENE_FORMAT_VERSION_TEXT = L"vrd-datasmith-scene 1";
 
 } // namespace unreal::ds
 

@@ -1,6 +1,7 @@
 //===- codecs/unreal/ds/SceneXml.cpp - The scene file's XML ---------------===//
 #include "codecs/unreal/ds/SceneXml.h"
 
+#include "codecs/unreal/ds/DatasmithUtils.h"
 #include "codecs/unreal/ds/PbrMaterial.h"
 #include "codecs/unreal/ds/Scene.h"
 
@@ -12,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace unreal::ds {
 
@@ -26,8 +29,8 @@ bool isXmlChar(wchar_t c) {
   return c != 0xFFFE && c != 0xFFFF && static_cast<uint32_t>(c) <= 0x10FFFF;
 }
 
-// The shortest text that reads back as the float.
-std::string floatText(float value) {
+// The shortest text that reads back as the same float or double.
+template <typename Real> std::string numberText(Real value) {
   if (std::isnan(value))
     return "nan";
   if (std::isinf(value))
@@ -50,7 +53,9 @@ public:
   void attribute(const char* name, const wchar_t* value) { attribute(name, std::wstring_view(value)); }
   void attribute(const char* name, int64_t value) { raw(name, std::to_string(value)); }
   void attribute(const char* name, bool value) { raw(name, value ? "true" : "false"); }
-  void attribute(const char* name, float value) { raw(name, floatText(value)); }
+  void attribute(const char* name, float value) { raw(name, numberText(value)); }
+  void attribute(const char* name, double value) { raw(name, numberText(value)); }
+  void attribute(const char* name, const std::string& asciiValue) { raw(name, asciiValue); }
   void endEmpty() { mOut += "/>\n"; }
   void endOpen() { mOut += ">\n"; }
   void close(int depth, const char* element) {
@@ -89,24 +94,32 @@ void writeTexture(Writer& w, const IDatasmithTextureElement& t) {
   w.endEmpty();
 }
 
-void writeInstance(Writer& w, const IDatasmithMaterialInstanceElement& m) {
-  writeNamed(w, 1, "MaterialInstance", m);
-  w.attribute("materialType", int64_t(m.GetMaterialType()));
-  w.attribute("quality", int64_t(m.GetQuality()));
-  w.attribute("customMaterialPath", m.GetCustomMaterialPathName());
+void writeProperty(Writer& w, int depth, const IDatasmithKeyValueProperty& p) {
+  writeNamed(w, depth, "KeyValueProperty", p);
+  w.attribute("type", int64_t(p.GetPropertyType()));
+  w.attribute("value", p.GetValue());
+  w.endEmpty();
+}
+
+// Closes the opened element of \p m at depth 1 with its properties.
+template <typename WithProperties>
+void endWithProperties(Writer& w, const WithProperties& m, const char* element) {
   if (m.GetPropertiesCount() == 0) {
     w.endEmpty();
     return;
   }
   w.endOpen();
-  for (int32_t i = 0; i < m.GetPropertiesCount(); ++i) {
-    const IDatasmithKeyValueProperty& p = *m.GetProperty(i);
-    writeNamed(w, 2, "KeyValueProperty", p);
-    w.attribute("type", int64_t(p.GetPropertyType()));
-    w.attribute("value", p.GetValue());
-    w.endEmpty();
-  }
-  w.close(1, "MaterialInstance");
+  for (int32_t i = 0; i < m.GetPropertiesCount(); ++i)
+    writeProperty(w, 2, *m.GetProperty(i));
+  w.close(1, element);
+}
+
+void writeInstance(Writer& w, const IDatasmithMaterialInstanceElement& m) {
+  writeNamed(w, 1, "MaterialInstance", m);
+  w.attribute("materialType", int64_t(m.GetMaterialType()));
+  w.attribute("quality", int64_t(m.GetQuality()));
+  w.attribute("customMaterialPath", m.GetCustomMaterialPathName());
+  endWithProperties(w, m, "MaterialInstance");
 }
 
 using ExpressionIndices = std::map<const IDatasmithMaterialExpression*, int32_t>;
@@ -202,6 +215,179 @@ void writeMesh(Writer& w, const IDatasmithMeshElement& m) {
   w.close(1, "StaticMesh");
 }
 
+void writeVector(Writer& w, int depth, const char* element, const FVector& v, const bool* keepChildrenRelative) {
+  w.open(depth, element);
+  w.attribute("x", v.X);
+  w.attribute("y", v.Y);
+  w.attribute("z", v.Z);
+  if (keepChildrenRelative != nullptr)
+    w.attribute("keepChildrenRelative", *keepChildrenRelative);
+  w.endEmpty();
+}
+
+void writeQuat(Writer& w, int depth, const FQuat& q, const bool* keepChildrenRelative) {
+  w.open(depth, "Rotation");
+  w.attribute("x", q.X);
+  w.attribute("y", q.Y);
+  w.attribute("z", q.Z);
+  w.attribute("w", q.W);
+  if (keepChildrenRelative != nullptr)
+    w.attribute("keepChildrenRelative", *keepChildrenRelative);
+  w.endEmpty();
+}
+
+const char* actorElement(IDatasmithActorElement::Kind kind) {
+  switch (kind) {
+  case IDatasmithActorElement::Kind::Actor: return "Actor";
+  case IDatasmithActorElement::Kind::MeshActor: return "MeshActor";
+  case IDatasmithActorElement::Kind::HierarchicalInstancedStaticMeshActor:
+    return "HierarchicalInstancedStaticMeshActor";
+  case IDatasmithActorElement::Kind::Landscape: return "Landscape";
+  }
+  return "Actor";
+}
+
+// Children nest inside their parent; a root actor carries no attachment rule.
+// The depth of the tree is the caller's; a child cannot be its own parent
+// directly, and a longer cycle is refused before the writer recurses.
+void writeActor(Writer& w, int depth, const IDatasmithActorElement& a, const EDatasmithActorAttachmentRule* rule,
+                std::vector<const IDatasmithActorElement*>& path) {
+  for (const IDatasmithActorElement* above : path)
+    if (above == &a)
+      throw std::invalid_argument("writeSceneXml: actor " + util::toUTF8FromUTF16(a.GetName()) +
+                                  " is its own ancestor");
+  path.push_back(&a);
+  const char* element = actorElement(a.GetActorKind());
+  writeNamed(w, depth, element, a);
+  if (rule != nullptr)
+    w.attribute("attachmentRule", int64_t(*rule));
+  const auto* meshActor = a.GetActorKind() == IDatasmithActorElement::Kind::MeshActor ||
+                                  a.GetActorKind() == IDatasmithActorElement::Kind::HierarchicalInstancedStaticMeshActor
+                              ? static_cast<const IDatasmithMeshActorElement*>(&a)
+                              : nullptr;
+  if (meshActor != nullptr)
+    w.attribute("staticMesh", meshActor->GetStaticMeshPathName());
+  if (a.GetActorKind() == IDatasmithActorElement::Kind::Landscape) {
+    const auto& landscape = static_cast<const IDatasmithLandscapeElement&>(a);
+    w.attribute("heightmap", landscape.GetHeightmap());
+    w.attribute("material", landscape.GetMaterial());
+  }
+  w.endOpen();
+  const bool translationRelative = a.GetTranslationKeepsChildrenRelative();
+  const bool scaleRelative = a.GetScaleKeepsChildrenRelative();
+  const bool rotationRelative = a.GetRotationKeepsChildrenRelative();
+  writeVector(w, depth + 1, "Translation", a.GetTranslation(), &translationRelative);
+  writeVector(w, depth + 1, "Scale", a.GetScale(), &scaleRelative);
+  writeQuat(w, depth + 1, a.GetRotation(), &rotationRelative);
+  for (int32_t i = 0; i < a.GetTagsCount(); ++i) {
+    w.open(depth + 1, "Tag");
+    w.attribute("value", a.GetTag(i));
+    w.endEmpty();
+  }
+  if (meshActor != nullptr)
+    for (int32_t i = 0; i < meshActor->GetMaterialOverridesCount(); ++i) {
+      const auto& [name, slot] = meshActor->GetMaterialOverride(i);
+      w.open(depth + 1, "MaterialOverride");
+      w.attribute("name", std::wstring_view(name));
+      w.attribute("slot", int64_t(slot));
+      w.endEmpty();
+    }
+  if (a.GetActorKind() == IDatasmithActorElement::Kind::HierarchicalInstancedStaticMeshActor) {
+    const auto& instanced = static_cast<const IDatasmithHierarchicalInstancedStaticMeshActorElement&>(a);
+    for (int32_t i = 0; i < instanced.GetInstancesCount(); ++i) {
+      const FTransform& t = instanced.GetInstance(i);
+      w.open(depth + 1, "Instance");
+      w.attribute("index", int64_t(i));
+      w.endOpen();
+      writeQuat(w, depth + 2, t.Rotation, nullptr);
+      writeVector(w, depth + 2, "Translation", t.Translation, nullptr);
+      writeVector(w, depth + 2, "Scale", t.Scale, nullptr);
+      w.close(depth + 1, "Instance");
+    }
+  }
+  for (int32_t i = 0; i < a.GetChildrenCount(); ++i) {
+    const EDatasmithActorAttachmentRule childRule = a.GetChildAttachmentRule(i);
+    writeActor(w, depth + 1, *a.GetChild(i), &childRule, path);
+  }
+  w.close(depth, element);
+  path.pop_back();
+}
+
+// The kind names of docs/datasmith-scene.md; names are unique within each.
+const char* elementKind(const IDatasmithElement* e) {
+  if (e == nullptr)
+    return "";
+  if (dynamic_cast<const IDatasmithActorElement*>(e) != nullptr)
+    return "actor";
+  if (dynamic_cast<const IDatasmithMeshElement*>(e) != nullptr)
+    return "mesh";
+  if (dynamic_cast<const IDatasmithBaseMaterialElement*>(e) != nullptr)
+    return "material";
+  if (dynamic_cast<const IDatasmithTextureElement*>(e) != nullptr)
+    return "texture";
+  if (dynamic_cast<const IDatasmithMetaDataElement*>(e) != nullptr)
+    return "metadata";
+  if (dynamic_cast<const IDatasmithLevelVariantSetsElement*>(e) != nullptr)
+    return "levelVariantSets";
+  return "other";
+}
+
+void writeMetaData(Writer& w, const IDatasmithMetaDataElement& m) {
+  writeNamed(w, 1, "MetaData", m);
+  const IDatasmithElement* described = m.GetAssociatedElement().get();
+  w.attribute("elementKind", std::string(elementKind(described)));
+  w.attribute("element", described != nullptr ? described->GetName() : L"");
+  endWithProperties(w, m, "MetaData");
+}
+
+std::string hexBytes(const std::vector<uint8_t>& bytes) {
+  static const char DIGITS[] = "0123456789abcdef";
+  std::string text;
+  for (uint8_t b : bytes) {
+    text += DIGITS[b >> 4];
+    text += DIGITS[b & 0x0F];
+  }
+  return text;
+}
+
+void writeBinding(Writer& w, const IDatasmithActorBindingElement& b) {
+  w.open(4, "ActorBinding");
+  w.attribute("actor", b.GetActor() ? b.GetActor()->GetName() : L"");
+  if (b.GetPropertyCapturesCount() == 0) {
+    w.endEmpty();
+    return;
+  }
+  w.endOpen();
+  for (int32_t i = 0; i < b.GetPropertyCapturesCount(); ++i) {
+    const IDatasmithPropertyCaptureElement& c = *b.GetPropertyCapture(i);
+    w.open(5, "PropertyCapture");
+    w.attribute("category", int64_t(c.GetCategory()));
+    w.attribute("data", hexBytes(c.GetRecordedData()));
+    w.endEmpty();
+  }
+  w.close(4, "ActorBinding");
+}
+
+void writeLevelVariantSets(Writer& w, const IDatasmithLevelVariantSetsElement& l) {
+  writeNamed(w, 1, "LevelVariantSets", l);
+  w.endOpen();
+  for (int32_t i = 0; i < l.GetVariantSetsCount(); ++i) {
+    const IDatasmithVariantSetElement& set = *l.GetVariantSet(i);
+    writeNamed(w, 2, "VariantSet", set);
+    w.endOpen();
+    for (int32_t j = 0; j < set.GetVariantsCount(); ++j) {
+      const IDatasmithVariantElement& variant = *set.GetVariant(j);
+      writeNamed(w, 3, "Variant", variant);
+      w.endOpen();
+      for (int32_t k = 0; k < variant.GetActorBindingsCount(); ++k)
+        writeBinding(w, *variant.GetActorBinding(k));
+      w.close(3, "Variant");
+    }
+    w.close(2, "VariantSet");
+  }
+  w.close(1, "LevelVariantSets");
+}
+
 } // namespace
 
 std::string escapeXml(std::wstring_view text) {
@@ -230,6 +416,11 @@ std::string writeSceneXml(const IDatasmithScene& scene) {
   writeNamed(w, 0, "DatasmithScene", scene);
   w.attribute("format", L"vrd-datasmith-scene");
   w.attribute("version", int64_t(1));
+  w.attribute("enterpriseVersion", *FDatasmithUtils::GetEnterpriseVersionAsString(false));
+  w.attribute("host", scene.GetHost());
+  w.attribute("productName", scene.GetProductName());
+  w.attribute("productVersion", scene.GetProductVersion());
+  w.attribute("vendor", scene.GetVendor());
   w.endOpen();
   for (int32_t i = 0; i < scene.GetTexturesCount(); ++i)
     writeTexture(w, *scene.GetTexture(i));
@@ -242,12 +433,24 @@ std::string writeSceneXml(const IDatasmithScene& scene) {
   }
   for (int32_t i = 0; i < scene.GetMeshesCount(); ++i)
     writeMesh(w, *scene.GetMesh(i));
+  std::vector<const IDatasmithActorElement*> path;
+  for (int32_t i = 0; i < scene.GetActorsCount(); ++i)
+    writeActor(w, 1, *scene.GetActor(i), nullptr, path);
+  for (int32_t i = 0; i < scene.GetMetaDataCount(); ++i)
+    writeMetaData(w, *scene.GetMetaData(i));
+  for (int32_t i = 0; i < scene.GetLevelVariantSetsCount(); ++i)
+    writeLevelVariantSets(w, *scene.GetLevelVariantSets(i));
   w.close(0, "DatasmithScene");
   return out;
 }
 
 std::string writeSceneFile(const std::filesystem::path& path, const IDatasmithScene& scene) {
-  const std::string document = writeSceneXml(scene);
+  std::string document;
+  try {
+    document = writeSceneXml(scene);
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr)
     return "cannot open " + path.string() + ": " + std::strerror(errno);

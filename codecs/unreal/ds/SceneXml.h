@@ -15,16 +15,17 @@ namespace unreal::ds {
 
 class IDatasmithScene;
 
-/// The document of \p scene: textures, materials and meshes, each in adding
-/// order. Every name, label, path and value is escaped, so the document is
+/// The document of \p scene: textures, materials, meshes, actors (children
+/// nested), metadata and level variant sets, each in adding order. Throws
+/// std::invalid_argument when an actor is its own ancestor. Every name, label, path and value is escaped, so the document is
 /// well-formed whatever the texts hold; characters XML cannot carry
 /// (control characters other than tab, line feed and carriage return,
 /// U+FFFE, U+FFFF) are written as U+FFFD.
 std::string writeSceneXml(const IDatasmithScene& scene);
 
 /// Writes writeSceneXml(scene) to \p path, replacing a file there. Answers
-/// the empty text on success, else the reason; a partly written file is
-/// removed.
+/// the empty text on success, else the reason (an actor cycle writes
+/// nothing); a partly written file is removed.
 std::string writeSceneFile(const std::filesystem::path& path, const IDatasmithScene& scene);
 
 /// \p text as UTF-8 fit for an XML attribute value or character data.

@@ -244,7 +244,7 @@ TEST(DatasmithSceneXml, EqualsTheDocumentedForm) {
   scene->AddMesh(mesh);
 
   const std::string expected = R"xml(<?xml version="1.0" encoding="UTF-8"?>
-<DatasmithScene name="scene" label="" format="vrd-datasmith-scene" version="1">
+<DatasmithScene name="scene" label="" format="vrd-datasmith-scene" version="1" enterpriseVersion="vrd-datasmith-scene 1" host="" productName="" productVersion="" vendor="">
   <Texture name="T_brick" label="" file="/out/scene_Assets/brick.png" textureMode="3"
            firstFlag="true" secondFlag="true" colorSpace="2"/>
   <MaterialInstance name="wall" label="Wall" materialType="4" quality="0" customMaterialPath="MyShader">
