@@ -19,7 +19,7 @@ ExecuteOnThread::~ExecuteOnThread() {
 }
 
 void ExecuteOnThread::post(Task task) {
-  if (std::this_thread::get_id() == mWorkerId)
+  if (onWorker())
     throw std::logic_error("ExecuteOnThread::run: called on the worker thread");
   std::unique_lock<std::mutex> call(mCallMutex);
   if (mStopQueued)
@@ -41,7 +41,7 @@ void ExecuteOnThread::queueAndWait(std::unique_lock<std::mutex>& call, Task task
 }
 
 void ExecuteOnThread::shutdown() {
-  if (std::this_thread::get_id() == mWorkerId)
+  if (onWorker())
     throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur),
                             "ExecuteOnThread::shutdown: called on the worker thread");
   {
@@ -75,6 +75,8 @@ void ExecuteOnThread::loop() noexcept {
       }
       entry->done = true;
     }
+    if (!goOn)
+      mWorkerEnded.store(true);
     mDone.notify_all();
     if (!goOn)
       return;

@@ -8,6 +8,7 @@
 #ifndef VRD_CODECS_UNREAL_EXECUTEONTHREAD_H
 #define VRD_CODECS_UNREAL_EXECUTEONTHREAD_H
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -65,6 +66,8 @@ private:
   /// Queues \p task and waits for it; \p call holds mCallMutex.
   void queueAndWait(std::unique_lock<std::mutex>& call, Task task);
   void loop() noexcept;
+  /// Whether the caller is the running worker.
+  bool onWorker() const { return !mWorkerEnded.load() && std::this_thread::get_id() == mWorkerId; }
 
   std::deque<Entry*> mTasks;
   std::mutex mQueueMutex;
@@ -77,6 +80,8 @@ private:
   std::mutex mJoinMutex;
   // Set once, before any caller can see the object.
   std::thread::id mWorkerId;
+  // Set by the worker as it ends: afterwards a new thread may carry its id.
+  std::atomic<bool> mWorkerEnded{false};
   std::thread mThread;
 };
 

@@ -142,3 +142,44 @@ TEST(ExecuteOnThread, RunsRacingShutdownRunOrAreRefused) {
     t.join();
   EXPECT_EQ(1600, ran.load() + refused.load());
 }
+
+// Test that a shut-down asked for inside a task fails with the deadlock
+// error before anything is queued, so the worker goes on for every caller;
+// and that tasks other threads queue after the stop task never run, their
+// callers getting the refusal of a run after the stop (also a new thread
+// that inherits the ended worker's id, as the system often hands it on).
+TEST(ExecuteOnThread, StopsOnlyFromOutsideAndRunsNothingAfterTheStop) {
+  unreal::ExecuteOnThread worker;
+  std::string inside;
+  worker.run([&]() {
+    try {
+      worker.shutdown();
+    } catch (const std::system_error& e) {
+      inside = e.code() == std::errc::resource_deadlock_would_occur ? "deadlock" : e.what();
+    } catch (const std::logic_error& e) {
+      inside = std::string("logic_error: ") + e.what();
+    }
+  });
+  EXPECT_EQ("deadlock", inside);
+  int ranAfterFailedStop = 0;
+  std::thread([&]() { worker.run([&]() { ++ranAfterFailedStop; }); }).join();
+  EXPECT_EQ(1, ranAfterFailedStop);
+
+  std::thread([&]() { worker.shutdown(); }).join();
+  std::atomic<bool> lateRan{false};
+  std::vector<std::string> refusals(4);
+  std::vector<std::thread> late;
+  for (std::size_t c = 0; c < refusals.size(); ++c)
+    late.emplace_back([&, c]() {
+      try {
+        worker.run([&]() { lateRan = true; });
+      } catch (const std::logic_error& e) {
+        refusals[c] = e.what();
+      }
+    });
+  for (std::thread& t : late)
+    t.join();
+  EXPECT_FALSE(lateRan.load());
+  for (const std::string& refusal : refusals)
+    EXPECT_EQ("ExecuteOnThread::run: the worker has stopped", refusal);
+}
