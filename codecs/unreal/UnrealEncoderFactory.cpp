@@ -1,13 +1,14 @@
 //===- codecs/unreal/UnrealEncoderFactory.cpp - The plug-in's one factory -===//
 #include "codecs/unreal/UnrealEncoderFactory.h"
 
+#include "codecs/unreal/UnrealEncoderInfo.h"
 #include "codecs/unreal/ds/SceneExporter.h"
 
-#include "vrd/ContentType.h"
 #include "vrd/Status.h"
-#include "vrdx/EncoderInfoBuilder.h"
-#include "vrdx/FileExtensions.h"
 #include "vrdx/StatusException.h"
+
+#include <atomic>
+#include <stdexcept>
 
 namespace unreal {
 
@@ -18,24 +19,37 @@ std::function<void()>& creationHook() {
   return hook;
 }
 
-// Runs the creation hook before the base is built, so a failing creation
-// leaves no worker behind.
-const vrd::EncoderInfo* buildEncoderInfo() {
+// Set from the start of a creation until the factory is gone: a second
+// factory would start a second worker.
+std::atomic<bool> factoryLives{false};
+
+// Whether the creation running on this thread made the claim, so that its
+// failure releases only its own claim, never a living factory's.
+thread_local bool claimedHere = false;
+
+// Runs the creation hook and claims the process's one factory before the
+// base is built, so a failing creation leaves no worker behind.
+const vrd::EncoderInfo* claimAndBuildEncoderInfo() {
+  claimedHere = false;
   if (creationHook())
     creationHook()();
-  vrdx::EncoderInfoBuilder builder;
-  builder.setID(L"com.ostrell.vrd.unreal.encoder");
-  builder.setName(L"Unreal Engine");
-  builder.setType(vrd::CT_GEOMETRY);
-  builder.setExtensions(vrdx::FileExtensions(L".udatasmith"));
-  return builder.create();
+  bool expected = false;
+  if (!factoryLives.compare_exchange_strong(expected, true))
+    throw std::logic_error("UnrealEncoderFactory: a factory already exists");
+  claimedHere = true;
+  return buildUnrealEncoderInfo();
 }
 
 } // namespace
 
-UnrealEncoderFactory::UnrealEncoderFactory()
-    : vrdx::EncoderFactory(buildEncoderInfo()), mWorker(std::make_unique<ExecuteOnThread>()) {
+UnrealEncoderFactory::UnrealEncoderFactory() try
+    : vrdx::EncoderFactory(claimAndBuildEncoderInfo()), mWorker(std::make_unique<ExecuteOnThread>()) {
   mWorker->run([]() { ds::FDatasmithExporterManager::Initialize(); });
+} catch (...) {
+  if (claimedHere)
+    factoryLives.store(false);
+  claimedHere = false;
+  // A handler of a constructor's try block rethrows.
 }
 
 UnrealEncoderFactory::~UnrealEncoderFactory() {
@@ -49,6 +63,7 @@ UnrealEncoderFactory::~UnrealEncoderFactory() {
   } catch (...) {
     // Destroyed on the worker itself: ~ExecuteOnThread ends the process.
   }
+  factoryLives.store(false);
 }
 
 vrdx::Encoder* UnrealEncoderFactory::create(const vrd::AttributeMap* /*options*/, vrd::Callbacks* /*callbacks*/) const {

@@ -12,13 +12,18 @@
 
 namespace unreal {
 
-/// The Unreal encoder's factory, one per load of the plug-in. It owns the
-/// plug-in's worker thread, and so brackets the Datasmith layer's life:
-/// creating it starts the worker and runs the layer's start-up there;
-/// destroying it runs the shut-down there, stops the worker and joins it,
-/// then forgets the instance, so a later start builds a fresh one.
+/// The Unreal encoder's factory, one per process. It owns the plug-in's
+/// worker thread, and so brackets the Datasmith layer's life: creating it
+/// starts the worker and runs the layer's start-up there; destroying it runs
+/// the shut-down there, stops the worker and joins it, then forgets the
+/// instance, so a later start builds a fresh one.
 class UnrealEncoderFactory : public vrdx::EncoderFactory, public vrdx::Singleton<UnrealEncoderFactory> {
 public:
+  /// The plug-in makes its factory through instance(). Throws
+  /// std::logic_error "UnrealEncoderFactory: a factory already exists" while
+  /// another one lives (there is one worker per process), before anything
+  /// is started.
+  UnrealEncoderFactory();
   ~UnrealEncoderFactory() override;
 
   /// Throws vrdx::StatusException 1 "not implemented: UnrealEncoder": the
@@ -33,9 +38,6 @@ public:
   static void setCreationHook(std::function<void()> hook);
 
 private:
-  friend class vrdx::Singleton<UnrealEncoderFactory>;
-  UnrealEncoderFactory();
-
   std::unique_ptr<ExecuteOnThread> mWorker;
 };
 

@@ -55,12 +55,34 @@ inline std::vector<OptionRow> readOptionTable(const std::string& path) {
   return rows;
 }
 
+/// A row of a table whose fourth column lists the option's annotations in
+/// the order they are set, "|"-separated, as annotationsOf renders them.
+struct AnnotatedOptionRow {
+  OptionRow row;
+  std::string key, type, defaultValue;
+  std::vector<std::string> annotations;
+};
+
+/// The rows of such a table (readOptionTable files the fourth column as the
+/// label).
+inline std::vector<AnnotatedOptionRow> readAnnotatedOptionTable(const std::string& path) {
+  std::vector<AnnotatedOptionRow> options;
+  for (const OptionRow& row : readOptionTable(path)) {
+    std::vector<std::string> annotations;
+    if (!row.label.empty())
+      annotations = split(row.label, '|');
+    options.push_back({row, row.key, row.type, row.defaultValue, annotations});
+  }
+  return options;
+}
+
 inline std::wstring wide(const std::string& text) {
   return std::wstring(text.begin(), text.end());
 }
 
-// The value text of a default as OptionTexts writes it; float arrays are
-// listed here, which valueText leaves out.
+// The value text of a default as OptionTexts writes it; float and string
+// arrays are listed here ("float array 0,0,0", "string array a,b"), which
+// valueText leaves out.
 inline std::string defaultText(const vrd::AttributeMap& map, const std::wstring& key) {
   if (map.getType(key.c_str()) == vrd::Attributable::PT_FLOAT_ARRAY) {
     size_t count = 0;
@@ -68,6 +90,14 @@ inline std::string defaultText(const vrd::AttributeMap& map, const std::wstring&
     std::string text = "float array ";
     for (size_t i = 0; i < count; ++i)
       text += (i > 0 ? "," : "") + shortestText(values[i]);
+    return text;
+  }
+  if (map.getType(key.c_str()) == vrd::Attributable::PT_STRING_ARRAY) {
+    size_t count = 0;
+    const wchar_t* const* items = map.getStringArray(key.c_str(), &count);
+    std::string text = "string array ";
+    for (size_t i = 0; i < count; ++i)
+      text += (i > 0 ? "," : "") + utf8Text(items[i]);
     return text;
   }
   return valueText(map, key.c_str());
@@ -108,22 +138,40 @@ inline std::string expectedDefault(const OptionRow& row) {
   return row.type + " " + row.defaultValue;
 }
 
-/// Every option of \p info against \p rows: default value and type, label,
-/// description, order, group, range, enumerants and flags, and no other option.
-inline void expectOptionsFollowTable(const vrd::EncoderInfo& info, const std::vector<OptionRow>& rows) {
+/// Every option of \p info against \p rows, each row giving its key, its
+/// default text (\p defaultOf) and its annotations in the order they are set
+/// (\p annotationsOfRow); each default's type, and no other option.
+template <typename Row, typename DefaultOf, typename AnnotationsOf>
+void expectEachOption(const vrd::EncoderInfo& info, const std::vector<Row>& rows, DefaultOf defaultOf,
+                      AnnotationsOf annotationsOfRow) {
   const vrd::AttributeMap* validated = nullptr;
   ASSERT_EQ(vrd::STATUS_OK, info.createValidatedOptionsAndStates(nullptr, &validated));
   const vrdx::VRDUtils::ObjectPtr<const vrd::AttributeMap> defaults(validated);
   size_t count = 0;
   info.getDefaultOptionKeys(&count);
   EXPECT_EQ(rows.size(), count);
-  for (const OptionRow& row : rows) {
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.key);
     const std::wstring key = wide(row.key);
-    EXPECT_EQ(expectedDefault(row), defaultText(*defaults, key));
+    EXPECT_EQ(defaultOf(row), defaultText(*defaults, key));
     EXPECT_EQ(defaults->getType(key.c_str()), info.getOptionType(key.c_str()));
-    EXPECT_EQ(expectedAnnotations(row), annotationsOf(info, key.c_str()));
+    EXPECT_EQ(annotationsOfRow(row), annotationsOf(info, key.c_str()));
   }
+}
+
+/// Every option of \p info against \p rows: default value and type, label,
+/// description, order, group, range, enumerants and flags, and no other option.
+inline void expectOptionsFollowTable(const vrd::EncoderInfo& info, const std::vector<OptionRow>& rows) {
+  expectEachOption(info, rows, expectedDefault, expectedAnnotations);
+}
+
+/// Every default of \p info against \p rows (value with its type) and the
+/// annotations of each in the order they are set, and no other option.
+inline void expectAnnotatedOptionsFollowTable(const vrd::EncoderInfo& info,
+                                              const std::vector<AnnotatedOptionRow>& rows) {
+  expectEachOption(
+      info, rows, [](const AnnotatedOptionRow& row) { return row.type + " " + row.defaultValue; },
+      [](const AnnotatedOptionRow& row) { return row.annotations; });
 }
 
 } // namespace vrdtest

@@ -7,10 +7,12 @@
 #include "codecs/unreal/ThreadCount.h"
 #include "support/BuildTree.h"
 #include "support/PluginVersions.h"
+#include "support/PythonOracle.h"
 #include "support/TestFiles.h"
 
 #include "util/StringConversion.h"
 
+#include "vrd/ContentType.h"
 #include "vrd/EncoderInfo.h"
 #include "vrd/Init.h"
 #include "vrdx/VRDUtils.h"
@@ -19,6 +21,23 @@
 
 #include <filesystem>
 #include <string>
+
+namespace {
+
+// The icon through PIL: a 64 x 64 RGBA image.
+void expectIconDecodes(const vrd::EncoderInfo& info) {
+  size_t count = 0;
+  const char* const* icons = info.getIcons(&count);
+  ASSERT_EQ(1u, count);
+  ASSERT_NE(nullptr, icons);
+  VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
+  EXPECT_EQ("(64, 64) RGBA\n", vrdtest::runPython("import base64, io, sys\nfrom PIL import Image\n"
+                                                   "im = Image.open(io.BytesIO(base64.b64decode(sys.stdin.read())))\n"
+                                                   "im.load()\nprint(im.size, im.mode)\n",
+                                                   icons[0]));
+}
+
+} // namespace
 
 // Test that every start describes the encoder and starts the plug-in's
 // worker, and that every shut-down stops it again.
@@ -42,6 +61,10 @@ TEST(UnrealLoading, EveryStartGetsAFreshFactory) {
       EXPECT_STREQ(L"com.ostrell.vrd.unreal.encoder", info->getID());
       EXPECT_STREQ(L"Unreal Engine", info->getName());
       EXPECT_STREQ(L".udatasmith;", info->getExtensions());
+      EXPECT_STREQ(L"Encodes geometry into the Datasmith (vrd-datasmith-scene 1) format.", info->getDescription());
+      EXPECT_EQ(vrd::CT_GEOMETRY, info->getType());
+      if (start == 0)
+        expectIconDecodes(*info);
     }
     EXPECT_EQ(before, vrdtest::threadCount());
   }

@@ -65,6 +65,7 @@ TEST(UnrealPlugin, RegistersTheEncoderFactory) {
   EXPECT_EQ(vrd::CT_GEOMETRY, factory->getContentType());
   vrd::EncoderInfo* info = factory->createEncoderInfo();
   EXPECT_STREQ(L".udatasmith;", info->getExtensions());
+  EXPECT_STREQ(L"Encodes geometry into the Datasmith (vrd-datasmith-scene 1) format.", info->getDescription());
   info->destroy();
   try {
     factory->create(nullptr, nullptr);
@@ -127,4 +128,33 @@ TEST(UnrealPlugin, CreationFailureGoesToStandardError) {
   RecordingManager manager;
   registerExtensionFactories(&manager);
   EXPECT_EQ(1u, manager.mAdded.size());
+}
+
+// Test that a second factory while one lives is refused before it starts
+// anything, directly and through the entry point's guard, so there stays
+// one worker; and that a factory made after the first is gone starts again.
+TEST(UnrealPlugin, SecondFactoryWhileOneLivesIsRefused) {
+  const std::size_t before = vrdtest::threadCount();
+  {
+    unreal::UnrealEncoderFactory first;
+    EXPECT_EQ(before + 1, vrdtest::threadCount());
+    try {
+      unreal::UnrealEncoderFactory second;
+      FAIL() << "a second factory was made";
+    } catch (const std::logic_error& e) {
+      EXPECT_STREQ("UnrealEncoderFactory: a factory already exists", e.what());
+    }
+    RecordingManager manager;
+    testing::internal::CaptureStderr();
+    registerExtensionFactories(&manager);
+    EXPECT_EQ("registerExtensionFactories caught exception: UnrealEncoderFactory: a factory already exists\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(manager.mAdded.empty());
+    EXPECT_EQ(before + 1, vrdtest::threadCount());
+  }
+  EXPECT_EQ(before, vrdtest::threadCount());
+  RecordingManager manager;
+  registerExtensionFactories(&manager);
+  EXPECT_EQ(1u, manager.mAdded.size());
+  EXPECT_EQ(before + 1, vrdtest::threadCount());
 }
