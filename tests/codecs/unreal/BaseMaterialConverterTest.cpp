@@ -25,7 +25,8 @@ using MaterialPtr = std::shared_ptr<vrdx::Material>;
 using Property = std::tuple<std::wstring, int, std::wstring>;
 
 const char* const DOCUMENT_START =
-    R"~(<?xml version="1.0" encoding="UTF-8"?><DatasmithScene name="scene" label="" format="vrd-datasmith-scene" version="1">)~";
+    R"~(<?xml version="1.0" encoding="UTF-8"?><DatasmithScene name="scene" label="" format="vrd-datasmith-scene" version="1" )~"
+    R"~(enterpriseVersion="vrd-datasmith-scene 1" host="" productName="" productVersion="" vendor="">)~";
 const wchar_t* const OPAQUE = L"/DatasmithContent/Materials/StdOpaque/M_StdOpaque_POM.M_StdOpaque_POM";
 const wchar_t* const TRANSLUCENT = L"/DatasmithContent/Materials/StdTranslucent/M_StdTranslucent.M_StdTranslucent";
 const wchar_t* const TINT = L"(R=1.000000,G=0.000000,B=0.212231,A=1.000000)";
