@@ -1,6 +1,9 @@
 //===- codecs/usd/USDPluginHelpers.cpp - Tables and stage helpers of the plug-in ===//
 #include "codecs/usd/USDPluginHelpers.h"
 
+#include "codecs/usd/usdio/PackagePaths.h"
+#include "util/StringConversion.h"
+
 #include "vrd/LogLevel.h"
 #include "vrd/Status.h"
 #include "vrdx/LogFormatter.h"
@@ -17,8 +20,74 @@ namespace usd {
 namespace {
 
 using ErrorLog = vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>;
+using WarningLog = vrdx::LogFwd<1, vrd::LOG_WARNING, vrdx::LogFormatter>;
 
 } // namespace
+
+WarningFormatter::WarningFormatter(std::wstring* target, const std::string& format)
+    : mTarget(target), mFormat(util::toUTF16FromOSNarrow(format), std::locale::classic()) {}
+
+WarningFormatter::~WarningFormatter() {
+  try {
+    const std::wstring message = mFormat.str();
+    if (mTarget == nullptr) {
+      // A decode called without a warnings text still leaves the warning somewhere a user can see it.
+      WarningLog("%1%") % message;
+      return;
+    }
+    if (!mTarget->empty())
+      mTarget->push_back(L'\n');
+    mTarget->append(message);
+  } catch (const std::exception& e) {
+    try {
+      // Too few arguments for the text: a fault of the caller, reported rather than thrown from a destructor.
+      ErrorLog("USD: malformed warning text: %1%") % e.what();
+    } catch (...) {
+    }
+  }
+}
+
+WarningFormatter& WarningFormatter::operator%(const std::string& value) {
+  mFormat % util::toUTF16FromOSNarrow(value);
+  return *this;
+}
+
+WarningFormatter& WarningFormatter::operator%(const char* value) {
+  return *this % std::string(value == nullptr ? "(null)" : value);
+}
+
+WarningFormatter& WarningFormatter::operator%(const std::wstring& value) {
+  mFormat % value;
+  return *this;
+}
+
+std::wstring flattenPackageRelativePath(const std::wstring& path) {
+  std::string current = toNarrow(path);
+  if (!usdio::isPackageRelativePath(current))
+    return path;
+  std::string result;
+  for (;;) {
+    auto [package, packaged] = usdio::splitPackageRelativePathOuter(current);
+    if (package.empty() && packaged.empty())
+      return std::wstring();
+    if (!result.empty())
+      result += '/';
+    result += package;
+    if (!usdio::isPackageRelativePath(packaged)) {
+      result += '/';
+      result += packaged;
+      return toWide(result);
+    }
+    current = std::move(packaged);
+  }
+}
+
+const std::map<std::wstring, uint32_t>& textureUVSets() {
+  static const std::map<std::wstring, uint32_t> sets = {
+      {L"diffuseMap", 0},   {L"bumpMap", 1},      {L"specularMap", 3},  {L"opacityMap", 4},   {L"normalMap", 5},
+      {L"emissiveMap", 6},  {L"occlusionMap", 7}, {L"roughnessMap", 8}, {L"metallicMap", 9}};
+  return sets;
+}
 
 const std::array<std::string, 7>& defaultUVPrimvarNames() {
   static const std::array<std::string, 7> names = {"uv0", "uv4", "uv5", "uv6", "uv7", "uv8", "uv9"};

@@ -1,8 +1,9 @@
 //===- codecs/usd/USDPluginHelpers.h - Tables and stage helpers of the plug-in ===//
 //
 // The pairing of the system's texture-coordinate sets with USD primvars and
-// preview-surface inputs, shared by the encoder and the decoder, and the
-// encoder's handling of the stages it opens in a run.
+// preview-surface inputs, shared by the encoder and the decoder, the lines of
+// a decode's warnings text, texture keys from package-relative asset paths,
+// and the encoder's handling of the stages it opens in a run.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CODECS_USD_USDPLUGINHELPERS_H
@@ -10,15 +11,58 @@
 
 #include "codecs/usd/usdio/Stage.h"
 
+#include <boost/format.hpp>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace usd {
+
+/// One line of a warnings text: "%1%", "%2%" ... take the arguments in the
+/// order they are fed. On destruction the message is appended to the target,
+/// after a "\n" when the target holds text already; without a target it goes
+/// to the log at warning level instead. Numbers are written in the classic
+/// locale; narrow texts are UTF-8.
+class WarningFormatter {
+public:
+  WarningFormatter(std::wstring* target, const std::string& format);
+  ~WarningFormatter();
+  WarningFormatter(const WarningFormatter&) = delete;
+  WarningFormatter& operator=(const WarningFormatter&) = delete;
+
+  WarningFormatter& operator%(const std::string& value);
+  /// A null pointer is fed as "(null)".
+  WarningFormatter& operator%(const char* value);
+  WarningFormatter& operator%(const std::wstring& value);
+  template <typename T, typename = std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                                                    !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t>>>
+  WarningFormatter& operator%(T value) {
+    if constexpr (std::is_signed_v<T>)
+      mFormat % static_cast<long long>(value);
+    else
+      mFormat % static_cast<unsigned long long>(value);
+    return *this;
+  }
+
+private:
+  std::wstring* mTarget;
+  boost::wformat mFormat;
+};
+
+/// The key of an asset inside packages: "a.usdz[b.png]" → "a.usdz/b.png",
+/// nested packages joined the same way; other paths unchanged.
+std::wstring flattenPackageRelativePath(const std::wstring& path);
+
+/// The UV set of each texture key of a material ("diffuseMap" 0, "bumpMap"
+/// 1, "specularMap" 3, "opacityMap" 4 ... "metallicMap" 9); at() of any other
+/// key throws std::out_of_range.
+const std::map<std::wstring, uint32_t>& textureUVSets();
 
 /// The primvar of each UV set the plug-in carries, by compact position:
 /// sets 0, 4, 5, 6, 7, 8, 9 as "uv0", "uv4" ... "uv9".

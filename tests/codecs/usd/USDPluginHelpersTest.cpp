@@ -1,10 +1,12 @@
-//===- tests/codecs/usd/USDPluginHelpersTest.cpp - UV tables and the stage map ===//
+//===- tests/codecs/usd/USDPluginHelpersTest.cpp - Warnings, tables and the stage map ===//
 #include "TempDir.h"
 
 #include "codecs/usd/USDPluginHelpers.h"
 
 #include "core/logging/RecordingLogHandler.h"
+#include "support/OptionTexts.h"
 #include "support/PythonOracle.h"
+#include "support/TestLocales.h"
 
 #include "vrdx/StatusException.h"
 
@@ -12,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,5 +93,99 @@ TEST(USDPluginHelpers, StagesAreCreatedOnceAndSavedInMetresYUp) {
     const nlohmann::json fields = nlohmann::json::parse(run.second)["/"]["fields"];
     EXPECT_EQ(nlohmann::json::parse(R"(["Double", "1.0"])"), fields["metersPerUnit"]) << run.second;
     EXPECT_EQ(nlohmann::json::parse(R"(["Token", "Y"])"), fields["upAxis"]) << run.second;
+  }
+}
+
+// Test the warning lines: the first without a line feed, the next after one; a null C string as "(null)";
+// integers in decimal whatever the global locale; UTF-8 narrow text as its characters; wide text as it is.
+TEST(USDPluginHelpers, WarningLinesJoinWithLineFeeds) {
+  std::wstring warnings;
+  usd::WarningFormatter(&warnings, "Ignoring USD mesh at %1%, reason: %2%") % std::string("/World/a") %
+      static_cast<const char*>(nullptr);
+  EXPECT_EQ(L"Ignoring USD mesh at /World/a, reason: (null)", warnings);
+  usd::WarningFormatter(&warnings, "second %1%") % std::wstring(L"line");
+  EXPECT_EQ(L"Ignoring USD mesh at /World/a, reason: (null)\nsecond line", warnings);
+
+  VRD_LOAD_TEST_LOCALE(german, "de_DE.UTF-8");
+  const vrdtest::ScopedGlobalLocale guard(*german);
+  std::wstring numbers;
+  usd::WarningFormatter(&numbers, "%1% faces, %2% of %3%, %4%") % 1234567 % uint64_t(18446744073709551615ULL) %
+      size_t(4096) % int64_t(-12345);
+  EXPECT_EQ(L"1234567 faces, 18446744073709551615 of 4096, -12345", numbers);
+
+  std::wstring narrow;
+  usd::WarningFormatter(&narrow, "\xc3\xbc %1%") % "gr\xc3\xbcn";
+  EXPECT_EQ(L"\u00fc gr\u00fcn", narrow);
+  EXPECT_EQ(6u, narrow.size());
+}
+
+// Test a formatter without a target: its message goes to the log at warning level; and one short of arguments
+// logs an error instead of throwing from its destructor.
+TEST(USDPluginHelpers, WarningWithoutTargetIsLogged) {
+  vrdtest::RecordingLogHandler log;
+  vrdtest::ScopedLogHandler scoped(log, vrd::LOG_WARNING);
+  usd::WarningFormatter(nullptr, "Ignoring USD mesh at %1%, reason: %2%") % "/World/a" % "no points";
+  std::wstring target;
+  usd::WarningFormatter(&target, "%1% and %2%") % "one";
+  const auto records = log.records();
+  ASSERT_EQ(2u, records.size());
+  EXPECT_EQ(L"Ignoring USD mesh at /World/a, reason: no points", records[0].text);
+  EXPECT_EQ(vrd::LOG_WARNING, records[0].level);
+  EXPECT_EQ(vrd::LOG_ERROR, records[1].level);
+  EXPECT_EQ(0u, records[1].text.rfind(L"USD: malformed warning text: ", 0)) << vrdtest::utf8Text(records[1].text.c_str());
+  EXPECT_EQ(L"", target);
+}
+
+// Test package-relative asset paths turned into keys, nested packages included; other paths unchanged.
+TEST(USDPluginHelpers, PackageRelativePathsFlatten) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"C:/data/a.png", L"C:/data/a.png"},
+      {L"a.usdz[b.png]", L"a.usdz/b.png"},
+      {L"outer.usdz[inner.usdz[a.png]]", L"outer.usdz/inner.usdz/a.png"},
+      {L"scene.usdz[textures/wall.png]", L"scene.usdz/textures/wall.png"},
+      {L"/p/a b.usdz[t/\u00fc.png]", L"/p/a b.usdz/t/\u00fc.png"},
+      {L"", L""},
+  };
+  for (const auto& [path, key] : cases)
+    EXPECT_EQ(std::wstring(key), usd::flattenPackageRelativePath(path)) << vrdtest::utf8Text(path);
+}
+
+// Test the texture-key table: its nine keys, no key with set 2, and a miss as std::out_of_range.
+TEST(USDPluginHelpers, TextureUVSets) {
+  const std::map<std::wstring, uint32_t> expected = {
+      {L"diffuseMap", 0},  {L"bumpMap", 1},      {L"specularMap", 3},  {L"opacityMap", 4}, {L"normalMap", 5},
+      {L"emissiveMap", 6}, {L"occlusionMap", 7}, {L"roughnessMap", 8}, {L"metallicMap", 9}};
+  EXPECT_EQ(expected, usd::textureUVSets());
+  for (const auto& [key, set] : expected)
+    EXPECT_EQ(set, usd::textureUVSets().at(key)) << vrdtest::utf8Text(key.c_str());
+  EXPECT_THROW(usd::textureUVSets().at(L"dirtMap"), std::out_of_range);
+  EXPECT_EQ(&usd::textureUVSets(), &usd::textureUVSets());
+}
+
+// Test the order in which saveAllStages saves, recorded by a save that fails: the stages before it in the map's
+// path order are written, those after it are still the empty files createNew left.
+TEST(USDPluginHelpers, StagesSaveInPathOrder) {
+  usdtest::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "x");
+  // Element order puts x/y first, character order x-y ('-' before '/').
+  const std::vector<std::filesystem::path> ordered = {dir.path() / "a.usda", dir.path() / "x" / "y.usda",
+                                                      dir.path() / "x-y.usda", dir.path() / "z.usda"};
+  for (size_t failing = 0; failing < ordered.size(); ++failing) {
+    SCOPED_TRACE(failing);
+    usd::StageMap stages;
+    for (size_t i = ordered.size(); i-- > 0;)
+      ASSERT_TRUE(usd::getStageForLayer(stages, ordered[i].wstring()));
+    std::filesystem::remove(ordered[failing]);
+    std::filesystem::create_directory(ordered[failing]);
+    EXPECT_THROW(usd::saveAllStages(stages), std::runtime_error);
+    EXPECT_EQ(ordered.size(), stages.size());
+    for (size_t i = 0; i < ordered.size(); ++i) {
+      if (i == failing)
+        continue;
+      EXPECT_EQ(i < failing, std::filesystem::file_size(ordered[i]) > 0) << ordered[i];
+    }
+    std::filesystem::remove(ordered[failing]);
+    for (const auto& path : ordered)
+      std::filesystem::remove(path);
   }
 }
