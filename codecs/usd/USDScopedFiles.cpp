@@ -1,16 +1,27 @@
-//===- codecs/usd/USDScopedFiles.cpp - Temporary folders bound to an owner ===//
+//===- codecs/usd/USDScopedFiles.cpp - Temporary files and folders bound to an owner ===//
 #include "codecs/usd/USDScopedFiles.h"
 
+#include "codecs/common/OutputStreams.h"
+
 #include "vrd/LogLevel.h"
+#include "vrd/Status.h"
 #include "vrdx/LogFormatter.h"
 #include "vrdx/LogFwd.h"
+#include "vrdx/StatusException.h"
+#include "vrdx/URI.h"
 
 #include <boost/locale/encoding_utf.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <istream>
 #include <random>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -19,6 +30,9 @@ namespace usd {
 namespace {
 
 using WarningLog = vrdx::LogFwd<1, vrd::LOG_WARNING, vrdx::LogFormatter>;
+using ErrorLog = vrdx::LogFwd<1, vrd::LOG_ERROR, vrdx::LogFormatter>;
+
+constexpr size_t kChunkSize = 4096;
 
 uint64_t defaultRandom() {
   thread_local std::mt19937_64 generator{[] {
@@ -32,21 +46,60 @@ std::string toUtf8(const std::wstring& text) {
   return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::skip);
 }
 
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    data += written;
+    size -= size_t(written);
+  }
+  return true;
+}
+
+// Copies until the stream ends; false when the stream goes bad or a write fails.
+bool copyStream(int fd, std::istream& stream) {
+  char buffer[kChunkSize];
+  while (stream) {
+    stream.read(buffer, kChunkSize);
+    const std::streamsize count = stream.gcount();
+    if (count <= 0)
+      break;
+    if (!writeAll(fd, buffer, size_t(count)))
+      return false;
+  }
+  return !stream.bad();
+}
+
+// Runs from destructors: a failure is a warning with \p warning's path and reason, and the entry stays behind.
+template <typename Remove> void removeOrWarn(const std::wstring& widePath, const char* warning, Remove remove) {
+  try {
+    const std::string path = toUtf8(widePath);
+    try {
+      remove(path);
+    } catch (const std::exception& e) {
+      WarningLog(warning) % path % e.what();
+    }
+  } catch (...) {
+    // Not even the warning could be written; a destructor must not throw.
+  }
+}
+
 } // namespace
 
+USDScopedFile::~USDScopedFile() {
+  if (mKeep == 0)
+    removeOrWarn(mPath, "USD decoder: failed to delete temporary file at %1%: %2%",
+                 [](const std::string& path) { std::filesystem::remove(path); });
+}
+
 USDScopedDir::~USDScopedDir() {
-  if (mKeep != 0)
-    return;
-  const std::string path = toUtf8(mPath);
-  try {
-    std::filesystem::remove_all(path);
-  } catch (const std::exception& e) {
-    try {
-      WarningLog("USD: failed to delete temporary directory at %1%: %2%") % path % e.what();
-    } catch (...) {
-      // A destructor must not throw; the folder stays behind.
-    }
-  }
+  if (mKeep == 0)
+    removeOrWarn(mPath, "USD: failed to delete temporary directory at %1%: %2%",
+                 [](const std::string& path) { std::filesystem::remove_all(path); });
 }
 
 std::filesystem::path makeUniqueTempPath(const std::string& prefix, const std::string& extension,
@@ -61,6 +114,49 @@ std::filesystem::path makeUniqueTempPath(const std::string& prefix, const std::s
   }
   name += extension;
   return std::filesystem::temp_directory_path() / name;
+}
+
+bool dumpStreamToFile(const std::filesystem::path& path, std::istream& stream) {
+  // One exclusive open both checks and creates: nothing can appear at the path in between, and a link planted
+  // there is refused like any other existing entry instead of being followed.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == EEXIST)
+      ErrorLog("USD decoder: refusing to dump stream into existing file at %1%") % path.string();
+    else
+      ErrorLog("USD decoder: could not create file at %1%: %2%") % path.string() % std::strerror(error);
+    return false;
+  }
+  bool good = false;
+  try {
+    good = copyStream(fd, stream);
+  } catch (const std::exception&) {
+    // A stream whose exception mask is set throws instead of going bad: the same failure.
+    good = false;
+  }
+  if (::close(fd) != 0)
+    good = false;
+  if (!good) {
+    // The file is ours (created exclusively above): a truncated copy must not pass for a package.
+    ::unlink(path.c_str());
+    ErrorLog("USD decoder: error while writing stream into file at %1%") % path.string();
+    throw std::runtime_error("USD decoder: error while writing stream into file");
+  }
+  return true;
+}
+
+std::shared_ptr<USDScopedFile> createScopedFile(const std::shared_ptr<vrdx::URI>& uri, const TempNameRandom& random) {
+  if (uri->isFilePath())
+    return std::make_shared<USDScopedFile>(uri->getPath(), true);
+  common::AdaptorStream stream(uri);
+  const std::filesystem::path path = makeUniqueTempPath("vrd_decoder", toUtf8(uri->getExtension()), random);
+  if (!dumpStreamToFile(path, stream.stream())) {
+    ErrorLog("USD decoder: could not copy %1% into a temporary file") % uri->string();
+    throw vrdx::StatusException(vrd::STATUS_COULD_NOT_OPEN_FILE);
+  }
+  return std::make_shared<USDScopedFile>(
+      boost::locale::conv::utf_to_utf<wchar_t>(path.string(), boost::locale::conv::skip), false);
 }
 
 std::unique_ptr<USDScopedDir> createScopedDir(const std::string& prefix, bool keep, const TempNameRandom& random) {

@@ -1,8 +1,12 @@
-//===- codecs/usd/USDScopedFiles.h - Temporary folders bound to an owner --===//
+//===- codecs/usd/USDScopedFiles.h - Temporary files and folders bound to an owner ===//
 //
-// The encoder stages its layers and packages in folders that must not
-// outlive the run, whatever way it ends. A scoped folder is removed with
-// everything below it when its owner goes away, unless it is kept.
+// The package reader opens packages by file name only, while the core hands
+// out URIs and streams: a package that is no local file is copied into a
+// temporary file that goes with its last owner. The encoder stages its layers
+// and packages in folders that must not outlive the run, whatever way it
+// ends. Everything temporary is created exclusively under a random name, so
+// nothing that another user or process put in the temporary folder is ever
+// written to, followed or removed.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VRD_CODECS_USD_USDSCOPEDFILES_H
@@ -11,8 +15,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
+
+namespace vrdx {
+class URI;
+} // namespace vrdx
 
 namespace usd {
 
@@ -30,6 +39,19 @@ public:
 
 protected:
   std::wstring mPath;
+};
+
+class USDScopedFile : public USDScopedBase {
+public:
+  USDScopedFile(std::wstring path, bool keep) : USDScopedBase(std::move(path)), mKeep(keep ? 1 : 0) {}
+  /// Removes the file unless kept; a failure is a warning "USD decoder:
+  /// failed to delete temporary file at <path>: <why>".
+  ~USDScopedFile() override;
+
+  bool isKept() const { return mKeep != 0; }
+
+private:
+  int32_t mKeep;
 };
 
 class USDScopedDir : public USDScopedBase {
@@ -51,6 +73,25 @@ private:
 /// the system's random device.
 std::filesystem::path makeUniqueTempPath(const std::string& prefix, const std::string& extension,
                                          const TempNameRandom& random = TempNameRandom());
+
+/// A local file with the content of \p uri: a file URI's own path, kept; for
+/// any other URI a new temporary file "vrd_decoder_<digits><extension>"
+/// holding the stream of its adaptor, removed with the last owner. A stream
+/// that cannot be opened logs "Could not open stream for <uri>", a copy that
+/// cannot be made logs an error; both throw vrdx::StatusException 8. A
+/// failed write throws std::runtime_error (see dumpStreamToFile).
+std::shared_ptr<USDScopedFile> createScopedFile(const std::shared_ptr<vrdx::URI>& uri,
+                                                const TempNameRandom& random = TempNameRandom());
+
+/// Copies what remains of \p stream into a new file at \p path, created
+/// exclusively (mode 0600, never through a link). Answers false, leaving it
+/// untouched, when anything exists at the path ("USD decoder: refusing to dump
+/// stream into existing file at <path>") or the file cannot be created. A
+/// stream that goes bad, or a write or close that fails, logs "USD decoder:
+/// error while writing stream into file at <path>", removes the partial file
+/// and throws std::runtime_error "USD decoder: error while writing stream
+/// into file".
+bool dumpStreamToFile(const std::filesystem::path& path, std::istream& stream);
 
 /// Creates a new folder, exclusively, named makeUniqueTempPath(prefix, "")
 /// followed by six more random characters; throws
