@@ -256,6 +256,11 @@ TEST(USDNamePreparator, Legalize) {
       {7, L"9:a", L"_9:a"},
       {0, L".", L""},
       {0, L"_a1", L"_a1"},
+      {0, L"\u00e4\u00f6\u00fc", L"___"},
+      {0, L"\U0001D400x", L"_x"},
+      {8, L"", L""},
+      {8, L"\u00e4 1.", L"\u00e4 1."},
+      {0xFFFFFFFFu, L"a b", L"a b"},
   };
   for (const Case& c : cases) {
     std::wstring name = c.name;

@@ -8,12 +8,15 @@
 #include "vrdx/MeshBuilder.h"
 #include "vrdx/URI.h"
 
+#include "support/StrictWeakOrder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -32,6 +35,22 @@ std::shared_ptr<vrdx::Material> material(const std::wstring& name) {
   vrdx::MaterialBuilder builder;
   builder.setString(L"name", name);
   return builder.createSharedAndReset();
+}
+
+// \p count keys over the given objects, each with up to \p maxMaterials - 1 materials, drawn from \p seed.
+std::vector<usd::PrototypeKey> randomKeys(size_t count, unsigned seed,
+                                          const std::vector<std::shared_ptr<vrdx::Geometry>>& geometries,
+                                          const std::vector<std::shared_ptr<vrdx::Material>>& materials,
+                                          size_t maxMaterials) {
+  std::mt19937 random(seed);
+  std::vector<usd::PrototypeKey> keys;
+  for (size_t i = 0; i < count; ++i) {
+    usd::PrototypeKey key{geometries[random() % geometries.size()], {}};
+    for (size_t n = random() % maxMaterials; n > 0; --n)
+      key.materials.push_back(materials[random() % materials.size()]);
+    keys.push_back(key);
+  }
+  return keys;
 }
 
 } // namespace
@@ -83,14 +102,7 @@ TEST(USDPrototypeKey, EquivalenceIsEquality) {
       nullptr, geometry(L"file:///a.obj"), geometry(L"file:///a.obj"), geometry(L"builtin:cube")};
   const std::vector<std::shared_ptr<vrdx::Material>> materials = {nullptr, material(L"a"), material(L"a"),
                                                                   material(L"b")};
-  std::mt19937 random(157);
-  std::vector<usd::PrototypeKey> keys;
-  for (int i = 0; i < 300; ++i) {
-    usd::PrototypeKey key{geometries[random() % geometries.size()], {}};
-    for (size_t n = random() % 3; n > 0; --n)
-      key.materials.push_back(materials[random() % materials.size()]);
-    keys.push_back(key);
-  }
+  const std::vector<usd::PrototypeKey> keys = randomKeys(300, 157, geometries, materials, 3);
   std::map<usd::PrototypeKey, int> map;
   for (const usd::PrototypeKey& a : keys) {
     ++map[a];
@@ -103,4 +115,23 @@ TEST(USDPrototypeKey, EquivalenceIsEquality) {
   for (size_t i = 0; i < keys.size(); ++i)
     distinct += std::none_of(keys.begin(), keys.begin() + long(i), [&](const usd::PrototypeKey& k) { return k == keys[i]; });
   EXPECT_EQ(distinct, map.size());
+}
+
+// Test 200 seeded keys over shared and look-alike objects with the order checker: a strict weak order whose
+// equivalence is equality, following (has geometry, URI text, material count) wherever those differ.
+TEST(USDPrototypeKey, SeededKeysFormAStrictWeakOrder) {
+  const std::vector<std::shared_ptr<vrdx::Geometry>> geometries = {
+      nullptr, geometry(L"file:///a.obj"), geometry(L"file:///a.obj"), geometry(L"file:///b.obj"),
+      geometry(L"builtin:cube")};
+  const std::vector<std::shared_ptr<vrdx::Material>> materials = {nullptr, material(L"a"), material(L"a"),
+                                                                  material(L"b"), material(L"c")};
+  const std::vector<usd::PrototypeKey> keys = randomKeys(200, 216, geometries, materials, 4);
+  const auto rank = [](const usd::PrototypeKey& k) {
+    if (!k.geometry)
+      return std::make_tuple(0, std::wstring(), size_t(0));
+    return std::make_tuple(1, k.geometry->getURI()->wstring(), k.materials.size());
+  };
+  vrdtest::expectStrictWeakOrder(
+      keys, [](const usd::PrototypeKey& a, const usd::PrototypeKey& b) { return a < b; },
+      [](const usd::PrototypeKey& a, const usd::PrototypeKey& b) { return a == b; }, rank);
 }
