@@ -2,6 +2,7 @@
 #include "codecs/usd/USDPluginHelpers.h"
 
 #include "codecs/usd/usdio/PackagePaths.h"
+#include "codecs/usd/usdio/ShadeQueries.h"
 #include "util/StringConversion.h"
 
 #include "vrd/LogLevel.h"
@@ -80,6 +81,21 @@ std::wstring flattenPackageRelativePath(const std::wstring& path) {
     }
     current = std::move(packaged);
   }
+}
+
+usdio::Attribute getTextureFileInput(const usdio::StagePrim& shader) {
+  if (!shader.isValid() || usdio::getShaderId(shader) != "UsdUVTexture")
+    return usdio::Attribute();
+  return usdio::getInput(shader, "file");
+}
+
+usdio::StagePrim getConnectedShader(const usdio::Attribute& input) {
+  if (!input.isValid() || !usdio::isInput(input) || !usdio::hasConnectedSource(input))
+    return usdio::StagePrim();
+  usdio::ConnectedSource source;
+  if (!usdio::getConnectedSource(input, source) || !source.source.isA("Shader"))
+    return usdio::StagePrim();
+  return source.source;
 }
 
 const std::map<std::wstring, uint32_t>& textureUVSets() {

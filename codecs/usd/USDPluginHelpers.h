@@ -10,6 +10,7 @@
 #define VRD_CODECS_USD_USDPLUGINHELPERS_H
 
 #include "codecs/usd/usdio/Stage.h"
+#include "codecs/usd/usdio/StagePrim.h"
 
 #include <boost/format.hpp>
 
@@ -58,6 +59,15 @@ private:
 /// The key of an asset inside packages: "a.usdz[b.png]" → "a.usdz/b.png",
 /// nested packages joined the same way; other paths unchanged.
 std::wstring flattenPackageRelativePath(const std::wstring& path);
+
+/// The "file" input of a UsdUVTexture shader; invalid for an invalid shader
+/// or one of another id.
+usdio::Attribute getTextureFileInput(const usdio::StagePrim& shader);
+
+/// The shader that feeds \p input through its connection; invalid when the
+/// input is invalid, no input, unconnected, or connected to a prim that is no
+/// shader (a material's interface input, a node graph).
+usdio::StagePrim getConnectedShader(const usdio::Attribute& input);
 
 /// The UV set of each texture key of a material ("diffuseMap" 0, "bumpMap"
 /// 1, "specularMap" 3, "opacityMap" 4 ... "metallicMap" 9); at() of any other

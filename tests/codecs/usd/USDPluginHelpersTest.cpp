@@ -2,6 +2,7 @@
 #include "TempDir.h"
 
 #include "codecs/usd/USDPluginHelpers.h"
+#include "codecs/usd/usdio/ShadeQueries.h"
 
 #include "core/logging/RecordingLogHandler.h"
 #include "support/OptionTexts.h"
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -188,4 +190,83 @@ TEST(USDPluginHelpers, StagesSaveInPathOrder) {
     for (const auto& path : ordered)
       std::filesystem::remove(path);
   }
+}
+
+namespace {
+
+// A material whose surface reads a texture, a constant, an interface input and a node graph's output.
+const char* const kShaderNetwork = R"(#usda 1.0
+def Material "Look"
+{
+    float inputs:shared = 0.5
+    token outputs:surface.connect = </Look/Surface.outputs:surface>
+
+    def Shader "Surface"
+    {
+        uniform token info:id = "UsdPreviewSurface"
+        color3f inputs:diffuseColor.connect = </Look/Texture.outputs:rgb>
+        float inputs:roughness.connect = </Look.inputs:shared>
+        float inputs:metallic = 0
+        float inputs:opacity.connect = </Look/Graph.outputs:a>
+        float inputs:occlusion.connect = </Look/Missing.outputs:r>
+        token outputs:surface
+    }
+
+    def Shader "Texture"
+    {
+        uniform token info:id = "UsdUVTexture"
+        asset inputs:file = @tex/wall.png@
+        float2 inputs:st.connect = </Look/Reader.outputs:result>
+        float3 outputs:rgb
+    }
+
+    def Shader "Reader"
+    {
+        uniform token info:id = "UsdPrimvarReader_float2"
+        string inputs:varname = "st"
+        float2 outputs:result
+    }
+
+    def NodeGraph "Graph"
+    {
+        float outputs:a
+    }
+}
+)";
+
+} // namespace
+
+// Test the shader-graph helpers on a network read from USDA: a texture's "file" input, none for other shaders;
+// the shader behind a connection, none behind an interface input, a node graph, a missing prim or no connection.
+TEST(USDPluginHelpers, ShaderGraphHelpers) {
+  usdtest::TempDir dir;
+  std::ofstream(dir.file("look.usda")) << kShaderNetwork;
+  const std::unique_ptr<usdio::Stage> stage = usdio::Stage::open(dir.file("look.usda"));
+  ASSERT_TRUE(stage);
+  const auto prim = [&](const char* path) { return stage->getPrim(usdio::Path::parse(path)); };
+  const usdio::StagePrim surface = prim("/Look/Surface");
+  const usdio::StagePrim texture = prim("/Look/Texture");
+  ASSERT_TRUE(surface && texture);
+
+  const usdio::Attribute file = usd::getTextureFileInput(texture);
+  ASSERT_TRUE(file);
+  EXPECT_EQ("inputs:file", file.getName());
+  EXPECT_EQ(texture, file.getPrim());
+  EXPECT_FALSE(usd::getTextureFileInput(surface));
+  EXPECT_FALSE(usd::getTextureFileInput(prim("/Look/Reader")));
+  EXPECT_FALSE(usd::getTextureFileInput(usdio::StagePrim()));
+
+  EXPECT_EQ(texture, usd::getConnectedShader(usdio::getInput(surface, "diffuseColor")));
+  EXPECT_EQ(prim("/Look/Reader"), usd::getConnectedShader(usdio::getInput(texture, "st")));
+  const struct {
+    const char* input;
+    const char* why;
+  } none[] = {{"roughness", "a material interface input"},
+              {"opacity", "a node graph's output"},
+              {"occlusion", "a prim that does not exist"},
+              {"metallic", "no connection"}};
+  for (const auto& c : none)
+    EXPECT_FALSE(usd::getConnectedShader(usdio::getInput(surface, c.input))) << c.why;
+  EXPECT_FALSE(usd::getConnectedShader(usdio::getOutput(surface, "surface"))) << "an output";
+  EXPECT_FALSE(usd::getConnectedShader(usdio::Attribute())) << "an invalid input";
 }
