@@ -17,7 +17,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <istream>
 #include <random>
@@ -125,13 +124,14 @@ bool dumpStreamToFile(const std::filesystem::path& path, std::istream& stream) {
     if (error == EEXIST)
       ErrorLog("USD decoder: refusing to dump stream into existing file at %1%") % path.string();
     else
-      ErrorLog("USD decoder: could not create file at %1%: %2%") % path.string() % std::strerror(error);
+      ErrorLog("USD decoder: could not create file at %1%: %2%") % path.string()
+          % std::error_code(error, std::generic_category()).message();
     return false;
   }
   bool good = false;
   try {
     good = copyStream(fd, stream);
-  } catch (const std::exception&) {
+  } catch (...) {
     // A stream whose exception mask is set throws instead of going bad: the same failure.
     good = false;
   }

@@ -284,6 +284,21 @@ TEST_F(USDScopedFiles, DumpRefusesEveryExistingEntry) {
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
+// Test a path that cannot be created (its folder is missing): false with an error line naming the path, nothing
+// made.
+TEST_F(USDScopedFiles, DumpIntoMissingFolderAnswersFalse) {
+  vrdtest::RecordingLogHandler log;
+  vrdtest::ScopedLogHandler scoped(log, vrd::LOG_ERROR);
+  std::istringstream in("bytes");
+  const std::filesystem::path path = tmp() / "missing" / "copy.usdz";
+  EXPECT_FALSE(usd::dumpStreamToFile(path, in));
+  const std::vector<std::wstring> errors = textsAt(log, vrd::LOG_ERROR);
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ(0u, errors[0].rfind(L"USD decoder: could not create file at " + path.wstring() + L": ", 0))
+      << vrdtest::utf8Text(errors[0].c_str());
+  EXPECT_EQ(0u, entries());
+}
+
 // Test two threads dumping into one path at once, many times: exactly one of them writes the file, whole.
 TEST_F(USDScopedFiles, ConcurrentDumpsHaveOneWinner) {
   const std::string bytes = someBytes(50000);
