@@ -10,6 +10,7 @@
 //                  process that times its own parse (manual time).
 //
 //===----------------------------------------------------------------------===//
+#include "ThreeParseTime.h"
 #include "TriangleGrid.h"
 
 #include "codecs/usd/usdio/CrateCoding.h"
@@ -97,23 +98,7 @@ void BM_CrateFloor(benchmark::State& state) {
 BENCHMARK(BM_CrateFloor)->Unit(benchmark::kMillisecond);
 
 void BM_ThreeCrate(benchmark::State& state) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "vrd-bench-crate-grid.usdc";
-  std::ofstream(file, std::ios::binary) << crate();
-  const std::string command =
-      std::string(VRD_BENCH_NODE) + " '" + VRD_BENCH_USD_PARSE_SCRIPT + "' '" + file.string() + "' 1";
-  for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
-    char line[64] = {};
-    const bool read = pipe != nullptr && std::fgets(line, sizeof(line), pipe) != nullptr;
-    if (pipe != nullptr)
-      pclose(pipe);
-    if (!read) {
-      state.SkipWithError("node or three.js is missing");
-      break;
-    }
-    state.SetIterationTime(std::strtod(line, nullptr) / 1e3);
-  }
-  std::filesystem::remove(file);
+  usdbench::timeThreeParse(state, "vrd-bench-crate-grid.usdc", crate());
 }
 BENCHMARK(BM_ThreeCrate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -8,6 +8,7 @@
 //                  process that times its own parse (manual time).
 //
 //===----------------------------------------------------------------------===//
+#include "ThreeParseTime.h"
 #include "TriangleGrid.h"
 
 #include "codecs/usd/usdio/UsdaReader.h"
@@ -73,23 +74,7 @@ void BM_UsdaFloor(benchmark::State& state) {
 BENCHMARK(BM_UsdaFloor)->Unit(benchmark::kMillisecond);
 
 void BM_ThreeParse(benchmark::State& state) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "vrd-bench-usda-grid.usda";
-  std::ofstream(file, std::ios::binary) << text();
-  const std::string command =
-      std::string(VRD_BENCH_NODE) + " '" + VRD_BENCH_USD_PARSE_SCRIPT + "' '" + file.string() + "' 1";
-  for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
-    char line[64] = {};
-    const bool read = pipe != nullptr && std::fgets(line, sizeof(line), pipe) != nullptr;
-    if (pipe != nullptr)
-      pclose(pipe);
-    if (!read) {
-      state.SkipWithError("node or three.js is missing");
-      break;
-    }
-    state.SetIterationTime(std::strtod(line, nullptr) / 1e3);
-  }
-  std::filesystem::remove(file);
+  usdbench::timeThreeParse(state, "vrd-bench-usda-grid.usda", text());
 }
 BENCHMARK(BM_ThreeParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
