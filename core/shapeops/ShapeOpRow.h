@@ -57,6 +57,10 @@ void installPrimitiveRows();
 void installAnnotationRows();
 /// scatter in its two forms.
 void installScatterRows();
+/// label and the context queries.
+void installContextQueryRows();
+/// _$appendDynamicImportCount.
+void installDynamicImportRows();
 
 } // namespace ShapeOps
 

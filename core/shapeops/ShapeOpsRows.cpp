@@ -43,6 +43,8 @@ void installRows() {
   installPrimitiveRows();
   installAnnotationRows();
   installScatterRows();
+  installContextQueryRows();
+  installDynamicImportRows();
 }
 
 } // namespace ShapeOps

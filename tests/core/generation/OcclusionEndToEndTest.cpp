@@ -1,22 +1,12 @@
 //===- tests/core/generation/OcclusionEndToEndTest.cpp - Occlusion queries of compiled rules ===//
 //
-// The rows of label and of the occlusion queries stand in here as test rows
-// that do what the operations do: label copies the shape into the
-// processor's occluder shapes; a query places the shape's meshes in its
-// initial shape's frame, triangulates them, asks the intra-shape occluder
-// when it is chosen (and marks the question) and then every inter-shape
-// occluder of the derivation.
+// The rows of label and of the occlusion queries run as they are: a rule
+// labels its shape and asks the occluders of other initial shapes (made by
+// generateOccluders into an occlusion set) or, in a second pass, of its own
+// tree.
 //
 //===----------------------------------------------------------------------===//
-#include "core/derivation/DerivationContext.h"
 #include "core/generation/HostFixtures.h"
-#include "core/occlusion/InterOccluder.h"
-#include "core/occlusion/IntraOccluder.h"
-#include "core/processor/BuiltinDispatch.h"
-#include "core/processor/Processor.h"
-#include "core/shapes/Shape.h"
-#include "util/TriangleMesh.h"
-#include "util/Triangulator.h"
 
 #include "vrd/Generate.h"
 #include "vrd/Init.h"
@@ -32,72 +22,6 @@ namespace {
 
 using vrdhost::Owned;
 
-enum Selector { kAll = 0, kInter = 1, kIntra = 2 };
-enum Query { kInside, kOverlaps, kTouches, kContextCount };
-
-/// The running shape's first mesh in its initial shape's frame, as
-/// triangles.
-std::unique_ptr<util::TriangleMesh> queryMesh(Processor& p, bool& closed) {
-  const Shape& shape = *p.mShapeStack.top(false);
-  const DerivationContext& context = *p.mDerivationContext;
-  util::Matrix<double> transform;
-  util::multiplyMatrix4(transform, context.mPivotTransform, shape.computeTrackingTransform());
-  const util::Mesh placed(*shape.mGeometry->mMeshes.at(0), transform);
-  closed = placed.isClosedSurface();
-  util::Triangulator triangulator;
-  return triangulator.triangulateToTriangleMesh(placed,
-                                                std::make_unique<util::TriangleMesh::Points>(placed.mVertexCoords), 0);
-}
-
-/// One query against the chosen occluders: any answer true (the count summed).
-double ask(Processor& p, BuiltinArguments& a, Query query) {
-  DerivationContext& context = *p.mDerivationContext;
-  const int32_t selector = a.i(0);
-  const Occluder::Label label = std::make_shared<const std::wstring>(*a.as<std::wstring>(1));
-  bool closed = false;
-  const std::unique_ptr<util::TriangleMesh> mesh = queryMesh(p, closed);
-  const util::Vector3<double> origin(context.mOriginPosition[0], context.mOriginPosition[1],
-                                     context.mOriginPosition[2]);
-  const double tolerance = context.mSettings.touchesMaxDist;
-  const uint64_t own = context.mOcclusionHandle;
-  std::vector<const Occluder*> occluders;
-  if (selector != kInter && !context.mSettings.occlDisableIntra) {
-    p.mHasIntraOcclusionQuery = true;
-    if (context.mIntraOccluder)
-      occluders.push_back(context.mIntraOccluder.get());
-  }
-  if (selector != kIntra && !context.mSettings.occlDisableInter)
-    for (const InterOccluder* inter : context.getInterOccluders())
-      occluders.push_back(inter);
-  double answer = 0.0;
-  for (const Occluder* occluder : occluders) {
-    switch (query) {
-    case kInside: answer = answer != 0.0 || occluder->inside(*mesh, origin, tolerance, own, label); break;
-    case kOverlaps: answer = answer != 0.0 || occluder->overlaps(*mesh, closed, origin, tolerance, own, label); break;
-    case kTouches: answer = answer != 0.0 || occluder->touches(*mesh, origin, tolerance, own, label); break;
-    case kContextCount: answer += static_cast<double>(occluder->contextCount(own, label)); break;
-    }
-  }
-  return answer;
-}
-
-void labelRow(Processor& p, BuiltinArguments& a, BuiltinResult&) {
-  const Shape& shape = *p.mShapeStack.top(false);
-  p.mOccluderShapes[*a.as<std::wstring>(0)].push_back(std::make_unique<Shape>(const_cast<Shape&>(shape), false));
-}
-void insideRow(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
-  r.mInt = ask(p, a, kInside) != 0.0;
-}
-void overlapsRow(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
-  r.mInt = ask(p, a, kOverlaps) != 0.0;
-}
-void touchesRow(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
-  r.mInt = ask(p, a, kTouches) != 0.0;
-}
-void contextCountRow(Processor& p, BuiltinArguments& a, BuiltinResult& r) {
-  r.mFloat = ask(p, a, kContextCount);
-}
-
 /// The lines of a print block.
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -105,10 +29,6 @@ std::vector<std::string> linesOf(const std::string& text) {
   for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
     lines.push_back(text.substr(start, end - start));
   return lines;
-}
-
-uint32_t row(const char* name, const char* types) {
-  return BuiltinDispatch::findRow(name, types);
 }
 
 /// A box initial shape from \p lo to \p hi with the rule Occlusion and
@@ -133,11 +53,7 @@ Owned<const vrd::InitialShape> boxShape(const wchar_t* name, const double (&lo)[
 class OcclusionEndToEnd : public ::testing::Test {
 protected:
   OcclusionEndToEnd()
-      : mRuntime(vrd::init(nullptr, 0, vrd::LOG_FATAL)), mLabel(row("label", "string"), labelRow),
-        mInside(row("inside", "TargetSelector,string"), insideRow),
-        mOverlaps(row("overlaps", "TargetSelector,string"), overlapsRow),
-        mTouches(row("touches", "TargetSelector,string"), touchesRow),
-        mContextCount(row("contextCount", "TargetSelector,string"), contextCountRow) {}
+      : mRuntime(vrd::init(nullptr, 0, vrd::LOG_FATAL)) {}
 
   /// The prints of generating \p shapes with \p handles against \p set.
   std::string prints(const std::vector<const vrd::InitialShape*>& shapes, const uint64_t* handles,
@@ -158,7 +74,6 @@ protected:
   }
 
   Owned<const vrd::Object> mRuntime;
-  ScopedBuiltinHandler mLabel, mInside, mOverlaps, mTouches, mContextCount;
   const vrdhost::RuleFileMap mRules{"Occlusion", L"bin/Occlusion.srb"};
   const Owned<const vrd::AttributeMap> mAttributes = vrdhost::intMap();
 };
@@ -217,6 +132,7 @@ TEST_F(OcclusionEndToEnd, SecondPassAnswersWithinTheInitialShape) {
   ASSERT_NE(mRuntime, nullptr);
   const auto lot = boxShape(L"lot", {0, 0, 0}, {1, 1, 1}, L"Default$Lot", mAttributes.get(), mRules.get());
   EXPECT_EQ(prints({lot.get()}, nullptr, nullptr), "true\r\n");
+  EXPECT_EQ(prints({lot.get()}, nullptr, nullptr, 8), "true\r\n");
   Owned<vrd::AttributeMapBuilder> builder(vrd::AttributeMapBuilder::create());
   ASSERT_EQ(builder->setBool(L"/srlenv/occlDisableIntra", true), vrd::STATUS_OK);
   const Owned<const vrd::AttributeMap> disabled(builder->createAttributeMap());
