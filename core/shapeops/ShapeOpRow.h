@@ -61,6 +61,8 @@ void installScatterRows();
 void installContextQueryRows();
 /// _$appendDynamicImportCount.
 void installDynamicImportRows();
+/// insertAlongUV in its two forms.
+void installInsertAlongUVRows();
 
 } // namespace ShapeOps
 

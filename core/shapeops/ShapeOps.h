@@ -95,6 +95,19 @@ void insertAsset(Processor& processor, const std::wstring& key, int32_t upAxis, 
 int insertPrimitive(Processor& processor, const std::wstring& key, const util::Vector3<double>* size, bool keepSize,
                     int32_t upAxis);
 
+/// Values of the rule language's HeightDirection and HeightAlignment.
+enum HeightDirection : int32_t { HEIGHT_SCOPE_Y = 0, HEIGHT_VERTEX_NORMAL = 1 };
+enum HeightAlignment : int32_t { ALIGN_HEIGHT_POSITION = 0, KEEP_HEIGHT_POSITION = 1 };
+
+/// insertAlongUV: the asset \p key (or the unknown asset), normalised to
+/// its box, laid over every uv cell of set \p uvSet (a float rounded to
+/// even) of the current shape's faces and raised by \p height along the
+/// scope's y or the vertex normals; with KEEP_HEIGHT_POSITION the asset
+/// keeps its own height position. A bad uv set, lines, points, missing or
+/// flat uv coordinates and an empty result warn and keep the geometry.
+void insertAlongUV(Processor& processor, double uvSet, const std::wstring& key, double height, int32_t direction,
+                   int32_t alignment);
+
 /// tag(name, selector): the tag of kind 0 made of \p name on every record
 /// that TagComponentSelector \p selector names (auto 0, vertices 1, edges
 /// 2, faces 3) in every mesh of the current shape's own geometry.

@@ -45,6 +45,7 @@ void installRows() {
   installScatterRows();
   installContextQueryRows();
   installDynamicImportRows();
+  installInsertAlongUVRows();
 }
 
 } // namespace ShapeOps
