@@ -6,10 +6,13 @@
 #include "core/derivation/DerivationContext.h"
 #include "core/processor/AttributeDependencyRecorder.h"
 #include "core/processor/ProcessorFixtures.h"
+#include "core/shapes/Shape.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,47 @@ TEST(DynamicImports, FillsTheNameSnapshotAndResumesReads) {
   (void)context->mAttributeStore.getAttributeId(L"imp.later", 2);
   EXPECT_EQ(appendCount(f, L"imp."), L"imp.0.");
   EXPECT_EQ(context->mPropagation.snapshotSize(), 2u) << "filled once";
+}
+
+// Test the import round: the counted prefix, then the propagation of the
+// root's user-set value under it. The current shape gets a new index set;
+// a shape that shared the old one keeps its values. With tracking the
+// propagation pauses the recorder and takes its table; the next count
+// resumes it.
+TEST(DynamicImports, PropagationAfterTheCount) {
+  auto context = vrdproc::makeContext();
+  context->mRootShape = std::make_unique<Shape>();
+  auto rootSet = std::make_shared<AttributeStore::AttrIndexSet>();
+  AttributeStore& store = context->mAttributeStore;
+  {
+    std::unique_lock<ReaderWriterLock> lock(store.getLock());
+    const int32_t id = store.getAttributeId(L"Default$imp.height", 2);
+    store.setFloat(rootSet->list(2), id, 7.5);
+  }
+  context->mRootShape->setAttrIndexSet(rootSet);
+  context->mUserSetNames[2] = {L"Default$imp.height"};
+  ShapeOpsFixture f(context);
+  Processor& p = f.processor();
+  p.mAccessRecorder = std::make_unique<AttributeDependencyRecorder>();
+  p.mAccessRecorder->mDependencies[1] = {};
+  Shape sibling(f.shape(), false);
+  const AttributeStore::AttrIndexSetPtr shared = f.shape().mAttrIndexSet;
+  ASSERT_EQ(sibling.mAttrIndexSet, shared);
+
+  const std::wstring counted = appendCount(f, L"imp-");
+  EXPECT_EQ(counted, L"imp-0.");
+  p.propagateUserSetAttrs(counted);
+  EXPECT_TRUE(p.mAccessRecorder->mCollectReads) << "paused";
+  EXPECT_TRUE(p.mAccessRecorder->mDependencies.empty()) << "taken as the used attributes";
+  EXPECT_NE(f.shape().mAttrIndexSet, shared) << "a new set";
+  int32_t id = 0;
+  const int32_t position = store.lookupValueIndex(*f.shape().mAttrIndexSet, L"Default$imp-0.height", id);
+  ASSERT_GE(position, 0);
+  EXPECT_EQ(store.getFloat(position), 7.5);
+  EXPECT_EQ(sibling.mAttrIndexSet, shared);
+  EXPECT_EQ(store.lookupValueIndex(*sibling.mAttrIndexSet, L"Default$imp-0.height", id), -1);
+  EXPECT_EQ(appendCount(f, L"imp-"), L"imp-0.");
+  EXPECT_FALSE(p.mAccessRecorder->mCollectReads) << "resumed";
 }
 
 } // namespace
