@@ -7,9 +7,11 @@
 #include "vrd/AttributeMap.h"
 #include "vrd/AttributeMapBuilder.h"
 #include "vrd/EncoderInfo.h"
+#include "vrd/Generate.h"
 #include "vrd/InitialShape.h"
 #include "vrd/InitialShapeBuilder.h"
 #include "vrd/MemoryOutputCallbacks.h"
+#include "vrd/OcclusionSet.h"
 #include "vrd/ResolveMap.h"
 #include "vrd/ResolveMapBuilder.h"
 #include "vrdx/ExtensionManager.h"
@@ -67,6 +69,25 @@ struct UnitSquares {
   std::vector<const vrd::InitialShape*> pointers;
 };
 
+/// A closed box initial shape from \p lo to \p hi named \p name, with
+/// \p ruleFile and \p startRule (seed 1).
+inline Owned<const vrd::InitialShape> boxShape(const wchar_t* name, const double (&lo)[3], const double (&hi)[3],
+                                               const wchar_t* ruleFile, const wchar_t* startRule,
+                                               const vrd::AttributeMap* attributes, const vrd::ResolveMap* map) {
+  std::vector<double> vertices;
+  for (int k = 0; k < 8; ++k) {
+    vertices.push_back(k & 1 ? hi[0] : lo[0]);
+    vertices.push_back(k & 2 ? hi[1] : lo[1]);
+    vertices.push_back(k & 4 ? hi[2] : lo[2]);
+  }
+  const uint32_t indices[] = {0, 2, 3, 1, 4, 5, 7, 6, 0, 1, 5, 4, 2, 6, 7, 3, 0, 4, 6, 2, 1, 3, 7, 5};
+  const uint32_t counts[] = {4, 4, 4, 4, 4, 4};
+  Owned<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
+  EXPECT_EQ(builder->setGeometry(vertices.data(), vertices.size(), indices, 24, counts, 6), vrd::STATUS_OK);
+  EXPECT_EQ(builder->setAttributes(ruleFile, startRule, 1, name, attributes, map), vrd::STATUS_OK);
+  return Owned<const vrd::InitialShape>(builder->createInitialShape());
+}
+
 /// \p options validated against the description of encoder \p id: its
 /// defaults, overridden by \p options.
 inline Owned<const vrd::AttributeMap> validatedOptions(const wchar_t* id, const vrd::AttributeMap* options) {
@@ -94,6 +115,28 @@ inline std::map<std::wstring, std::string> blocksOf(const vrd::MemoryOutputCallb
     blocks[callbacks.getBlockName(i)] = std::string(reinterpret_cast<const char*>(data), size);
   }
   return blocks;
+}
+
+/// The block \p block that encoder \p encoder (default options) writes
+/// when \p shapes are generated with \p handles against \p set on
+/// \p workers worker threads; empty when there is none. The call must
+/// succeed.
+inline std::string generatedBlock(const std::vector<const vrd::InitialShape*>& shapes, const uint64_t* handles,
+                                  const vrd::OcclusionSet* set, const wchar_t* encoder, const wchar_t* block,
+                                  int32_t workers = 1) {
+  const wchar_t* ids[] = {encoder};
+  const auto noOptions = intMap();
+  const auto options = validatedOptions(ids[0], noOptions.get());
+  const vrd::AttributeMap* optionList[] = {options.get()};
+  const auto generateOptions = intMap(L"numberWorkerThreads", workers);
+  Owned<vrd::MemoryOutputCallbacks> callbacks(
+      vrd::MemoryOutputCallbacks::create(vrd::SimpleOutputCallbacks::SE_UTF8, L"generate.log"));
+  EXPECT_EQ(vrd::generate(shapes.data(), shapes.size(), handles, ids, 1, optionList, callbacks.get(), nullptr, set,
+                          generateOptions.get()),
+            vrd::STATUS_OK);
+  const auto blocks = blocksOf(*callbacks);
+  const auto found = blocks.find(block);
+  return found == blocks.end() ? std::string() : found->second;
 }
 
 } // namespace vrdhost

@@ -31,23 +31,11 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-/// A box initial shape from \p lo to \p hi with the rule Occlusion and
-/// \p startRule.
+/// A box initial shape of this file's rules from \p lo to \p hi.
 Owned<const vrd::InitialShape> boxShape(const wchar_t* name, const double (&lo)[3], const double (&hi)[3],
                                         const wchar_t* startRule, const vrd::AttributeMap* attributes,
                                         const vrd::ResolveMap* map) {
-  std::vector<double> vertices;
-  for (int k = 0; k < 8; ++k) {
-    vertices.push_back(k & 1 ? hi[0] : lo[0]);
-    vertices.push_back(k & 2 ? hi[1] : lo[1]);
-    vertices.push_back(k & 4 ? hi[2] : lo[2]);
-  }
-  const uint32_t indices[] = {0, 2, 3, 1, 4, 5, 7, 6, 0, 1, 5, 4, 2, 6, 7, 3, 0, 4, 6, 2, 1, 3, 7, 5};
-  const uint32_t counts[] = {4, 4, 4, 4, 4, 4};
-  Owned<vrd::InitialShapeBuilder> builder(vrd::InitialShapeBuilder::create());
-  EXPECT_EQ(builder->setGeometry(vertices.data(), vertices.size(), indices, 24, counts, 6), vrd::STATUS_OK);
-  EXPECT_EQ(builder->setAttributes(L"bin/Occlusion.srb", startRule, 1, name, attributes, map), vrd::STATUS_OK);
-  return Owned<const vrd::InitialShape>(builder->createInitialShape());
+  return vrdhost::boxShape(name, lo, hi, L"bin/Occlusion.srb", startRule, attributes, map);
 }
 
 class OcclusionEndToEnd : public ::testing::Test {
@@ -58,19 +46,7 @@ protected:
   /// The prints of generating \p shapes with \p handles against \p set.
   std::string prints(const std::vector<const vrd::InitialShape*>& shapes, const uint64_t* handles,
                      const vrd::OcclusionSet* set, int32_t workers = 1) {
-    const wchar_t* ids[] = {L"com.ostrell.vrd.core.SRLPrintEncoder"};
-    const auto noOptions = vrdhost::intMap();
-    const auto options = vrdhost::validatedOptions(ids[0], noOptions.get());
-    const vrd::AttributeMap* optionList[] = {options.get()};
-    const auto generateOptions = vrdhost::intMap(L"numberWorkerThreads", workers);
-    Owned<vrd::MemoryOutputCallbacks> callbacks(
-        vrd::MemoryOutputCallbacks::create(vrd::SimpleOutputCallbacks::SE_UTF8, L"generate.log"));
-    EXPECT_EQ(vrd::generate(shapes.data(), shapes.size(), handles, ids, 1, optionList, callbacks.get(), nullptr, set,
-                            generateOptions.get()),
-              vrd::STATUS_OK);
-    const auto blocks = vrdhost::blocksOf(*callbacks);
-    const auto found = blocks.find(L"SRLPrint.txt");
-    return found == blocks.end() ? std::string() : found->second;
+    return vrdhost::generatedBlock(shapes, handles, set, L"com.ostrell.vrd.core.SRLPrintEncoder", L"SRLPrint.txt", workers);
   }
 
   Owned<const vrd::Object> mRuntime;

@@ -7,6 +7,7 @@
 //===----------------------------------------------------------------------===//
 #include "core/shapeops/DynamicImports.h"
 
+#include "support/RunTogether.h"
 #include "support/ShapeOpsFixture.h"
 
 #include "core/derivation/DerivationContext.h"
@@ -15,11 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -42,17 +41,9 @@ TEST(ImportCountRace, CountsAndSnapshotOnce) {
     fixtures.back()->processor().mPredecessorShape = &child;
   }
   std::vector<std::wstring> answers(kThreads);
-  std::atomic<int> waiting{kThreads};
-  std::vector<std::thread> threads;
-  for (int k = 0; k < kThreads; ++k)
-    threads.emplace_back([&, k] {
-      waiting.fetch_sub(1);
-      while (waiting.load() > 0)
-        std::this_thread::yield();
-      answers[k] = ShapeOps::appendDynamicImportCount(fixtures[k]->processor(), L"imp-");
-    });
-  for (std::thread& thread : threads)
-    thread.join();
+  vrdtest::runTogether(kThreads, [&](size_t k) {
+    answers[k] = ShapeOps::appendDynamicImportCount(fixtures[k]->processor(), L"imp-");
+  });
   std::set<std::wstring> distinct(answers.begin(), answers.end());
   std::set<std::wstring> expected;
   for (int k = 1; k <= kThreads; ++k)
