@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,6 +153,64 @@ TEST_F(ContextQueriesEndToEnd, WithinOneTree) {
     EXPECT_EQ(entry.second.at("count"), "0");
     EXPECT_EQ(entry.second.at("distance"), "inf");
   }
+}
+
+// Test random pairs of axis-parallel boxes (seed 7) against the closed form
+// of their distance, sqrt of the summed squared gaps per axis: the reported
+// distance, and, for boxes facing each other across one gap or far apart,
+// contact exactly when that distance is within 0.001 (gaps drawn away from
+// the limit); boxes drawn inside the labelled one are inside it.
+TEST_F(ContextQueriesEndToEnd, RandomBoxesAgainstTheirDistance) {
+  ASSERT_NE(mRuntime, nullptr);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int contacts = 0, checked = 0;
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    // The labelled box is the unit box; the asking one is placed per axis.
+    double lo[3], hi[3], gaps[3];
+    const bool inside = round % 4 == 3;
+    for (int k = 0; k < 3; ++k) {
+      if (inside) {
+        lo[k] = 0.1 + 0.3 * unit(random);
+        hi[k] = lo[k] + 0.1 + 0.4 * unit(random);
+        gaps[k] = 0.0;
+        continue;
+      }
+      const double size = 0.2 + unit(random);
+      const double pick = unit(random);
+      // Overlapping on this axis, a small gap, or a large one.
+      const double gap = pick < 0.4 ? -0.1 - 0.5 * unit(random) : pick < 0.7 ? 0.0001 + 0.0004 * unit(random)
+                                                                            : 0.01 + 0.5 * unit(random);
+      gaps[k] = std::max(gap, 0.0);
+      lo[k] = 1.0 + gap;
+      hi[k] = lo[k] + size;
+    }
+    double squared = 0.0;
+    for (const double gap : gaps)
+      squared += gap * gap;
+    const double distance = std::sqrt(squared);
+    if (!inside && distance == 0.0)
+      continue; // overlapping boxes: not a distance case
+    const Reports seen = askBeside(lo, hi);
+    ++checked;
+    if (inside) {
+      EXPECT_EQ(seen.at("inside"), "true");
+      continue;
+    }
+    EXPECT_EQ(seen.at("inside"), "false");
+    // Reports carry six significant digits: half a unit of the sixth is at most
+    // 5e-6 of the value.
+    EXPECT_NEAR(number(seen, "distance"), distance, 5e-6 * distance) << distance;
+    // Contact is face contact: a gap on one axis, overlap on the others.
+    const int separated = (gaps[0] > 0.0) + (gaps[1] > 0.0) + (gaps[2] > 0.0);
+    if (separated == 1 || distance > 0.01) {
+      contacts += distance <= 0.001;
+      EXPECT_EQ(seen.at("touches"), distance <= 0.001 ? "true" : "false") << distance;
+    }
+  }
+  EXPECT_GE(checked, 16);
+  EXPECT_GE(contacts, 2) << "some pairs are in contact";
 }
 
 } // namespace contextqueries
