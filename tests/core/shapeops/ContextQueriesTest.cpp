@@ -1,6 +1,7 @@
 //===- tests/core/shapeops/ContextQueriesTest.cpp - label and the context queries ===//
 #include "core/shapeops/ContextQueries.h"
 
+#include "support/PythonOracle.h"
 #include "support/ShapeOpsFixture.h"
 
 #include "core/derivation/DerivationContext.h"
@@ -281,6 +282,70 @@ TEST(ContextQueries, QueryMeshIsInTheInitialShapesFrame) {
     EXPECT_NEAR(lo[k], expectedLo[k], 1e-12) << k;
     EXPECT_NEAR(hi[k], expectedHi[k], 1e-12) << k;
   }
+}
+
+// The query mesh's vertices from numpy: frame (16 values, column-major),
+// then pivot position and angles, scope position, angles and size, then
+// the cube's vertices; answers the placed vertices. Angles in degrees,
+// R(a, b, c) = Rz(c) Ry(b) Rx(a).
+const char* const kPlacementOracle = R"PY(
+import sys, numpy as np
+v = [float(t) for t in sys.stdin.read().split()]
+frame = np.array(v[0:16]).reshape(4, 4).T
+def rot(a, b, c):
+    a, b, c = np.radians([a, b, c])
+    rx = np.array([[1, 0, 0], [0, np.cos(a), -np.sin(a)], [0, np.sin(a), np.cos(a)]])
+    ry = np.array([[np.cos(b), 0, np.sin(b)], [0, 1, 0], [-np.sin(b), 0, np.cos(b)]])
+    rz = np.array([[np.cos(c), -np.sin(c), 0], [np.sin(c), np.cos(c), 0], [0, 0, 1]])
+    m = np.eye(4); m[:3, :3] = rz @ ry @ rx; return m
+def move(x, y, z):
+    m = np.eye(4); m[:3, 3] = [x, y, z]; return m
+pp, po, sp, sr, size = v[16:19], v[19:22], v[22:25], v[25:28], v[28:31]
+world = frame @ move(*pp) @ rot(*po) @ move(*sp) @ rot(*sr) @ np.diag(size + [1.0])
+points = np.array(v[31:]).reshape(-1, 3)
+placed = (world @ np.hstack([points, np.ones((len(points), 1))]).T).T[:, :3]
+print(" ".join(repr(float(x)) for x in placed.ravel()))
+)PY";
+
+// Test the query mesh against numpy for a turned frame, pivot and scope:
+// initial-shape matrix, pivot, scope translation and rotation, and the
+// unit cube's placement in a scope of size (2, 3, 4).
+TEST(ContextQueries, QueryMeshAgreesWithNumpy) {
+  VRD_REQUIRE_PYTHON_MODULE("numpy", "python3-numpy");
+  ShapeOpsFixture f;
+  Shape& shape = f.shape();
+  util::Matrix<double>& frame = f.processor().mDerivationContext->mPivotTransform;
+  // A turn of 30 degrees about x, as the origin orientation would give.
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  frame.at(1, 1) = c, frame.at(1, 2) = -s, frame.at(2, 1) = s, frame.at(2, 2) = c;
+  shape.mPivotPosition = util::Vector3<double>(1, -2, 3);
+  shape.mPivotOrientation = util::Vector3<double>(10, 20, 30);
+  shape.mScopePosition = util::Vector3<double>(0.5, 0.25, -1);
+  shape.mScopeRotation = util::Vector3<double>(-15, 40, 5);
+  shape.mScopeSize = util::Vector3<double>(2, 3, 4);
+  std::vector<Call> log;
+  FakeOccluder a("A", log);
+  EXPECT_FALSE(ShapeOps::insideOf(f.processor(), {&a}, Occluder::emptyLabel()));
+  ASSERT_EQ(log.size(), 1u);
+  std::string input;
+  vrdtest::appendOracleNumbers(input, frame.data(), 16);
+  for (const util::Vector3<double>* v : {&shape.mPivotPosition, &shape.mPivotOrientation, &shape.mScopePosition,
+                                         &shape.mScopeRotation, &shape.mScopeSize}) {
+    const double values[3] = {(*v)[0], (*v)[1], (*v)[2]};
+    vrdtest::appendOracleNumbers(input, values, 3);
+  }
+  const util::Mesh& cube = *shape.mGeometry->mMeshes.at(0);
+  for (const util::Vector3<double>& v : cube.mVertexCoords) {
+    const double values[3] = {v[0], v[1], v[2]};
+    vrdtest::appendOracleNumbers(input, values, 3);
+  }
+  const std::vector<double> expected = vrdtest::parseOracleNumbers(vrdtest::runPython(kPlacementOracle, input));
+  const std::vector<util::Vector3<double>>& received = log[0].mVertices;
+  ASSERT_GE(received.size(), cube.mVertexCoords.size());
+  ASSERT_EQ(expected.size(), 3 * cube.mVertexCoords.size());
+  for (size_t k = 0; k < cube.mVertexCoords.size(); ++k)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_NEAR(received[k][j], expected[3 * k + j], 1e-12) << k << " " << j;
 }
 
 // Test the float builtins' texts and answers: empty labels, nothing found,
