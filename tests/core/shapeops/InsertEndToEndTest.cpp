@@ -2,7 +2,8 @@
 //
 // The rules of tests/data/srb/Insert.java over the 4 x 6 footprint: an OBJ
 // box of 1 x 2 x 3 from the resolve map, textured with an RGBA image; a
-// sized cylinder primitive; and a key the resolve map lacks. The codecs
+// sized cylinder primitive; a key the resolve map lacks; the box laid along
+// the footprint's unit uv cells, and a uv set that does not exist. The codecs
 // plug-in decodes the asset and the images and writes the OBJ file with its
 // material library; libassimp reads the OBJ back.
 //
@@ -165,6 +166,27 @@ TEST_F(InsertEndToEnd, MissingAssetIsTheUnknownAssetWithOneAssetError) {
     ++count;
   EXPECT_EQ(count, 1u) << log;
   EXPECT_NE(log.find("nothing.obj"), std::string::npos) << log;
+}
+
+// Test AlongUV: the box, normalised to its box, fills each unit uv cell of
+// the 4 x 6 footprint and rises by the height 0.5, so the result covers the
+// footprint; the error block stays empty.
+TEST_F(InsertEndToEnd, AlongUVCoversTheFootprint) {
+  const auto blocks = generate(L"Default$AlongUV");
+  expectBox(objBox(blocks, "alonguv"), {0, 0, 0, 4, 0.5, 6}, 1e-3);
+  ASSERT_EQ(1u, blocks.count(L"SRLError.txt"));
+  EXPECT_EQ(blocks.at(L"SRLError.txt").find("insertAlongUV"), std::string::npos) << blocks.at(L"SRLError.txt");
+}
+
+// Test BadUVSet: uv set 10 is refused with a warning of the rule, and the
+// footprint is written as it was.
+TEST_F(InsertEndToEnd, AlongUVRefusesUVSetTen) {
+  const auto blocks = generate(L"Default$BadUVSet");
+  expectBox(objBox(blocks, "baduvset"), {0, 0, 0, 4, 0, 6}, 1e-3);
+  ASSERT_EQ(1u, blocks.count(L"SRLError.txt"));
+  EXPECT_NE(blocks.at(L"SRLError.txt").find("insertAlongUV operation: Illegal uvset 10! Keeping original geometry."),
+            std::string::npos)
+      << blocks.at(L"SRLError.txt");
 }
 
 } // namespace

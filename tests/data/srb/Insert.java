@@ -1,7 +1,8 @@
 import com.ostrell.gc.*;
 
 /* Insertion end to end: Lot inserts the box asset into its footprint and textures it with an RGBA image, Cyl
-   inserts a sized cylinder primitive, Missing inserts an asset that the resolve map lacks. */
+   inserts a sized cylinder primitive, Missing inserts an asset that the resolve map lacks, AlongUV lays the box
+   along unit uv cells of the footprint and BadUVSet asks for a uv set that does not exist. */
 @SRLAnnotations({
     @SRLAnnotation(name = "@_VERSION", types = {'s', 's'}, names = {"srlc", "srl"}, svals = {"2.10", "2023.1"})
 })
@@ -29,5 +30,19 @@ public class Insert {
     @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
     public void Default$Missing() {
         Builtins.i("nothing.obj");
+    }
+
+    /* @StartRule AlongUV --> setupProjection(0, scope.xz, 1, 1) projectUV(0) insertAlongUV(0, "assets/box.obj", 0.5) */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$AlongUV() {
+        Builtins.setupProjection(0.0, PrjAxesSelector.scope$xz, Scale.ABS, 1.0, Scale.ABS, 1.0);
+        Builtins.projectUV(0.0);
+        Builtins.insertAlongUV(0.0, "assets/box.obj", 0.5);
+    }
+
+    /* @StartRule BadUVSet --> insertAlongUV(10, "assets/box.obj", 0.5) */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$BadUVSet() {
+        Builtins.insertAlongUV(10.0, "assets/box.obj", 0.5);
     }
 }
