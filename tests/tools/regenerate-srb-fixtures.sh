@@ -23,6 +23,7 @@
 #   Occlusion                   labels and occlusion queries within and across initial shapes through the host API
 #   GeomQuery                   geometry, edge-attribute and coordinate queries through the host API
 #   ContextQueries              label and every context query across initial shapes and within one tree, reported
+#   DynamicImports              counted import prefixes at the start rule and along a rule that starts itself
 #   Comp                        comp(f) of an extruded lot with front, side and all entries, an idx entry whose
 #                               compiled index is NaN and a compiled predicate, through the host API
 #   CompPred                    the compiled function of a pred selector, called with a component
@@ -133,6 +134,8 @@ build GeomQuery strip GeomQuery.java
 record GeomQuery "$WORK/GeomQuery/GeomQuery.srb"
 build ContextQueries strip ContextQueries.java
 record ContextQueries "$WORK/ContextQueries/ContextQueries.srb"
+build DynamicImports strip DynamicImports.java
+record DynamicImports "$WORK/DynamicImports/DynamicImports.srb"
 build Comp strip Comp.java
 record Comp "$WORK/Comp/Comp.srb"
 build CompPred strip CompPred.java
