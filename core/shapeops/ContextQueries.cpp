@@ -105,14 +105,14 @@ Occluder::Label labelArgument(const BuiltinArguments& a, std::size_t k) {
 
 const ShapeOpRow kContextQueryRows[] = {
     VRD_SHAPE_OP_ROW("label", "string", label(p, *labelArgument(a, 0))),
-    VRD_SHAPE_OP_ROW("inside", "", result.mInt = queryInside(p, TARGET_ALL, Occluder::emptyLabel())),
+    VRD_SHAPE_OP_ROW("inside", "", result.mInt = queryInside(p, TARGET_SELECTOR_ALL, Occluder::emptyLabel())),
     VRD_SHAPE_OP_ROW("inside", "TargetSelector", result.mInt = queryInside(p, a.i(0), Occluder::emptyLabel())),
     VRD_SHAPE_OP_ROW("inside", "TargetSelector,string", result.mInt = queryInside(p, a.i(0), labelArgument(a, 1))),
-    VRD_SHAPE_OP_ROW("overlaps", "", result.mInt = queryOverlaps(p, TARGET_ALL, Occluder::emptyLabel())),
+    VRD_SHAPE_OP_ROW("overlaps", "", result.mInt = queryOverlaps(p, TARGET_SELECTOR_ALL, Occluder::emptyLabel())),
     VRD_SHAPE_OP_ROW("overlaps", "TargetSelector", result.mInt = queryOverlaps(p, a.i(0), Occluder::emptyLabel())),
     VRD_SHAPE_OP_ROW("overlaps", "TargetSelector,string",
                      result.mInt = queryOverlaps(p, a.i(0), labelArgument(a, 1))),
-    VRD_SHAPE_OP_ROW("touches", "", result.mInt = queryTouches(p, TARGET_ALL, Occluder::emptyLabel())),
+    VRD_SHAPE_OP_ROW("touches", "", result.mInt = queryTouches(p, TARGET_SELECTOR_ALL, Occluder::emptyLabel())),
     VRD_SHAPE_OP_ROW("touches", "TargetSelector", result.mInt = queryTouches(p, a.i(0), Occluder::emptyLabel())),
     VRD_SHAPE_OP_ROW("touches", "TargetSelector,string", result.mInt = queryTouches(p, a.i(0), labelArgument(a, 1))),
     VRD_SHAPE_OP_ROW("minimumDistance", "TargetSelector,string",
@@ -128,8 +128,8 @@ const ShapeOpRow kContextQueryRows[] = {
 OccluderList chooseOccluders(Processor& processor, int32_t target) {
   OccluderList occluders;
   const DerivationContext& context = *processor.mDerivationContext;
-  const bool intra = (target == TARGET_ALL || target == TARGET_INTRA) && !context.mSettings.occlDisableIntra;
-  const bool inter = (target == TARGET_ALL || target == TARGET_INTER) && !context.mSettings.occlDisableInter;
+  const bool intra = (target == TARGET_SELECTOR_ALL || target == TARGET_SELECTOR_INTRA) && !context.mSettings.occlDisableIntra;
+  const bool inter = (target == TARGET_SELECTOR_ALL || target == TARGET_SELECTOR_INTER) && !context.mSettings.occlDisableInter;
   if (intra) {
     processor.mHasIntraOcclusionQuery = true;
     if (context.mIntraOccluder)

@@ -22,7 +22,7 @@ class Processor;
 namespace ShapeOps {
 
 /// Values of the rule language's TargetSelector.
-enum TargetSelector : int32_t { TARGET_ALL = 0, TARGET_INTER = 1, TARGET_INTRA = 2 };
+enum TargetSelector : int32_t { TARGET_SELECTOR_ALL = 0, TARGET_SELECTOR_INTER = 1, TARGET_SELECTOR_INTRA = 2 };
 /// Values of the rule language's ComparisonSelector.
 enum ComparisonSelector : int32_t {
   WORLD_NORTHERNMOST = 0,

@@ -31,7 +31,7 @@
 namespace ShapeOps {
 namespace {
 
-constexpr wchar_t kPrefix[] = L"insertAlongUV operation: ";
+constexpr wchar_t kAlongUVPrefix[] = L"insertAlongUV operation: ";
 constexpr int64_t kUVSetCount = 10;
 /// The mapper's flags and their texts, in reporting order.
 const std::pair<uint8_t, const wchar_t*> kFlagTexts[] = {
@@ -41,17 +41,17 @@ const std::pair<uint8_t, const wchar_t*> kFlagTexts[] = {
     {util::kAlongUVUnmappable, L"Mapping error for some shape faces."},
 };
 
-void warn(Processor& processor, const std::wstring& text) {
-  processor.reportWarning(kPrefix + text);
+void warnAlongUV(Processor& processor, const std::wstring& text) {
+  processor.reportWarning(kAlongUVPrefix + text);
 }
 
 /// "%d" of a 64-bit value, "%f" of a double, as the C locale writes them.
-std::wstring decimal(int64_t value) {
+std::wstring decimalText(int64_t value) {
   char digits[24];
   const auto written = std::to_chars(digits, digits + sizeof digits, value);
   return std::wstring(digits, written.ptr);
 }
-std::wstring fixed(double value) {
+std::wstring fixedText(double value) {
   char digits[400];
   const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
   return std::wstring(digits, written.ptr);
@@ -69,16 +69,16 @@ bool checkMeshes(Processor& processor, const GeometryAssetProxy& proxy, int64_t 
     if (mesh == nullptr)
       continue;
     if (!hasUVSet(*mesh, uvSet)) {
-      warn(processor, L"Mesh " + decimal(static_cast<int64_t>(k)) + L" has no texture coordinates on uv set " +
-                          decimal(uvSet) + L"! Keeping original geometry.");
+      warnAlongUV(processor, L"Mesh " + decimalText(static_cast<int64_t>(k)) + L" has no texture coordinates on uv set " +
+                          decimalText(uvSet) + L"! Keeping original geometry.");
       return false;
     }
     if (!mesh->mLines.empty()) {
-      warn(processor, L"Not supported on edges. Keeping original geometry.");
+      warnAlongUV(processor, L"Not supported on edges. Keeping original geometry.");
       return false;
     }
     if (!mesh->mPoints.empty()) {
-      warn(processor, L"Not supported on vertices. Keeping original geometry.");
+      warnAlongUV(processor, L"Not supported on vertices. Keeping original geometry.");
       return false;
     }
   }
@@ -99,7 +99,7 @@ void insertAlongUV(Processor& processor, double uvSetValue, const std::wstring& 
   const double rounded = std::rint(uvSetValue);
   const std::optional<int64_t> uvSet = util::toIntChecked<int64_t>(rounded);
   if (!uvSet || *uvSet < 0 || *uvSet >= kUVSetCount) {
-    warn(processor, L"Illegal uvset " + (uvSet ? decimal(*uvSet) : fixed(rounded)) +
+    warnAlongUV(processor, L"Illegal uvset " + (uvSet ? decimalText(*uvSet) : fixedText(rounded)) +
                         L"! Keeping original geometry.");
     return;
   }
@@ -113,7 +113,7 @@ void insertAlongUV(Processor& processor, double uvSetValue, const std::wstring& 
     double lo = 0.0, hi = 0.0;
     GeometryAssetProxy::getUVRange(*shape.mGeometry, static_cast<std::size_t>(*uvSet), axis, &lo, &hi);
     if (!(lo < hi)) {
-      warn(processor, axis == 0 ? L"No u coordinates found! Keeping original geometry."
+      warnAlongUV(processor, axis == 0 ? L"No u coordinates found! Keeping original geometry."
                                 : L"No v coordinates found! Keeping original geometry.");
       return;
     }
@@ -151,9 +151,9 @@ void insertAlongUV(Processor& processor, double uvSetValue, const std::wstring& 
   }
   for (const auto& flag : kFlagTexts)
     if ((flags & flag.first) != 0)
-      warn(processor, flag.second);
+      warnAlongUV(processor, flag.second);
   if (mapped.empty()) {
-    warn(processor, L"Resulted in empty geometry! Keeping original geometry.");
+    warnAlongUV(processor, L"Resulted in empty geometry! Keeping original geometry.");
     return;
   }
   shape.startGeometryTracking(false);

@@ -123,7 +123,7 @@ TEST_F(AlongUV, RefusalsKeepTheGeometry) {
 }
 
 /// The box of the shape's placed vertices: min x, y, z, max x, y, z.
-std::vector<double> placedBox(const Shape& shape) {
+std::vector<double> alongUVBox(const Shape& shape) {
   std::vector<double> box{DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
   for (const V& p : vrdtest::placedVertices(shape))
     for (int k = 0; k < 3; ++k)
@@ -139,18 +139,18 @@ TEST_F(AlongUV, AssetCoversTheQuad) {
   insertAlongUV(0, L"a.box", 0.0);
   EXPECT_TRUE(w.fixture.messages().empty());
   ASSERT_EQ(w.shape().mGeometry->mName, "InsertAlongUVMesh");
-  const std::vector<double> flat = placedBox(w.shape());
+  const std::vector<double> flat = alongUVBox(w.shape());
   const std::vector<double> quad{0, 0, -2, 2, 0, 0};
   for (int k = 0; k < 6; ++k)
     EXPECT_NEAR(flat[k], quad[k], 1e-12) << k;
   give(w.shape(), {uvQuad()});
   insertAlongUV(0, L"a.box", 1.0, 0, 0);
-  std::vector<double> raised = placedBox(w.shape());
+  std::vector<double> raised = alongUVBox(w.shape());
   EXPECT_NEAR(raised[1], 0.0, 1e-12);
   EXPECT_NEAR(raised[4], 1.0, 1e-12);
   give(w.shape(), {uvQuad()});
   insertAlongUV(0, L"a.box", 1.0, 0, 1);
-  raised = placedBox(w.shape());
+  raised = alongUVBox(w.shape());
   EXPECT_NEAR(raised[1], 2.0, 1e-12);
   EXPECT_NEAR(raised[4], 3.0, 1e-12);
   EXPECT_TRUE(w.fixture.messages().empty());
@@ -163,7 +163,7 @@ TEST_F(AlongUV, AssetCoversTheQuad) {
   }()));
   give(w.shape(), {uvQuad(), second});
   insertAlongUV(0, L"a.box", 0.0);
-  const std::vector<double> both = placedBox(w.shape());
+  const std::vector<double> both = alongUVBox(w.shape());
   EXPECT_NEAR(both[0], 0.0, 1e-12);
   EXPECT_NEAR(both[3], 7.0, 1e-12);
   // A missing asset maps the unknown asset and reports the asset's error.
