@@ -10,6 +10,7 @@
 #include "core/shapeops/ShapeOps.h"
 
 #include "core/processor/Processor.h"
+#include "core/shapeops/FixedText.h"
 #include "core/shapeops/ShapeOpRow.h"
 #include "core/shapes/Shape.h"
 
@@ -45,15 +46,10 @@ void warnAlongUV(Processor& processor, const std::wstring& text) {
   processor.reportWarning(kAlongUVPrefix + text);
 }
 
-/// "%d" of a 64-bit value, "%f" of a double, as the C locale writes them.
+/// "%d" of a 64-bit value, as the C locale writes it.
 std::wstring decimalText(int64_t value) {
   char digits[24];
   const auto written = std::to_chars(digits, digits + sizeof digits, value);
-  return std::wstring(digits, written.ptr);
-}
-std::wstring fixedText(double value) {
-  char digits[400];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
   return std::wstring(digits, written.ptr);
 }
 
