@@ -2,6 +2,8 @@
 #ifndef VRD_TESTS_CODECS_FBX_FBXEMBEDDEDFIXTURE_H
 #define VRD_TESTS_CODECS_FBX_FBXEMBEDDEDFIXTURE_H
 
+#include "FbxQuadLayers.h"
+
 #include "codecs/fbx/fbxio/AsciiWriter.h"
 #include "codecs/fbx/fbxio/BinaryWriter.h"
 #include "codecs/fbx/fbxio/IOSettings.h"
@@ -53,18 +55,7 @@ inline std::string fbxWith(const std::vector<Media>& media, bool binary = true) 
   fbxio::Mesh& quad = scene.addMesh(100, "quad");
   quad.controlPoints = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   quad.addPolygon({0, 1, 2, 3});
-  fbxio::LayerElement<fbxio::Vec2> uvs;
-  uvs.name = "map1";
-  uvs.mapping = fbxio::MappingMode::ByPolygonVertex;
-  uvs.reference = fbxio::ReferenceMode::IndexToDirect;
-  uvs.direct = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  uvs.index = {0, 1, 2, 3};
-  quad.uvSets.push_back(uvs);
-  fbxio::LayerElement<int32_t> materials;
-  materials.mapping = fbxio::MappingMode::AllSame;
-  materials.reference = fbxio::ReferenceMode::IndexToDirect;
-  materials.direct = {0};
-  quad.materials.push_back(materials);
+  fbxtest::addQuadUvAndMaterialLayers(quad);
   fbxio::Model& model = scene.addModel(1, "lot", "Mesh");
   scene.setParent(model, scene.root());
   scene.attach(model, fbxio::AttributeType::Mesh, 100);

@@ -5,6 +5,7 @@
 // our own reader for the writer's details and the export settings.
 //
 //===----------------------------------------------------------------------===//
+#include "FbxQuadLayers.h"
 #include "FbxTestFiles.h"
 
 #include "codecs/fbx/fbxio/BinaryLayout.h"
@@ -45,22 +46,11 @@ void buildScene(fbxio::Scene& scene) {
   normals.mapping = fbxio::MappingMode::ByControlPoint;
   normals.direct = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
   quad.normals.push_back(normals);
-  fbxio::LayerElement<fbxio::Vec2> uvs;
-  uvs.name = "map1";
-  uvs.mapping = fbxio::MappingMode::ByPolygonVertex;
-  uvs.reference = fbxio::ReferenceMode::IndexToDirect;
-  uvs.direct = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  uvs.index = {0, 1, 2, 3};
-  quad.uvSets.push_back(uvs);
-  fbxio::LayerElement<int32_t> materials;
-  materials.mapping = fbxio::MappingMode::AllSame;
-  materials.reference = fbxio::ReferenceMode::IndexToDirect;
-  materials.direct = {0};
-  quad.materials.push_back(materials);
+  fbxtest::addQuadUvAndMaterialLayers(quad);
   fbxio::Mesh& triangle = scene.addMesh(101, "triangle");
   triangle.controlPoints = {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}};
   triangle.addPolygon({0, 1, 2});
-  triangle.materials.push_back(materials);
+  triangle.materials.push_back(quad.materials.front());
 
   fbxio::Model& a = scene.addModel(1, "first", "Mesh");
   a.properties.setVector("Lcl Translation", "Lcl Translation", {10, 0, 0});
