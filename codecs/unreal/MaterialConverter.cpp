@@ -132,16 +132,23 @@ float linearColorComponent(double c) {
   return ds::FLinearColor::sRGBToLinearTable[truncatedByte(c * 255.0)];
 }
 
-ds::TSharedRef<ds::IDatasmithKeyValueProperty> makeTintColorProperty(const std::vector<double>& color) {
+ds::TSharedRef<ds::IDatasmithKeyValueProperty> makeColorProperty(const std::wstring& name,
+                                                                 const std::vector<double>& color) {
   if (color.size() < 3)
-    throw std::invalid_argument("makeTintColorProperty: a colour needs three components");
-  auto property = ds::FDatasmithSceneFactory::CreateKeyValueProperty(L"TintColor");
+    throw std::invalid_argument("makeColorProperty: a colour needs three components");
+  auto property = ds::FDatasmithSceneFactory::CreateKeyValueProperty(name.c_str());
   property->SetPropertyType(ds::EDatasmithKeyValuePropertyType::Color);
   const ds::FString text = ds::FString::PrintfImpl("(R=%f,G=%f,B=%f,A=%f)", linearColorComponent(color[0]),
                                                    linearColorComponent(color[1]),
                                                    linearColorComponent(color[2]), 1.0);
   property->SetValue(*text);
   return property;
+}
+
+ds::TSharedRef<ds::IDatasmithKeyValueProperty> makeTintColorProperty(const std::vector<double>& color) {
+  if (color.size() < 3)
+    throw std::invalid_argument("makeTintColorProperty: a colour needs three components");
+  return makeColorProperty(L"TintColor", color);
 }
 
 } // namespace unreal

@@ -134,6 +134,13 @@ uint8_t truncatedByte(double x);
 /// part of c × 255, clamped to [0, 255] (NaN reads entry 0).
 float linearColorComponent(double c);
 
+/// The colour property \p name (type 1) of the first three components,
+/// "(R=%f,G=%f,B=%f,A=%f)" of their linear values (linearColorComponent)
+/// with alpha 1. Throws std::invalid_argument for fewer than three
+/// components.
+ds::TSharedRef<ds::IDatasmithKeyValueProperty> makeColorProperty(const std::wstring& name,
+                                                                 const std::vector<double>& color);
+
 /// The colour property "TintColor" (type 1) of the first three components,
 /// "(R=%f,G=%f,B=%f,A=%f)" with alpha 1. Throws std::invalid_argument for
 /// fewer than three components.
