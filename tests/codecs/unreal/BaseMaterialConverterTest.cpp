@@ -33,13 +33,6 @@ const wchar_t* const TINT = L"(R=1.000000,G=0.000000,B=0.212231,A=1.000000)";
 
 class UnrealBaseMaterialTest : public vrdtest::ConverterTest {
 protected:
-  TexturePtr fileTexture(const std::string& name, PF format, const std::vector<uint8_t>& pixel) {
-    const fs::path source = mRoot.path() / "src";
-    fs::create_directories(source);
-    std::ofstream(source / name) << "the bytes of " << name;
-    return vrdtest::makeUniformTexture(L"file:" + util::toUTF16FromOSNarrow((source / name).string()), 2, 2, format,
-                                       pixel);
-  }
   /// A material with diffuse colour (1, 0, 0.5), metallic 0.25, roughness
   /// 0.5, no emissive colour, then \p fill.
   MaterialPtr material(const std::function<void(vrdx::MaterialBuilder&)>& fill) {
@@ -70,13 +63,6 @@ protected:
   static std::vector<Property> commonProperties() {
     return {{L"TintColor", 1, TINT}, {L"MetallicAmount", 2, L"0.25"}, {L"RoughnessAmount", 2, L"0.5"},
             {L"NormalMapAmount", 2, L"1.0"}};
-  }
-  /// The texture cached under the element name \p name.
-  TexturePtr textureOfElement(const std::wstring& name) const {
-    for (const auto& [key, element] : mTextureNames)
-      if (element == name)
-        return key.second;
-    return nullptr;
   }
 };
 

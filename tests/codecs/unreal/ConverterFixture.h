@@ -60,6 +60,23 @@ protected:
         mScene, &mTextureNames, util::toUTF16FromOSNarrow(assets.string()), mPreparator, mElementSpace, mFileSpace);
   }
 
+  /// A 2 x 2 texture of one pixel on a file "src/<name>" that exists.
+  std::shared_ptr<vrdx::Texture> fileTexture(const std::string& name, vrdx::Texture::PixelFormat format,
+                                             const std::vector<uint8_t>& pixel) {
+    const std::filesystem::path source = mRoot.path() / "src";
+    std::filesystem::create_directories(source);
+    std::ofstream(source / name) << "the bytes of " << name;
+    return makeUniformTexture(L"file:" + util::toUTF16FromOSNarrow((source / name).string()), 2, 2, format, pixel);
+  }
+
+  /// The texture cached under the element name \p name.
+  std::shared_ptr<vrdx::Texture> textureOfElement(const std::wstring& name) const {
+    for (const auto& [key, element] : mTextureNames)
+      if (element == name)
+        return key.second;
+    return nullptr;
+  }
+
   /// The assets folder's path as the elements name it.
   std::wstring assetsText() const { return util::toUTF16FromOSNarrow(mAssetsPath.string()); }
 

@@ -39,13 +39,6 @@ protected:
   }
   std::unique_ptr<unreal::UnrealPBRMaterialConverter> mPbr;
 
-  TexturePtr fileTexture(const std::string& name, PF format, const std::vector<uint8_t>& pixel) {
-    const fs::path source = mRoot.path() / "src";
-    fs::create_directories(source);
-    std::ofstream(source / name) << "the bytes of " << name;
-    return vrdtest::makeUniformTexture(L"file:" + util::toUTF16FromOSNarrow((source / name).string()), 2, 2, format,
-                                       pixel);
-  }
   /// Diffuse (1, 0.5, 0), emissive black, metallic 0.25, roughness 0.5,
   /// reflectivity 0.3, opacity 0.75, then \p fill.
   static MaterialPtr material(const std::function<void(vrdx::MaterialBuilder&)>& fill = {}) {
@@ -66,13 +59,6 @@ protected:
     auto graph = std::dynamic_pointer_cast<IDatasmithUEPbrMaterialElement>(element);
     EXPECT_TRUE(graph);
     return graph;
-  }
-  /// The texture cached under the element name \p name.
-  TexturePtr textureOfElement(const std::wstring& name) const {
-    for (const auto& [key, element] : mTextureNames)
-      if (element == name)
-        return key.second;
-    return nullptr;
   }
   /// Every sampler as "position|role|coordinates source".
   static std::vector<std::wstring> samplers(const IDatasmithUEPbrMaterialElement& m) {
