@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 using PF = vrdx::Texture::PixelFormat;
 using TexturePtr = std::shared_ptr<vrdx::Texture>;
 using MaterialPtr = std::shared_ptr<vrdx::Material>;
-using Property = std::tuple<std::wstring, int, std::wstring>;
+using Property = vrdtest::InstanceProperty;
+using vrdtest::properties;
 
 const char* const DOCUMENT_START =
     R"~(<?xml version="1.0" encoding="UTF-8"?><DatasmithScene name="scene" label="" format="vrd-datasmith-scene" version="1" )~"
@@ -51,14 +52,6 @@ protected:
     auto instance = std::dynamic_pointer_cast<unreal::ds::IDatasmithMaterialInstanceElement>(element);
     EXPECT_TRUE(instance);
     return instance;
-  }
-  static std::vector<Property> properties(const unreal::ds::IDatasmithMaterialInstanceElement& instance) {
-    std::vector<Property> list;
-    for (int32_t i = 0; i < instance.GetPropertiesCount(); ++i) {
-      const auto& p = instance.GetProperty(i);
-      list.emplace_back(p->GetName(), static_cast<int>(p->GetPropertyType()), p->GetValue());
-    }
-    return list;
   }
   static std::vector<Property> commonProperties() {
     return {{L"TintColor", 1, TINT}, {L"MetallicAmount", 2, L"0.25"}, {L"RoughnessAmount", 2, L"0.5"},

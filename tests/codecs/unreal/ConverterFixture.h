@@ -31,6 +31,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace vrdtest {
 
@@ -41,6 +43,19 @@ inline std::string quoted(const std::filesystem::path& path) {
 /// A texture whose URI does not parse: never valid.
 inline std::shared_ptr<vrdx::Texture> invalidTexture() {
   return makeTexture(L"::not a uri::", 1, 1, vrdx::Texture::RGB8, {1, 2, 3});
+}
+
+/// A key-value property as (name, type, value text).
+using InstanceProperty = std::tuple<std::wstring, int, std::wstring>;
+
+/// The properties of \p instance in adding order.
+inline std::vector<InstanceProperty> properties(const unreal::ds::IDatasmithMaterialInstanceElement& instance) {
+  std::vector<InstanceProperty> list;
+  for (int32_t i = 0; i < instance.GetPropertiesCount(); ++i) {
+    const auto& p = instance.GetProperty(i);
+    list.emplace_back(p->GetName(), static_cast<int>(p->GetPropertyType()), p->GetValue());
+  }
+  return list;
 }
 
 class ConverterTest : public ::testing::Test {

@@ -22,7 +22,8 @@ namespace {
 using PF = vrdx::Texture::PixelFormat;
 using TexturePtr = std::shared_ptr<vrdx::Texture>;
 using MaterialPtr = std::shared_ptr<vrdx::Material>;
-using Entry = std::tuple<std::wstring, int, std::wstring>;
+using Entry = vrdtest::InstanceProperty;
+using vrdtest::properties;
 
 const wchar_t* const ORANGE = L"(R=1.000000,G=0.212231,B=0.000000,A=1.000000)";
 const wchar_t* const RED = L"(R=1.000000,G=0.000000,B=0.000000,A=1.000000)";
@@ -62,14 +63,6 @@ protected:
     auto instance = std::dynamic_pointer_cast<unreal::ds::IDatasmithMaterialInstanceElement>(element);
     EXPECT_TRUE(instance);
     return instance;
-  }
-  static std::vector<Entry> properties(const unreal::ds::IDatasmithMaterialInstanceElement& instance) {
-    std::vector<Entry> list;
-    for (int32_t i = 0; i < instance.GetPropertiesCount(); ++i) {
-      const auto& p = instance.GetProperty(i);
-      list.emplace_back(p->GetName(), static_cast<int>(p->GetPropertyType()), p->GetValue());
-    }
-    return list;
   }
   /// The scalar "OpacitySource" of \p instance.
   static std::wstring opacitySource(const unreal::ds::IDatasmithMaterialInstanceElement& instance) {
