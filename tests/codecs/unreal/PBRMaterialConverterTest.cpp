@@ -16,6 +16,8 @@
 
 #include "vrdx/URI.h"
 
+#include <map>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -97,16 +99,9 @@ void append(std::vector<std::wstring>& list, const std::vector<std::wstring>& mo
   list.insert(list.end(), more.begin(), more.end());
 }
 
-// Test an opaque material without atlas, expression by expression: samplers
-// on the default textures, the colour's switch and transform, the factors,
-// then the UV graphs of normal, roughness, metallic and emissive, and where
-// each feeds the element.
-TEST_F(UnrealPBRMaterialTest, OpaqueWithoutAtlas) {
-  const auto m = convert(material(), {0, 6}, false, 0);
-  EXPECT_STREQ(L"M_OpaqueMaster", m->GetParentLabel());
-  EXPECT_EQ(0, m->GetBlendMode());
-  EXPECT_TRUE(m->GetTwoSided());
-
+/// The expressions of an opaque material without maps or atlas on the
+/// channel set {0, 6}, roughness \p roughness.
+std::vector<std::wstring> opaqueExpressions(const std::wstring& roughness) {
   std::vector<std::wstring> expected = {
       L"Texture|ColorMap|||", L"ConstantColor|Color|||", L"TextureCoordinate|||0|", L"TextureCoordinate|||1|",
       L"ConstantBool|DiffuseMapUVUsed||true|", L"Generic||StaticSwitch||2.0,3.0,4.0"};
@@ -118,7 +113,7 @@ TEST_F(UnrealPBRMaterialTest, OpaqueWithoutAtlas) {
                        L"Texture|RoughnessMap|||",        // 28
                        L"ConstantScalar|Metallic||0.25|", // 29
                        L"Generic||Multiply||27.3,29.0",   // 30
-                       L"ConstantScalar|Roughness||0.7|", // 31
+                       L"ConstantScalar|Roughness||" + roughness + L"|", // 31
                        L"Generic||Multiply||28.2,31.0",   // 32
                        L"Texture|EmissiveMap|||",         // 33
                        L"ConstantColor|EmissiveColor|||", // 34
@@ -128,10 +123,66 @@ TEST_F(UnrealPBRMaterialTest, OpaqueWithoutAtlas) {
   append(expected, mapGraph(59, 6, L"CustomRoughnessMapUVUsed", true, L"RoughnessMap"));  // 59 .. 81
   append(expected, mapGraph(82, 7, L"CustomMetallicMapUVUsed", false, L"MetallicMap"));   // 82 .. 104
   append(expected, mapGraph(105, 4, L"CustomEmissiveMapUVUsed", false, L"EmissiveMap")); // 105 .. 127
+  return expected;
+}
+
+/// The texture-coordinate sources of the samplers of opaqueExpressions.
+const std::vector<std::wstring> OPAQUE_SAMPLERS = {L"0|ColorMap|24.0", L"26|NormalMap|58.0", L"27|MetallicMap|104.0",
+                                                   L"28|RoughnessMap|81.0", L"33|EmissiveMap|127.0"};
+
+/// An expression text of describe() as the scene document writes it;
+/// samplers take \p texturePath and \p coordinate ("-" none).
+std::string expressionXml(int index, const std::wstring& text, const std::wstring& texturePath,
+                          const std::wstring& coordinate) {
+  std::vector<std::string> f;
+  std::wstring rest = text;
+  for (std::size_t at; (at = rest.find(L'|')) != std::wstring::npos; rest = rest.substr(at + 1))
+    f.push_back(util::toUTF8FromUTF16(rest.substr(0, at)));
+  f.push_back(util::toUTF8FromUTF16(rest));
+  const std::string& type = f[0];
+  std::string out = "<Expression index=\"" + std::to_string(index) + "\" type=\"" + type + "\" name=\"" + f[1] + "\"";
+  if (type == "FunctionCall")
+    out += " functionPath=\"" + f[2] + "\"";
+  if (type == "Generic")
+    out += " expressionName=\"" + f[2] + "\"";
+  if (type == "ConstantScalar" || type == "ConstantBool")
+    out += " value=\"" + f[3] + "\"";
+  if (type == "TextureCoordinate")
+    out += " coordinateIndex=\"" + f[3] + "\"";
+  if (type == "ConstantColor")
+    out += " r=\"1\" g=\"1\" b=\"1\" a=\"1\"";
+  if (type == "Texture")
+    out += " texturePath=\"" + util::toUTF8FromUTF16(texturePath) + "\"";
+  out += ">";
+  const auto connection = [](const std::string& source) {
+    const std::size_t dot = source.find('.');
+    return " expression=\"" + source.substr(0, dot) + "\" output=\"" + source.substr(dot + 1) + "\"";
+  };
+  if (type == "Texture" && coordinate != L"-")
+    out += "<Coordinate" + connection(util::toUTF8FromUTF16(coordinate)) + "/>";
+  std::string inputs = f[4];
+  for (int i = 0; !inputs.empty(); ++i) {
+    const std::size_t comma = inputs.find(',');
+    const std::string one = inputs.substr(0, comma);
+    out += "<Input index=\"" + std::to_string(i) + "\"" + (one == "-" ? std::string() : connection(one)) + "/>";
+    inputs = comma == std::string::npos ? std::string() : inputs.substr(comma + 1);
+  }
+  return out + "</Expression>\n";
+}
+
+// Test an opaque material without atlas, expression by expression: samplers
+// on the default textures, the colour's switch and transform, the factors,
+// then the UV graphs of normal, roughness, metallic and emissive, and where
+// each feeds the element.
+TEST_F(UnrealPBRMaterialTest, OpaqueWithoutAtlas) {
+  const auto m = convert(material(), {0, 6}, false, 0);
+  EXPECT_STREQ(L"M_OpaqueMaster", m->GetParentLabel());
+  EXPECT_EQ(0, m->GetBlendMode());
+  EXPECT_TRUE(m->GetTwoSided());
+
+  const std::vector<std::wstring> expected = opaqueExpressions(L"0.7");
   EXPECT_EQ(expected, describeFrom(*m, 0));
-  EXPECT_EQ((std::vector<std::wstring>{L"0|ColorMap|24.0", L"26|NormalMap|58.0", L"27|MetallicMap|104.0",
-                                       L"28|RoughnessMap|81.0", L"33|EmissiveMap|127.0"}),
-            samplers(*m));
+  EXPECT_EQ(OPAQUE_SAMPLERS, samplers(*m));
   EXPECT_EQ((std::vector<std::wstring>{L"25.0", L"30.0", L"32.0", L"35.0", L"-", L"26.0"}), inputs(*m));
 
   // The colours through the sRGB table; the samplers on the defaults.
@@ -331,6 +382,55 @@ TEST_F(UnrealPBRMaterialTest, AtlasScene) {
   for (int32_t i = 0; i < mScene->GetTexturesCount(); ++i)
     files += "'" + util::toOSNarrowFromUTF16(mScene->GetTexture(i)->GetFile()) + "',";
   EXPECT_EQ("[(2, 1), (2, 1), (64, 64), (64, 64), (64, 64), (64, 64)]\n",
+            vrdtest::runPython("from PIL import Image\nprint([Image.open(f).size for f in [" + files + "]])\n"));
+}
+
+// Test the written scene of an opaque material without maps or atlas with
+// its texture elements against a document built from the hand-written
+// expression list (the metallic and roughness samplers share one element);
+// every file exists and decodes.
+TEST_F(UnrealPBRMaterialTest, OpaqueScene) {
+  VRD_REQUIRE_PYTHON_MODULE("lxml", "python3-lxml");
+  VRD_REQUIRE_PYTHON_MODULE("PIL", "python3-pil");
+  const MaterialPtr white = material([](vrdx::MaterialBuilder& b) {
+    b.diffuseColor({1.0, 1.0, 1.0});
+    b.emissiveColor({1.0, 1.0, 1.0});
+    b.setFloat(L"reflectivity", 0.5);
+  });
+  mScene->AddMaterial(convert(white, {0, 6}, false, 0, L"MI_white"));
+  std::string document = std::string(GRAPH_DOCUMENT_START) + R"~(
+ <Texture name="T_defaultDiffuseTex" label="" file="ASSETS/defaultDiffuseTex.png" textureMode="0" firstFlag="false" secondFlag="false" colorSpace="0"/>
+ <Texture name="T_defaultNormalTex" label="" file="ASSETS/defaultNormalTex.jpg" textureMode="3" firstFlag="false" secondFlag="false" colorSpace="0"/>
+ <Texture name="T_defaultMetallicRoughnessTex" label="" file="ASSETS/defaultMetallicRoughnessTex.jpg" textureMode="0" firstFlag="false" secondFlag="false" colorSpace="2"/>
+ <Texture name="T_defaultEmissiveTex" label="" file="ASSETS/defaultEmissiveTex.jpg" textureMode="0" firstFlag="false" secondFlag="false" colorSpace="0"/>
+ <UEPbrMaterial name="MI_white" label="" parentLabel="M_OpaqueMaster" blendMode="0" twoSided="true">
+)~";
+  const std::map<int, std::pair<std::wstring, std::wstring>> textures = {
+      {0, {L"T_defaultDiffuseTex", L"24.0"}},
+      {26, {L"T_defaultNormalTex", L"58.0"}},
+      {27, {L"T_defaultMetallicRoughnessTex", L"104.0"}},
+      {28, {L"T_defaultMetallicRoughnessTex", L"81.0"}},
+      {33, {L"T_defaultEmissiveTex", L"127.0"}},
+  };
+  const auto list = opaqueExpressions(L"0.5");
+  for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+    const auto t = textures.find(i);
+    document += expressionXml(i, list[i], t == textures.end() ? L"" : t->second.first,
+                              t == textures.end() ? L"-" : t->second.second);
+  }
+  document += R"~(  <BaseColor expression="25" output="0"/>
+  <Metallic expression="30" output="0"/>
+  <Roughness expression="32" output="0"/>
+  <EmissiveColor expression="35" output="0"/>
+  <Normal expression="26" output="0"/>
+ </UEPbrMaterial>
+</DatasmithScene>)~";
+  EXPECT_EQ("same\n", compareScene(document));
+
+  std::string files;
+  for (int32_t i = 0; i < mScene->GetTexturesCount(); ++i)
+    files += "'" + util::toOSNarrowFromUTF16(mScene->GetTexture(i)->GetFile()) + "',";
+  EXPECT_EQ("[(64, 64), (64, 64), (64, 64), (64, 64)]\n",
             vrdtest::runPython("from PIL import Image\nprint([Image.open(f).size for f in [" + files + "]])\n"));
 }
 
