@@ -236,7 +236,7 @@ TEST_F(UnrealMasterMaterialTest, Scene) {
   mScene->AddMaterial(convert(material([&](vrdx::MaterialBuilder& b) { vrdtest::setMap(b, L"diffuseMap", wall); }),
                               false, L"MI_wall"));
   std::string document =
-      R"~(<?xml version="1.0" encoding="UTF-8"?><DatasmithScene name="scene" label="" format="vrd-datasmith-scene" version="1">
+      R"~(<?xml version="1.0" encoding="UTF-8"?><DatasmithScene name="scene" label="" format="vrd-datasmith-scene" version="1" enterpriseVersion="vrd-datasmith-scene 1" host="" productName="" productVersion="" vendor="">
  <Texture name="T_wall" label="" file="ASSETS/wall.jpg" textureMode="0" firstFlag="false" secondFlag="false" colorSpace="0"/>
  <MaterialInstance name="MI_wall" label="" materialType="4" quality="0" customMaterialPath="MyShader">)~";
   auto entries = scalarsAndColors(L"0.0", DEFAULT_TRANSFORMS, L"0.0");

@@ -244,7 +244,7 @@ TEST_F(UnrealMaterialExporterTest, LandscapeScene) {
   const auto exporter = makeExporter(false, mAssetsPath);
   EXPECT_EQ(L"M_Ground", exporter->exportLandscapeMaterial(ground, 2000.0, 1000.0));
   EXPECT_EQ("same\n", compareScene(R"~(<?xml version="1.0" encoding="UTF-8"?>
-<DatasmithScene name="scene" label="" format="vrd-datasmith-scene" version="1">
+<DatasmithScene name="scene" label="" format="vrd-datasmith-scene" version="1" enterpriseVersion="vrd-datasmith-scene 1" host="" productName="" productVersion="" vendor="">
  <Texture name="T_grass" label="" file="ASSETS/grass.png" textureMode="0" firstFlag="true" secondFlag="true" colorSpace="0"/>
  <UEPbrMaterial name="M_Ground" label="" parentLabel="M_LandscapeMaster" blendMode="0" twoSided="false">
   <Expression index="0" type="TextureCoordinate" name="" coordinateIndex="0"/>

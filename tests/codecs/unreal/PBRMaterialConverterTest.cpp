@@ -30,7 +30,7 @@ using vrdtest::sourceOf;
 using vrdtest::transformGraph;
 
 const char* const GRAPH_DOCUMENT_START =
-    R"~(<?xml version="1.0" encoding="UTF-8"?><DatasmithScene name="scene" label="" format="vrd-datasmith-scene" version="1">)~";
+    R"~(<?xml version="1.0" encoding="UTF-8"?><DatasmithScene name="scene" label="" format="vrd-datasmith-scene" version="1" enterpriseVersion="vrd-datasmith-scene 1" host="" productName="" productVersion="" vendor="">)~";
 
 class UnrealPBRMaterialTest : public vrdtest::ConverterTest {
 protected:
