@@ -28,6 +28,7 @@
 #                               compiled index is NaN and a compiled predicate, through the host API
 #   CompPred                    the compiled function of a pred selector, called with a component
 #   CompBuilding                extrude, comp(f) and split(y) of a footprint into top, floors and ground, end to end
+#   Setback                     setback, setbackToArea, shapeL/U/O of a footprint: entries, arrays, uv sets, end to end
 #   EdgeAttrs                   setTagsFromEdgeAttrs and comp(fe) pred entries asking for edgeattr tags, end to end
 #   Street                      a street-width function over the initial shape's widths and the wall areas by
 #                               street side of the extruded lot, through the host API
@@ -142,6 +143,8 @@ build CompPred strip CompPred.java
 record CompPred "$WORK/CompPred/CompPred.srb"
 build CompBuilding strip CompBuilding.java
 record CompBuilding "$WORK/CompBuilding/CompBuilding.srb"
+build Setback strip Setback.java
+record Setback "$WORK/Setback/Setback.srb"
 build EdgeAttrs strip EdgeAttrs.java
 record EdgeAttrs "$WORK/EdgeAttrs/EdgeAttrs.srb"
 build Street strip Street.java
