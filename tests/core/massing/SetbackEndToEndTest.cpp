@@ -177,6 +177,8 @@ TEST_F(SetbackGenerateTest, InvalidAreaAndUVSetKeepTheShape) {
       {L"TinyArea", "Provided area 0.005 too small (<0.008). Keeping original geometry."},
       {L"BadUV", "Illegal uvset 10! Keeping original geometry."},
       {L"NegativeUV", "Illegal uvset -1! Keeping original geometry."},
+      // Beyond int32 the text saturates.
+      {L"HugeUV", "Illegal uvset 2147483647! Keeping original geometry."},
   };
   for (const auto& c : cases) {
     const Run run = generate(c.mRule);
@@ -186,6 +188,13 @@ TEST_F(SetbackGenerateTest, InvalidAreaAndUVSetKeepTheShape) {
     ASSERT_EQ(run.mMeshAreas.size(), 1u);
     EXPECT_NEAR(run.mMeshAreas[0], 200.0, 1e-6);
   }
+}
+
+TEST_F(SetbackGenerateTest, ANaNUVSetIsZeroUnderFloatChecks) {
+  const Run run = generate(L"NaNUV");
+  EXPECT_NE(run.mErrors.find("parameter 2 is NaN, replacing it with 0."), std::string::npos) << run.mErrors;
+  EXPECT_EQ(run.mErrors.find("Illegal uvset"), std::string::npos) << run.mErrors;
+  EXPECT_EQ(namesOf(run.mPrinted), "Yard Building ");
 }
 
 TEST_F(SetbackGenerateTest, SetbackToAreaReachesTheAreaWithinTolerance) {

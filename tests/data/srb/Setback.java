@@ -76,6 +76,24 @@ public class Setback {
                              entry(com.ostrell.gc.Setback.remainder, true, Builtins._$ruleIndex("Default$Building()V"))));
     }
 
+    /* @StartRule HugeUV --> setback(2, 1e300) { front: Yard | remainder: Building } */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$HugeUV() {
+        Builtins.setback(2.0, 1e300, frontAndRest());
+    }
+
+    /* @StartRule NaNUV --> setback(2, nan) { front: Yard | remainder: Building } */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$NaNUV() {
+        Builtins.setback(2.0, Double.NaN, frontAndRest());
+    }
+
+    /* { front: Yard | remainder: Building } */
+    public SplitNode frontAndRest() {
+        return add(add(Builtins._$createSplitRoot(0), entry(com.ostrell.gc.Setback.front, true, Builtins._$ruleIndex("Default$Yard()V"))),
+                   entry(com.ostrell.gc.Setback.remainder, true, Builtins._$ruleIndex("Default$Building()V")));
+    }
+
     /* @StartRule TinyArea --> setbackToArea(0.005) { all: Yard | remainder: Building } */
     @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
     public void Default$TinyArea() {
