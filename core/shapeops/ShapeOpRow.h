@@ -63,6 +63,8 @@ void installContextQueryRows();
 void installDynamicImportRows();
 /// insertAlongUV in its two forms.
 void installInsertAlongUVRows();
+/// offset in its two forms.
+void installOffsetRows();
 
 } // namespace ShapeOps
 

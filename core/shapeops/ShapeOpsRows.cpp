@@ -46,6 +46,7 @@ void installRows() {
   installContextQueryRows();
   installDynamicImportRows();
   installInsertAlongUVRows();
+  installOffsetRows();
 }
 
 } // namespace ShapeOps

@@ -7,17 +7,11 @@
 // the leaves into memory; libassimp reads them back.
 //
 //===----------------------------------------------------------------------===//
-#include "support/BuildTree.h"
-#include "support/ObjGeneration.h"
-
-#include "util/StringConversion.h"
-
-#include "vrd/Init.h"
+#include "GeneratedFaces.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,45 +74,14 @@ bool isConvex(const std::vector<aiVector3D>& corners) {
   return true;
 }
 
-class ShapeCutsEndToEnd : public ::testing::Test {
+class ShapeCutsEndToEnd : public objtest::GeneratedFacesTest {
 protected:
-  void SetUp() override {
-    const std::wstring dir = util::toUTF16FromOSNarrow(vrdtest::pluginFolder());
-    const wchar_t* paths[] = {dir.c_str()};
-    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>(vrd::init(paths, 1, vrd::LOG_WARNING, &status));
-    ASSERT_EQ(vrd::STATUS_OK, status);
-    mGeneration = std::make_unique<objtest::ObjGeneration>(std::vector<std::pair<std::wstring, std::string>>{
-        {L"bin/ShapeCuts.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/ShapeCuts.srb"}});
-  }
-  void TearDown() override {
-    mGeneration.reset();
-    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>();
-  }
+  ShapeCutsEndToEnd() : GeneratedFacesTest("ShapeCuts") {}
 
   /// The faces of the model \p startRule derives from \p outline.
   std::vector<std::vector<aiVector3D>> generate(const Outline& outline, const wchar_t* startRule) {
-    const objtest::FixedClock clock;
-    const std::vector<objtest::Block> blocks =
-        mGeneration->generateBlocks({footprintOf(outline, startRule)}, [](vrd::AttributeMapBuilder& o) {
-          (void)o.setString(L"meshGranularity", L"AS_GENERATED");
-          (void)o.setBool(L"mergeVertices", false);
-        });
-    std::wstring objName;
-    for (const objtest::Block& block : blocks)
-      if (block.name.size() > 4 && block.name.compare(block.name.size() - 4, 4, L".obj") == 0)
-        objName = block.name;
-    EXPECT_FALSE(objName.empty());
-    const objtest::ReadModel model = objtest::readObj(blocks, objName);
-    EXPECT_TRUE(model.valid) << model.error;
-    std::vector<std::vector<aiVector3D>> faces;
-    for (const objtest::ReadMesh& mesh : model.meshes)
-      faces.insert(faces.end(), mesh.faces.begin(), mesh.faces.end());
-    return faces;
+    return generateFaces(footprintOf(outline, startRule));
   }
-
-  vrdx::VRDUtils::ObjectPtr<const vrd::Object> mRuntime;
-  std::unique_ptr<objtest::ObjGeneration> mGeneration;
 };
 
 TEST_F(ShapeCutsEndToEnd, FootprintOfTheSolidIsTheOutlineOnce) {
