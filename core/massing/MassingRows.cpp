@@ -3,6 +3,7 @@
 
 #include "core/components/CompBlindData.h"
 #include "core/components/ComponentSelectors.h"
+#include "core/massing/Envelope.h"
 #include "core/massing/SetbackOperation.h"
 #include "core/massing/ShapeLOU.h"
 #include "core/processor/BuiltinDispatch.h"
@@ -173,6 +174,7 @@ void installMassingRows() {
   BuiltinDispatch::install("shapeL", "float,float,SplitNode", shapeRow<kFront, kLeft>);
   BuiltinDispatch::install("shapeO", "float,float,float,float,SplitNode", shapeRow<kFront, kRight, kBack, kLeft>);
   BuiltinDispatch::install("shapeU", "float,float,float,SplitNode", shapeRow<kFront, kRight, kLeft>);
+  installEnvelopeRows();
 }
 
 } // namespace massing
