@@ -13,6 +13,7 @@
 #include "core/processor/ProcessorFixtures.h"
 #include "core/shapes/Shape.h"
 #include "core/splits/SplitNode.h"
+#include "support/StreetWidthRules.h"
 #include "util/Mesh.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +42,7 @@ constexpr double C168 = -0.9807852804032304;
 /// A rule class whose only street-width function is hidden: without street
 /// widths the style "Lot" has no street selectors.
 std::shared_ptr<SRB> hiddenStreetWidths() {
-  auto rules = std::make_shared<SRB>();
-  auto method = std::make_unique<SRB::Method>();
-  method->mName = L"Lot$streetWidth";
-  method->mDescriptor = L"(D)D";
-  method->mIsPublic = false;
-  rules->mMethodIndex[L"Lot$streetWidth(D)D"] = 0;
-  rules->mMethods.push_back(std::move(method));
-  return rules;
+  return vrdtest::streetWidthRules(L"Lot", false);
 }
 
 /// The rule "Lot$Start" runs on the unit cube; style Lot has no street

@@ -9,6 +9,7 @@
 
 #include "core/derivation/DerivationContext.h"
 #include "core/shapes/Shape.h"
+#include "support/StreetWidthRules.h"
 #include "util/mesh/GeometryAssetProxy.h"
 
 #include <gtest/gtest.h>
@@ -157,14 +158,7 @@ TEST(InitialShapeSelectors, WidthsNumberEdgesOverAllFaces) {
 }
 
 std::shared_ptr<SRB> publicStreetWidth() {
-  auto rules = std::make_shared<SRB>();
-  auto method = std::make_unique<SRB::Method>();
-  method->mName = L"Lot$streetWidth";
-  method->mDescriptor = L"(D)D";
-  method->mIsPublic = true;
-  rules->mMethodIndex[L"Lot$streetWidth(D)D"] = 0;
-  rules->mMethods.push_back(std::move(method));
-  return rules;
+  return vrdtest::streetWidthRules(L"Lot", true);
 }
 
 TEST(InitialShapeSelectorsContext, NestedRequestGetsNoneAndFailuresBuildAgain) {

@@ -5,6 +5,7 @@
 #include "core/shapeops/FlatFaces.h"
 #include "core/processor/ProcessorFixtures.h"
 #include "support/ShapeOpsFixture.h"
+#include "support/StreetWidthRules.h"
 #include "util/FaceHoleMap.h"
 #include "util/mesh/GeometryAssetProxy.h"
 
@@ -31,14 +32,7 @@ const Ring kLot{{0, 0}, {0, 10}, {20, 10}, {20, 0}};
 /// A context whose rules have a hidden street-width function: without
 /// street widths the shape's style has no street selectors.
 std::shared_ptr<DerivationContext> context() {
-  auto rules = std::make_shared<SRB>();
-  auto method = std::make_unique<SRB::Method>();
-  method->mName = L"$streetWidth";
-  method->mDescriptor = L"(D)D";
-  method->mIsPublic = false;
-  rules->mMethodIndex[L"$streetWidth(D)D"] = 0;
-  rules->mMethods.push_back(std::move(method));
-  return vrdproc::makeContext(std::move(rules));
+  return vrdproc::makeContext(vrdtest::streetWidthRules(L"", false));
 }
 
 class Envelope : public ::testing::Test {

@@ -212,10 +212,7 @@ TEST(Convexify, NewVerticesCarryNoTrackerVertexUntilTheTrackerGivesThemOne) {
 
 /// A random star-shaped ring around \p c (StarRing.h).
 Ring starRing(std::mt19937& random, Vector2<double> c, double r, double rMin, double rMax, bool clockwise) {
-  Ring ring;
-  for (const auto& [x, z] : vrdtest::starRing(random, c.x, c.y, r, rMin, rMax, clockwise))
-    ring.push_back({x, z});
-  return ring;
+  return vrdtest::starRingOf<Vector2<double>>(random, c.x, c.y, r, rMin, rMax, clockwise);
 }
 
 void appendRing(std::vector<double>& numbers, const Ring& ring) {

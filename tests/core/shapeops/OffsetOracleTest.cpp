@@ -30,10 +30,7 @@ using vrdtest::EnumArgument;
 using vrdtest::ShapeOpsFixture;
 
 Ring starRing(std::mt19937& random, Vector2<double> c, double r, bool clockwise) {
-  Ring ring;
-  for (const auto& [x, z] : vrdtest::starRing(random, c.x, c.y, r, 0.5, 1.0, clockwise))
-    ring.push_back({x, z});
-  return ring;
+  return vrdtest::starRingOf<Vector2<double>>(random, c.x, c.y, r, 0.5, 1.0, clockwise);
 }
 
 void appendRing(std::vector<double>& numbers, const Ring& ring) {

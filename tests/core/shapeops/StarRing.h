@@ -30,6 +30,16 @@ inline std::vector<std::pair<double, double>> starRing(std::mt19937& random, dou
   return ring;
 }
 
+/// The same ring as points of type \p Point (built from x and z).
+template <typename Point>
+std::vector<Point> starRingOf(std::mt19937& random, double cx, double cz, double r, double rMin, double rMax,
+                              bool clockwise) {
+  std::vector<Point> ring;
+  for (const auto& [x, z] : starRing(random, cx, cz, r, rMin, rMax, clockwise))
+    ring.push_back({x, z});
+  return ring;
+}
+
 } // namespace vrdtest
 
 #endif // VRD_TESTS_CORE_SHAPEOPS_STARRING_H
