@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,6 +134,67 @@ TEST_F(Envelope, VolumesOfVerticalAndSlopedFronts) {
     EXPECT_NEAR(shapeVolume(f.shape()), c.volume, 1e-9 * c.volume);
     EXPECT_NEAR(f.shape().mScopeSize.y, c.maxHeight, 1e-9);
   }
+}
+
+/// The least and greatest x of the corners at height \p y.
+std::pair<double, double> extentAt(const Shape& shape, double y) {
+  double low = 1e300, high = -1e300;
+  for (const Vector3<double>& v : vrdtest::placedVertices(shape))
+    if (std::abs(v.y - y) < 1e-9) {
+      low = std::min(low, v.x);
+      high = std::max(high, v.x);
+    }
+  return {low, high};
+}
+
+// Test which slot each form fills: a side sloping at 45 degrees from 3
+// below 12 cuts a wedge of 9^2 / 2 times its length; 100 at 90 is vertical.
+// The 9-argument form takes front, back, right, left and checks front,
+// right, back, left.
+TEST_F(Envelope, FormsFillTheirSlots) {
+  struct Case {
+    const char* types;
+    std::vector<double> values;
+    double volume, low, high;
+  };
+  const Case cases[] = {
+      {"float,float,float,float,float", {12, 100, 90, 3, 45}, 2400 - 20 * 40.5, 0, 20},
+      {"float,float,float,float,float,float,float", {12, 100, 90, 100, 90, 3, 45}, 2400 - 2 * 10 * 40.5, 9, 11},
+      {"float,float,float,float,float,float,float,float,float", {12, 100, 90, 100, 90, 3, 45, 100, 90}, 2400 - 405,
+       0, 11},
+      {"float,float,float,float,float,float,float,float,float", {12, 100, 90, 100, 90, 100, 90, 3, 45}, 2400 - 405,
+       9, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values.size());
+    ShapeOpsFixture f(context());
+    setMeshes(f.shape(), {flatMesh({{kLot, {}}})});
+    const std::vector<double>& v = c.values;
+    if (v.size() == 5)
+      f.call("envelope", c.types, v[0], v[1], v[2], v[3], v[4]);
+    else if (v.size() == 7)
+      f.call("envelope", c.types, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    else
+      f.call("envelope", c.types, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+    EXPECT_TRUE(f.messages().empty());
+    EXPECT_NEAR(shapeVolume(f.shape()), c.volume, 1e-9 * c.volume);
+    const auto [low, high] = extentAt(f.shape(), 12);
+    EXPECT_NEAR(low, c.low, 1e-9);
+    EXPECT_NEAR(high, c.high, 1e-9);
+  }
+  ShapeOpsFixture f(context());
+  setMeshes(f.shape(), {flatMesh({{kLot, {}}})});
+  f.call("envelope", "float,float,float,float,float,float,float,float,float", 12.0, -1.0, 91.0, -2.0, 92.0, -3.0,
+         93.0, -4.0, 94.0);
+  EXPECT_EQ(f.messages(), (std::vector<std::wstring>{
+                              L"frontBaseHeight is -1.00, heights < 0 not supported! Using 0.",
+                              L"frontAngle is 91.00 deg, angles > 90 deg not supported! Using 90 deg.",
+                              L"rightBaseHeight is -3.00, heights < 0 not supported! Using 0.",
+                              L"rightAngle is 93.00 deg, angles > 90 deg not supported! Using 90 deg.",
+                              L"backBaseHeight is -2.00, heights < 0 not supported! Using 0.",
+                              L"backAngle is 92.00 deg, angles > 90 deg not supported! Using 90 deg.",
+                              L"leftBaseHeight is -4.00, heights < 0 not supported! Using 0.",
+                              L"leftAngle is 94.00 deg, angles > 90 deg not supported! Using 90 deg."}));
 }
 
 // Test a shape without meshes: an empty "ZoningVolume" and success.
