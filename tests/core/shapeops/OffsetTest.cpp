@@ -18,7 +18,6 @@ namespace {
 
 using flatfaces::flatMesh;
 using flatfaces::netArea;
-using flatfaces::Ring;
 using flatfaces::setMeshes;
 using util::IndexList;
 using util::kNoIndex;
@@ -28,11 +27,11 @@ using util::Vector3;
 using vrdtest::EnumArgument;
 using vrdtest::ShapeOpsFixture;
 
-const Ring kRectangle{{0, 0}, {0, 10}, {20, 10}, {20, 0}};
-const Ring kHole{{5, 3}, {15, 3}, {15, 7}, {5, 7}};
+const flatfaces::Ring kRectangle{{0, 0}, {0, 10}, {20, 10}, {20, 0}};
+const flatfaces::Ring kHole{{5, 3}, {15, 3}, {15, 7}, {5, 7}};
 // Counter-clockwise in the plane, as the kernel takes a face turned into it.
-const Ring kPlanarRectangle{{0, 0}, {20, 0}, {20, 10}, {0, 10}};
-const Ring kPlanarHole{{5, 3}, {5, 7}, {15, 7}, {15, 3}};
+const flatfaces::Ring kPlanarRectangle{{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+const flatfaces::Ring kPlanarHole{{5, 3}, {5, 7}, {15, 7}, {15, 3}};
 const std::wstring kRuleFailed = L"Rule '': offset failed.";
 
 std::vector<Vector3<double>> cornersOf(const Shape& shape) { return vrdtest::placedVertices(shape); }
@@ -46,7 +45,7 @@ TEST(Offset, FailuresNameTheirCauseAndKeepTheGeometry) {
     std::vector<std::wstring> messages;
   };
   util::Mesh twoCorners("two", {{0, 0, 0}, {1, 0, 0}}, {MeshFace(IndexList{0, 1})});
-  util::Mesh crossing = flatMesh({{Ring{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, {}}});
+  util::Mesh crossing = flatMesh({{flatfaces::Ring{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, {}}});
   util::Mesh twoCornerHole = flatMesh({{kRectangle, {kHole}}});
   twoCornerHole.mFaces[1].mVertexIndices.resize(2);
   const Case cases[] = {
@@ -113,7 +112,7 @@ TEST(Offset, TinyDistanceDoesNothing) {
 // face is left, so geometry, scope position and size come back exactly.
 TEST(Offset, SelectionKeepingNothingRestoresGeometryAndScope) {
   ShapeOpsFixture f;
-  setMeshes(f.shape(), {flatMesh({{Ring{{0, 0}, {0, 2}, {4, 2}, {4, 0}}, {}}})});
+  setMeshes(f.shape(), {flatMesh({{flatfaces::Ring{{0, 0}, {0, 2}, {4, 2}, {4, 0}}, {}}})});
   f.shape().mScopePosition = {1.5, 0, -2};
   const std::vector<Vector3<double>> before = cornersOf(f.shape());
   const Vector3<double> position = f.shape().mScopePosition;
@@ -149,13 +148,13 @@ TEST(Offset, BorderAndInsideSplitTheLot) {
 /// A planar face mesh (z = 0): \p outer, then \p holes, every edge tagged
 /// with a set of its own (set k holds tag {1, k}), the face with set
 /// \p faceSet of tag {2, 0} (kNoIndex for none) and layer 0 = 100 + vertex.
-util::Mesh taggedFace(const Ring& outer, const std::vector<Ring>& holes, bool faceTags, bool trackerIds) {
+util::Mesh taggedFace(const flatfaces::Ring& outer, const std::vector<flatfaces::Ring>& holes, bool faceTags, bool trackerIds) {
   std::vector<Vector3<double>> coords;
   std::vector<MeshFace> faces;
   IndexList holeList;
   util::TagSetTable table;
   const uint32_t faceSet = faceTags ? table.findOrAdd({{2, 0}}) : kNoIndex;
-  auto add = [&](const Ring& ring) {
+  auto add = [&](const flatfaces::Ring& ring) {
     IndexList corners, edgeSets;
     for (const Vector2<double>& p : ring) {
       corners.push_back(static_cast<uint32_t>(coords.size()));
@@ -169,7 +168,7 @@ util::Mesh taggedFace(const Ring& outer, const std::vector<Ring>& holes, bool fa
     faces.push_back(face);
   };
   add(outer);
-  for (const Ring& hole : holes)
+  for (const flatfaces::Ring& hole : holes)
     add(hole);
   if (!holes.empty()) {
     for (uint32_t k = 0; k <= holes.size(); ++k)
@@ -258,7 +257,7 @@ TEST(Offset, EdgeTagsReachTheBorderFaceAlongTheirEdge) {
 // takes the longer edge's tags. The result is built by hand in the kernel's
 // layout: four border faces in ring order, then the inside face.
 TEST(Offset, BorderFaceOverAStraightCornerTakesTheLongestEdge) {
-  const Ring withStraightCorner{{0, 0}, {3, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const flatfaces::Ring withStraightCorner{{0, 0}, {3, 0}, {10, 0}, {10, 10}, {0, 10}};
   const util::Mesh source = taggedFace(withStraightCorner, {}, false, false);
   auto result = std::make_unique<util::Mesh>(
       "face", std::vector<Vector3<double>>{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {1, 1, 0}, {9, 1, 0},
@@ -280,7 +279,7 @@ TEST(Offset, BorderFaceOverAStraightCornerTakesTheLongestEdge) {
 // Test a ring corner the kernel's vertices do not meet: the transfer fails
 // and the result is gone.
 TEST(Offset, TransferFailsWhenTheRingDoesNotMeetTheBorder) {
-  const util::Mesh source = taggedFace(Ring{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {}, false, false);
+  const util::Mesh source = taggedFace(flatfaces::Ring{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {}, false, false);
   auto result = std::make_unique<util::Mesh>(
       "face", std::vector<Vector3<double>>{{0.01, 0, 0}, {10, 0, 0}, {9, 1, 0}},
       std::vector<MeshFace>{MeshFace(IndexList{0, 1, 2})});
