@@ -6,6 +6,7 @@
 #include "core/massing/Envelope.h"
 #include "core/massing/SetbackOperation.h"
 #include "core/massing/ShapeLOU.h"
+#include "core/massing/SkeletonRoofs.h"
 #include "core/processor/BuiltinDispatch.h"
 #include "core/processor/Processor.h"
 #include "core/shapes/Shape.h"
@@ -175,6 +176,7 @@ void installMassingRows() {
   BuiltinDispatch::install("shapeO", "float,float,float,float,SplitNode", shapeRow<kFront, kRight, kBack, kLeft>);
   BuiltinDispatch::install("shapeU", "float,float,float,SplitNode", shapeRow<kFront, kRight, kLeft>);
   installEnvelopeRows();
+  installSkeletonRoofRows();
 }
 
 } // namespace massing

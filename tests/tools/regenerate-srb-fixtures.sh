@@ -29,6 +29,7 @@
 #   CompPred                    the compiled function of a pred selector, called with a component
 #   CompBuilding                extrude, comp(f) and split(y) of a footprint into top, floors and ground, end to end
 #   Setback                     setback, setbackToArea, shapeL/U/O of a footprint: entries, arrays, uv sets, end to end
+#   RoofBuilding                the same building with a hip or a gable roof on its top, end to end
 #   EdgeAttrs                   setTagsFromEdgeAttrs and comp(fe) pred entries asking for edgeattr tags, end to end
 #   Street                      a street-width function over the initial shape's widths and the wall areas by
 #                               street side of the extruded lot, through the host API
@@ -148,6 +149,8 @@ build CompBuilding strip CompBuilding.java
 record CompBuilding "$WORK/CompBuilding/CompBuilding.srb"
 build Setback strip Setback.java
 record Setback "$WORK/Setback/Setback.srb"
+build RoofBuilding strip RoofBuilding.java
+record RoofBuilding "$WORK/RoofBuilding/RoofBuilding.srb"
 build EdgeAttrs strip EdgeAttrs.java
 record EdgeAttrs "$WORK/EdgeAttrs/EdgeAttrs.srb"
 build Street strip Street.java

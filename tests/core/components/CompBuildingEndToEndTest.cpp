@@ -10,6 +10,7 @@
 //===----------------------------------------------------------------------===//
 #include "core/entrypoints/Runtime.h"
 
+#include "support/ObjFaceMeasures.h"
 #include "support/ObjGeneration.h"
 #include "support/StaticObjRuntime.h"
 
@@ -27,42 +28,8 @@
 
 namespace {
 
-struct Vec {
-  double x, y, z;
-};
-
-Vec operator-(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-/// One face as read: its corners, its area and unit normal (Newell), and
-/// its extent in y.
-struct Face {
-  std::vector<Vec> mCorners;
-  double mArea = 0.0;
-  Vec mNormal{0, 0, 0};
-  double mLowY = 1e300, mHighY = -1e300;
-};
-
-Face measured(const std::vector<aiVector3D>& corners) {
-  Face face;
-  for (const aiVector3D& c : corners)
-    face.mCorners.push_back({c.x, c.y, c.z});
-  Vec sum{0, 0, 0};
-  for (size_t k = 0; k < face.mCorners.size(); ++k) {
-    const Vec& a = face.mCorners[k];
-    const Vec& b = face.mCorners[(k + 1) % face.mCorners.size()];
-    const Vec c = cross(a, b);
-    sum = {sum.x + c.x, sum.y + c.y, sum.z + c.z};
-    face.mLowY = std::min(face.mLowY, a.y);
-    face.mHighY = std::max(face.mHighY, a.y);
-  }
-  const double length = std::sqrt(dot(sum, sum));
-  face.mArea = 0.5 * length;
-  if (length > 0)
-    face.mNormal = {sum.x / length, sum.y / length, sum.z / length};
-  return face;
-}
+using objtest::Face;
+using objtest::Vec;
 
 class CompBuildingGenerateTest : public ::testing::Test {
 protected:
@@ -97,7 +64,7 @@ protected:
     for (const objtest::ReadMesh& mesh : generated.model.meshes) {
       run.mMeshes.emplace_back();
       for (const auto& corners : mesh.faces)
-        run.mMeshes.back().push_back(measured(corners));
+        run.mMeshes.back().push_back(objtest::measured(corners));
     }
     return run;
   }
@@ -105,48 +72,6 @@ protected:
   vrdx::VRDUtils::ObjectPtr<const vrd::Object> mRuntime;
   std::unique_ptr<objtest::ObjGeneration> mGeneration;
 };
-
-std::vector<Face> allFaces(const std::vector<std::vector<Face>>& meshes) {
-  std::vector<Face> out;
-  for (const std::vector<Face>& mesh : meshes)
-    out.insert(out.end(), mesh.begin(), mesh.end());
-  return out;
-}
-
-/// The corners welded within 1e-5: every directed edge must appear once and
-/// its reverse once (a closed, consistently turned shell); answers the
-/// signed volume by the divergence theorem, fanned from each face's first
-/// corner, or NaN when the shell is not closed.
-double closedShellVolume(const std::vector<Face>& faces) {
-  std::vector<Vec> welded;
-  auto id = [&welded](const Vec& p) {
-    for (size_t i = 0; i < welded.size(); ++i) {
-      const Vec d = welded[i] - p;
-      if (std::fabs(d.x) <= 1e-5 && std::fabs(d.y) <= 1e-5 && std::fabs(d.z) <= 1e-5)
-        return i;
-    }
-    welded.push_back(p);
-    return welded.size() - 1;
-  };
-  std::map<std::pair<size_t, size_t>, int> directed;
-  double volume = 0.0;
-  for (const Face& face : faces) {
-    const size_t n = face.mCorners.size();
-    for (size_t k = 0; k < n; ++k)
-      ++directed[{id(face.mCorners[k]), id(face.mCorners[(k + 1) % n])}];
-    for (size_t k = 1; k + 1 < n; ++k)
-      volume += dot(face.mCorners[0], cross(face.mCorners[k], face.mCorners[k + 1])) / 6.0;
-  }
-  for (const auto& [edge, count] : directed) {
-    const auto reverse = directed.find({edge.second, edge.first});
-    if (count != 1 || reverse == directed.end() || reverse->second != 1) {
-      ADD_FAILURE() << "edge " << edge.first << "-" << edge.second << " used " << count << " times, reversed "
-                    << (reverse == directed.end() ? 0 : reverse->second);
-      return std::nan("");
-    }
-  }
-  return volume;
-}
 
 } // namespace
 
@@ -157,7 +82,7 @@ double closedShellVolume(const std::vector<Face>& faces) {
 // own split.index.
 TEST_F(CompBuildingGenerateTest, TopFloorsAndGround) {
   const Run run = generate(L"Default$Lot");
-  const std::vector<Face> faces = allFaces(run.mMeshes);
+  const std::vector<Face> faces = objtest::allFaces(run.mMeshes);
   ASSERT_EQ(faces.size(), 14u);
   size_t tops = 0, grounds = 0;
   std::map<int, int> bands, widths;
@@ -186,7 +111,7 @@ TEST_F(CompBuildingGenerateTest, TopFloorsAndGround) {
   EXPECT_EQ(bands, (std::map<int, int>{{0, 4}, {3, 4}, {6, 4}}));
   EXPECT_EQ(widths, (std::map<int, int>{{30, 6}, {60, 6}}));
   EXPECT_NEAR(total, 940.0, 1e-3);
-  EXPECT_NEAR(closedShellVolume(faces), 1800.0, 1e-3);
+  EXPECT_NEAR(objtest::closedShellVolume(faces), 1800.0, 1e-3);
 
   std::string expected;
   for (int side = 0; side < 4; ++side)
@@ -214,6 +139,6 @@ TEST_F(CompBuildingGenerateTest, CombinedSides) {
       }
       EXPECT_NEAR(area, 540.0, 1e-3);
     }
-  EXPECT_NEAR(closedShellVolume(allFaces(run.mMeshes)), 1800.0, 1e-3);
+  EXPECT_NEAR(objtest::closedShellVolume(objtest::allFaces(run.mMeshes)), 1800.0, 1e-3);
   EXPECT_EQ(run.mPrinted, "Sides 0 1\n");
 }
