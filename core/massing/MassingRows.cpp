@@ -7,6 +7,7 @@
 #include "core/massing/SetbackOperation.h"
 #include "core/massing/ShapeLOU.h"
 #include "core/massing/SkeletonRoofs.h"
+#include "core/massing/Taper.h"
 #include "core/processor/BuiltinDispatch.h"
 #include "core/processor/Processor.h"
 #include "core/shapes/Shape.h"
@@ -177,6 +178,7 @@ void installMassingRows() {
   BuiltinDispatch::install("shapeU", "float,float,float,SplitNode", shapeRow<kFront, kRight, kLeft>);
   installEnvelopeRows();
   installSkeletonRoofRows();
+  installTaperRows();
 }
 
 } // namespace massing

@@ -11,6 +11,7 @@
 #include "core/massing/SkeletonRoofs.h"
 
 #include "core/derivation/AutoTags.h"
+#include "core/massing/RoofAutoTags.h"
 #include "core/processor/BuiltinDispatch.h"
 #include "core/processor/Processor.h"
 #include "core/shapes/Shape.h"
@@ -41,12 +42,6 @@ using util::IndexList;
 using util::Matrix;
 using util::MeshFace;
 using util::Vector3;
-
-/// The AutoTag values of the roof family.
-constexpr size_t kAutoTagRoof = 8;
-constexpr size_t kAutoTagRoofBottom = 9;
-constexpr size_t kAutoTagRoofSide = 10;
-constexpr size_t kAutoTagRoofTop = 13;
 
 /// Pieces of one mesh are welded at this distance and then lose the faces
 /// the welding flattened.

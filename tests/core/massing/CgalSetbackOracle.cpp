@@ -26,8 +26,8 @@ Polygon toPolygon(const Ring& ring) {
 
 double firstEventTime(const Ring& ring) {
   const Polygon polygon = toPolygon(ring);
-  const auto skeleton = CGAL::create_interior_straight_skeleton_2(polygon.vertices_begin(), polygon.vertices_end(),
-                                                                  Kernel());
+  const auto skeleton =
+      CGAL::create_interior_straight_skeleton_2(polygon.vertices_begin(), polygon.vertices_end(), Kernel());
   if (!skeleton)
     return 0.0;
   double first = std::numeric_limits<double>::infinity();
@@ -39,8 +39,8 @@ double firstEventTime(const Ring& ring) {
 
 std::vector<Ring> offsetRings(const Ring& ring, double distance) {
   const Polygon polygon = toPolygon(ring);
-  const auto skeleton = CGAL::create_interior_straight_skeleton_2(polygon.vertices_begin(), polygon.vertices_end(),
-                                                                  Kernel());
+  const auto skeleton =
+      CGAL::create_interior_straight_skeleton_2(polygon.vertices_begin(), polygon.vertices_end(), Kernel());
   std::vector<Ring> out;
   if (!skeleton)
     return out;

@@ -19,20 +19,31 @@
 namespace {
 
 using massingtest::flatFace;
+using massingtest::kSquare;
 using massingtest::P2;
 using massingtest::Ring2;
 using massingtest::Setback;
-using massingtest::kSquare;
 
-
-const util::Tag& autoTag(int value) { return AutoTags::getNames().mTags[static_cast<size_t>(value)]; }
-const util::Tag& front() { return autoTag(massing::kAutoTagSetbackFront); }
-const util::Tag& side() { return autoTag(massing::kAutoTagSetbackSide); }
-const util::Tag& back() { return autoTag(massing::kAutoTagSetbackBack); }
-const util::Tag& remainder() { return autoTag(massing::kAutoTagSetbackRemainder); }
+const util::Tag& autoTag(int value) {
+  return AutoTags::getNames().mTags[static_cast<size_t>(value)];
+}
+const util::Tag& front() {
+  return autoTag(massing::kAutoTagSetbackFront);
+}
+const util::Tag& side() {
+  return autoTag(massing::kAutoTagSetbackSide);
+}
+const util::Tag& back() {
+  return autoTag(massing::kAutoTagSetbackBack);
+}
+const util::Tag& remainder() {
+  return autoTag(massing::kAutoTagSetbackRemainder);
+}
 
 /// Tags of our own, kind 1, with ids no name table hands out here.
-util::Tag ownTag(uint32_t id) { return util::Tag{1, 0x7000000u + id}; }
+util::Tag ownTag(uint32_t id) {
+  return util::Tag{1, 0x7000000u + id};
+}
 
 util::TagSet setOf(const util::Mesh& mesh, uint32_t index) {
   return index == util::kNoTagSet ? util::TagSet{} : mesh.mTagSets[index];
@@ -64,7 +75,9 @@ std::vector<TaggedEdge> taggedEdges(const util::Mesh& mesh) {
   return out;
 }
 
-bool near(const P2& p, double x, double y) { return std::fabs(p.x - x) < 1e-3 && std::fabs(p.y - y) < 1e-3; }
+bool near(const P2& p, double x, double y) {
+  return std::fabs(p.x - x) < 1e-3 && std::fabs(p.y - y) < 1e-3;
+}
 
 /// The tags of the edge whose ends are (x0, y0) and (x1, y1), either way.
 util::TagSet tagsBetween(const std::vector<TaggedEdge>& edges, double x0, double y0, double x1, double y1) {

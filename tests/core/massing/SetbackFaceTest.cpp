@@ -19,11 +19,11 @@
 namespace {
 
 using massingtest::flatFace;
+using massingtest::kSquare;
 using massingtest::P2;
 using massingtest::Ring2;
-using massingtest::Setback;
-using massingtest::kSquare;
 using massingtest::setArea;
+using massingtest::Setback;
 namespace bpu = util::BoostPolygonUtils;
 
 const double kTol = massingtest::gridTolerance(40.0);
@@ -98,8 +98,8 @@ TEST(SetbackFace, MitreSplitsTheCornerOfOneGroup) {
     s.run({2.0, 2.0}, mitre);
     const double expected = mitre ? (10.0 + 10.0 - 2.0 * tan225) : (10.0 + 12.0);
     EXPECT_NEAR(expected, stripArea(*s.face, 0), kTol);
-    const bpu::PolygonSet overlap = bpu::booleanOp(*s.face->mEdgeStrips.at(0).mStrip,
-                                                   *s.face->mEdgeStrips.at(1).mStrip, bpu::kIntersection, 8);
+    const bpu::PolygonSet overlap =
+        bpu::booleanOp(*s.face->mEdgeStrips.at(0).mStrip, *s.face->mEdgeStrips.at(1).mStrip, bpu::kIntersection, 8);
     if (mitre)
       EXPECT_NEAR(0.0, setArea(overlap), kTol);
     else
@@ -123,8 +123,8 @@ TEST(SetbackFace, CollinearEdgesMeetOnThePerpendicular) {
   bool kept = false;
   for (const util::MeshFace& f : group->mFaces)
     for (uint32_t v : f.mVertexIndices)
-      kept = kept || (std::fabs(group->mVertexCoords[v].x - 5.0) < 1e-3 &&
-                      std::fabs(group->mVertexCoords[v].y - 2.0) < 1e-3);
+      kept = kept ||
+             (std::fabs(group->mVertexCoords[v].x - 5.0) < 1e-3 && std::fabs(group->mVertexCoords[v].y - 2.0) < 1e-3);
   EXPECT_TRUE(kept);
 }
 
@@ -252,9 +252,8 @@ TEST(SetbackFace, OffGridAndFailedBooleansRaise) {
   }
   Setback s(flatFace(kSquare));
   s.take(0, {0});
-  bpu::detail::setBooleanCallHook([](int, const bpu::PolygonSet&, const bpu::PolygonSet&) {
-    throw std::runtime_error("library failure");
-  });
+  bpu::detail::setBooleanCallHook(
+      [](int, const bpu::PolygonSet&, const bpu::PolygonSet&) { throw std::runtime_error("library failure"); });
   try {
     s.run({2.0});
     ADD_FAILURE() << "no error";

@@ -10,6 +10,8 @@
 #include "core/derivation/AutoTags.h"
 #include "core/massing/MassingRows.h"
 
+#include "RoofFixture.h"
+
 #include "support/MeshChecks.h"
 #include "support/ShapeOpsFixture.h"
 
@@ -30,34 +32,15 @@
 
 namespace {
 
+using massingtest::footprint;
+using massingtest::rectangle;
+using massingtest::tagged;
+using massingtest::volume;
 using util::Vector3;
 using vrdtest::EnumArgument;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kByHeight = 1;
-
-/// A footprint mesh in the xz plane facing +y: one face per corner list,
-/// each corner its own vertex, with \p holes as the hole list.
-util::Mesh* footprint(const std::vector<std::vector<Vector3<double>>>& faces, const util::IndexList& holes = {}) {
-  std::vector<Vector3<double>> coords;
-  std::vector<util::MeshFace> records;
-  for (const auto& corners : faces) {
-    util::IndexList indices;
-    for (const Vector3<double>& c : corners) {
-      indices.push_back(static_cast<uint32_t>(coords.size()));
-      coords.push_back(c);
-    }
-    records.emplace_back(indices);
-  }
-  auto* mesh = new util::Mesh("lot", coords, records, holes);
-  mesh->updateFaceNormals();
-  return mesh;
-}
-
-/// The rectangle [x0, x1] x [z0, z1] at y = 0, facing +y.
-std::vector<Vector3<double>> rectangle(double x0, double z0, double x1, double z1) {
-  return {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}};
-}
 
 class SkeletonRoofs : public ::testing::Test {
 protected:
@@ -75,13 +58,6 @@ protected:
 
   const util::Mesh& mesh(size_t k) { return *mOps.shape().mGeometry->mMeshes.at(k); }
 
-  bool tagged(const util::Mesh& m, const util::MeshFace& face, size_t autoTag) {
-    if (face.mTagSet == util::kNoIndex)
-      return false;
-    const util::TagSet& set = m.mTagSets[face.mTagSet];
-    return std::find(set.begin(), set.end(), AutoTags::getNames().mTags[autoTag]) != set.end();
-  }
-
   vrdtest::ShapeOpsFixture mOps;
 };
 
@@ -93,17 +69,6 @@ double faceArea(const util::Mesh& m, const util::MeshFace& face) {
     sum = sum + a.cross(b);
   }
   return 0.5 * sum.length();
-}
-
-/// The signed volume of the faces, fanned from each face's first corner.
-double volume(const util::Mesh& m) {
-  double v = 0.0;
-  for (const util::MeshFace& face : m.mFaces)
-    for (size_t k = 1; k + 1 < face.mVertexIndices.size(); ++k)
-      v += m.mVertexCoords[face.mVertexIndices[0]].dot(
-               m.mVertexCoords[face.mVertexIndices[k]].cross(m.mVertexCoords[face.mVertexIndices[k + 1]])) /
-           6.0;
-  return v;
 }
 
 double highestY(const util::Mesh& m) {
