@@ -9,13 +9,7 @@
 // rectangle; the tolerances follow the written precision.
 //
 //===----------------------------------------------------------------------===//
-#include "core/entrypoints/Runtime.h"
-
-#include "support/ObjFaceMeasures.h"
-#include "support/ObjGeneration.h"
-#include "support/StaticObjRuntime.h"
-
-#include "vrd/Init.h"
+#include "support/BuildingGeneration.h"
 
 #include <gtest/gtest.h>
 
@@ -32,46 +26,9 @@ namespace {
 using objtest::Face;
 using objtest::Vec;
 
-class RoofBuildingGenerateTest : public ::testing::Test {
+class RoofBuildingGenerateTest : public objtest::BuildingGenerateTest {
 protected:
-  void SetUp() override {
-    vrd::Status status = vrd::STATUS_UNSPECIFIED_ERROR;
-    mRuntime = objtest::initStaticCoreWithObj(status);
-    ASSERT_EQ(status, vrd::STATUS_OK);
-    mGeneration = std::make_unique<objtest::ObjGeneration>(std::vector<std::pair<std::wstring, std::string>>{
-        {L"bin/RoofBuilding.srb", std::string(VRD_TEST_SOURCE_DIR) + "/data/srb/RoofBuilding.srb"}});
-  }
-  void TearDown() override {
-    mGeneration.reset();
-    mRuntime = vrdx::VRDUtils::ObjectPtr<const vrd::Object>();
-  }
-
-  struct Run {
-    std::vector<std::vector<Face>> mMeshes;
-    std::string mPrinted;
-  };
-
-  /// \p startRule on the 20 x 10 footprint: the meshes read back, each a
-  /// list of measured faces, and the print output.
-  Run generate(const wchar_t* startRule) {
-    objtest::Footprint lot = objtest::rectangle(0, 0, 20, 10);
-    lot.ruleKey = L"bin/RoofBuilding.srb";
-    lot.startRule = startRule;
-    const objtest::PrintedModel generated = objtest::generatePrintedObj(*mGeneration, lot);
-    EXPECT_EQ(generated.errors, "");
-    EXPECT_TRUE(generated.model.valid) << generated.model.error;
-    Run run;
-    run.mPrinted = generated.printed;
-    for (const objtest::ReadMesh& mesh : generated.model.meshes) {
-      run.mMeshes.emplace_back();
-      for (const auto& corners : mesh.faces)
-        run.mMeshes.back().push_back(objtest::measured(corners));
-    }
-    return run;
-  }
-
-  vrdx::VRDUtils::ObjectPtr<const vrd::Object> mRuntime;
-  std::unique_ptr<objtest::ObjGeneration> mGeneration;
+  RoofBuildingGenerateTest() : BuildingGenerateTest("RoofBuilding") {}
 };
 
 constexpr double kPi = 3.14159265358979323846;
