@@ -6,6 +6,7 @@
 #include "core/massing/Envelope.h"
 #include "core/massing/SetbackOperation.h"
 #include "core/massing/ShapeLOU.h"
+#include "core/massing/PlaneRoofs.h"
 #include "core/massing/SkeletonRoofs.h"
 #include "core/massing/Taper.h"
 #include "core/processor/BuiltinDispatch.h"
@@ -178,6 +179,7 @@ void installMassingRows() {
   BuiltinDispatch::install("shapeU", "float,float,float,SplitNode", shapeRow<kFront, kRight, kLeft>);
   installEnvelopeRows();
   installSkeletonRoofRows();
+  installPlaneRoofRows();
   installTaperRows();
 }
 

@@ -3,11 +3,19 @@
 #define VRD_TESTS_CORE_MASSING_ROOFFIXTURE_H
 
 #include "core/derivation/AutoTags.h"
+#include "core/massing/MassingRows.h"
+
+#include "support/ShapeOpsFixture.h"
+
+#include "util/mesh/GeometryAssetProxy.h"
+
+#include <gtest/gtest.h>
 
 #include "util/Mesh.h"
 #include "util/MeshFace.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace massingtest {
@@ -56,6 +64,35 @@ inline bool tagged(const util::Mesh& m, const util::MeshFace& face, size_t autoT
   const util::TagSet& set = m.mTagSets[face.mTagSet];
   return std::find(set.begin(), set.end(), AutoTags::getNames().mTags[autoTag]) != set.end();
 }
+
+inline double highestY(const util::Mesh& m) {
+  double y = -1e300;
+  for (const Vector3<double>& v : m.mVertexCoords)
+    y = std::max(y, v.y);
+  return y;
+}
+
+/// A processor's shape with the massing rows installed.
+class RoofShapeTest : public ::testing::Test {
+protected:
+  RoofShapeTest() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { massing::installMassingRows(); });
+  }
+
+  /// The shape's geometry becomes \p meshes, its scope their box.
+  void setGeometry(const std::vector<util::Mesh*>& meshes) {
+    Shape& shape = mOps.shape();
+    shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("lot", meshes)));
+    shape.fitScopeToGeometry(false);
+  }
+  void setGeometry(util::Mesh* mesh) { setGeometry(std::vector<util::Mesh*>{mesh}); }
+
+  /// Mesh \p k of the shape's geometry.
+  const util::Mesh& result(size_t k = 0) { return *mOps.shape().mGeometry->mMeshes.at(k); }
+
+  vrdtest::ShapeOpsFixture mOps;
+};
 
 } // namespace massingtest
 

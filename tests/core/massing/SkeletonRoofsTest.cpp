@@ -33,6 +33,7 @@
 namespace {
 
 using massingtest::footprint;
+using massingtest::highestY;
 using massingtest::rectangle;
 using massingtest::tagged;
 using massingtest::volume;
@@ -42,24 +43,7 @@ using vrdtest::EnumArgument;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kByHeight = 1;
 
-class SkeletonRoofs : public ::testing::Test {
-protected:
-  SkeletonRoofs() {
-    static std::once_flag installed;
-    std::call_once(installed, [] { massing::installMassingRows(); });
-  }
-
-  /// The shape's geometry becomes \p meshes, its scope their box.
-  void setGeometry(const std::vector<util::Mesh*>& meshes) {
-    Shape& shape = mOps.shape();
-    shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("lot", meshes)));
-    shape.fitScopeToGeometry(false);
-  }
-
-  const util::Mesh& mesh(size_t k) { return *mOps.shape().mGeometry->mMeshes.at(k); }
-
-  vrdtest::ShapeOpsFixture mOps;
-};
+class SkeletonRoofs : public massingtest::RoofShapeTest {};
 
 double faceArea(const util::Mesh& m, const util::MeshFace& face) {
   Vector3<double> sum(0, 0, 0);
@@ -69,13 +53,6 @@ double faceArea(const util::Mesh& m, const util::MeshFace& face) {
     sum = sum + a.cross(b);
   }
   return 0.5 * sum.length();
-}
-
-double highestY(const util::Mesh& m) {
-  double y = -1e300;
-  for (const Vector3<double>& v : m.mVertexCoords)
-    y = std::max(y, v.y);
-  return y;
 }
 
 // Test every refusal: the warnings, Roof2's first, then the builtin's, and
@@ -151,7 +128,7 @@ TEST_F(SkeletonRoofs, HipOverARectangle) {
   EXPECT_TRUE(vrdtest::messageTexts(mOps.processor()).empty());
   Shape& shape = mOps.shape();
   ASSERT_EQ(shape.mGeometry->mMeshes.size(), 1u);
-  const util::Mesh& m = mesh(0);
+  const util::Mesh& m = result(0);
   EXPECT_TRUE(vrdtest::checkMeshInvariants(m));
   ASSERT_EQ(m.mFaces.size(), 5u);
   EXPECT_TRUE(m.mVertexNormals.empty());
@@ -218,7 +195,7 @@ TEST_F(SkeletonRoofs, GableWallsAndOverhangs) {
     setGeometry({footprint({rectangle(0, 0, 20, 10)})});
     c.mCall(mOps);
     EXPECT_TRUE(vrdtest::messageTexts(mOps.processor()).empty());
-    const util::Mesh& m = mesh(0);
+    const util::Mesh& m = result(0);
     size_t walls = 0;
     for (size_t k = 1; k < m.mFaces.size(); ++k) {
       const util::MeshFace& face = m.mFaces[k];
@@ -241,7 +218,7 @@ TEST_F(SkeletonRoofs, NeighbouringFacesAreWelded) {
   setGeometry({footprint({rectangle(0, 0, 10, 10), rectangle(10, 0, 20, 10)})});
   mOps.call("roofHip", "float", 30.0);
   EXPECT_TRUE(vrdtest::messageTexts(mOps.processor()).empty());
-  const util::Mesh& m = mesh(0);
+  const util::Mesh& m = result(0);
   EXPECT_TRUE(vrdtest::checkMeshInvariants(m));
   ASSERT_GE(m.mFaces.size(), 2u + 8u);
   EXPECT_TRUE(tagged(m, m.mFaces[0], 9));
@@ -272,7 +249,7 @@ TEST_F(SkeletonRoofs, HoleListFollowsTheBottomCleaning) {
   setGeometry({footprint({a, a, b, hole}, {2, 3, util::kNoIndex})});
   mOps.call("roofHip", "float", 30.0);
   EXPECT_TRUE(vrdtest::messageTexts(mOps.processor()).empty());
-  const util::Mesh& m = mesh(0);
+  const util::Mesh& m = result(0);
   EXPECT_TRUE(vrdtest::checkMeshInvariants(m));
   EXPECT_EQ(m.mHoles, (util::IndexList{1, 2, util::kNoIndex}));
   ASSERT_GE(m.mFaces.size(), 3u);

@@ -34,23 +34,7 @@ using massingtest::tagged;
 using massingtest::volume;
 using util::Vector3;
 
-class Taper : public ::testing::Test {
-protected:
-  Taper() {
-    static std::once_flag installed;
-    std::call_once(installed, [] { massing::installMassingRows(); });
-  }
-
-  void setGeometry(util::Mesh* mesh) {
-    Shape& shape = mOps.shape();
-    shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("lot", std::vector<util::Mesh*>{mesh})));
-    shape.fitScopeToGeometry(false);
-  }
-
-  const util::Mesh& result() { return *mOps.shape().mGeometry->mMeshes.at(0); }
-
-  vrdtest::ShapeOpsFixture mOps;
-};
+class Taper : public massingtest::RoofShapeTest {};
 
 // Test taper(2) on the unit square: 5 vertices, the bottom tagged
 // taper.bottom facing away from the apex, four taper.side triangles, the
