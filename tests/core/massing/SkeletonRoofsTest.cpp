@@ -9,6 +9,7 @@
 //===----------------------------------------------------------------------===//
 #include "core/derivation/AutoTags.h"
 #include "core/massing/MassingRows.h"
+#include "core/massing/RoofAutoTags.h"
 
 #include "RoofFixture.h"
 
@@ -25,6 +26,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -261,6 +263,64 @@ TEST_F(SkeletonRoofs, HoleListFollowsTheBottomCleaning) {
   for (size_t k = 3; k < m.mFaces.size(); ++k)
     plan += faceArea(m, m.mFaces[k]) * c;
   EXPECT_NEAR(plan, 100.0 + 96.0, 1e-6);
+}
+
+// Test that user tags survive and roof tags do not pile up: a footprint
+// face tagged with a tag of its own, roofed, then roofed again; every face
+// of the second roof carries the user tag and exactly one roof tag.
+TEST_F(SkeletonRoofs, RoofingARoofKeepsOneRoofTag) {
+  util::Mesh* lot = footprint({rectangle(0, 0, 20, 10)});
+  const util::Tag own{1, 0x7000001u};
+  lot->mFaces[0].mTagSet = lot->mTagSets.findOrAdd({own});
+  setGeometry(lot);
+  mOps.call("roofGable", "float", 30.0);
+  mOps.call("roofHip", "float", 20.0);
+  EXPECT_TRUE(vrdtest::messageTexts(mOps.processor()).empty());
+  const util::Mesh& m = result(0);
+  EXPECT_TRUE(vrdtest::checkMeshInvariants(m));
+  ASSERT_GT(m.mFaces.size(), 5u);
+  for (const util::MeshFace& face : m.mFaces) {
+    ASSERT_NE(face.mTagSet, util::kNoIndex);
+    const util::TagSet& set = m.mTagSets[face.mTagSet];
+    EXPECT_EQ(std::count(set.begin(), set.end(), own), 1);
+    size_t roofTags = 0;
+    for (size_t t = massing::kAutoTagRoof; t <= massing::kAutoTagRoofTop; ++t)
+      roofTags += tagged(m, face, t) ? 1 : 0;
+    EXPECT_EQ(roofTags, 1u);
+  }
+}
+
+// Test roofHip(a) on random rectangles and orthogonal L footprints (fixed
+// seed): every slope's normal makes the angle a with the footprint's
+// normal, and the slopes' areas times cos a sum to the footprint's area.
+TEST_F(SkeletonRoofs, RandomFootprintsSlopeAndArea) {
+  std::mt19937 random(20261229);
+  std::uniform_real_distribution<double> side(1.0, 1000.0), angle(10.0, 70.0), part(0.2, 0.8);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const double w = side(random), d = side(random), a = angle(random);
+    std::vector<Vector3<double>> outline;
+    double area = w * d;
+    if (round % 2 == 0) {
+      outline = rectangle(0, 0, w, d);
+    } else {
+      // An L: the rectangle less its corner (cx, cz) .. (w, d).
+      const double cx = w * part(random), cz = d * part(random);
+      outline = {{0, 0, 0}, {0, 0, d}, {cx, 0, d}, {cx, 0, cz}, {w, 0, cz}, {w, 0, 0}};
+      area -= (w - cx) * (d - cz);
+    }
+    setGeometry(footprint({outline}));
+    mOps.call("roofHip", "float", a);
+    ASSERT_TRUE(vrdtest::messageTexts(mOps.processor()).empty());
+    const util::Mesh& m = result(0);
+    const double c = std::cos(a * kPi / 180.0);
+    double plan = 0.0;
+    for (size_t k = 1; k < m.mFaces.size(); ++k) {
+      EXPECT_NEAR(m.mFaces[k].mNormal.y, c, 1e-9);
+      plan += faceArea(m, m.mFaces[k]) * c;
+    }
+    EXPECT_NEAR(plan, area, 1e-9 * area);
+  }
 }
 
 } // namespace
