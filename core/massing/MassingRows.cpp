@@ -7,6 +7,7 @@
 #include "core/massing/SetbackOperation.h"
 #include "core/massing/ShapeLOU.h"
 #include "core/massing/PlaneRoofs.h"
+#include "core/massing/ShedRidgeRoofs.h"
 #include "core/massing/SkeletonRoofs.h"
 #include "core/massing/Taper.h"
 #include "core/processor/BuiltinDispatch.h"
@@ -180,6 +181,7 @@ void installMassingRows() {
   installEnvelopeRows();
   installSkeletonRoofRows();
   installPlaneRoofRows();
+  installShedRidgeRoofRows();
   installTaperRows();
 }
 

@@ -9,6 +9,7 @@
 //===----------------------------------------------------------------------===//
 #include "core/massing/PlaneRoofs.h"
 
+#include "core/massing/RoofTolerances.h"
 #include "core/massing/SkeletonRoofs.h"
 #include "core/massing/Taper.h"
 #include "core/processor/BuiltinDispatch.h"
@@ -32,7 +33,6 @@ namespace {
 using util::Matrix;
 using util::Vector3;
 
-constexpr double kDegreesToRadians = 0.017453292519943295;
 /// The plane roofs' angle limits in radians: |a| below the first is flat,
 /// above pi/2 less the first is too steep.
 constexpr double kMinRoofAngle = 1e-8;

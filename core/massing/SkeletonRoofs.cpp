@@ -12,6 +12,7 @@
 
 #include "core/derivation/AutoTags.h"
 #include "core/massing/RoofAutoTags.h"
+#include "core/massing/RoofTolerances.h"
 #include "core/processor/BuiltinDispatch.h"
 #include "core/processor/Processor.h"
 #include "core/shapes/Shape.h"
@@ -47,9 +48,6 @@ using util::Vector3;
 /// the welding flattened.
 constexpr double kWeldDistance = 0.001;
 constexpr double kSmallFaceArea = 1e-6;
-
-/// The cleaning's duplicate rule: the same corner cycle in the same order.
-constexpr uint32_t kSameOrientation = 1;
 
 std::wstring formatted(const char* pattern, double value) {
   char text[512];
