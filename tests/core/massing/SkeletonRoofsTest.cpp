@@ -323,4 +323,19 @@ TEST_F(SkeletonRoofs, RandomFootprintsSlopeAndArea) {
   }
 }
 
+// Test a geometry of three meshes, the middle one empty: two result
+// meshes under the proxy "Roof", the empty one gone.
+TEST_F(SkeletonRoofs, EmptyMeshDisappears) {
+  setGeometry({footprint({rectangle(0, 0, 10, 10)}), new util::Mesh("empty"), footprint({rectangle(20, 0, 30, 10)})});
+  mOps.call("roofHip", "float", 30.0);
+  EXPECT_TRUE(vrdtest::messageTexts(mOps.processor()).empty());
+  const GeometryAssetProxy& proxy = *mOps.shape().mGeometry;
+  EXPECT_EQ(proxy.mName, "Roof");
+  ASSERT_EQ(proxy.mMeshes.size(), 2u);
+  for (const util::Mesh* m : proxy.mMeshes) {
+    EXPECT_EQ(m->mFaces.size(), 5u);
+    EXPECT_TRUE(tagged(*m, m->mFaces[0], massing::kAutoTagRoofBottom));
+  }
+}
+
 } // namespace
