@@ -4,9 +4,10 @@
 #include "core/components/CompBlindData.h"
 #include "core/components/ComponentSelectors.h"
 #include "core/massing/Envelope.h"
+#include "core/massing/FormattedNumber.h"
+#include "core/massing/PlaneRoofs.h"
 #include "core/massing/SetbackOperation.h"
 #include "core/massing/ShapeLOU.h"
-#include "core/massing/PlaneRoofs.h"
 #include "core/massing/ShedRidgeRoofs.h"
 #include "core/massing/SkeletonRoofs.h"
 #include "core/massing/Taper.h"
@@ -33,12 +34,6 @@ namespace {
 
 constexpr double kMinimumArea = 0.008;
 constexpr int32_t kUVSetCount = 10;
-
-std::wstring formatted(const char* format, double value) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  return std::wstring(buffer, buffer + std::char_traits<char>::length(buffer));
-}
 
 /// Corners over every face, holes included, of every mesh of the shape.
 uint64_t edgeCount(const Shape& shape) {
@@ -92,8 +87,8 @@ void runForm(Processor& p, BuiltinArguments& a, const SetbackForm& form) {
   if (form.mIsArea) {
     params.mArea = a.f(static_cast<size_t>(form.mArea));
     if (!(params.mArea >= kMinimumArea)) {
-      p.reportError(formatted("Provided area %g too small (<", params.mArea) +
-                    formatted("%g). Keeping original geometry.", kMinimumArea));
+      p.reportError(formattedNumber("Provided area %g too small (<", params.mArea) +
+                    formattedNumber("%g). Keeping original geometry.", kMinimumArea));
       return;
     }
   }
@@ -103,7 +98,7 @@ void runForm(Processor& p, BuiltinArguments& a, const SetbackForm& form) {
   if (form.mDistances >= 0) {
     params.mDistances = valuesOf(a, static_cast<size_t>(form.mDistances));
     if (params.mDistances.size() < edges)
-      p.reportWarning(formatted("Provided array size smaller than face edge count, using default value (%g).",
+      p.reportWarning(formattedNumber("Provided array size smaller than face edge count, using default value (%g).",
                                 params.mDefaultDistance));
     else if (params.mDistances.size() > edges)
       p.reportWarning(L"Provided array size larger than face edge count, ignoring some values.");

@@ -9,6 +9,7 @@
 //===----------------------------------------------------------------------===//
 #include "core/massing/PlaneRoofs.h"
 
+#include "core/massing/FormattedNumber.h"
 #include "core/massing/RoofTolerances.h"
 #include "core/massing/SkeletonRoofs.h"
 #include "core/massing/Taper.h"
@@ -40,12 +41,6 @@ constexpr double kMaxRoofAngle = 1.5707963167948966;
 /// Where the search for the highest face starts (-FLT_MAX).
 constexpr double kLowestHeight = -3.4028234663852886e38;
 
-std::wstring widened(const char* pattern, double value) {
-  char text[256];
-  std::snprintf(text, sizeof text, pattern, value);
-  return std::wstring(text, text + std::char_traits<char>::length(text));
-}
-
 /// The pyramid over the base face: the height as given, or tan(angle)
 /// times the distance from the face's centroid to the middle of its first
 /// edge, both in the shape's world frame.
@@ -60,15 +55,15 @@ bool pyramidRoof(Processor& p, double value, bool byHeight) {
   }
   const double angle = value * kDegreesToRadians;
   if (byHeight && !(value > 0.0)) {
-    p.reportWarning(widened("Pyramid roof: height too small (%f), ignoring.", value));
+    p.reportWarning(formattedNumber("Pyramid roof: height too small (%f), ignoring.", value));
     return false;
   }
   if (!byHeight && !(std::fabs(angle) >= kMinRoofAngle)) {
-    p.reportWarning(widened("Pyramid roof: angle too small (%f degrees), ignoring.", value));
+    p.reportWarning(formattedNumber("Pyramid roof: angle too small (%f degrees), ignoring.", value));
     return false;
   }
   if (!byHeight && angle > kMaxRoofAngle) {
-    p.reportWarning(widened("Pyramid roof: angle too big (%f degrees), ignoring.", value));
+    p.reportWarning(formattedNumber("Pyramid roof: angle too big (%f degrees), ignoring.", value));
     return false;
   }
 

@@ -11,6 +11,7 @@
 #include "core/massing/SkeletonRoofs.h"
 
 #include "core/derivation/AutoTags.h"
+#include "core/massing/FormattedNumber.h"
 #include "core/massing/RoofAutoTags.h"
 #include "core/massing/RoofTolerances.h"
 #include "core/processor/BuiltinDispatch.h"
@@ -48,12 +49,6 @@ using util::Vector3;
 /// the welding flattened.
 constexpr double kWeldDistance = 0.001;
 constexpr double kSmallFaceArea = 1e-6;
-
-std::wstring formatted(const char* pattern, double value) {
-  char text[512];
-  std::snprintf(text, sizeof text, pattern, value);
-  return std::wstring(text, text + std::char_traits<char>::length(text));
-}
 
 /// Vertices, faces and the welding of one piece of a mesh of several outer
 /// faces.
@@ -106,11 +101,11 @@ bool Roof2(Processor& p, int32_t mode, double value, bool byHeight, double eaveO
   if (!shape.hasFaces())
     return failed(p, L"no faces");
   if (byHeight && !(value > 0.0))
-    return failed(p, formatted("height %f to small", value));
+    return failed(p, formattedNumber("height %f to small", value));
   if (!byHeight && value >= 90.0)
-    return failed(p, formatted("angle %f to large", value));
+    return failed(p, formattedNumber("angle %f to large", value));
   if (!byHeight && !(value > 0.0))
-    return failed(p, formatted("angle %f to small", value));
+    return failed(p, formattedNumber("angle %f to small", value));
 
   const std::vector<util::Tag>& autoTags = AutoTags::getNames().mTags;
   const util::Tag& bottomTag = autoTags[kAutoTagRoofBottom];
