@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class Processor;
 class Shape;
 
 namespace massing {
@@ -22,7 +23,19 @@ struct RoofBaseFace {
 /// the chosen face has fewer than three corners.
 bool findRoofBaseFace(const Shape& shape, RoofBaseFace& out);
 
-/// roofPyramid(RoofValueType, float) and roofPyramid(float).
+/// The gable index that selects no gable end, whatever the edge count.
+constexpr int32_t kNoGableEnd = INT32_MIN;
+
+/// Roofs the highest upward face of the current shape by plane cuts: type
+/// 0 pyramid, 1 hip, 2 gable. With \p checkIndex the gable index applies
+/// only to a single convex face without holes; otherwise, and when a gable
+/// cut empties a face, the skeleton gable roof answers instead. True when
+/// the geometry was replaced.
+bool planeRoof(Processor& processor, int32_t type, double value, bool byHeight, double eaveOverhang,
+               double gableOverhang, int32_t gableIndex, bool checkIndex);
+
+/// roof(RoofType, float), roof(RoofTypeGable, float, float), the indexed
+/// roofGable and roofPyramid(RoofValueType, float) and roofPyramid(float).
 void installPlaneRoofRows();
 
 } // namespace massing

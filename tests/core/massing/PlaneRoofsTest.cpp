@@ -1,8 +1,10 @@
-//===- tests/core/massing/PlaneRoofsTest.cpp - roofPyramid ----------------===//
+//===- tests/core/massing/PlaneRoofsTest.cpp - Plane roofs ----------------===//
 //
 // The pyramid roof on a processor's shape: its height by angle or given,
 // its tags and own bottom vertices, the choice of the highest upward face,
-// and the angle and height limits that keep the shape as it was.
+// and the angle and height limits that keep the shape as it was. The cut
+// gable and hip roofs on rectangles against their closed forms, their
+// refusals, the eave overhang, and the fallbacks to the skeleton roof.
 //
 //===----------------------------------------------------------------------===//
 #include "core/massing/MassingRows.h"
@@ -13,12 +15,16 @@
 #include "support/MeshChecks.h"
 #include "support/ShapeOpsFixture.h"
 
+#include "util/GeometryUtils.h"
+#include "util/Matrix.h"
 #include "util/Mesh.h"
 #include "util/mesh/GeometryAssetProxy.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -125,6 +131,216 @@ TEST_F(PlaneRoofs, PyramidLimitsKeepTheShape) {
     c.mCall(ops);
     EXPECT_EQ(vrdtest::messageTexts(ops.processor()), (std::vector<std::wstring>{c.mWarning, L"roofPyramid failed."}));
     EXPECT_EQ(shape.mGeometry.get(), before);
+  }
+}
+
+/// \p ops's shape with \p meshes as its geometry, the scope their box.
+void place(vrdtest::ShapeOpsFixture& ops, const std::vector<util::Mesh*>& meshes) {
+  Shape& shape = ops.shape();
+  shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("lot", meshes)));
+  shape.fitScopeToGeometry(false);
+}
+void place(vrdtest::ShapeOpsFixture& ops, util::Mesh* mesh) { place(ops, std::vector<util::Mesh*>{mesh}); }
+
+/// The first mesh of \p ops's shape in the shape's object frame.
+util::Mesh placedResult(vrdtest::ShapeOpsFixture& ops) {
+  const Shape& shape = ops.shape();
+  util::Matrix<double> world;
+  util::multiplyMatrix4(world, shape.getPivotMatrix(), shape.getScopeMatrix());
+  util::multiplyMatrix4InPlace(world, shape.mGeometry->computeScopeTransform(shape.mScopeSize));
+  util::Mesh m(*shape.mGeometry->mMeshes.at(0), world);
+  m.updateFaceNormals();
+  return m;
+}
+
+const double kTan30 = std::tan(30.0 * 0.017453292519943295);
+
+/// An L: the 4 x 4 square at the origin less its 2 x 2 corner.
+std::vector<Vector3<double>> lFootprint() {
+  return {{0, 0, 0}, {0, 0, 4}, {2, 0, 4}, {2, 0, 2}, {4, 0, 2}, {4, 0, 0}};
+}
+
+/// The corners of \p m's face \p f.
+std::vector<Vector3<double>> corners(const util::Mesh& m, size_t f) {
+  std::vector<Vector3<double>> out;
+  for (uint32_t v : m.mFaces[f].mVertexIndices)
+    out.push_back(m.mVertexCoords[v]);
+  return out;
+}
+
+// Test the cut roofs on the 4 x 2 rectangle (edges 0 and 2 are its short
+// sides): gable index 0 puts the ridge along x at height tan 30, index 1
+// across at 2 tan 30; the hip roof has the ridge height D/2 tan a and the
+// volume tan a D^2 (3W - D) / 12. An index that does not convert (1e300,
+// NaN) selects no gable end, so every edge gets a slope: the hip solid.
+// Negative indices take the remainder with their sign: -1.9 (-1) makes
+// only edge 1 a gable end ((-1 + 2) mod 4), a half hip of four triangles
+// with the volume tan a * 16/3; -3 selects none.
+TEST_F(PlaneRoofs, CutRoofsOnARectangle) {
+  struct Case {
+    const char* mName;
+    std::function<void(vrdtest::ShapeOpsFixture&)> mCall;
+    const char* mProxy;
+    double mHeight;
+    double mVolume;
+    size_t mTriangles;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"gable", [](auto& o) { o.call("roof", "RoofType,float", EnumArgument{0}, 30.0); }, "gable roof", kTan30,
+       4.0 * kTan30, 2},
+      {"gable index 1", [](auto& o) { o.call("roof", "RoofTypeGable,float,float", EnumArgument{0}, 30.0, 1.0); },
+       "gable roof", 2 * kTan30, 4.0 * kTan30 * 2.0, 2},
+      {"gable index -1", [](auto& o) { o.call("roof", "RoofTypeGable,float,float", EnumArgument{0}, 30.0, -1.9); },
+       "gable roof", 2 * kTan30, 16.0 / 3.0 * kTan30, 4},
+      {"gable index -3", [](auto& o) { o.call("roof", "RoofTypeGable,float,float", EnumArgument{0}, 30.0, -3.0); },
+       "gable roof", kTan30, kTan30 * 4.0 * 10.0 / 12.0, 2},
+      {"indexed roofGable", [](auto& o) { o.call("roofGable", "float,float,float,bool,float", 30.0, 0.0, 0.0, false, 2.0); },
+       "gable roof", kTan30, 4.0 * kTan30, 2},
+      {"hip", [](auto& o) { o.call("roof", "RoofType,float", EnumArgument{1}, 30.0); }, "hip roof", kTan30,
+       kTan30 * 4.0 * 10.0 / 12.0, 2},
+      {"index 1e300", [](auto& o) { o.call("roof", "RoofTypeGable,float,float", EnumArgument{0}, 30.0, 1e300); },
+       "gable roof", kTan30, kTan30 * 4.0 * 10.0 / 12.0, 2},
+      {"index NaN", [nan](auto& o) { o.call("roof", "RoofTypeGable,float,float", EnumArgument{0}, 30.0, nan); },
+       "gable roof", kTan30, kTan30 * 4.0 * 10.0 / 12.0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    vrdtest::ShapeOpsFixture ops;
+    ops.processor().mFloatCheck = 0;
+    place(ops, footprint({rectangle(0, 0, 4, 2)}));
+    c.mCall(ops);
+    EXPECT_TRUE(vrdtest::messageTexts(ops.processor()).empty());
+    EXPECT_EQ(ops.shape().mGeometry->mName, c.mProxy);
+    ASSERT_EQ(ops.shape().mGeometry->mMeshes.size(), 1u);
+    const util::Mesh m = placedResult(ops);
+    EXPECT_TRUE(vrdtest::checkMeshInvariants(m));
+    ASSERT_EQ(m.mFaces.size(), 5u);
+    size_t triangles = 0;
+    for (const util::MeshFace& f : m.mFaces) {
+      triangles += f.getCornerCount() == 3 ? 1 : 0;
+      EXPECT_EQ(f.mTagSet, util::kNoIndex);
+    }
+    EXPECT_EQ(triangles, c.mTriangles);
+    // The bottom: the reversed 4 x 2 rectangle on vertices of its own.
+    EXPECT_EQ(m.mFaces[0].getCornerCount(), 4u);
+    EXPECT_LT(m.mFaces[0].mNormal.y, -1.0 + 1e-12);
+    for (uint32_t v : m.mFaces[0].mVertexIndices)
+      for (size_t f = 1; f < m.mFaces.size(); ++f)
+        EXPECT_EQ(std::count(m.mFaces[f].mVertexIndices.begin(), m.mFaces[f].mVertexIndices.end(), v), 0);
+    EXPECT_NEAR(highestY(m), c.mHeight, 1e-9);
+    EXPECT_NEAR(volume(m), c.mVolume, 1e-9);
+  }
+}
+
+// Test the gable walls of roof(gable, 30): triangles over edges 0 and 2,
+// vertical, with the apex at the ridge's end.
+TEST_F(PlaneRoofs, GableWallsAreVerticalTriangles) {
+  vrdtest::ShapeOpsFixture ops;
+    place(ops, footprint({rectangle(0, 0, 4, 2)}));
+  ops.call("roof", "RoofType,float", EnumArgument{0}, 30.0);
+  const util::Mesh m = placedResult(ops);
+  ASSERT_EQ(m.mFaces.size(), 5u);
+  for (size_t f : {size_t(1), size_t(3)}) {
+    SCOPED_TRACE(f);
+    const std::vector<Vector3<double>> c = corners(m, f);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_NEAR(std::fabs(m.mFaces[f].mNormal.x), 1.0, 1e-12);
+    EXPECT_NEAR(c[2].y, kTan30, 1e-9);
+    EXPECT_NEAR(c[2].z, 1.0, 1e-9);
+  }
+  for (size_t f : {size_t(2), size_t(4)})
+    EXPECT_NEAR(m.mFaces[f].mNormal.y, std::cos(30.0 * 0.017453292519943295), 1e-12);
+}
+
+// Test an eave overhang of 0.5 at 30 degrees: the four eave corners of the
+// slopes move 0.5 on along their slopes (0.25 down, 0.5 cos 30 out), the
+// bottom and the gable walls keep theirs.
+TEST_F(PlaneRoofs, EaveOverhangMovesOnlyTheSlopes) {
+  vrdtest::ShapeOpsFixture ops;
+    place(ops, footprint({rectangle(0, 0, 4, 2)}));
+  ops.call("roofGable", "float,float,float,bool,float", 30.0, 0.5, 0.0, false, 0.0);
+  EXPECT_TRUE(vrdtest::messageTexts(ops.processor()).empty());
+  const util::Mesh m = placedResult(ops);
+  ASSERT_EQ(m.mFaces.size(), 5u);
+  for (const Vector3<double>& c : corners(m, 0))
+    EXPECT_NEAR(c.y, 0.0, 1e-12);
+  for (size_t f : {size_t(1), size_t(3)})
+    for (const Vector3<double>& c : corners(m, f))
+      EXPECT_GE(c.y, -1e-12);
+  const double out = 0.5 * std::cos(30.0 * 0.017453292519943295);
+  size_t moved = 0;
+  for (size_t f : {size_t(2), size_t(4)})
+    for (const Vector3<double>& c : corners(m, f)) {
+      if (c.y > 0.0)
+        continue;
+      ++moved;
+      EXPECT_NEAR(c.y, -0.25, 1e-9);
+      EXPECT_NEAR(std::min(std::fabs(c.z + out), std::fabs(c.z - 2.0 - out)), 0.0, 1e-9);
+    }
+  EXPECT_EQ(moved, 4u);
+}
+
+// Test the refusals: each warns, adds the builtin's warning and keeps the
+// geometry.
+TEST_F(PlaneRoofs, CutRoofRefusalsKeepTheShape) {
+  struct Case {
+    const char* mName;
+    std::function<void(vrdtest::ShapeOpsFixture&)> mCall;
+    std::vector<Vector3<double>> mFootprint;
+    std::wstring mWarning;
+  };
+  const std::vector<Case> cases = {
+      {"gable 0", [](auto& o) { o.call("roof", "RoofType,float", EnumArgument{0}, 0.0); }, rectangle(0, 0, 4, 2),
+       L"Gable roof: angle too small (0.000000 degrees), ignoring."},
+      {"gable 5e-7", [](auto& o) { o.call("roof", "RoofType,float", EnumArgument{0}, 0.0000005); },
+       rectangle(0, 0, 4, 2), L"Gable roof: angle too small (0.000000 degrees), ignoring."},
+      {"gable 89.9999995", [](auto& o) { o.call("roof", "RoofType,float", EnumArgument{0}, 89.9999995); },
+       rectangle(0, 0, 4, 2), L"Gable roof: angle too big (90.000000 degrees), ignoring."},
+      {"hip 90", [](auto& o) { o.call("roof", "RoofType,float", EnumArgument{1}, 90.0); }, rectangle(0, 0, 4, 2),
+       L"Hip roof: angle too big (90.000000 degrees), ignoring."},
+      {"hip on an L", [](auto& o) { o.call("roof", "RoofType,float", EnumArgument{1}, 30.0); }, lFootprint(),
+       L"Hip roof: empty mesh encountered, ignoring, no roof built...(concave face?)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    vrdtest::ShapeOpsFixture ops;
+    Shape& shape = ops.shape();
+    shape.setGeometryProxy(GeometryAssetProxyRef(new GeometryAssetProxy("lot", footprint({c.mFootprint}))));
+    shape.fitScopeToGeometry(false);
+    const GeometryAssetProxy* before = shape.mGeometry.get();
+    c.mCall(ops);
+    EXPECT_EQ(vrdtest::messageTexts(ops.processor()), (std::vector<std::wstring>{c.mWarning, L"roof failed."}));
+    EXPECT_EQ(shape.mGeometry.get(), before);
+  }
+}
+
+// Test the angles just inside the limits: 89.999999 and -30 degrees pass.
+TEST_F(PlaneRoofs, GableAnglesInsideTheLimitsPass) {
+  for (double angle : {89.999999, -30.0}) {
+    SCOPED_TRACE(angle);
+    vrdtest::ShapeOpsFixture ops;
+    place(ops, footprint({rectangle(0, 0, 4, 2)}));
+        ops.call("roof", "RoofType,float", EnumArgument{0}, angle);
+    for (const std::wstring& text : vrdtest::messageTexts(ops.processor()))
+      EXPECT_EQ(text.find(L"angle"), std::wstring::npos) << std::string(text.begin(), text.end());
+  }
+}
+
+// Test the index check of roofGable(30, 0, 0, false, 0): an L (a reflex
+// corner) and two separate faces warn and get the skeleton gable roof.
+TEST_F(PlaneRoofs, IndexThatCannotApplyFallsBackToTheSkeletonRoof) {
+  const std::vector<std::vector<std::vector<Vector3<double>>>> footprints = {
+      {lFootprint()}, {rectangle(0, 0, 4, 2), rectangle(6, 0, 8, 2)}};
+  for (const auto& faces : footprints) {
+    SCOPED_TRACE(faces.size());
+    vrdtest::ShapeOpsFixture ops;
+    place(ops, footprint(faces));
+        ops.call("roofGable", "float,float,float,bool,float", 30.0, 0.0, 0.0, false, 0.0);
+    EXPECT_EQ(vrdtest::messageTexts(ops.processor()),
+              (std::vector<std::wstring>{L"Gable roof: can not apply index!"}));
+    EXPECT_EQ(ops.shape().mGeometry->mName, "Roof");
+    EXPECT_TRUE(tagged(placedResult(ops), placedResult(ops).mFaces[0], massing::kAutoTagRoofBottom));
   }
 }
 
