@@ -27,6 +27,7 @@
 #include <limits>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,101 @@ TEST_F(PlaneRoofs, IndexThatCannotApplyFallsBackToTheSkeletonRoof) {
               (std::vector<std::wstring>{L"Gable roof: can not apply index!"}));
     EXPECT_EQ(ops.shape().mGeometry->mName, "Roof");
     EXPECT_TRUE(tagged(placedResult(ops), placedResult(ops).mFaces[0], massing::kAutoTagRoofBottom));
+  }
+}
+
+// Test a gable overhang of 0.5: the slopes reach 0.5 past both gable
+// planes (x = -0.5 and 4.5), ridge ends included, while the gable walls
+// stay in x = 0 and x = 4 and the volume under the slopes grows.
+TEST_F(PlaneRoofs, GableOverhangCarriesTheSlopesPastTheWalls) {
+  vrdtest::ShapeOpsFixture ops;
+  place(ops, footprint({rectangle(0, 0, 4, 2)}));
+  ops.call("roofGable", "float,float,float,bool,float", 30.0, 0.0, 0.5, false, 0.0);
+  EXPECT_TRUE(vrdtest::messageTexts(ops.processor()).empty());
+  const util::Mesh m = placedResult(ops);
+  ASSERT_EQ(m.mFaces.size(), 5u);
+  for (size_t f : {size_t(1), size_t(3)})
+    for (const Vector3<double>& c : corners(m, f))
+      EXPECT_TRUE(std::fabs(c.x) < 1e-9 || std::fabs(c.x - 4.0) < 1e-9) << c.x;
+  for (size_t f : {size_t(2), size_t(4)}) {
+    SCOPED_TRACE(f);
+    const std::vector<Vector3<double>> c = corners(m, f);
+    ASSERT_EQ(c.size(), 4u);
+    double low = 1e9, high = -1e9;
+    for (const Vector3<double>& v : c) {
+      low = std::min(low, v.x);
+      high = std::max(high, v.x);
+      EXPECT_GE(v.y, -1e-12);
+    }
+    EXPECT_NEAR(low, -0.5, 1e-9);
+    EXPECT_NEAR(high, 4.5, 1e-9);
+  }
+}
+
+// Test roof(gable, 30) on an L: without the index check the cut runs on
+// the concave face, empties a slope, and the skeleton gable roof answers.
+TEST_F(PlaneRoofs, GableCutOnAnLFallsBackToTheSkeletonRoof) {
+  vrdtest::ShapeOpsFixture ops;
+  place(ops, footprint({lFootprint()}));
+  ops.call("roof", "RoofType,float", EnumArgument{0}, 30.0);
+  const std::vector<std::wstring> texts = vrdtest::messageTexts(ops.processor());
+  ASSERT_EQ(texts, (std::vector<std::wstring>{L"Gable roof: applying offset failed, retrying without offset."}));
+  EXPECT_EQ(ops.shape().mGeometry->mName, "Roof");
+}
+
+// Test the plane-cut hip roof against the skeleton hip roof on convex
+// footprints (fixed seed, angles in (10, 70) degrees). On 20 rotated
+// W x D rectangles (1.2 <= W/D <= 5) both meet the closed forms: ridge
+// height D/2 tan a, volume tan a D^2 (3W - D) / 12. On 40 polygons of 3 to
+// 12 corners on ellipses the cut roof welds corners within 1% of its
+// extents, which may join skeleton vertices that lie closer: its height is
+// held to 1% and its volume to 3% (1% of the height over the whole area)
+// of the skeleton roof's.
+TEST_F(PlaneRoofs, CutHipMatchesTheSkeletonHipOnConvexFootprints) {
+  std::mt19937 random(1220);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double twoPi = 6.283185307179586;
+  for (int k = 0; k < 60; ++k) {
+    const bool isRectangle = k < 20;
+    const double angle = 10.0 + unit(random) * 60.0;
+    const double tanA = std::tan(angle * 0.017453292519943295);
+    std::vector<Vector3<double>> polygon;
+    double W = 0.0, D = 0.0;
+    if (isRectangle) {
+      D = 1.0 + unit(random) * 20.0;
+      W = D * (1.2 + unit(random) * 3.8);
+      const double t = unit(random) * twoPi, c = std::cos(t), s = std::sin(t);
+      for (const Vector3<double>& v : rectangle(0, 0, W, D))
+        polygon.push_back({c * v.x - s * v.z + 7.0, 0.0, s * v.x + c * v.z - 3.0});
+    } else {
+      const int n = 3 + static_cast<int>(unit(random) * 10.0);
+      const double a = 1.0 + unit(random) * 20.0, b = 1.0 + unit(random) * 20.0;
+      for (int i = n - 1; i >= 0; --i) {
+        const double t = twoPi * (i + 0.2 + 0.6 * unit(random)) / n;
+        polygon.push_back({a * std::cos(t), 0.0, b * std::sin(t)});
+      }
+    }
+    SCOPED_TRACE(k);
+    vrdtest::ShapeOpsFixture cut, skeleton;
+    place(cut, footprint({polygon}));
+    place(skeleton, footprint({polygon}));
+    cut.call("roof", "RoofType,float", EnumArgument{1}, angle);
+    skeleton.call("roofHip", "float", angle);
+    EXPECT_TRUE(vrdtest::messageTexts(cut.processor()).empty());
+    ASSERT_TRUE(vrdtest::messageTexts(skeleton.processor()).empty());
+    ASSERT_EQ(cut.shape().mGeometry->mName, "hip roof");
+    const util::Mesh mc = placedResult(cut), ms = placedResult(skeleton);
+    EXPECT_TRUE(vrdtest::checkMeshInvariants(mc));
+    if (isRectangle) {
+      EXPECT_EQ(mc.mFaces.size(), 5u);
+      EXPECT_NEAR(highestY(mc), D / 2.0 * tanA, 1e-9 * D);
+      const double expected = tanA * D * D * (3.0 * W - D) / 12.0;
+      EXPECT_NEAR(volume(mc), expected, 1e-9 * expected);
+      EXPECT_NEAR(volume(ms), expected, 1e-9 * expected);
+    } else {
+      EXPECT_NEAR(highestY(mc), highestY(ms), 1e-2 * highestY(ms));
+      EXPECT_NEAR(volume(mc), volume(ms), 3e-2 * volume(ms));
+    }
   }
 }
 
