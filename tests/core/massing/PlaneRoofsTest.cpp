@@ -252,6 +252,16 @@ TEST_F(PlaneRoofs, GableWallsAreVerticalTriangles) {
   }
   for (size_t f : {size_t(2), size_t(4)})
     EXPECT_NEAR(m.mFaces[f].mNormal.y, std::cos(30.0 * 0.017453292519943295), 1e-12);
+  // The scope is re-based on the bottom and encloses the roof.
+  const Shape& shape = ops.shape();
+  const util::BoundingBox box = shape.mGeometry->mMeshes[0]->getBoundingBoxInFrame(
+      shape.mGeometry->computeScopeTransform(shape.mScopeSize));
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    EXPECT_NEAR(box[axis], 0.0, 1e-9);
+    EXPECT_NEAR(box[axis + 3], std::fabs(shape.mScopeSize[axis]), 1e-9);
+  }
+  EXPECT_NEAR(shape.mScopeSize.length(), std::sqrt(16.0 + 4.0 + kTan30 * kTan30), 1e-9);
 }
 
 // Test an eave overhang of 0.5 at 30 degrees: the four eave corners of the
