@@ -5,6 +5,7 @@
 #include "core/components/ComponentSelectors.h"
 #include "core/massing/Envelope.h"
 #include "core/massing/FormattedNumber.h"
+#include "core/massing/PerimeterSetback.h"
 #include "core/massing/PlaneRoofs.h"
 #include "core/massing/SetbackOperation.h"
 #include "core/massing/ShapeLOU.h"
@@ -152,6 +153,36 @@ template <int32_t... Sides> void shapeRow(Processor& p, BuiltinArguments& a, Bui
   shapeLOU(p, widths, {Sides...}, *pattern);
 }
 
+/// Rows 477 and 478: the offset's Scale and value, in the second form the
+/// start edge and the edge mask, then the perimeter and remainder patterns.
+template <bool WithMask> void perimeterRow(Processor& p, BuiltinArguments& a, BuiltinResult&) {
+  constexpr size_t patternSlot = WithMask ? 4 : 2;
+  const std::shared_ptr<GC::SplitNode> keep = a.as<GC::SplitNode>(patternSlot);
+  const std::shared_ptr<GC::SplitNode> remainder = a.as<GC::SplitNode>(patternSlot + 1);
+  GC::SSplitNode* perimeter = keep ? keep->asSized() : nullptr;
+  if (perimeter == nullptr)
+    return;
+  PerimeterParams params;
+  params.mOffsetIsRelative = a.i(0) == GC::SCALE_REL;
+  params.mOffset = a.f(1);
+  if constexpr (WithMask) {
+    const int32_t start = perimeterStartEdge(a.f(2));
+    const std::shared_ptr<GC::BoolArray> mask = a.as<GC::BoolArray>(3);
+    const std::vector<unsigned char> bits = mask ? mask->elements() : std::vector<unsigned char>();
+    checkSelectedEdgesMask(p, bits.size());
+    params.mSelectedEdgesMask.assign(bits.begin(), bits.end());
+    if (const GeometryAssetProxy* proxy = p.mShapeStack.top(true)->mGeometry.get())
+      for (const util::Mesh* mesh : proxy->mMeshes)
+        if (mesh != nullptr)
+          for (const util::MeshFace& face : mesh->mFaces) {
+            const int64_t c = face.getCornerCount();
+            params.mStartEdges.push_back(c == 0 ? 0 : static_cast<int32_t>(((start % c) + c) % c));
+          }
+    params.mDefaultSelected = false;
+  }
+  splitAndSetbackPerimeter(p, params, *perimeter, remainder.get());
+}
+
 } // namespace
 
 void installMassingRows() {
@@ -173,6 +204,9 @@ void installMassingRows() {
   BuiltinDispatch::install("shapeL", "float,float,SplitNode", shapeRow<kFront, kLeft>);
   BuiltinDispatch::install("shapeO", "float,float,float,float,SplitNode", shapeRow<kFront, kRight, kBack, kLeft>);
   BuiltinDispatch::install("shapeU", "float,float,float,SplitNode", shapeRow<kFront, kRight, kLeft>);
+  BuiltinDispatch::install("splitAndSetbackPerimeter", "Scale,float,SplitNode,SplitNode", perimeterRow<false>);
+  BuiltinDispatch::install("splitAndSetbackPerimeter", "Scale,float,float,BoolArray,SplitNode,SplitNode",
+                           perimeterRow<true>);
   installEnvelopeRows();
   installSkeletonRoofRows();
   installPlaneRoofRows();
