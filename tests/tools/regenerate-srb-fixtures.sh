@@ -28,7 +28,7 @@
 #                               compiled index is NaN and a compiled predicate, through the host API
 #   CompPred                    the compiled function of a pred selector, called with a component
 #   CompBuilding                extrude, comp(f) and split(y) of a footprint into top, floors and ground, end to end
-#   Setback                     setback, setbackToArea, shapeL/U/O of a footprint: entries, arrays, uv sets, end to end
+#   Setback                     setback, setbackToArea, shapeL/U/O, splitAndSetbackPerimeter of a footprint, end to end
 #   RoofBuilding                the same building with a hip or a gable roof on its top, end to end
 #   EdgeAttrs                   setTagsFromEdgeAttrs and comp(fe) pred entries asking for edgeattr tags, end to end
 #   Street                      a street-width function over the initial shape's widths and the wall areas by

@@ -153,6 +153,30 @@ TEST_F(SetbackGenerateTest, EntriesGetTheirStripsAndTheFirstRemainderTheRest) {
   }
 }
 
+TEST_F(SetbackGenerateTest, PerimeterPartsAreStripsAroundTheRemainder) {
+  // Six parts of 10 set back by 3 on the 60 long perimeter: every strip is
+  // 10 x 3 with or without one corner square of 3 x 3, no square is shared
+  // (the tiling test checks overlaps), and the remainder is 14 x 4.
+  for (const wchar_t* rule : {L"Perimeter", L"PerimeterOffset"}) {
+    SCOPED_TRACE(std::string(rule, rule + std::wcslen(rule)));
+    const Run run = generate(rule);
+    ASSERT_EQ(run.mPrinted.size(), 7u) << namesOf(run.mPrinted) << run.mErrors;
+    double strips = 0.0;
+    for (size_t k = 0; k < 6; ++k) {
+      EXPECT_EQ(run.mPrinted[k].mName, "Yard");
+      const double area = run.mPrinted[k].mArea;
+      if (std::wcscmp(rule, L"Perimeter") == 0) {
+        EXPECT_TRUE(std::fabs(area - 30.0) < kAreaTolerance || std::fabs(area - 21.0) < kAreaTolerance) << area;
+      }
+      strips += area;
+    }
+    EXPECT_NEAR(strips, 144.0, kAreaTolerance);
+    EXPECT_EQ(run.mPrinted[6].mName, "Building");
+    EXPECT_NEAR(run.mPrinted[6].mArea, 56.0, kAreaTolerance);
+    EXPECT_EQ(run.mMeshAreas.size(), 7u);
+  }
+}
+
 TEST_F(SetbackGenerateTest, ArrayTextsWarnAndMissingEdgesStay) {
   const Run shortArray = generate(L"Short");
   EXPECT_NE(shortArray.mErrors.find("Provided array size smaller than face edge count, using default value (0)."),
@@ -210,7 +234,7 @@ TEST_F(SetbackGenerateTest, PiecesTileTheFootprint) {
     GTEST_SKIP() << "shapely is not installed";
   // One line per rule, one "P" group per mesh: its faces dropped along y.
   std::string input;
-  for (const wchar_t* rule : {L"Lot", L"AllFirst", L"ToArea", L"ShapeL", L"ShapeO"}) {
+  for (const wchar_t* rule : {L"Lot", L"AllFirst", L"ToArea", L"ShapeL", L"ShapeO", L"Perimeter", L"PerimeterOffset"}) {
     const Run run = generate(rule);
     std::ostringstream line;
     line.precision(17);
@@ -240,8 +264,8 @@ for line in sys.stdin:
     print(repr(union.symmetric_difference(box(0, 0, 20, 10)).area), repr(overlap))
 )";
   const std::vector<double> numbers = vrdtest::parseOracleNumbers(vrdtest::runPython(script, input));
-  ASSERT_EQ(numbers.size(), 10u);
-  for (size_t k = 0; k < 5; ++k) {
+  ASSERT_EQ(numbers.size(), 14u);
+  for (size_t k = 0; k < 7; ++k) {
     EXPECT_LT(numbers[2 * k], 1e-6) << k;
     EXPECT_LT(numbers[2 * k + 1], 1e-9) << k;
   }

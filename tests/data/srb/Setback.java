@@ -178,6 +178,38 @@ public class Setback {
         return node;
     }
 
+    /* @StartRule Perimeter --> splitAndSetbackPerimeter(0) { 10 : 3 : Yard | ... (six parts) } { remainder: Building } */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$Perimeter() {
+        Builtins.splitAndSetbackPerimeter(Scale.ABS, 0.0, sixParts(), perimeterRest());
+    }
+
+    /* @StartRule PerimeterOffset --> splitAndSetbackPerimeter(5) with the same parts: the cut part wraps */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$PerimeterOffset() {
+        Builtins.splitAndSetbackPerimeter(Scale.ABS, 5.0, sixParts(), perimeterRest());
+    }
+
+    /* six parts of 10, each set back by 3 */
+    public SplitNode sixParts() {
+        return add(add(add(add(add(add(Builtins._$createSplitNode(Scale.ABS, 0.0, false, 1),
+            part()), part()), part()), part()), part()), part());
+    }
+
+    /* 10 : 3 : Yard */
+    public SplitNode part() {
+        SplitNode node = Builtins._$createSplitNode(Scale.ABS, 10.0, 3.0, false, 0);
+        Builtins._$addOpSeq(node, Builtins._$ruleIndex("Default$Yard()V"));
+        return node;
+    }
+
+    /* { remainder: Building } of the perimeter split */
+    public SplitNode perimeterRest() {
+        SplitNode node = Builtins._$createSplitNode(Scale.ABS, 0.0, false, 0);
+        Builtins._$addOpSeq(node, Builtins._$ruleIndex("Default$Building()V"));
+        return add(Builtins._$createSplitNode(Scale.ABS, 0.0, false, 1), node);
+    }
+
     public boolean Default$Pred$pred0(CompBlindData c) {
         return Builtins._$componentIsOriented(c, com.ostrell.gc.Setback.front);
     }
