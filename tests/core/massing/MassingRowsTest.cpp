@@ -1,5 +1,6 @@
 //===- tests/core/massing/MassingRowsTest.cpp - Argument checks of rows ---===//
 #include "core/massing/MassingRows.h"
+#include "core/massing/PerimeterSetback.h"
 
 #include "SetbackFixture.h"
 
@@ -87,6 +88,38 @@ TEST_F(MassingRows, ChecksComeInOrder) {
                             L"Provided array (maximum distances) size smaller than face edge count, ignoring some "
                             L"values.",
                             L"Illegal uvset 10! Keeping original geometry."}));
+}
+
+// Test that a mask of the wrong size only warns, shorter and longer, and
+// that an unselected face without a remainder entry gives nothing else.
+TEST_F(MassingRows, PerimeterMaskSizesWarn) {
+  const struct {
+    size_t mSize;
+    std::vector<std::wstring> mTexts;
+  } cases[] = {
+      {2, {L"Provided array (selectedEdgesMask) size smaller than face edge count, using default value (false)."}},
+      {9, {L"Provided array (selectedEdgesMask) size larger than face edge count, ignoring some values."}},
+      {4, {}},
+  };
+  for (const auto& c : cases) {
+    mProcessor.mErrors.clear();
+    auto mask = GC::makeArray(std::make_shared<std::vector<unsigned char>>(c.mSize, 0), 1);
+    auto parts = std::make_shared<GC::SSplitNode>();
+    std::shared_ptr<GC::SplitNode> perimeter = parts;
+    call("splitAndSetbackPerimeter", "Scale,float,float,BoolArray,SplitNode,SplitNode", {{1, 0.0}, {2, 0.0}},
+         {{3, StackObject(mask)}, {4, StackObject(perimeter)}, {5, StackObject(perimeter)}});
+    EXPECT_EQ(warnings(), c.mTexts) << c.mSize;
+  }
+}
+
+// Test that a start edge that is no int32 once rounded takes edge 0, NaN
+// included, and that others are rounded.
+TEST_F(MassingRows, PerimeterStartEdgesOutsideInt32TakeEdgeZero) {
+  EXPECT_EQ(massing::perimeterStartEdge(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(massing::perimeterStartEdge(1e300), 0);
+  EXPECT_EQ(massing::perimeterStartEdge(-1e300), 0);
+  EXPECT_EQ(massing::perimeterStartEdge(2.6), 3);
+  EXPECT_EQ(massing::perimeterStartEdge(-1.2), -1);
 }
 
 } // namespace
