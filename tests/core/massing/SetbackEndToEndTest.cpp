@@ -67,8 +67,14 @@ protected:
     objtest::ReadModel mModel;
   };
 
-  Run generate(const wchar_t* startRule) {
+  Run generate(const wchar_t* startRule, bool twoFaces = false) {
     objtest::Footprint lot = objtest::rectangle(0, 0, 20, 10);
+    if (twoFaces) {
+      // A second face of 10 x 10 beside the first.
+      lot.vertices.insert(lot.vertices.end(), {30, 0, 0, 30, 0, 10, 40, 0, 10, 40, 0, 0});
+      lot.indices.insert(lot.indices.end(), {4, 5, 6, 7});
+      lot.faceCounts.push_back(4);
+    }
     lot.ruleKey = L"bin/Setback.srb";
     lot.startRule = std::wstring(L"Default$") + startRule;
     const objtest::PrintedModel generated = objtest::generatePrintedObj(*mGeneration, lot);
@@ -175,6 +181,27 @@ TEST_F(SetbackGenerateTest, PerimeterPartsAreStripsAroundTheRemainder) {
     EXPECT_NEAR(run.mPrinted[6].mArea, 56.0, kAreaTolerance);
     EXPECT_EQ(run.mMeshAreas.size(), 7u);
   }
+}
+
+// Test that a face without selected edges goes to the remainder once and
+// alone, not as a copy of the whole shape with the other face's strips.
+TEST_F(SetbackGenerateTest, AnUnselectedFaceIsItsOwnRemainder) {
+  const Run run = generate(L"PerimeterMasked", true);
+  ASSERT_EQ(run.mPrinted.size(), 8u) << namesOf(run.mPrinted) << run.mErrors;
+  double total = 0.0;
+  for (size_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(run.mPrinted[k].mName, "Yard");
+    total += run.mPrinted[k].mArea;
+  }
+  EXPECT_NEAR(total, 144.0, kAreaTolerance);
+  EXPECT_EQ(run.mPrinted[6].mName, "Building");
+  EXPECT_NEAR(run.mPrinted[6].mArea, 56.0, kAreaTolerance);
+  EXPECT_EQ(run.mPrinted[7].mName, "Building");
+  EXPECT_NEAR(run.mPrinted[7].mArea, 100.0, kAreaTolerance);
+  double read = 0.0;
+  for (double area : run.mMeshAreas)
+    read += area;
+  EXPECT_NEAR(read, 300.0, 2 * kAreaTolerance);
 }
 
 TEST_F(SetbackGenerateTest, ArrayTextsWarnAndMissingEdgesStay) {

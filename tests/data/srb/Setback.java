@@ -190,6 +190,15 @@ public class Setback {
         Builtins.splitAndSetbackPerimeter(Scale.ABS, 5.0, sixParts(), perimeterRest());
     }
 
+    /* @StartRule PerimeterMasked --> splitAndSetbackPerimeter(0, 0, [face 0's four edges]) with the same parts:
+       a second face without selected edges goes to the remainder alone */
+    @SRLAnnotations({ @SRLAnnotation(name = "_$RULE"), @SRLAnnotation(name = "$StartRule") })
+    public void Default$PerimeterMasked() {
+        Builtins.splitAndSetbackPerimeter(Scale.ABS, 0.0, 0.0,
+            Builtins._$createArray(new boolean[] { true, true, true, true, false, false, false, false }, 1),
+            sixParts(), perimeterRest());
+    }
+
     /* six parts of 10, each set back by 3 */
     public SplitNode sixParts() {
         return add(add(add(add(add(add(Builtins._$createSplitNode(Scale.ABS, 0.0, false, 1),
