@@ -107,8 +107,7 @@ void runForm(Processor& p, BuiltinArguments& a, const SetbackForm& form) {
   if (form.mMaxDistances >= 0) {
     params.mMaxDistances = valuesOf(a, static_cast<size_t>(form.mMaxDistances));
     if (params.mMaxDistances.size() < edges)
-      p.reportWarning(
-          L"Provided array (maximum distances) size smaller than face edge count, ignoring some values.");
+      p.reportWarning(L"Provided array (maximum distances) size smaller than face edge count, ignoring some values.");
     else if (params.mMaxDistances.size() > edges)
       p.reportWarning(L"Provided array size larger than face edge count, ignoring some values.");
   }

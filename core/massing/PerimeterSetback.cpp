@@ -195,8 +195,9 @@ struct PerimeterFaceRun {
     double cumulative = 0.0;
     for (size_t r = 0; r < records.size(); ++r) {
       if (records[r].mSize <= kPerimeterEpsilon) {
-        mProcessor.reportWarning(splits::formatWarning("SplitAndSetbackPerimeter: leaf %d has size %f, too small, ignored",
-                                                       static_cast<int>(r), records[r].mSize));
+        mProcessor.reportWarning(
+            splits::formatWarning("SplitAndSetbackPerimeter: leaf %d has size %f, too small, ignored",
+                                  static_cast<int>(r), records[r].mSize));
         continue;
       }
       cumulative += records[r].mSize;
@@ -246,8 +247,8 @@ struct PerimeterFaceRun {
       if (parts[i] < 0)
         stretches[i].clear();
     const size_t intervalCount = stretches.size();
-    const int32_t nonEmpty = static_cast<int32_t>(std::count_if(
-        stretches.begin(), stretches.end(), [](const util::IndexList& s) { return !s.empty(); }));
+    const int32_t nonEmpty = static_cast<int32_t>(
+        std::count_if(stretches.begin(), stretches.end(), [](const util::IndexList& s) { return !s.empty(); }));
 
     SRTracker* tracker = mProcessor.mSRTracker.get();
     SplitTracking* tracking = split.mTracking.get();
@@ -367,8 +368,14 @@ void splitAndSetbackPerimeter(Processor& processor, const PerimeterParams& param
     for (uint32_t f = 0; f < source->mMesh->mFaces.size(); ++f)
       faceCount += holes.isHole(f) ? 0 : 1;
   }
-  PerimeterFaceRun run{processor,         shape, params, perimeter, firstPerimeterEntry(remainder), tracking,
-              processor.mRunCache->getOrCreateTriangulator(), faceCount == 1};
+  PerimeterFaceRun run{processor,
+                       shape,
+                       params,
+                       perimeter,
+                       firstPerimeterEntry(remainder),
+                       tracking,
+                       processor.mRunCache->getOrCreateTriangulator(),
+                       faceCount == 1};
 
   SRTracker* tracker = processor.mSRTracker.get();
   SRTrackerNode* operationNode = tracker != nullptr ? tracker->mCurrent : nullptr;
@@ -402,7 +409,8 @@ void checkSelectedEdgesMask(Processor& processor, size_t maskSize) {
     processor.reportWarning(
         L"Provided array (selectedEdgesMask) size smaller than face edge count, using default value (false).");
   else if (maskSize > edges)
-    processor.reportWarning(L"Provided array (selectedEdgesMask) size larger than face edge count, ignoring some values.");
+    processor.reportWarning(
+        L"Provided array (selectedEdgesMask) size larger than face edge count, ignoring some values.");
 }
 
 int32_t perimeterStartEdge(double value) {
