@@ -6,9 +6,9 @@
 #include "core/massing/Envelope.h"
 #include "core/massing/FormattedNumber.h"
 #include "core/massing/PerimeterSetback.h"
-#include "core/massing/PlaneRoofs.h"
 #include "core/massing/SetbackOperation.h"
 #include "core/massing/ShapeLOU.h"
+#include "core/massing/PlaneRoofs.h"
 #include "core/massing/ShedRidgeRoofs.h"
 #include "core/massing/SkeletonRoofs.h"
 #include "core/massing/Taper.h"
@@ -107,7 +107,8 @@ void runForm(Processor& p, BuiltinArguments& a, const SetbackForm& form) {
   if (form.mMaxDistances >= 0) {
     params.mMaxDistances = valuesOf(a, static_cast<size_t>(form.mMaxDistances));
     if (params.mMaxDistances.size() < edges)
-      p.reportWarning(L"Provided array (maximum distances) size smaller than face edge count, ignoring some values.");
+      p.reportWarning(
+          L"Provided array (maximum distances) size smaller than face edge count, ignoring some values.");
     else if (params.mMaxDistances.size() > edges)
       p.reportWarning(L"Provided array size larger than face edge count, ignoring some values.");
   }
