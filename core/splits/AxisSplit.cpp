@@ -29,14 +29,6 @@ constexpr double kSmallestAxisPart = 8e-4;
 /// Sizes at most this count as zero when the stored frame is derived.
 constexpr double kDegenerateSize = 1e-25;
 
-void setFrame(Shape& child, const util::Vector3<double>& scale, const util::Vector3<double>& offset) {
-  if (child.mGeometry->mFrameScale == scale && child.mGeometry->mFrameOffset == offset)
-    return;
-  GeometryAssetProxy::detach(child.mGeometry);
-  child.mGeometry->mFrameScale = scale;
-  child.mGeometry->mFrameOffset = offset;
-}
-
 } // namespace
 
 void splitXYZ(Processor& processor, int axis, bool adjust, GC::SSplitNode& pattern) {
@@ -93,7 +85,7 @@ void splitXYZ(Processor& processor, int axis, bool adjust, GC::SSplitNode& patte
       }
       child.translateScopeLocal(min);
       child.mScopeSize = ext;
-      setFrame(child, util::Vector3<double>(1.0, 1.0, 1.0), util::Vector3<double>(0.0, 0.0, 0.0));
+      setGeometryFrame(child, util::Vector3<double>(1.0, 1.0, 1.0), util::Vector3<double>(0.0, 0.0, 0.0));
       return;
     }
     const double start = j == 0 ? 0.0 : positions[j - 1];
@@ -111,7 +103,7 @@ void splitXYZ(Processor& processor, int axis, bool adjust, GC::SSplitNode& patte
       offset[k] = usable ? min[k] / s : 0.0;
       scale[k] = usable ? ext[k] / s : 1.0;
     }
-    setFrame(child, scale, offset);
+    setGeometryFrame(child, scale, offset);
   };
   deriveSplitChildren(run, current, cut, fit, splitNode, derive);
   run.restoreTracker();

@@ -11,6 +11,7 @@
 
 #include "core/processor/BuiltinDispatch.h"
 #include "core/splits/AxisSplit.h"
+#include "core/splits/SplitArea.h"
 #include "core/splits/SplitNode.h"
 #include "core/splits/UVSplit.h"
 
@@ -109,14 +110,17 @@ GC::SSplitNode* sizedPattern(const Args& a, std::size_t k, std::shared_ptr<GC::S
 constexpr int32_t kAdjust = 0;
 constexpr int32_t kUnitSpace = 0;
 
-/// Rows 472 and 473: (SplitAxis, [AdjustSelector,] SplitNode).
-template <bool GivenAdjust> void axisSplit(Processor& processor, Args& a, Result&) {
+using ScopeAxisSplit = void (*)(Processor&, int, bool, GC::SSplitNode&);
+
+/// Rows 472 and 473 (split) and 479 and 480 (splitArea): (SplitAxis,
+/// [AdjustSelector,] SplitNode).
+template <ScopeAxisSplit Split, bool GivenAdjust> void axisSplit(Processor& processor, Args& a, Result&) {
   std::shared_ptr<GC::SplitNode> keep;
   GC::SSplitNode* pattern = sizedPattern(a, GivenAdjust ? 2 : 1, keep);
   const int32_t axis = a.i(0);
   if (pattern == nullptr || axis < 0 || axis > 2)
     return;
-  splitXYZ(processor, axis, GivenAdjust ? a.i(1) == kAdjust : true, *pattern);
+  Split(processor, axis, GivenAdjust ? a.i(1) == kAdjust : true, *pattern);
 }
 
 /// Row 474: (SplitDirection, SurfaceParameterization, uv set, SplitNode).
@@ -159,9 +163,11 @@ const SplitRow kSplitRows[] = {
     {"_$createSplitNode", "ShapeLUO,int,bool,int", &componentNode<F, false>},
     {"_$addSplitNode", "SplitNode,SplitNode", &addSplitNode},
     {"_$addOpSeq", "SplitNode,int", &addOpSeq},
-    {"split", "SplitAxis,AdjustSelector,SplitNode", &axisSplit<true>},
-    {"split", "SplitAxis,SplitNode", &axisSplit<false>},
+    {"split", "SplitAxis,AdjustSelector,SplitNode", &axisSplit<splitXYZ, true>},
+    {"split", "SplitAxis,SplitNode", &axisSplit<splitXYZ, false>},
     {"split", "SplitDirection,SurfaceParameterization,float,SplitNode", &uvSplit},
+    {"splitArea", "SplitAxis,AdjustSelector,SplitNode", &axisSplit<splitArea, true>},
+    {"splitArea", "SplitAxis,SplitNode", &axisSplit<splitArea, false>},
 };
 
 } // namespace

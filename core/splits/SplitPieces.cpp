@@ -29,6 +29,14 @@ std::wstring formatWarning(const char* format, ...) {
   return std::wstring(text, text + std::min<std::size_t>(static_cast<std::size_t>(n), sizeof text - 1));
 }
 
+void setGeometryFrame(Shape& child, const util::Vector3<double>& scale, const util::Vector3<double>& offset) {
+  if (child.mGeometry->mFrameScale == scale && child.mGeometry->mFrameOffset == offset)
+    return;
+  GeometryAssetProxy::detach(child.mGeometry);
+  child.mGeometry->mFrameScale = scale;
+  child.mGeometry->mFrameOffset = offset;
+}
+
 bool keepsPart(Processor& processor, const char* operation, std::size_t i, double size, double limit) {
   if (size > limit)
     return true;
@@ -50,6 +58,11 @@ void SplitRun::restoreTracker() {
 }
 
 bool SplitRun::collect(GC::SSplitNode& pattern, double extent, Shape& current) {
+  return collect(pattern, extent, current,
+                 "Split results in more shapes (%lld) than maximum derivation width (%lld), aborting operation!");
+}
+
+bool SplitRun::collect(GC::SSplitNode& pattern, double extent, Shape& current, const char* widthWarning) {
   mReplacement = GC::layoutSplitPattern(mProcessor, pattern, extent);
   GC::SSplitNode& root = mReplacement ? *mReplacement : pattern;
   const int64_t width = mProcessor.mDerivationContext ? mProcessor.mDerivationContext->mSettings.maxDerivationWidth
@@ -58,9 +71,8 @@ bool SplitRun::collect(GC::SSplitNode& pattern, double extent, Shape& current) {
   // records only to refuse them: the layout's own count decides first.
   const int64_t count = root.countRecords();
   if (count > width) {
-    mProcessor.reportWarning(formatWarning(
-        "Split results in more shapes (%lld) than maximum derivation width (%lld), aborting operation!",
-        static_cast<long long>(count), static_cast<long long>(width)));
+    mProcessor.reportWarning(
+        formatWarning(widthWarning, static_cast<long long>(count), static_cast<long long>(width)));
     return false;
   }
   if (SRTracker* tracker = mProcessor.mSRTracker.get()) {

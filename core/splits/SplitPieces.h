@@ -41,6 +41,9 @@ public:
   /// records than maxDerivationWidth; the count is taken from the layout
   /// before a single record is built.
   bool collect(GC::SSplitNode& pattern, double extent, Shape& current);
+  /// The same with \p widthWarning (a format of the count and the limit,
+  /// both long long) in place of the axis split's text.
+  bool collect(GC::SSplitNode& pattern, double extent, Shape& current, const char* widthWarning);
   /// Sets the tracker's current node back to the remembered one.
   void restoreTracker();
 
@@ -86,6 +89,10 @@ std::shared_ptr<GTNode> createSplitRootNode(Shape& current, SplitTrackingRecord&
 /// False, after the warning "<operation>: leaf <i> has size <size>, too
 /// small, ignored", for a part of at most \p limit: it is skipped.
 bool keepsPart(Processor& processor, const char* operation, std::size_t i, double size, double limit);
+
+/// Stores \p scale and \p offset as the frame of \p child's geometry,
+/// detaching the proxy first when they differ from the stored ones.
+void setGeometryFrame(Shape& child, const util::Vector3<double>& scale, const util::Vector3<double>& offset);
 
 /// A printf-style text for a warning.
 std::wstring formatWarning(const char* format, ...);
