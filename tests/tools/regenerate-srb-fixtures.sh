@@ -54,6 +54,7 @@
 #   Offset                      offset inward keeping the inside, the border or all, outward, by a distance too
 #                               small to act, and a selection that keeps nothing, end to end
 #   Envelope                    envelope with a sloped front and straight other sides, end to end
+#   SplitArea                   splitArea of a footprint along x into 50, 50 and the rest, end to end
 #   JvmArith                    random double methods (gen_jvm_oracle.py) and the JVM's results for them
 #   Opcodes                     the interpreter's opcode cases: carrier methods whose code setcode replaces;
 #                               the stack layouts the JVM leaves for its shuffles (jvm_stack_oracle.py)
@@ -198,6 +199,8 @@ build Offset strip Offset.java
 record Offset "$WORK/Offset/Offset.srb"
 build Envelope strip Envelope.java
 record Envelope "$WORK/Envelope/Envelope.srb"
+build SplitArea strip SplitArea.java
+record SplitArea "$WORK/SplitArea/SplitArea.srb"
 # JvmArith: random straight-line double methods written by gen_jvm_oracle.py, with the JVM's results
 $PY "$T/gen_jvm_oracle.py" "$WORK/jvm-src"
 CHECK=skip build JvmArith strip "$WORK/jvm-src/JvmArith.java" "$WORK/jvm-src/JvmArithRun.java"
