@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ namespace {
 using util::poly2d::MultiPolygon;
 using util::poly2d::Polygon;
 using Position3 = util::poly2d::PropertyDataVector<util::Vector3<double>>;
+using UVColumn = util::poly2d::PropertyDataVector<util::Vector2<double>>;
 
 constexpr double kMinimumLeafSize = 1e-6;
 constexpr double kFlatSize = 1e-25;
@@ -67,12 +69,58 @@ const util::Material& faceMaterial(const util::Mesh& mesh, uint32_t face) {
   return mesh.mMaterials[run];
 }
 
-/// Appends \p corners as one ring of \p polygon.
-void addRing(Polygon& polygon, Position3& column, const util::Mesh& mesh, const util::IndexList& corners) {
+/// The optional columns of one polygon: vertex normals, uv sets.
+struct PolygonColumns {
+  Position3* mPositions = nullptr;
+  Position3* mNormals = nullptr;
+  UVColumn* mUVs[util::Mesh::kUVSetCount] = {};
+};
+
+/// Adds the columns the faces of one polygon need: the normals when one of
+/// them has vertex normals, uv set m when one of them uses it.
+PolygonColumns addColumns(Polygon& polygon, const util::Mesh& mesh, const std::vector<uint32_t>& faces) {
+  PolygonColumns columns;
+  columns.mPositions = new Position3(util::Vector3<double>(0.0, 0.0, 0.0));
+  polygon.mPoints.addColumn(columns.mPositions, kAreaSplitPositionColumn, "", true);
+  bool normals = false;
+  bool uvs[util::Mesh::kUVSetCount] = {};
+  for (uint32_t f : faces) {
+    normals = normals || !mesh.mFaces[f].mNormalIndices.empty();
+    for (uint32_t m = 0; m < util::Mesh::kUVSetCount; ++m)
+      uvs[m] = uvs[m] || mesh.mFaces[f].mIndexLayers.hasLayer(m);
+  }
+  if (normals) {
+    columns.mNormals = new Position3(util::Vector3<double>(0.0, 0.0, 0.0));
+    polygon.mPoints.addColumn(columns.mNormals, kAreaSplitNormalColumn, "", true);
+  }
+  for (uint32_t m = 0; m < util::Mesh::kUVSetCount; ++m)
+    if (uvs[m]) {
+      columns.mUVs[m] = new UVColumn(util::Vector2<double>(0.0, 0.0));
+      polygon.mPoints.addColumn(columns.mUVs[m], kAreaSplitFirstUVColumn + m, "", true);
+    }
+  return columns;
+}
+
+/// Appends face \p f as one ring of \p polygon.
+void addRing(Polygon& polygon, PolygonColumns& columns, const util::Mesh& mesh, uint32_t f) {
+  const util::MeshFace& face = mesh.mFaces[f];
+  const util::IndexList& corners = face.mVertexIndices;
   const std::size_t first = polygon.mPoints.elementCount();
   polygon.mPoints.resizeElements(first + corners.size());
-  for (std::size_t c = 0; c < corners.size(); ++c)
-    column.mData[first + c] = mesh.mVertexCoords[corners[c]];
+  for (uint32_t c = 0; c < corners.size(); ++c) {
+    columns.mPositions->mData[first + c] = mesh.mVertexCoords[corners[c]];
+    if (columns.mNormals != nullptr)
+      columns.mNormals->mData[first + c] =
+          c < face.mNormalIndices.size() && face.mNormalIndices[c] < mesh.mVertexNormals.size()
+              ? mesh.mVertexNormals[face.mNormalIndices[c]]
+              : face.mNormal;
+    for (uint32_t m = 0; m < util::Mesh::kUVSetCount; ++m)
+      if (columns.mUVs[m] != nullptr && face.mIndexLayers.hasLayer(m)) {
+        const uint32_t k = face.mIndexLayers.at(m, c);
+        if (k < mesh.mUVSets[m].size())
+          columns.mUVs[m]->mData[first + c] = mesh.mUVSets[m][k];
+      }
+  }
   polygon.mRings.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(corners.size())});
 }
 
@@ -88,6 +136,10 @@ std::unique_ptr<util::Mesh> rebuildMesh(const util::Mesh& source, uint32_t sourc
     const auto* column = dynamic_cast<const Position3*>(polygon->mPoints.column(kAreaSplitPositionColumn));
     if (column == nullptr || polygon->mRings.empty())
       continue;
+    const auto* normals = dynamic_cast<const Position3*>(polygon->mPoints.column(kAreaSplitNormalColumn));
+    const UVColumn* uvs[util::Mesh::kUVSetCount];
+    for (uint32_t m = 0; m < util::Mesh::kUVSetCount; ++m)
+      uvs[m] = dynamic_cast<const UVColumn*>(polygon->mPoints.column(kAreaSplitFirstUVColumn + m));
     const util::Material& material = faceMaterial(source, polygon->sourceSubId);
     if (materials.empty() || !(materials.back() == material)) {
       materials.push_back(material);
@@ -95,10 +147,24 @@ std::unique_ptr<util::Mesh> rebuildMesh(const util::Mesh& source, uint32_t sourc
     }
     const uint32_t outer = static_cast<uint32_t>(mesh->mFaces.size());
     for (const util::poly2d::RingRange& ring : polygon->mRings) {
-      util::IndexList corners;
+      util::MeshFace face;
       for (uint32_t k = 0; k < ring.count; ++k)
-        corners.push_back(mesh->addVertex(column->mData[ring.first + k]));
-      mesh->mFaces.emplace_back(corners);
+        face.mVertexIndices.push_back(mesh->addVertex(column->mData[ring.first + k]));
+      if (normals != nullptr)
+        for (uint32_t k = 0; k < ring.count; ++k) {
+          face.mNormalIndices.push_back(static_cast<uint32_t>(mesh->mVertexNormals.size()));
+          mesh->mVertexNormals.push_back(normals->mData[ring.first + k]);
+        }
+      for (uint32_t m = 0; m < util::Mesh::kUVSetCount; ++m)
+        if (uvs[m] != nullptr) {
+          util::IndexList indices;
+          for (uint32_t k = 0; k < ring.count; ++k) {
+            indices.push_back(static_cast<uint32_t>(mesh->mUVSets[m].size()));
+            mesh->mUVSets[m].push_back(uvs[m]->mData[ring.first + k]);
+          }
+          face.mIndexLayers.setLayer(m, indices.data(), ring.count);
+        }
+      mesh->mFaces.push_back(std::move(face));
     }
     if (polygon->mRings.size() > 1) {
       for (uint32_t f = outer; f < mesh->mFaces.size(); ++f)
@@ -211,18 +277,19 @@ bool prepareAreaSplitInput(const Shape& shape, int axis, MultiPolygon& out, util
     for (uint32_t f = offsets[k]; f < offsets[k + 1] && f < e.mFaces.size(); ++f) {
       if (e.isListedHole(f))
         continue;
-      auto polygon = std::make_unique<Polygon>();
-      auto* column = new Position3(util::Vector3<double>(0.0, 0.0, 0.0));
-      polygon->mPoints.addColumn(column, kAreaSplitPositionColumn, "", true);
-      addRing(*polygon, *column, e, e.mFaces[f].mVertexIndices);
+      std::vector<uint32_t> faces{f};
       for (uint32_t h : holes[f]) {
         if (h >= e.mFaces.size())
           throw std::runtime_error("illegal hole index.");
-        addRing(*polygon, *column, e, e.mFaces[h].mVertexIndices);
+        faces.push_back(h);
       }
+      auto polygon = std::make_unique<Polygon>();
+      PolygonColumns columns = addColumns(*polygon, e, faces);
+      for (uint32_t face : faces)
+        addRing(*polygon, columns, e, face);
       util::poly2d::PositionColumn* points = polygon->position2D();
-      for (std::size_t i = 0; i < column->mData.size(); ++i) {
-        const util::Vector3<double>& p = column->mData[i];
+      for (std::size_t i = 0; i < columns.mPositions->mData.size(); ++i) {
+        const util::Vector3<double>& p = columns.mPositions->mData[i];
         points->mData[i] = alongFirst ? util::Vector2<double>(p[axis], p[i1]) : util::Vector2<double>(p[i2], p[axis]);
       }
       polygon->sourceId = k;

@@ -38,8 +38,11 @@ bool prepareAreaSplitInput(const Shape& shape, int axis, util::poly2d::MultiPoly
 /// outer ring, or when polygons overlap other than inside a hole.
 bool validateAreaSplitInput(const util::poly2d::MultiPolygon& input, std::wstring& error);
 
-/// The 3D column of the polygons, in the plane frame.
+/// The polygons' columns: 3D positions and vertex normals in the plane
+/// frame, and uv set m in column kAreaSplitFirstUVColumn + m.
 constexpr uint32_t kAreaSplitPositionColumn = 30000;
+constexpr uint32_t kAreaSplitNormalColumn = 30001;
+constexpr uint32_t kAreaSplitFirstUVColumn = 30002;
 
 } // namespace splits
 

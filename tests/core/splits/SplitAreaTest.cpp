@@ -259,3 +259,39 @@ TEST(SplitArea, FaceWithHole) {
   EXPECT_EQ(middle.mHoles, (util::IndexList{0, 1, util::kNoIndex}));
   EXPECT_NEAR(children[1].mScopeSize.x, 12, 1e-9);
 }
+
+// Test the columns carried through the cut: uv set 0 is u = x / 20,
+// v = z / 10 and every corner has the normal +y; new corners on the cut
+// get the interpolated uvs, every corner keeps the normal.
+TEST(SplitArea, TextureCoordinatesAndNormals) {
+  util::Mesh mesh = footprint(20, 10);
+  util::IndexList corners;
+  for (uint32_t v = 0; v < mesh.mVertexCoords.size(); ++v) {
+    const Vec& p = mesh.mVertexCoords[v];
+    mesh.mUVSets[0].emplace_back(p.x / 20, p.z / 10);
+    mesh.mVertexNormals.emplace_back(0, 1, 0);
+    corners.push_back(v);
+  }
+  mesh.mFaces[0].mNormalIndices = corners;
+  mesh.mFaces[0].mIndexLayers.setLayer(0, corners.data(), static_cast<uint32_t>(corners.size()));
+  SplitFixture run;
+  setGeometry(run.shape(), mesh, Vec(20, 0, 10));
+  const auto pattern = sized(std::vector<PartSpec>{fixed(70), floating(1)});
+  const std::vector<Child> children = splitAreaOf(run, 0, true, *pattern);
+  ASSERT_EQ(children.size(), 2u);
+  for (const Child& child : children) {
+    const util::Mesh& part = child.mPlaced.at(0);
+    ASSERT_EQ(part.mFaces.size(), 1u);
+    const util::MeshFace& face = part.mFaces[0];
+    ASSERT_TRUE(face.mIndexLayers.hasLayer(0));
+    ASSERT_EQ(face.mNormalIndices.size(), face.mVertexIndices.size());
+    for (uint32_t c = 0; c < face.mVertexIndices.size(); ++c) {
+      const Vec& p = part.mVertexCoords[face.mVertexIndices[c]];
+      const util::Vector2<double>& uv = part.mUVSets[0][face.mIndexLayers.at(0, c)];
+      EXPECT_NEAR(uv.x, p.x / 20, 1e-12);
+      EXPECT_NEAR(uv.y, p.z / 10, 1e-12);
+      const Vec& n = part.mVertexNormals[face.mNormalIndices[c]];
+      EXPECT_NEAR(n.y, 1, 1e-12);
+    }
+  }
+}
