@@ -54,27 +54,8 @@ protected:
     lot.ruleKey = ruleKey;
     lot.startRule = startRule;
     lot.attributes = attributes;
-    const objtest::FixedClock clock;
-    const std::vector<objtest::Block> blocks = mGeneration->generateBlocks(
-        {lot},
-        [](vrd::AttributeMapBuilder& o) {
-          (void)o.setString(L"meshGranularity", L"AS_GENERATED");
-          (void)o.setBool(L"mergeVertices", false);
-          (void)o.setFloat(L"vertexPrecision", 0.00001);
-        },
-        nullptr, {L"com.ostrell.vrd.core.SRLPrintEncoder", L"com.ostrell.vrd.core.SRLErrorEncoder"});
-    Run run;
-    std::wstring objName;
-    for (const objtest::Block& block : blocks) {
-      if (block.name.size() > 4 && block.name.compare(block.name.size() - 4, 4, L".obj") == 0)
-        objName = block.name;
-      if (block.name == L"SRLPrint.txt")
-        run.mPrinted = block.text;
-      if (block.name == L"SRLError.txt")
-        run.mErrors = block.text;
-    }
-    EXPECT_FALSE(objName.empty());
-    run.mModel = objtest::readObj(blocks, objName);
+    objtest::PrintedModel out = objtest::generatePrintedObj(*mGeneration, lot);
+    Run run{std::move(out.model), std::move(out.printed), std::move(out.errors)};
     EXPECT_TRUE(run.mModel.valid) << run.mModel.error;
     EXPECT_EQ(run.mErrors, "");
     return run;
